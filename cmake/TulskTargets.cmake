@@ -1,0 +1,77 @@
+include(GoogleTest)
+
+# A library made of every source below the given folders (so adding a file needs no list edit).
+# Usage: tulsk_glob_sources(OUT dir1 [dir2 ...])  (recursive; .cpp, .c and .cc)
+function(tulsk_glob_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.cc ${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# tulsk_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
+# One GoogleTest program registered with CTest; each TEST becomes a CTest test.
+function(tulsk_add_test name)
+  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;TULSK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TULSK_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENV}"
+               TIMEOUT 300)
+endfunction()
+
+# tulsk_add_fuzzer(NAME SOURCES fuzz.cpp LIBS ...) : only in TULSK_FUZZ builds.
+function(tulsk_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(TULSK_FUZZ)
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()
+
+# tulsk_add_bench(NAME SOURCES b.cpp LIBS ...)
+function(tulsk_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(TARGET benchmark::benchmark)
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
+macro(tulsk_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _children)
+  foreach(_child ${_children})
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
+
+# A static library from globbed sources, or an INTERFACE library while the folder is still empty.
+# Usage: tulsk_library(NAME DIRS d1 d2 INCLUDES i1 LIBS l1 l2)
+function(tulsk_library name)
+  cmake_parse_arguments(L "" "" "DIRS;INCLUDES;LIBS;EXCLUDE" ${ARGN})
+  tulsk_glob_sources(srcs ${L_DIRS})
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${L_INCLUDES})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${L_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,2 @@
+-- The demo's main script.
+print("tulsk demo: main script running")
