@@ -1,0 +1,49 @@
+#include "base/CCRef.h"
+
+#include "base/CCAutoreleasePool.h"
+#include "base/CCConsole.h"
+#include "base/CCScriptSupport.h"
+
+namespace cocos2d {
+
+Ref::Ref() : _referenceCount(1), _luaID(0)
+{
+    static unsigned int uObjectCount = 0;
+    _ID = ++uObjectCount;
+}
+
+Ref::~Ref()
+{
+    // A script value bound to this object must never reach it after it is gone.
+    if (_luaID) {
+        ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+        if (engine) {
+            engine->removeScriptObjectByObject(this);
+        }
+    }
+}
+
+void Ref::retain()
+{
+    ++_referenceCount;
+}
+
+void Ref::release()
+{
+    if (_referenceCount == 0) {
+        log("Ref::release: reference count is already 0");
+        return;
+    }
+    --_referenceCount;
+    if (_referenceCount == 0) {
+        delete this;
+    }
+}
+
+Ref* Ref::autorelease()
+{
+    PoolManager::getInstance()->getCurrentPool()->addObject(this);
+    return this;
+}
+
+} // namespace cocos2d

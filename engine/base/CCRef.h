@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/CCPlatformMacros.h"
+
+namespace cocos2d {
+
+class Ref;
+class Node;
+class Event;
+
+// Marker for objects that can be copied through `clone`.
+class Clonable {
+public:
+    virtual Clonable* clone() const = 0;
+    virtual ~Clonable() {}
+};
+
+// The reference-counted base of engine objects. A new object has a count of 1; `autorelease`
+// hands that reference to the current autorelease pool, which drops it at the end of the frame.
+class Ref {
+public:
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    virtual ~Ref();
+
+protected:
+    Ref();
+
+protected:
+    unsigned int _referenceCount;
+    friend class AutoreleasePool;
+
+public:
+    // Identity and script reference, used by the script engine's object binding.
+    unsigned int _ID;
+    int _luaID;
+};
+
+typedef void (Ref::*SEL_CallFunc)();
+typedef void (Ref::*SEL_CallFuncN)(Node*);
+typedef void (Ref::*SEL_CallFuncO)(Ref*);
+typedef void (Ref::*SEL_MenuHandler)(Ref*);
+typedef void (Ref::*SEL_SCHEDULE)(float);
+
+#define callfunc_selector(_SELECTOR) static_cast<cocos2d::SEL_CallFunc>(&_SELECTOR)
+#define callfuncN_selector(_SELECTOR) static_cast<cocos2d::SEL_CallFuncN>(&_SELECTOR)
+#define callfuncO_selector(_SELECTOR) static_cast<cocos2d::SEL_CallFuncO>(&_SELECTOR)
+#define menu_selector(_SELECTOR) static_cast<cocos2d::SEL_MenuHandler>(&_SELECTOR)
+#define schedule_selector(_SELECTOR) static_cast<cocos2d::SEL_SCHEDULE>(&_SELECTOR)
+
+} // namespace cocos2d
