@@ -9,7 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "jsonbin.h"
+#include "bjson.h"
 #include "jsonbin_writer.h"
 #include "test_paths.h"
 

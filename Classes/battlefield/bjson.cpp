@@ -1,4 +1,4 @@
-#include "jsonbin.h"
+#include "bjson.h"
 
 #include <cstdint>
 #include <cstring>
