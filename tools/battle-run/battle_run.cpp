@@ -1,0 +1,194 @@
+#include "battle_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include <google/protobuf/message.h>
+
+#include "battlefield.h"
+#include "codec.h"
+#include "hooks.h"
+#include "pb_adapter.h"
+#include "trace.h"
+
+namespace battlerun {
+namespace {
+
+std::string& dataRoot() {
+  static std::string root;
+  return root;
+}
+std::string& traceRoot() {
+  static std::string root;
+  return root;
+}
+
+unsigned char* readData(const char* path, size_t* outSize) {
+  if (!path) return nullptr;
+  std::string full = dataRoot().empty() ? path : dataRoot() + "/" + path;
+  Bytes bytes;
+  if (!readFile(full, bytes)) return nullptr;
+  auto* out = static_cast<unsigned char*>(std::malloc(bytes.size() + 1));
+  if (!out) return nullptr;
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  out[bytes.size()] = 0;
+  if (outSize) *outSize = bytes.size();
+  return out;
+}
+
+const char* writableDir() { return traceRoot().empty() ? "." : traceRoot().c_str(); }
+
+// Skill and buffer scripts come from the data folder too.
+const char* readScript(lua_State*, void* data, size_t* size) {
+  static std::string chunk;
+  auto* d = static_cast<lua_reader_data*>(data);
+  if (d->done) {
+    *size = 0;
+    return nullptr;
+  }
+  d->done = 1;
+  char path[sizeof d->path + 1];
+  std::memcpy(path, d->path, sizeof d->path);
+  path[sizeof d->path] = 0;
+  size_t n = 0;
+  unsigned char* bytes = readData(path, &n);
+  if (!bytes) {
+    *size = 0;
+    return nullptr;
+  }
+  chunk.assign(reinterpret_cast<char*>(bytes), n);
+  std::free(bytes);
+  *size = chunk.size();
+  return chunk.data();
+}
+
+pbwire::Schema* schemaFromData() {
+  static pbwire::Schema schema;
+  if (!schema.loaded()) {
+    size_t n = 0;
+    unsigned char* bytes = readData("battlefield/battlefield.pb", &n);
+    if (bytes) {
+      schema.load(bytes, n);
+      std::free(bytes);
+    }
+  }
+  return &schema;
+}
+
+}  // namespace
+
+bool readFile(const std::string& path, Bytes& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  return static_cast<bool>(f);
+}
+
+void installHooks(const std::string& dataDir, const std::string& traceDir) {
+  static battle_hooks hooks{};
+  dataRoot() = dataDir;
+  traceRoot() = traceDir;
+  hooks.readFileData = readData;
+  hooks.getWritableDir = writableDir;
+  battle_hooks_install(&hooks);
+  lua_reader = readScript;
+}
+
+Outcome run(const Options& o) {
+  Outcome out;
+  installHooks(o.dataDir, o.traceDir);
+  if (!(o.randomDt || (o.dt > 0 && o.dt <= 10))) {
+    out.status = 2;
+    out.error = "the frame time must be above 0 and at most 10 seconds";
+    return out;
+  }
+  if (o.setup.size() > static_cast<size_t>(INT32_MAX) || o.replay.size() > static_cast<size_t>(INT32_MAX)) {
+    out.status = 2;
+    out.error = "input too large";
+    return out;
+  }
+
+  auto bf = std::make_unique<battlefield>();
+  battlefield_init(bf.get(), 1000, 0);
+  if (battlefield_decode(bf.get(), o.setup.data(), static_cast<int32_t>(o.setup.size())) != 0) {
+    battlefield_release(bf.get());
+    out.status = 2;
+    out.error = schemaFromData()->loaded() ? "the setup is not a Battlefield message"
+                                           : "no battle schema (battlefield/battlefield.pb) in the data folder";
+    return out;
+  }
+  if (!o.replay.empty() &&
+      !battlefield_decode_operation(bf.get(), o.replay.data(), static_cast<int32_t>(o.replay.size()))) {
+    battlefield_release(bf.get());
+    out.status = 2;
+    out.error = "the replay is not a result of this battle";
+    return out;
+  }
+  if (o.automatic) battlefield_king_opt_auto(bf.get());
+  if (!o.traceDir.empty()) record_system_start(static_cast<int32_t>(bf->seed), 1);
+  battlefield_start(bf.get());
+
+  std::mt19937 gen(o.dtSeed);
+  std::uniform_real_distribution<float> frame(0.001f, 0.1f);
+  // The time limit ends every battle; the bound only guards against a core that never finishes.
+  const int64_t maxFrames = 50000000;
+  int finished = 0;
+  while (!finished && out.frames < maxFrames) {
+    float dt = o.randomDt ? frame(gen) : static_cast<float>(o.dt);
+    finished = battlefield_update(bf.get(), dt);
+    ++out.frames;
+  }
+  battlefield_dump(bf.get());
+  out.result = battlefield_encode_result_bytes(bf.get());
+  record_system_cleanup();
+  battlefield_release(bf.get());
+  if (!finished) {
+    out.status = 2;
+    out.error = "the battle did not finish";
+  }
+  return out;
+}
+
+std::string resultJson(const Bytes& result) {
+  auto msg = pbwire::parse(*schemaFromData(), "BattlefieldResult", result.data(), result.size());
+  if (!msg) return std::string();
+  pbwire::Reader r(msg.get());
+  std::ostringstream s;
+  s << "{\"id\":" << r.getInt64("id") << ",\"version\":" << r.getInt("version")
+    << ",\"winner\":" << r.getInt("winner") << ",\"time\":" << r.getInt("time") << ",\"roles\":[";
+  for (int i = 0, n = r.count("roles"); i < n; ++i) {
+    pbwire::Reader u = r.messageAt("roles", i);
+    s << (i ? "," : "") << "{\"id\":" << u.getInt("id") << ",\"inputSlot\":" << u.getInt("inputSlot")
+      << ",\"left\":" << u.getInt64("left") << "}";
+  }
+  s << "],\"rewards\":[";
+  for (int i = 0, n = r.count("rewards"); i < n; ++i) {
+    pbwire::Reader w = r.messageAt("rewards", i);
+    s << (i ? "," : "") << "{\"type\":" << w.getInt("type") << ",\"id\":" << w.getInt("id")
+      << ",\"value\":" << w.getInt("value") << "}";
+  }
+  s << "],\"operations\":[";
+  for (int i = 0, n = r.count("operations"); i < n; ++i) {
+    pbwire::Reader op = r.messageAt("operations", i);
+    s << (i ? "," : "") << "{\"tick\":" << op.getInt("tick") << ",\"n\":" << op.getInt("n")
+      << ",\"target\":" << op.getInt("target") << "}";
+  }
+  s << "]}";
+  return s.str();
+}
+
+}  // namespace battlerun
