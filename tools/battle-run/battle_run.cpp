@@ -15,6 +15,7 @@
 #include "codec.h"
 #include "hooks.h"
 #include "pb_adapter.h"
+#include "role.h"
 #include "trace.h"
 
 namespace battlerun {
@@ -161,6 +162,55 @@ Outcome run(const Options& o) {
     out.error = "the battle did not finish";
   }
   return out;
+}
+
+Bytes buildDenseSetup(int unitCount, uint32_t seed, int64_t id, int64_t hpScale) {
+  struct Kind {
+    const char* weapon;
+    int32_t weaponId, range, attack;
+  };
+  const Kind kinds[] = {{"changbing", 1101003, 100, 260},
+                        {"gongjian", 1103004, 500, 180},
+                        {"faqiu", 1104002, 300, 220},
+                        {"shuangshou", 1102007, 100, 300}};
+  auto bf = std::make_unique<battlefield>();
+  battlefield_init(bf.get(), 1000, seed);
+  bf->id = id;
+  bf->scene = 30001;
+  std::snprintf(bf->name, sizeof bf->name, "%s", "bench");
+  battlefield_king_set_skill(bf.get(), 3001, 3002, 0, 0);
+  battlefield_add_reward(bf.get(), 1, 1, 100, 0);
+  battlefield_add_reward(bf.get(), 2, 5, 3, 1);
+  if (unitCount > BATTLE_SLOT_COUNT) unitCount = BATTLE_SLOT_COUNT;
+  for (int i = 0; i < unitCount; ++i) {
+    const Kind& k = kinds[i % 4];
+    const int force = i % 2;
+    Appearance a{};
+    a.body_id = force ? 105011 : 101003;
+    a.body_scale = 100;
+    a.weapon_id = k.weaponId;
+    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", k.weapon);
+    if (i % 5 == 0) {
+      a.mounts_id = 1201002;
+      std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", "horse");
+    }
+    role* r = role_new(&a, 10 + i % 7, force, (i / 2) % 5);
+    r->inputSlot = force ? 100 + i / 2 : i / 2;
+    std::snprintf(r->name, sizeof r->name, "u%d", i);
+    r->hp = r->hpMax = (2000 + 150 * (i % 9)) * hpScale;
+    r->range = k.range;
+    r->attack = k.attack + 10 * (i % 3);
+    r->defense = 60 + 5 * (i % 4);
+    r->speed = 120 + 10 * (i % 6);
+    r->attack_speed = 90 + 5 * (i % 5);
+    r->normal_skill.id = 1001;
+    r->special_skill.id = 1002;
+    if (i % 7 == 3) role_add_reward(r, 3, 10 + i, 1, 100, 0);
+    role_enter(r, bf.get());
+  }
+  Bytes setup = battlefield_encode_bytes(bf.get());
+  battlefield_release(bf.get());
+  return setup;
 }
 
 std::string resultJson(const Bytes& result) {

@@ -40,6 +40,12 @@ Outcome run(const Options& options);
 // bytes are not a result.
 std::string resultJson(const Bytes& result);
 
+// A dense battle for tests and benchmarks: unitCount units (at most 64) in alternating forces,
+// with the fixture skills 1001 (normal) and 1002 (special) and king skills 3001 and 3002.
+// hpScale multiplies every unit's hit points (a large one keeps the battle to its time limit).
+// Needs the hooks installed (units read their animation timing when they enter).
+Bytes buildDenseSetup(int unitCount, uint32_t seed, int64_t id, int64_t hpScale = 1);
+
 bool readFile(const std::string& path, Bytes& out);
 bool writeFile(const std::string& path, const Bytes& bytes);
 
