@@ -1,0 +1,95 @@
+#include <typeinfo>
+
+#include "LuaBasicConversions.h"
+#include "lua_cocos2dx_manual.h"
+#include "base/CCRef.h"
+
+using cocos2d::Ref;
+
+namespace {
+
+Ref* selfRef(lua_State* L, const char* func)
+{
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
+        tolua_error(L, "#ferror in function 'cc.Ref' method.", &err);
+        return nullptr;
+    }
+    Ref* self = static_cast<Ref*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) {
+        luaL_error(L, "invalid 'cobj' in function '%s'", func);
+    }
+    return self;
+}
+
+int lua_cocos2dx_Ref_retain(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_retain")) {
+        self->retain();
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_release(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_release")) {
+        self->release();
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_autorelease(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_autorelease")) {
+        object_to_luaval<Ref>(L, "cc.Ref", self->autorelease());
+        return 1;
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_getReferenceCount(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_getReferenceCount")) {
+        lua_pushinteger(L, static_cast<lua_Integer>(self->getReferenceCount()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int lua_register_cocos2dx_Ref(lua_State* L)
+{
+    tolua_usertype(L, "cc.Ref");
+    tolua_cclass(L, "Ref", "cc.Ref", "", nullptr);
+    tolua_beginmodule(L, "Ref");
+    tolua_function(L, "retain", lua_cocos2dx_Ref_retain);
+    tolua_function(L, "release", lua_cocos2dx_Ref_release);
+    tolua_function(L, "autorelease", lua_cocos2dx_Ref_autorelease);
+    tolua_function(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
+    tolua_endmodule(L);
+    g_luaType[typeid(Ref).name()] = "cc.Ref";
+    g_typeCast["Ref"] = "cc.Ref";
+    return 1;
+}
+
+int register_all_cocos2dx(lua_State* L)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    lua_register_cocos2dx_Ref(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int cocos2dx_engine_lua_loader(lua_State* L)
+{
+    // Reading scripts needs the file utilities; until they exist nothing is found here and Lua's own
+    // searchers carry on.
+    (void)L;
+    return 0;
+}
