@@ -86,8 +86,10 @@ std::string LuaTest::eval(const std::string& code)
         result = lua_toboolean(state, -1) ? "true" : "false";
     } else if (lua_isnil(state, -1)) {
         result = "nil";
-    } else if (const char* s = lua_tostring(state, -1)) {
-        result = s;
+    } else if (lua_isstring(state, -1)) {
+        size_t len = 0;
+        const char* s = lua_tolstring(state, -1, &len);
+        result.assign(s, len);
     } else {
         result = lua_typename(state, lua_type(state, -1));
     }

@@ -1,8 +1,12 @@
+#include <string>
 #include <typeinfo>
+
+#include "CCLuaEngine.h"
 
 #include "LuaBasicConversions.h"
 #include "lua_cocos2dx_manual.h"
 #include "base/CCRef.h"
+#include "platform/CCFileUtils.h"
 
 using cocos2d::Ref;
 
@@ -88,8 +92,56 @@ int register_all_cocos2dx(lua_State* L)
 
 int cocos2dx_engine_lua_loader(lua_State* L)
 {
-    // Reading scripts needs the file utilities; until they exist nothing is found here and Lua's own
-    // searchers carry on.
-    (void)L;
+    std::string name = luaL_checkstring(L, 1);
+    // "a.b", "a.b.lua" and "a/b" all name the file a/b.
+    size_t suffix = name.rfind(".lua");
+    if (suffix != std::string::npos) {
+        name.resize(suffix);
+    }
+    for (char& c : name) {
+        if (c == '.') {
+            c = '/';
+        }
+    }
+
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    std::string searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    size_t begin = 0;
+    while (true) {
+        size_t end = searchPath.find(';', begin);
+        std::string entry = searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        if (entry.compare(0, 2, "./") == 0) {
+            entry.erase(0, 2);
+        }
+        std::string prefix = entry.substr(0, entry.find("?.lua"));
+        for (const char* ext : {".luac", ".lua"}) {
+            std::string candidate = prefix + name + ext;
+            if (!files->isFileExist(candidate)) {
+                continue;
+            }
+            cocos2d::Data data = files->getDataFromFile(candidate);
+            if (data.isNull()) {
+                return 0;
+            }
+            const char* bytes = reinterpret_cast<const char*>(data.getBytes());
+            ssize_t size = data.getSize();
+            if (size >= 4 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+                bytes += 3;
+                size -= 3;
+            }
+            cocos2d::LuaEngine::getInstance()->getLuaStack()->luaLoadBuffer(L, bytes, static_cast<int>(size),
+                                                                            candidate.c_str());
+            return 1;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        begin = end + 1;
+    }
     return 0;
 }
