@@ -16,14 +16,14 @@ namespace {
 
 using battlerun::Bytes;
 
-struct Run {
+struct ToolRun {
   int status = -1;
   std::string out;
 };
 
-Run runTool(const std::string& args) {
+ToolRun runTool(const std::string& args) {
   std::string cmd = testBinaryDir() + "/bin/battle-run " + args + " 2>/dev/null";
-  Run r;
+  ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -57,7 +57,7 @@ class BattleRun : public ::testing::Test {
 std::string BattleRun::dir_;
 
 TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
-  Run first = runTool(data() + " --setup " + path("setup.bin") + " --auto --trace " + path("t1") + " --out " +
+  ToolRun first = runTool(data() + " --setup " + path("setup.bin") + " --auto --trace " + path("t1") + " --out " +
                       path("r1.bin"));
   ASSERT_EQ(first.status, 0) << first.out;
   rapidjson::Document doc;
@@ -76,7 +76,7 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
   }
 
   // A fresh process replays the operations with other frame times.
-  Run replay = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("r1.bin") +
+  ToolRun replay = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("r1.bin") +
                        " --dt-random 99 --trace " + path("t2") + " --out " + path("r2.bin") + " --check " +
                        path("r1.bin"));
   ASSERT_EQ(replay.status, 0) << replay.out;
@@ -88,17 +88,17 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
 }
 
 TEST_F(BattleRun, FrameTimeSplitsGiveTheSameBattle) {
-  Run a = runTool(data() + " --setup " + path("setup.bin") + " --auto --dt 0.05 --trace " + path("t3"));
-  Run b = runTool(data() + " --setup " + path("setup.bin") + " --auto --dt-random 7");
+  ToolRun a = runTool(data() + " --setup " + path("setup.bin") + " --auto --dt 0.05 --trace " + path("t3"));
+  ToolRun b = runTool(data() + " --setup " + path("setup.bin") + " --auto --dt-random 7");
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(a.out, b.out);
-  Run c = runTool(data() + " --setup " + path("setup.bin") + " --auto");
+  ToolRun c = runTool(data() + " --setup " + path("setup.bin") + " --auto");
   EXPECT_EQ(c.out, a.out);
 }
 
 TEST_F(BattleRun, CheckFailsOnAnotherOutcome) {
-  Run manual = runTool(data() + " --setup " + path("setup.bin") + " --out " + path("manual.bin"));
+  ToolRun manual = runTool(data() + " --setup " + path("setup.bin") + " --out " + path("manual.bin"));
   ASSERT_EQ(manual.status, 0);
   // A result of the same battle with another winner.
   Bytes result;
@@ -110,9 +110,9 @@ TEST_F(BattleRun, CheckFailsOnAnotherOutcome) {
   result.push_back(0x18);
   result.push_back(static_cast<unsigned char>(winner == 1 ? 2 : 1));
   ASSERT_TRUE(battlerun::writeFile(dir_ + "/other.bin", result));
-  Run check = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("other.bin"));
+  ToolRun check = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("other.bin"));
   EXPECT_EQ(check.status, 1);
-  Run same = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("manual.bin"));
+  ToolRun same = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("manual.bin"));
   EXPECT_EQ(same.status, 0);
 }
 
@@ -133,16 +133,16 @@ TEST_F(BattleRun, BadInputIsRefused) {
       {data(), 2},
   };
   for (const auto& c : cases) {
-    Run r = runTool(c.args);
+    ToolRun r = runTool(c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_TRUE(r.out.empty()) << c.args;
   }
   // A result of another battle cannot be replayed here.
   battlerun::installHooks(TULSK_BATTLE_DATA, "");
   ASSERT_TRUE(battlerun::writeFile(dir_ + "/setup2.bin", battlerun::buildDenseSetup(4, 1, 5555)));
-  Run other = runTool(data() + " --setup " + path("setup2.bin") + " --out " + path("r5555.bin"));
+  ToolRun other = runTool(data() + " --setup " + path("setup2.bin") + " --out " + path("r5555.bin"));
   ASSERT_EQ(other.status, 0);
-  Run wrong = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("r5555.bin"));
+  ToolRun wrong = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("r5555.bin"));
   EXPECT_EQ(wrong.status, 2);
 }
 

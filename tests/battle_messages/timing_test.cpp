@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class Timing : public ::testing::Test {
   void SetUp() override {
     root_ = ::testing::TempDir() + "timing_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
     installTestFileHooks({root_});
   }
   void TearDown() override { battle_hooks_install(nullptr); }

@@ -9,10 +9,14 @@
 #include <random>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <google/protobuf/message.h>
 
 #include "battlefield.h"
 #include "codec.h"
+#include "headless/headless_hooks.h"
 #include "hooks.h"
 #include "pb_adapter.h"
 #include "role.h"
@@ -21,59 +25,40 @@
 namespace battlerun {
 namespace {
 
-std::string& dataRoot() {
-  static std::string root;
-  return root;
-}
-std::string& traceRoot() {
-  static std::string root;
-  return root;
-}
-
-unsigned char* readData(const char* path, size_t* outSize) {
-  if (!path) return nullptr;
-  std::string full = dataRoot().empty() ? path : dataRoot() + "/" + path;
-  Bytes bytes;
-  if (!readFile(full, bytes)) return nullptr;
-  auto* out = static_cast<unsigned char*>(std::malloc(bytes.size() + 1));
-  if (!out) return nullptr;
-  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
-  out[bytes.size()] = 0;
-  if (outSize) *outSize = bytes.size();
-  return out;
-}
-
-const char* writableDir() { return traceRoot().empty() ? "." : traceRoot().c_str(); }
-
-// Skill and buffer scripts come from the data folder too.
-const char* readScript(lua_State*, void* data, size_t* size) {
-  static std::string chunk;
-  auto* d = static_cast<lua_reader_data*>(data);
-  if (d->done) {
-    *size = 0;
-    return nullptr;
+// Points standard output elsewhere for its lifetime (the core echoes some lines to it).
+class StdoutRedirect {
+ public:
+  explicit StdoutRedirect(Options::Console where) {
+    if (where == Options::Console::Keep) return;
+    std::fflush(stdout);
+    saved_ = dup(1);
+    int target = where == Options::Console::ToStderr ? dup(2) : open("/dev/null", O_WRONLY);
+    if (saved_ < 0 || target < 0 || dup2(target, 1) < 0) {
+      if (target >= 0) close(target);
+      if (saved_ >= 0) close(saved_);
+      saved_ = -1;
+      return;
+    }
+    close(target);
   }
-  d->done = 1;
-  char path[sizeof d->path + 1];
-  std::memcpy(path, d->path, sizeof d->path);
-  path[sizeof d->path] = 0;
-  size_t n = 0;
-  unsigned char* bytes = readData(path, &n);
-  if (!bytes) {
-    *size = 0;
-    return nullptr;
+  ~StdoutRedirect() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
   }
-  chunk.assign(reinterpret_cast<char*>(bytes), n);
-  std::free(bytes);
-  *size = chunk.size();
-  return chunk.data();
-}
+  StdoutRedirect(const StdoutRedirect&) = delete;
+  StdoutRedirect& operator=(const StdoutRedirect&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 pbwire::Schema* schemaFromData() {
   static pbwire::Schema schema;
   if (!schema.loaded()) {
     size_t n = 0;
-    unsigned char* bytes = readData("battlefield/battlefield.pb", &n);
+    unsigned char* bytes = readFileData("battlefield/battlefield.pb", &n);
     if (bytes) {
       schema.load(bytes, n);
       std::free(bytes);
@@ -100,17 +85,12 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 void installHooks(const std::string& dataDir, const std::string& traceDir) {
-  static battle_hooks hooks{};
-  dataRoot() = dataDir;
-  traceRoot() = traceDir;
-  hooks.readFileData = readData;
-  hooks.getWritableDir = writableDir;
-  battle_hooks_install(&hooks);
-  lua_reader = readScript;
+  headless_hooks_install(dataDir.c_str(), traceDir.empty() ? "." : traceDir.c_str());
 }
 
 Outcome run(const Options& o) {
   Outcome out;
+  StdoutRedirect redirect(o.console);
   installHooks(o.dataDir, o.traceDir);
   if (!(o.randomDt || (o.dt > 0 && o.dt <= 10))) {
     out.status = 2;

@@ -19,6 +19,9 @@ struct Options {
   bool randomDt = false;     // frame times drawn from dtSeed instead
   uint32_t dtSeed = 0;
   std::string traceDir;      // where app.txt is written (empty: no trace)
+  // Where the core's console lines (start and dump lines, script prints) go while the battle
+  // runs: left on standard output, moved to standard error, or dropped.
+  enum class Console { Keep, ToStderr, Discard } console = Console::ToStderr;
 };
 
 struct Outcome {
