@@ -42,8 +42,9 @@ std::string fileText(const std::string& path) {
 
 class BattleRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = ::testing::TempDir() + "battle_run";
+  // Every test has a folder of its own: ctest runs them in parallel processes.
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "battle_run_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "/t1' '" + dir_ + "/t2' '" + dir_ +
                            "/t3'").c_str()),
               0);
