@@ -294,3 +294,34 @@ TEST_F(RoleTest, MeleeLinesUpWithItsTargetUnlessBlocked) {
         EXPECT_EQ(m->y, c.final_y) << c.enemy_dy << " " << c.other_dx << "," << c.other_dy;
     }
 }
+
+namespace {
+long g_fixed_random = 0;
+long fixed_random() { return g_fixed_random; }
+}  // namespace
+
+TEST_F(RoleTest, SpecialSkillStartEffectUsesThePlatformRandomNotTheBattleGenerator) {
+    role* r = stand(0, 100, 0);
+    stand(1, 900, 0);
+    r->special_skill.id = 9;
+    battlefield_start(&bf);
+    role_set_platform_random(fixed_random);
+    struct {
+        long value;
+        const char* effect;
+    } cases[] = {{0, "effect_0200_10"}, {2147484, "effect_0201_10"}, {1073741824, "effect_0202_10"},
+                 {2147483647, "effect_0200_10"}};
+    for (const auto& c : cases) {
+        g_fixed_random = c.value;
+        r->power = 100;
+        recording_hooks_clear();
+        uint32_t draws = bf.rng.count;
+        role_try_attack(r);
+        EXPECT_EQ(bf.rng.count, draws);
+        EXPECT_EQ(recording_hooks_lines_of("roleTmpScale"), (std::vector<std::string>{"roleTmpScale 1 1.5 1"}));
+        EXPECT_EQ(recording_hooks_lines_of("roleAddEffect"),
+                  (std::vector<std::string>{std::string("roleAddEffect 1 ") + c.effect + " (null) 2 2 1 0"}))
+            << c.value;
+    }
+    role_set_platform_random(nullptr);
+}
