@@ -1,12 +1,14 @@
 // Hurt and heal: defense bands, critical hits, blocks, statistics, death and drops. The number
 // and order of generator draws here are part of the battle rules.
 #include <cstdlib>
+#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
 #include "event.h"
 #include "hooks.h"
 #include "random.h"
+#include "ring.h"
 #include "role.h"
 #include "scheduler.h"
 #include "trace.h"
@@ -66,26 +68,14 @@ int32_t defense_percent(role* r, const attack_stats* st) {
 // handler may detach buffers, so each one is checked to still be on the ring before its turn.
 void run_dead_handlers(role* r) {
     if (!r->buffers) return;
-    buffer* list[256];
-    int n = 0;
+    std::vector<buffer*> list;
     buffer* b = r->buffers;
     do {
-        if (n < 256) list[n++] = b;
+        list.push_back(b);
         b = b->next;
     } while (b && b != r->buffers);
-    for (int i = 0; i < n; ++i) {
-        bool linked = false;
-        if (buffer* h = r->buffers) {
-            buffer* c = h;
-            do {
-                if (c == list[i]) {
-                    linked = true;
-                    break;
-                }
-                c = c->next;
-            } while (c && c != h);
-        }
-        if (!linked) continue;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!ring_contains(r->buffers, list[i])) continue;
         for (effect* e = list[i]->effects_head; e; e = e->next) {
             if (e->type && e->type->dead) e->type->dead(e);
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
@@ -304,14 +305,19 @@ void _role_remove_buffer(role* r, buffer* b) { ring_remove(r->buffers, b); }
 
 int32_t role_remove_buffer(role* r, int32_t bufferId) {
     if (!r->buffers) return 0;
-    buffer* found[256];
-    int32_t n = 0;
+    std::vector<buffer*> found;
     buffer* b = r->buffers;
     do {
-        if (b->id == bufferId && n < 256) found[n++] = b;
+        if (b->id == bufferId) found.push_back(b);
         b = b->next;
     } while (b && b != r->buffers);
-    for (int32_t i = 0; i < n; ++i) buffer_detach(found[i]);
+    // A detach handler may end other buffers of the unit: detach only those still attached.
+    int32_t n = 0;
+    for (buffer* f : found) {
+        if (!ring_contains(r->buffers, f)) continue;
+        buffer_detach(f);
+        ++n;
+    }
     return n;
 }
 
