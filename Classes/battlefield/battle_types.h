@@ -204,6 +204,8 @@ struct battlefield {
     king_operation* pending_tail;
     int32_t paused;
     int32_t started;            // battlefield_start ran (king_skills hold skills)
+    int32_t end_done;           // the end step ran (timers cancelled, bullets and waves freed)
+    int32_t cancel_casting;     // automatic mode found no target: cancel the king skill's cast
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -247,5 +249,6 @@ struct role {
     battle_reward* drops;
     int32_t buffer_ids[ROLE_BUFFER_IDS];
     void* sprite;               // the presentation's; never touched by the core
+    int32_t skills_made;        // normal_skill / special_skill hold skills, not ids
     int32_t dead_done;          // death steps have run (a unit dies once)
 };
