@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "tolua_fix.h"
+#include "utils/LuaBridge.h"
+
 void zw_curl_global_init()
 {
     static std::once_flag once;
@@ -26,4 +29,21 @@ int zw_http_result(bool transferOk, long status)
     if (status == 200) return transferOk ? 0 : kHttpTransferFailed;
     if (status == 0) return kHttpNoResponse;
     return int(status);
+}
+
+void zw_call_result_handler(int handler, const std::string& text, int code)
+{
+    lua_State* L = zw_main_lua_state();
+    if (!L) return;
+    {
+        LuaGuard guard(L);
+        if (!lua_checkstack(L, 4)) return;
+        toluafix_get_function_by_refid(L, handler);
+        if (lua_isfunction(L, -1)) {
+            lua_pushlstring(L, text.data(), text.size());
+            lua_pushinteger(L, code);
+            zw_call_lua_func(L, 2, 0, 0);
+        }
+    }
+    toluafix_remove_function_by_refid(L, handler);
 }

@@ -16,3 +16,8 @@ void zw_curl_global_init();
 CURL* zw_curl_new_get(const std::string& url);
 // The result code of a finished transfer.
 int zw_http_result(bool transferOk, long status);
+
+// Calls the script function stored under the handler id with (text, code) on the main Lua state,
+// protected, errors dropped; then releases the id. After a soft restart the id names nothing in the
+// new state and nothing is called.
+void zw_call_result_handler(int handler, const std::string& text, int code);

@@ -6,6 +6,7 @@
 
 #include "network/CurlSupport.h"
 #include "network/NetServices.h"
+#include "network/ZWNetSocketWrapper.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
@@ -47,38 +48,6 @@ size_t writeChunk(char* data, size_t size, size_t count, void* user)
     return std::fwrite(data, 1, size * count, temp->file) == size * count ? size * count : 0;
 }
 
-void dispatchDownloadEvent(const std::string& name)
-{
-    lua_State* L = zw_main_lua_state();
-    if (!L) return;
-    LuaGuard guard(L);
-    if (!lua_checkstack(L, 4)) return;
-    lua_getglobal(L, "EventManager");
-    if (!lua_istable(L, -1)) return;
-    lua_getfield(L, -1, "dispatch");
-    if (!lua_isfunction(L, -1)) return;
-    lua_pushstring(L, "DOWNLOAD_SUCESS");
-    lua_pushlstring(L, name.data(), name.size());
-    zw_call_lua_func(L, 2, 0, 0);
-}
-
-void callHandler(int handler, const std::string& path, int code)
-{
-    lua_State* L = zw_main_lua_state();
-    if (!L) return;
-    {
-        LuaGuard guard(L);
-        if (!lua_checkstack(L, 4)) return;
-        toluafix_get_function_by_refid(L, handler);
-        if (lua_isfunction(L, -1)) {
-            lua_pushlstring(L, path.data(), path.size());
-            lua_pushinteger(L, code);
-            zw_call_lua_func(L, 2, 0, 0);
-        }
-    }
-    toluafix_remove_function_by_refid(L, handler);
-}
-
 int l_pushToDownload(lua_State* L)
 {
     const char* name = zwlua_tostring(L, 1);
@@ -91,10 +60,10 @@ int l_pushToDownload(lua_State* L)
     info->url = url;
     const int handler = toluafix_ref_function(L, 4, 0);
     if (handler > 0) {
-        info->callback = [handler](DownInfo* done, int code) { callHandler(handler, done->path(), code); };
+        info->callback = [handler](DownInfo* done, int code) { zw_call_result_handler(handler, done->path(), code); };
     } else {
         info->callback = [](DownInfo* done, int code) {
-            if (code == 0) dispatchDownloadEvent(done->name);
+            if (code == 0) dispatch_lua_event(zw_main_lua_state(), "DOWNLOAD_SUCESS", &done->name);
         };
     }
     DownloadMgr::getInstace()->pushBack(info);

@@ -17,25 +17,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// Calls the script function stored under handler with (body, code), protected, errors dropped,
-// then releases the handler. After a soft restart the id names nothing in the new state.
-void callHandler(int handler, const std::string& body, int code)
-{
-    lua_State* L = zw_main_lua_state();
-    if (!L) return;
-    {
-        LuaGuard guard(L);
-        if (!lua_checkstack(L, 4)) return;
-        toluafix_get_function_by_refid(L, handler);
-        if (lua_isfunction(L, -1)) {
-            lua_pushlstring(L, body.data(), body.size());
-            lua_pushinteger(L, code);
-            zw_call_lua_func(L, 2, 0, 0);
-        }
-    }
-    toluafix_remove_function_by_refid(L, handler);
-}
-
 int l_sendHttpRequest(lua_State* L)
 {
     const char* url = zwlua_tostring(L, 1);
@@ -44,7 +25,7 @@ int l_sendHttpRequest(lua_State* L)
     request->url = url;
     const int handler = toluafix_ref_function(L, 2, 0);
     if (handler > 0)
-        request->callback = [handler](const std::string& body, int code) { callHandler(handler, body, code); };
+        request->callback = [handler](const std::string& body, int code) { zw_call_result_handler(handler, body, code); };
     sg_httpClientGet.send(request);
     return 0;
 }

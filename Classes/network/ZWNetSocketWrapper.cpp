@@ -32,7 +32,7 @@ void endDirector() { netServices()->endDirector(); }
 
 } // namespace
 
-void dispatch_lua_event(lua_State* L, const char* name)
+void dispatch_lua_event(lua_State* L, const char* name, const std::string* text)
 {
     if (!L) return;
     LuaGuard guard(L);
@@ -42,7 +42,8 @@ void dispatch_lua_event(lua_State* L, const char* name)
     lua_getfield(L, -1, "dispatch");
     if (!lua_isfunction(L, -1)) return;
     lua_pushstring(L, name);
-    zw_call_lua_func(L, 1, 0, 0);
+    if (text) lua_pushlstring(L, text->data(), text->size());
+    zw_call_lua_func(L, text ? 2 : 1, 0, 0);
 }
 
 ZWNetSocketWrapperImp::ZWNetSocketWrapperImp()

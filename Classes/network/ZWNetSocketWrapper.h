@@ -86,5 +86,6 @@ private:
 // Registers the global `setSocketIpAndPort(host, port)`.
 void socket_register_script(lua_State* L);
 
-// Calls EventManager.dispatch(name) in the given state, protected, errors dropped, stack kept.
-void dispatch_lua_event(lua_State* L, const char* name);
+// Calls EventManager.dispatch(name) (or (name, text) when text is given) in the given state,
+// protected, errors dropped, stack kept.
+void dispatch_lua_event(lua_State* L, const char* name, const std::string* text = nullptr);
