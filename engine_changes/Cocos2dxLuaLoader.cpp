@@ -1,6 +1,8 @@
 #include "Cocos2dxLuaLoader.h"
 #include <string>
 #include <lua.hpp>
+#include "CCLuaEngine.h"
+#include "CCLuaStack.h"
 #include "LuaDecoder.h"
 #include "platform/CCFileUtils.h"
 
@@ -9,8 +11,13 @@ using cocos2d::FileUtils;
 
 namespace {
 
+// Loads through the engine's script stack, which reports load errors to the log.
 int loadChunk(lua_State* L, const char* chunk, size_t size, const char* chunkName)
 {
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    cocos2d::LuaStack* stack = engine ? engine->getLuaStack() : nullptr;
+    if (stack && size <= 0x7FFFFFFF)
+        return stack->luaLoadBuffer(L, chunk, static_cast<int>(size), chunkName);
     return luaL_loadbuffer(L, chunk, size, chunkName);
 }
 
