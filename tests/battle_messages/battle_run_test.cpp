@@ -71,7 +71,8 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
   ASSERT_TRUE(doc["roles"].IsArray());
   ASSERT_TRUE(doc["operations"].IsArray());
   EXPECT_GT(doc["operations"].Size(), 0u) << "the automatic king cast nothing";
-  EXPECT_EQ(doc["rewards"].Size(), 2u);
+  // The setup's two rewards, and whatever the units that died dropped.
+  EXPECT_GE(doc["rewards"].Size(), 2u);
   for (const auto& r : doc["roles"].GetArray()) {
     EXPECT_TRUE(r.HasMember("id") && r.HasMember("inputSlot") && r.HasMember("left"));
   }
