@@ -302,18 +302,7 @@ void role_change_scale(role* r, int32_t delta) {
 void _role_add_buffer(role* r, buffer* b) { ring_insert(r->buffers, b); }
 void _role_remove_buffer(role* r, buffer* b) { ring_remove(r->buffers, b); }
 
-int32_t role_remove_buffer(role* r, int32_t bufferId) {
-    if (!r->buffers) return 0;
-    buffer* found[256];
-    int32_t n = 0;
-    buffer* b = r->buffers;
-    do {
-        if (b->id == bufferId && n < 256) found[n++] = b;
-        b = b->next;
-    } while (b && b != r->buffers);
-    for (int32_t i = 0; i < n; ++i) buffer_detach(found[i]);
-    return n;
-}
+int32_t role_remove_buffer(role* r, int32_t bufferId) { return buffers_detach_id(r, bufferId); }
 
 void role_set_casting_skill(role* r, skill* s) {
     skill* prev = r->casting_skill;
