@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
@@ -302,7 +303,23 @@ void role_change_scale(role* r, int32_t delta) {
 void _role_add_buffer(role* r, buffer* b) { ring_insert(r->buffers, b); }
 void _role_remove_buffer(role* r, buffer* b) { ring_remove(r->buffers, b); }
 
-int32_t role_remove_buffer(role* r, int32_t bufferId) { return buffers_detach_id(r, bufferId); }
+int32_t role_remove_buffer(role* r, int32_t bufferId) {
+    if (!r->buffers) return 0;
+    std::vector<buffer*> found;
+    buffer* b = r->buffers;
+    do {
+        if (b->id == bufferId) found.push_back(b);
+        b = b->next;
+    } while (b && b != r->buffers);
+    // A detach handler may end other buffers of the unit: detach only those still attached.
+    int32_t n = 0;
+    for (buffer* f : found) {
+        if (!ring_contains(r->buffers, f)) continue;
+        buffer_detach(f);
+        ++n;
+    }
+    return n;
+}
 
 void role_set_casting_skill(role* r, skill* s) {
     skill* prev = r->casting_skill;

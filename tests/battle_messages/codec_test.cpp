@@ -292,6 +292,23 @@ TEST_F(Codec, DefaultsOfAnEmptySetup) {
   battlefield_release(&bf);
 }
 
+TEST_F(Codec, AWeaponWithoutATypeIsWrittenEmpty) {
+  battlefield bf;
+  battlefield_init(&bf, 1000, 9);
+  role* r = addUnit(0, "x", 100, 1101001, "", 0, "");  // weapon id without its type
+  role_enter(r, &bf);
+  Bytes bytes = battlefield_encode_bytes(&bf);
+  battlefield back;
+  battlefield_init(&back, 1000, 9);
+  ASSERT_EQ(battlefield_decode(&back, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+  role* got = battlefield_get_role(&back, 1);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->appearance.weapon_id, 1101001);
+  EXPECT_STREQ(got->appearance.weapon_type, "");
+  battlefield_release(&back);
+  battlefield_release(&bf);
+}
+
 TEST_F(Codec, SceneInfo) {
   battlefield bf;
   battlefield_init(&bf, 1000, 9);
