@@ -360,12 +360,3 @@ void buffers_dead(role* holder) {
         return true;
     });
 }
-
-int32_t buffers_detach_id(role* holder, int32_t bufferId) {
-    std::vector<snap> found;
-    for (const snap& s : snapshot(holder))
-        if (s.b->id == bufferId) found.push_back(s);
-    for (const snap& s : found)
-        if (still(s.b, s.serial)) buffer_detach(s.b);
-    return static_cast<int32_t>(found.size());
-}

@@ -60,6 +60,3 @@ int32_t buffer_live_count();
 void buffers_pre_hit(role* holder, bullet* b);
 void buffers_attack(role* holder, int32_t attacker, bullet* b, int32_t result);
 void buffers_dead(role* holder);
-// Detaches every buffer of the unit with that id, in ring order; returns how many were found.
-// A buffer that a detach handler already removed meanwhile is skipped.
-int32_t buffers_detach_id(role* holder, int32_t bufferId);
