@@ -1,14 +1,12 @@
 // Hurt and heal: defense bands, critical hits, blocks, statistics, death and drops. The number
 // and order of generator draws here are part of the battle rules.
 #include <cstdlib>
-#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
 #include "event.h"
 #include "hooks.h"
 #include "random.h"
-#include "ring.h"
 #include "role.h"
 #include "scheduler.h"
 #include "trace.h"
@@ -64,23 +62,9 @@ int32_t defense_percent(role* r, const attack_stats* st) {
     return double_to_i32(x * 100.0 / den);
 }
 
-// Walks the unit's buffers once from the head, calling the dead handler of every effect. A
-// handler may detach buffers, so each one is checked to still be on the ring before its turn.
-void run_dead_handlers(role* r) {
-    if (!r->buffers) return;
-    std::vector<buffer*> list;
-    buffer* b = r->buffers;
-    do {
-        list.push_back(b);
-        b = b->next;
-    } while (b && b != r->buffers);
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!ring_contains(r->buffers, list[i])) continue;
-        for (effect* e = list[i]->effects_head; e; e = e->next) {
-            if (e->type && e->type->dead) e->type->dead(e);
-        }
-    }
-}
+// Calls the dead handler of every effect of the unit's buffers, walking a snapshot: a handler may
+// detach or free buffers, and those are skipped.
+void run_dead_handlers(role* r) { buffers_dead(r); }
 
 void die(role* r) {
     battlefield* bf = r->battlefield;
