@@ -309,6 +309,25 @@ TEST_F(Codec, AWeaponWithoutATypeIsWrittenEmpty) {
   battlefield_release(&bf);
 }
 
+TEST_F(Codec, UnitsBeyondTheSixtyFourSlotsAreRefused) {
+  auto msg = schema().newMessage("Battlefield");
+  pbwire::Writer w(msg.get());
+  for (int i = 0; i < 70; ++i) {
+    auto r = w.addMessage("roles");
+    r.setInt("inputSlot", i);
+    r.setInt("force", i % 2);
+    r.setInt64("hp_value", 100);
+    r.setInt64("hp_value_max", 100);
+  }
+  Bytes bytes = w.bytes();
+  battlefield bf;
+  battlefield_init(&bf, 1000, 9);
+  ASSERT_EQ(battlefield_decode(&bf, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+  EXPECT_EQ(bf.alive[0] + bf.alive[1], 64);
+  EXPECT_EQ(battlefield_get_role(&bf, 64)->inputSlot, 63);
+  battlefield_release(&bf);
+}
+
 TEST_F(Codec, SceneInfo) {
   battlefield bf;
   battlefield_init(&bf, 1000, 9);
