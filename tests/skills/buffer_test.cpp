@@ -339,6 +339,18 @@ TEST_F(BufferTest, HandlersThatRemoveWhatIsWalked) {
     EXPECT_EQ(lines("roleRemoveBuffer").size(), 1u);
     EXPECT_EQ(H->invincible_count, 0);
 
+    // Two buffers of one id: the first one's detach removes the second (whose own detach runs
+    // then, once), and the walk then skips it.
+    skill_script(4312, "local me = ...\nPlaySound('d' .. UnitRemoveBuffer(me, 4313))\n");
+    buffer_script(4313, "addEffect(buffer, 12, 4312)\naddEffect(buffer, 16)\nduration = 10\n");
+    buffer_attach(buffer_new(4313, &bf, O->id, 0), H->id);
+    buffer_attach(buffer_new(4313, &bf, O->id, 0), H->id);
+    recording_hooks_clear();
+    EXPECT_EQ(role_remove_buffer(H, 4313), 1);   // the second one was gone by its turn
+    EXPECT_EQ(lines("playSound"), (std::vector<std::string>{"playSound d2", "playSound d2"}));
+    EXPECT_EQ(lines("roleRemoveBuffer").size(), 2u);
+    EXPECT_EQ(H->invincible_count, 0);
+
     // An update handler whose skill removes its own buffer stops the buffer's timers.
     skill_script(4320, "local me = ...\nUnitRemoveBuffer(me, 4321)\n");
     buffer_script(4321, "addEffect(buffer, 5, 4320)\naddEffect(buffer, 15, 5)\nduration = 10\n");
@@ -346,6 +358,20 @@ TEST_F(BufferTest, HandlersThatRemoveWhatIsWalked) {
     int32_t attack = H->attack;
     ticks(200);
     EXPECT_EQ(H->attack, attack - 5);
+    EXPECT_EQ(H->buffers, nullptr);
+}
+
+TEST_F(BufferTest, DeadHandlersWalkASnapshot) {
+    // The dead handler of the first buffer removes both; the second one's never runs.
+    skill_script(4314, "local me = ...\nUnitRemoveBuffer(me, 4315)\nUnitRemoveBuffer(me, 4316)\nPlaySound('dead')\n");
+    buffer_script(4315, "addEffect(buffer, 12, 0, 4314)\nduration = 10\n");
+    buffer_script(4316, "addEffect(buffer, 12, 0, 4314)\nduration = 10\n");
+    buffer_attach(buffer_new(4315, &bf, O->id, 0), H->id);
+    buffer_attach(buffer_new(4316, &bf, O->id, 0), H->id);
+    recording_hooks_clear();
+    H->invincible_count = 0;
+    role_hurt(H, 100000, 0, nullptr, nullptr, HIT_FLAG_REAL_VALUE);
+    EXPECT_EQ(lines("playSound"), std::vector<std::string>{"playSound dead"});
     EXPECT_EQ(H->buffers, nullptr);
 }
 

@@ -93,7 +93,8 @@ TEST_F(BulletTest, ATargetGoneBeforeArrivalOnlyGivesBackWhatTheBulletHeld) {
     EXPECT_TRUE(lines("roleHit").empty());
     EXPECT_EQ(lines("skillUpdateRecord"), std::vector<std::string>{"skillUpdateRecord 1 0 0"});
     EXPECT_EQ(lines("skillFinishRecord"), std::vector<std::string>{"skillFinishRecord 1"});
-    EXPECT_EQ(E->invincible_count, 0);
+    EXPECT_TRUE(lines("roleAddBuffer").empty());
+    EXPECT_EQ(buffer_live_count(), 0);   // E itself was released by its timer meanwhile
 }
 
 TEST_F(BulletTest, AttackHandlersRunUnlessTheBulletSuppressesThem) {
