@@ -348,6 +348,7 @@ void battlefield_release(battlefield* bf) {
         role_release(u);
         bf->slots[s].unit = nullptr;
     }
+    while (bf->refused) role_release(bf->refused);
     if (bf->started) {
         for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
             skill_release(bf->king_skills[i].skill);

@@ -140,6 +140,10 @@ int32_t role_enter(role* r, battlefield* bf) {
     if (id != 0) {
         roleEnter(r);
         roleSetPosition(r, r->x, r->y);
+    } else {
+        // Kept so that a battle released before the unit's timer runs still frees it.
+        r->refused_next = bf->refused;
+        bf->refused = r;
     }
     return time_for_bone_action(role_bone_from_appearance(&r->appearance), "attack1", nullptr, nullptr);
 }
@@ -151,7 +155,15 @@ void role_leave(role* r) {
 
 void role_release(role* r) {
     if (!r) return;
-    if (r->battlefield) battlefield_remove_role(r->battlefield, r->id);
+    if (battlefield* bf = r->battlefield) {
+        battlefield_remove_role(bf, r->id);
+        for (role** link = &bf->refused; *link; link = &(*link)->refused_next) {
+            if (*link == r) {
+                *link = r->refused_next;
+                break;
+            }
+        }
+    }
     scheduler_remove(r);
     if (r->skills_made) {
         skill* normal = r->normal_skill.skill;
