@@ -21,6 +21,9 @@ int32_t g_skill_serial = 0;
 int32_t g_skill_live = 0;
 
 const char kThreadMeta[] = "__thread_metatable__";
+// The state's own host, kept where scripts cannot reach it: a script that rewrites its
+// environment table cannot make the native functions take another pointer for their skill.
+const char kHostKey[] = "tulsk.skill_host";
 
 char* dup_text(const char* s) {
     if (!s) return nullptr;
@@ -199,7 +202,11 @@ script_host* script_from_state(lua_State* L) {
     lua_rawgeti(L, LUA_GLOBALSINDEX, 1);
     void* p = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
     lua_pop(L, 1);
-    return static_cast<script_host*>(p);
+    if (!p) return nullptr;
+    lua_getfield(L, LUA_REGISTRYINDEX, kHostKey);
+    void* own = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    return p == own ? static_cast<script_host*>(p) : nullptr;
 }
 
 skill* skill_new(int32_t id, role* caster, int32_t owner) {
@@ -218,6 +225,8 @@ skill* skill_new(int32_t id, role* caster, int32_t owner) {
     snprintf(path, sizeof path, "battlefield/script/skill/%d.lua", id);
     if (script_init(&s->host, path) != 0) return s;
     s->host.owner = s;
+    lua_pushlightuserdata(s->host.L, &s->host);
+    lua_setfield(s->host.L, LUA_REGISTRYINDEX, kHostKey);
     skill_api_register(s->host.L);
     fillSkillInfo(s->battlefield, s);
     // The presentation's texts may live in storage it recycles; keep copies of our own.

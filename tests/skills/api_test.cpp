@@ -222,6 +222,8 @@ TEST_F(ApiTest, PlayCopyAndFinders) {
     role_leave(c2);
     ticks(1);   // their timers release them
 
+    E2->hp = 500;
+    uint32_t draws = bf.rng.count;
     s = run(
         "T1 = UnitFindTarget(1, 500)\n"
         "T2 = UnitFindTarget(1, 200)\n"
@@ -236,15 +238,20 @@ TEST_F(ApiTest, PlayCopyAndFinders) {
         "A0 = #all\n"
         "A1 = #UnitFindAllTarget(nil)\n"
         "A2 = UnitFindAllTarget(1)[2]\n"
-        "A3 = #UnitFindAllTarget(-1)\n");
+        "A3 = #UnitFindAllTarget(-1)\n"
+        "L1 = UnitFindLessHPTarget(1, 1000, 1)\n"
+        "M1 = UnitFindMoreHPTarget(1, 1000, 1)\n"
+        "RN = select('#', UnitFindRandomTarget(1, 1000))\n");
     struct Row {
         const char* name;
         long long want;
     } rows[] = {
         {"T1", 3}, {"T2", -999}, {"T3", 2}, {"T4", -1}, {"N1", 3}, {"N2", 4}, {"N3", -999}, {"NN", 1},
         {"F1", 4}, {"S1", 1},    {"S2", 2}, {"X1", 1},  {"A0", 2}, {"A1", 4}, {"A2", 4},    {"A3", 4},
+        {"L1", 4}, {"M1", 3},    {"RN", 2},
     };
     for (const Row& r : rows) EXPECT_EQ(global_int(s, r.name), r.want) << r.name;
+    EXPECT_EQ(bf.rng.count - draws, 2u);   // one random score per candidate
 }
 
 TEST_F(ApiTest, BulletsFromScripts) {
@@ -386,6 +393,63 @@ TEST_F(ApiTest, WrongArgumentTypesRaise) {
         EXPECT_EQ(global_int(s, "X"), -999) << body;
     }
     EXPECT_EQ(E1->hp, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+int g_want_target = 0;
+int32_t g_want_enemy = -1;
+void on_want(int32_t, int32_t, int32_t b, void*, void*) {
+    ++g_want_target;
+    g_want_enemy = b;
+}
+
+// King skills choose their target with SelectTarget: the player's choice (the script waits for
+// it), or at once in automatic mode.
+TEST_F(SkillTest, SelectTargetWaitsForThePlayerOrChoosesAtOnce) {
+    skill_script(2900, "SetCooldown(100)\nT = SelectTarget(true)\nPlaySound('t' .. T)\n");
+    skill_script(2901, "SetCooldown(100)\nT = SelectTarget()\nPlaySound('f' .. T)\n");
+    role* a = stand(0, 100, 0);
+    role* e = stand(1, 900, 0);
+    (void)a;
+    battlefield_king_set_skill(&bf, 2900, 2901, 2900, 0);
+    battlefield_start(&bf);
+    g_want_target = 0;
+    event_register(BATTLE_EVENT_KING_WANT_TARGET, on_want, nullptr);
+    ticks(300);   // past the first cooldown
+    battlefield_king_cast_skill(&bf, 0);
+    ticks(5);
+    EXPECT_EQ(g_want_target, 1);
+    EXPECT_EQ(g_want_enemy, 1);
+    EXPECT_EQ(bf.casting, 0);
+    EXPECT_TRUE(lines("playSound").empty());
+    battlefield_king_set_target(&bf, e->id);
+    ticks(1);
+    EXPECT_EQ(lines("playSound"), std::vector<std::string>{"playSound t" + std::to_string(e->id)});
+    EXPECT_EQ(bf.casting, -1);
+    event_unregister(BATTLE_EVENT_KING_WANT_TARGET, on_want, nullptr);
+
+    // Automatic mode: a unit of force 0 for SelectTarget(), of force 1 for SelectTarget(true).
+    recording_hooks_clear();
+    battlefield_king_opt_auto(&bf);
+    battlefield_king_cast_skill(&bf, 1);
+    ticks(1);
+    battlefield_king_cast_skill(&bf, 2);
+    ticks(1);
+    EXPECT_EQ(lines("playSound"), (std::vector<std::string>{"playSound f" + std::to_string(a->id),
+                                                            "playSound t" + std::to_string(e->id)}));
+    EXPECT_EQ(g_want_target, 1);
+}
+
+TEST_F(SkillTest, ARewrittenEnvironmentReachesNoSkill) {
+    skill_script(2902, "local me = ...\nlocal env = getfenv(0)\nenv[1] = newproxy()\nR = UnitIsExist(me)\n");
+    role* a = stand(0, 100, 0);
+    skill* s = skill_new(2902, a, 0);
+    EXPECT_EQ(skill_cast(s, a, 0), 0);
+    EXPECT_EQ(global_int(s, "R"), -999);
+    skill_release(s);
 }
 
 }  // namespace

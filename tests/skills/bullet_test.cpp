@@ -234,6 +234,24 @@ TEST_F(WaveTest, BackwardsAndStandingWaves) {
     EXPECT_EQ(bf.waves, w);
 }
 
+TEST_F(WaveTest, ScriptedWaveDefaults) {
+    skill_script(5201, "W = WaveCreate(1)\nWaveFire(W)\n");
+    skill* s = skill_new(5201, units[0], 0);
+    EXPECT_EQ(skill_cast(s, units[0], 0), 0);
+    lua_getglobal(s->host.L, "W");
+    wave* w = wave_from_handle(lua_touserdata(s->host.L, -1));
+    lua_pop(s->host.L, 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->from, 0);
+    EXPECT_EQ(w->to, 1000);
+    EXPECT_EQ(w->speed, 1000);
+    EXPECT_EQ(w->owner, 1);
+    EXPECT_EQ(w->owner_force, 0);
+    EXPECT_STREQ(w->effect, "");
+    EXPECT_EQ(bf.waves, w);
+    skill_release(s);
+}
+
 TEST_F(WaveTest, ScriptedWave) {
     skill_script(5200,
                  "local me = ...\n"
