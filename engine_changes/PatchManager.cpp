@@ -77,7 +77,13 @@ void PatchManager::addPatchFile(const std::string& path)
 
     std::lock_guard<std::mutex> lock(_mutex);
     _files.push_back(fp);
-    unsigned long remaining = header.indexSize;
+    readIndex(fp, fileLength, header.indexSize, _index);
+}
+
+void PatchManager::readIndex(FILE* fp, unsigned long fileLength, unsigned long indexSize,
+                             std::map<std::string, PatchEntry>& index)
+{
+    unsigned long remaining = indexSize;
     unsigned char fixed[12];
     char name[kMaxNameLength + 1];
     while (remaining != 0)
@@ -95,7 +101,7 @@ void PatchManager::addPatchFile(const std::string& path)
             break;
         PatchManager::decodeData(reinterpret_cast<unsigned char*>(name), nameLength);
         name[nameLength] = '\0';
-        _index[std::string(name)] = PatchEntry{fp, offset, size}; // cut at the first zero byte
+        index[std::string(name)] = PatchEntry{fp, offset, size}; // cut at the first zero byte
         remaining -= sizeof(fixed) + nameLength;
     }
 }
@@ -108,13 +114,18 @@ bool PatchManager::isFileExist(const std::string& name)
 
 Data PatchManager::getDataFromFile(const std::string& name)
 {
-    Data out;
+    // Held from the lookup through the whole read: entries of one archive share a file position.
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = _index.find(name);
     if (it == _index.end())
-        return out;
-    const PatchEntry& entry = it->second;
-    if (entry.size == 0)
+        return Data();
+    return readEntry(it->second);
+}
+
+Data PatchManager::readEntry(const PatchEntry& entry)
+{
+    Data out;
+    if (entry.size == 0 || !entry.file)
         return out;
     if (fseek(entry.file, static_cast<long>(entry.offset), SEEK_SET) != 0)
         return out;

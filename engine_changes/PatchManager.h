@@ -49,6 +49,12 @@ public:
     // Unscrambles in place, key position 0 at buffer[0] (also used for ".ar" files).
     static void decodeData(unsigned char* buffer, unsigned long length);
 
+    // The pieces of mounting and reading, on an open archive (the stream positioned after the
+    // header). They take no lock; the instance calls them under its mutex.
+    static void readIndex(FILE* file, unsigned long fileLength, unsigned long indexSize,
+                          std::map<std::string, PatchEntry>& index);
+    static Data readEntry(const PatchEntry& entry);
+
 private:
     PatchManager() = default;
 

@@ -1,5 +1,6 @@
 #include "utils/LuaBridge.h"
 
+#include "CCLuaEngine.h"
 #include "proto/DataCacheWrapper.h"
 
 namespace {
@@ -63,7 +64,10 @@ void dispatch(lua_State* L, DataCacheWrapper* packet)
 lua_State* zw_main_lua_state()
 {
     auto& provider = mainStateProvider();
-    return provider ? provider() : nullptr;
+    if (provider) return provider();
+    // The engine's Lua engine (made on first use, as the boot would make it).
+    cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
+    return stack ? stack->getLuaState() : nullptr;
 }
 
 void zw_set_main_lua_state_provider(std::function<lua_State*()> provider)

@@ -38,7 +38,7 @@ void zwlua_pushstring(lua_State* L, const char* text);
 // global `zwlua_error_func` as message handler. Errors stay inside; the stack is left as it was.
 void dispatch(lua_State* L, DataCacheWrapper* packet);
 
-// The engine's main Lua state, as the Lua layer provides it (null while there is none).
+// The main Lua state: the one the installed provider gives, else the engine's Lua engine's.
 lua_State* zw_main_lua_state();
-// Lets the Lua layer (or a test) say where the main state is. An empty provider means "none".
+// Installs a provider of the main state (tests, tools); an empty one goes back to the engine's.
 void zw_set_main_lua_state_provider(std::function<lua_State*()> provider);

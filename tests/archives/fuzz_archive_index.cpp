@@ -1,30 +1,33 @@
-// Mounts arbitrary bytes as a patch archive and reads back every name the walk accepted.
+// Walks arbitrary bytes as a patch archive index, then reads every entry the walk accepted.
+// The archive lives in memory (fmemopen), so no file handles pile up across runs.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
-#include <unistd.h>
 #include "PatchManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string path = [] {
-        char pattern[] = "/tmp/fuzz_archive_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        return std::string(pattern);
-    }();
-    FILE* fp = fopen(path.c_str(), "wb");
+    if (size < 12)
+        return 0;
+    std::string copy(reinterpret_cast<const char*>(data), size);
+    FILE* fp = fmemopen(&copy[0], size, "rb");
     if (!fp)
         return 0;
-    fwrite(data, 1, size, fp);
+    unsigned char raw[12];
+    if (fread(raw, 1, 12, fp) == 12)
+    {
+        const unsigned long indexSize = raw[4] | (raw[5] << 8) | (raw[6] << 16) | (static_cast<unsigned long>(raw[7]) << 24);
+        std::map<std::string, cocos2d::PatchManager::PatchEntry> index;
+        cocos2d::PatchManager::readIndex(fp, size, indexSize, index);
+        for (const auto& item : index)
+        {
+            cocos2d::Data d = cocos2d::PatchManager::readEntry(item.second);
+            if (!d.isNull() && static_cast<unsigned long>(d.getSize()) > item.second.size)
+                __builtin_trap(); // never more than the checked size
+        }
+    }
     fclose(fp);
-    cocos2d::PatchManager* pm = cocos2d::PatchManager::getInstance();
-    pm->checkPatchFie(path, 0);
-    pm->checkPatchFie(path, size);
-    pm->addPatchFile(path);
-    // Names an archive commonly holds; reading them exercises seeks into the file just mounted.
-    for (const char* name : {"a", "src/tulsk.lcode", "res/x.png", ""})
-        pm->getDataFromFile(name);
     return 0;
 }

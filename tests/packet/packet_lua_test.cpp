@@ -474,7 +474,9 @@ TEST_F(PacketLua, BridgeHelpers)
     zw_set_main_lua_state_provider([this] { return L; });
     EXPECT_EQ(L, zw_main_lua_state());
     zw_set_main_lua_state_provider(nullptr);
-    EXPECT_EQ(nullptr, zw_main_lua_state());
+    lua_State* engineState = zw_main_lua_state();  // the engine's Lua engine
+    EXPECT_NE(nullptr, engineState);
+    EXPECT_NE(L, engineState);
 }
 
 TEST_F(PacketLua, MathBitFlags)
