@@ -37,3 +37,8 @@
 #include "platform/CCGLViewProtocol.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
+#include "base/CCData.h"
+#include "base/CCValue.h"
+#include "base/ccUTF8.h"
+#include "base/CCUserDefault.h"
+#include "platform/CCFileUtils.h"

@@ -11,6 +11,7 @@
 #include "base/CCScheduler.h"
 #include "base/ccMacros.h"
 #include "platform/CCGL.h"
+#include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
 
@@ -528,6 +529,7 @@ void Director::purgeCachedData()
     // Copy: a hook may register another.
     auto hooks = purgeHooks();
     for (auto& hook : hooks) hook();
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 void Director::purgeDirector()
