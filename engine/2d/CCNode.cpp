@@ -24,12 +24,6 @@ bool nodeComparisonLess(Node* n1, Node* n2)
 int Node::s_globalOrderOfArrival = 1;
 static int s_attachedNodeCount = 0;
 
-std::function<void(Node*, int)>& Node::scriptEventHook()
-{
-    static std::function<void(Node*, int)> hook;
-    return hook;
-}
-
 Node::Node()
     : _rotationX(0.0f), _rotationY(0.0f), _rotationZ_X(0.0f), _rotationZ_Y(0.0f), _scaleX(1.0f), _scaleY(1.0f),
       _scaleZ(1.0f), _positionZ(0.0f), _usingNormalizedPosition(false), _skewX(0.0f), _skewY(0.0f),
@@ -88,11 +82,7 @@ int Node::getAttachedNodeCount() { return s_attachedNodeCount; }
 
 std::string Node::getDescription() const { return "<Node | Tag = " + std::to_string(_tag) + ">"; }
 
-void Node::sendScriptEvent(int action)
-{
-    auto& hook = scriptEventHook();
-    if (hook) hook(this, action);
-}
+void Node::sendScriptEvent(int action) { ScriptEngineManager::sendNodeEventToLua(this, action); }
 
 // ---------------------------------------------------------------- properties
 

@@ -5,6 +5,7 @@
 
 #include "base/CCMap.h"
 #include "base/CCRef.h"
+#include "base/CCScriptSupport.h"
 #include "base/CCVector.h"
 #include "base/ccTypes.h"
 #include "math/CCMath.h"
@@ -23,14 +24,6 @@ class Renderer;
 class Scene;
 class Scheduler;
 class Touch;
-
-enum {
-    kNodeOnEnter,
-    kNodeOnExit,
-    kNodeOnEnterTransitionDidFinish,
-    kNodeOnExitTransitionDidStart,
-    kNodeOnCleanup
-};
 
 bool nodeComparisonLess(Node* n1, Node* n2);
 
@@ -168,8 +161,6 @@ public:
 
     // ---- life cycle
     virtual bool isRunning() const { return _running; }
-    // The script layer installs this to receive the node events (kNodeOnEnter, ...) of every node.
-    static std::function<void(Node*, int)>& scriptEventHook();
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();

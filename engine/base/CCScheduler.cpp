@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/CCScriptSupport.h"
 #include "base/ccMacros.h"
 
 namespace cocos2d {
@@ -117,7 +118,6 @@ Scheduler::Scheduler()
 Scheduler::~Scheduler()
 {
     unscheduleAllWithMinPriority(PRIORITY_SYSTEM);
-    _scriptHandlerEntries.clear();
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
@@ -382,7 +382,7 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority)
     for (void* target : updateTargets) unscheduleUpdate(target);
 
     for (auto& s : _scriptHandlerEntries) s.markedForDeletion = true;
-    if (!_updateHashLocked) _scriptHandlerEntries.clear();
+    if (!_updateHashLocked) purgeScriptEntries();
 }
 
 void Scheduler::pauseTarget(void* target)
@@ -440,9 +440,9 @@ void Scheduler::performFunctionInCocosThread(const std::function<void()>& functi
     _functionsToPerform.push_back(function);
 }
 
-unsigned int Scheduler::scheduleScriptFunc(const std::function<void(float)>& handler, float interval, bool paused)
+unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused)
 {
-    ScriptEntry entry{++_nextScriptEntryId, handler, interval, -1.0f, paused, false};
+    ScriptEntry entry{++_nextScriptEntryId, static_cast<int>(handler), interval, -1.0f, paused, false};
     _scriptHandlerEntries.push_back(entry);
     return entry.id;
 }
@@ -451,6 +451,26 @@ void Scheduler::unscheduleScriptEntry(unsigned int scheduleScriptEntryID)
 {
     for (auto& s : _scriptHandlerEntries) {
         if (s.id == scheduleScriptEntryID) s.markedForDeletion = true;
+    }
+    if (!_updateHashLocked) purgeScriptEntries();
+}
+
+void Scheduler::purgeScriptEntries()
+{
+    std::vector<int> handlers;
+    for (auto it = _scriptHandlerEntries.begin(); it != _scriptHandlerEntries.end();) {
+        if (it->markedForDeletion) {
+            handlers.push_back(it->handler);
+            it = _scriptHandlerEntries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (engine) {
+        for (int h : handlers) {
+            if (h) engine->removeScriptHandler(h);
+        }
     }
 }
 
@@ -529,13 +549,15 @@ void Scheduler::update(float dt)
         if (s.elapsed >= s.interval) {
             float elapsed = s.elapsed;
             s.elapsed = 0;
-            std::function<void(float)> handler = s.handler;
-            handler(elapsed);
+            int handler = s.handler;
+            if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+                SchedulerScriptData data(handler, elapsed);
+                ScriptEvent event(kScheduleEvent, &data);
+                engine->sendEvent(&event);
+            }
         }
     }
-    _scriptHandlerEntries.erase(std::remove_if(_scriptHandlerEntries.begin(), _scriptHandlerEntries.end(),
-                                               [](const ScriptEntry& s) { return s.markedForDeletion; }),
-                                _scriptHandlerEntries.end());
+    purgeScriptEntries();
 
     purgeMarkedUpdates(_updatesNegList);
     purgeMarkedUpdates(_updates0List);

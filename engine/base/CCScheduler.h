@@ -127,8 +127,9 @@ public:
     // Runs the function on the main thread at the end of the next scheduler update. Safe from any thread.
     void performFunctionInCocosThread(const std::function<void()>& function);
 
-    // Script timers: the callback receives dt. Returns the entry id for unscheduleScriptEntry.
-    unsigned int scheduleScriptFunc(const std::function<void(float)>& handler, float interval, bool paused);
+    // Script timers: the script engine receives a kScheduleEvent with the handler and the elapsed
+    // time. Returns the entry id for unscheduleScriptEntry, which also frees the handler.
+    unsigned int scheduleScriptFunc(unsigned int handler, float interval, bool paused);
     void unscheduleScriptEntry(unsigned int scheduleScriptEntryID);
 
     void schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused);
@@ -158,7 +159,7 @@ protected:
     typedef std::list<TimerTarget*> TimerTargetList;
     struct ScriptEntry {
         unsigned int id;
-        std::function<void(float)> handler;
+        int handler;
         float interval;
         float elapsed;
         bool paused;
@@ -174,6 +175,7 @@ protected:
     void removeTimerAt(TimerTarget* element, size_t index);
     void runUpdateList(UpdateList& list, float dt);
     void purgeMarkedUpdates(UpdateList& list);
+    void purgeScriptEntries();
 
     float _timeScale;
 
