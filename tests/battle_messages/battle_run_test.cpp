@@ -120,6 +120,7 @@ TEST_F(BattleRun, CheckFailsOnAnotherOutcome) {
 
 TEST_F(BattleRun, BadInputIsRefused) {
   ASSERT_TRUE(battlerun::writeFile(dir_ + "/junk.bin", Bytes{0xFF, 0xFF, 0xFF, 0x01}));
+  ASSERT_TRUE(battlerun::writeFile(dir_ + "/empty.bin", Bytes{}));
   struct Case {
     std::string args;
     int status;
@@ -127,6 +128,7 @@ TEST_F(BattleRun, BadInputIsRefused) {
   const Case cases[] = {
       {data() + " --setup " + path("junk.bin"), 2},
       {data() + " --setup " + path("missing.bin"), 2},
+      {data() + " --setup " + path("empty.bin"), 2},
       {"--data /nonexistent --setup " + path("setup.bin"), 2},  // no schema
       {data() + " --setup " + path("setup.bin") + " --replay " + path("junk.bin"), 2},
       {data() + " --setup " + path("setup.bin") + " --dt 0", 2},
