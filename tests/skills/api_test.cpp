@@ -377,6 +377,18 @@ TEST_F(ApiTest, RandAndPrint) {
     EXPECT_NE(trace.find("    0: <unknown>\n    0: a\n    0: 5\n"), std::string::npos) << trace;
 }
 
+TEST_F(ApiTest, NumbersOutOfRangeAreClamped) {
+    skill* s = run(
+        "UnitChangePower(3, 0/0)\n"
+        "UnitChangeHealth(4, -1e300, 0, 1)\n"
+        "R = RAND(1e300)\n"
+        "UnitAddEffect(3, 'f', 'b', 1, -1e20, 1)\n");
+    EXPECT_EQ(E1->power, 0);
+    EXPECT_LE(E2->hp, 0);
+    EXPECT_GE(global_int(s, "R"), 0);
+    EXPECT_EQ(lines("roleAddEffect"), std::vector<std::string>{"roleAddEffect 3 f b 1 0 1 0"});
+}
+
 TEST_F(ApiTest, WrongArgumentTypesRaise) {
     const char* bodies[] = {
         "UnitAttack('x')",

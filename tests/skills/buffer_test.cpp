@@ -375,6 +375,19 @@ TEST_F(BufferTest, DeadHandlersWalkASnapshot) {
     EXPECT_EQ(H->buffers, nullptr);
 }
 
+TEST_F(BufferTest, ATemporarySkillThatWaitsIsEndedNotLeaked) {
+    // Nothing can resume a temporary skill, so one that yields (here for a king's target) ends.
+    skill_script(4500, "EnableRecord('waits')\nlocal t = SelectTarget()\nPlaySound('never')\n");
+    buffer_script(4501, "addEffect(buffer, 5, 4500)\nduration = 2\n");
+    int32_t live = skill_live_count();
+    buffer_attach(buffer_new(4501, &bf, O->id, 0), H->id);
+    recording_hooks_clear();
+    ticks(61);
+    EXPECT_EQ(skill_live_count(), live);
+    EXPECT_TRUE(lines("playSound").empty());
+    EXPECT_EQ(lines("skillFinishRecord").size(), 1u);
+}
+
 TEST_F(BufferTest, FreezeTwiceThawsAfterBoth) {
     buffer_script(4400, "addEffect(buffer, 13)\nduration = 1\n");
     buffer_script(4401, "addEffect(buffer, 13)\nduration = 2\n");
