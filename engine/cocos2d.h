@@ -6,3 +6,8 @@
 #include "base/CCRef.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCScriptSupport.h"
+#include "base/CCData.h"
+#include "base/CCValue.h"
+#include "base/ccUTF8.h"
+#include "base/CCUserDefault.h"
+#include "platform/CCFileUtils.h"

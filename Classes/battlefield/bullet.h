@@ -1,0 +1,44 @@
+// Bullets: carry damage, healing, power and buffers from a caster to one target.
+#pragma once
+
+#include "battle_types.h"
+
+struct bullet {
+    bullet* next;             // ring links
+    bullet* prev;
+    struct battlefield* battlefield;
+    int32_t serial;
+    int32_t record;           // -1 none
+    int32_t kind;             // BULLET_PLAIN..BULLET_LIGHTNING
+    int32_t flags;            // BULLET_FLAG_*
+    int32_t owner;
+    int32_t caster;
+    int32_t target;
+    float flight_time;        // seconds
+    int32_t damage;
+    int32_t heal;
+    int32_t power;
+    attack_stats stats;       // caster's snapshot
+    // display block (read by the presentation)
+    char display_name3[BATTLE_NAME_LEN];
+    char display_name[BATTLE_NAME_LEN];
+    char display_name4[BATTLE_NAME_LEN];
+    float display_scale;
+    char display_name2[BATTLE_NAME_LEN];
+    float display_scale2;
+    char hit_back[BATTLE_NAME_LEN];
+    char hit_front[BATTLE_NAME_LEN];   // default "hit"
+    float hit_seconds;                 // default 0.4
+    int32_t hit_position;              // effect_position
+    float hit_scale;
+    int32_t tail_disabled;
+    buffer* buffers;          // ring, attached to the target on arrival
+};
+
+bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t damage, int32_t heal,
+                   int32_t power);
+bullet* bullet_clone(bullet* b);
+void bullet_add_buffer(bullet* b, buffer* buf);
+void bullet_release(bullet* b);
+void buller_attach(bullet* b, role* from, role* to, float seconds, int32_t position);
+void bullet_arrived(bullet* b);

@@ -1,0 +1,28 @@
+// The process-wide timer scheduler. Time advances in ticks of BATTLE_TICK_SECONDS; within one
+// tick every repeat timer runs (insertion order), then the due one-shot timers (by due tick,
+// ties first-in-first-out). This order is part of the battle rules.
+#pragma once
+
+#include "battle_types.h"
+
+typedef void (*scheduler_callback)(void* user);
+
+struct timer {
+    timer* next;
+    int32_t serial;   // process-wide, for trace lines
+    int32_t due;      // one-shot: runs in tick due + 1; repeat: 1; negative: cancelled
+    scheduler_callback callback;
+    void* user;
+    void* owner;      // for scheduler_remove; may be empty (never matches)
+};
+
+int32_t scheduler_tick();
+int32_t scheduler_to_tick(float seconds);
+float scheduler_to_time(int32_t ticks);
+void scheduler_add(float seconds, scheduler_callback callback, void* user, void* owner);
+void scheduler_repeat(scheduler_callback callback, void* user, void* owner);
+void scheduler_remove(void* owner);
+void scheduler_update(float seconds);
+void scheduler_reset();
+// Seconds fed but not yet turned into ticks (for tests and tools).
+float scheduler_accumulator();

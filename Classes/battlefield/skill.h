@@ -1,0 +1,51 @@
+// Skills and their script host: each skill owns a Lua state in which its script is loaded once;
+// a cast runs the script's chunk as a coroutine that yields for trigger frames and targets.
+#pragma once
+
+#include "battle_types.h"
+
+struct script_host {
+    lua_State* L;             // owned
+    int chunk_ref;            // registry reference of the loaded chunk
+    lua_State* co;            // running coroutine, or NULL
+    int nargs;                // arguments pushed for the next resume
+    skill* owner;
+};
+
+struct skill {
+    int32_t serial;           // process-wide, 1 first
+    int32_t id;               // script number
+    int32_t record;           // skill damage record slot, -1 none
+    int32_t flags;            // SKILL_FLAG_*
+    struct battlefield* battlefield;
+    int32_t cooldown_end;     // tick
+    int32_t owner;            // unit the skill acts for; 0 for a king skill
+    int32_t caster;           // casting unit; 0 for a king skill
+    int32_t target;           // given before a cast, 0 none
+    int32_t extra[3];
+    script_host host;
+    int32_t icon;
+    const char* desc;
+    const char* name;
+};
+
+skill* skill_new(int32_t id, role* caster, int32_t owner);
+void skill_release(skill* s);
+int32_t skill_cast(skill* s, role* caster, int32_t arg);
+int32_t skill_resume(skill* s, int32_t value);
+void skill_cancel(skill* s);
+void skill_set_cd(skill* s, int32_t ticks);
+int32_t skill_get_cd(skill* s);
+int32_t skill_get_icon(skill* s);
+const char* skill_get_desc(skill* s);
+const char* skill_get_name(skill* s);
+
+int script_init(script_host* host, const char* path);
+void script_close(script_host* host);
+void script_prepare(script_host* host);
+void script_push_integer(script_host* host, int32_t v);
+void script_push_nil(script_host* host);
+int script_call(script_host* host);
+int script_resume(script_host* host);
+void script_cancel(script_host* host);
+script_host* script_from_state(lua_State* L);

@@ -1,0 +1,30 @@
+// Waves: fronts sweeping the battle line, firing template bullets at every unit they cross.
+#pragma once
+
+#include "battle_types.h"
+
+struct wave {
+    wave* next;               // ring links
+    wave* prev;
+    struct battlefield* battlefield;
+    int32_t serial;
+    int32_t from;             // default 0
+    int32_t to;               // default 1000
+    int32_t speed;            // pixels per second, default 300
+    int32_t start_tick;       // -1
+    int32_t prev_front;
+    int32_t front;
+    int32_t last_update;      // -1
+    int32_t owner_force;
+    int32_t owner;
+    char effect[BATTLE_NAME_LEN];
+    bullet* help;             // ring of templates for the owner's force
+    bullet* harm;             // ring of templates for the other force
+};
+
+wave* wave_new(battlefield* bf, int32_t ownerId, const char* effectName);
+void wave_add_help_bullet(wave* w, bullet* b);
+void wave_add_harm_bullet(wave* w, bullet* b);
+void wave_attach(wave* w);
+void wave_update(wave* w);
+void wave_release(wave* w);

@@ -1,0 +1,186 @@
+#include "platform/CCPlistValue.h"
+#include <plist/plist.h>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+NS_CC_BEGIN
+
+namespace plistvalue {
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string realText(double v)
+{
+    char buf[40];
+    for (int precision = 1; precision <= 17; ++precision)
+    {
+        snprintf(buf, sizeof(buf), "%.*g", precision, v);
+        if (strtod(buf, nullptr) == v)
+            break;
+    }
+    return buf;
+}
+
+Value convert(plist_t node, int depth)
+{
+    // Hostile files may nest deeply; the depth bound keeps the recursion finite.
+    if (!node || depth > 512)
+        return Value();
+    switch (plist_get_node_type(node))
+    {
+    case PLIST_DICT:
+    {
+        ValueMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        if (!it)
+            return Value(map);
+        for (;;)
+        {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!item)
+            {
+                free(key);
+                break;
+            }
+            Value v = convert(item, depth + 1);
+            if (key && !v.isNull())
+                map[key] = std::move(v);
+            free(key);
+        }
+        free(it);
+        return Value(std::move(map));
+    }
+    case PLIST_ARRAY:
+    {
+        ValueVector vec;
+        const uint32_t n = plist_array_get_size(node);
+        vec.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            Value v = convert(plist_array_get_item(node, i), depth + 1);
+            if (!v.isNull())
+                vec.push_back(std::move(v));
+        }
+        return Value(std::move(vec));
+    }
+    case PLIST_STRING:
+    case PLIST_KEY:
+    {
+        char* s = nullptr;
+        if (plist_get_node_type(node) == PLIST_STRING)
+            plist_get_string_val(node, &s);
+        else
+            plist_get_key_val(node, &s);
+        Value v(s ? s : "");
+        free(s);
+        return v;
+    }
+    case PLIST_UINT:
+    {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        // libplist keeps negative integers as their two's complement
+        char buf[32];
+        snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(u));
+        return Value(buf);
+    }
+    case PLIST_REAL:
+    {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(realText(d));
+    }
+    case PLIST_BOOLEAN:
+    {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b ? "1" : "0");
+    }
+    default:
+        return Value();
+    }
+}
+
+plist_t build(const Value& value, int depth)
+{
+    if (depth > 512)
+        return nullptr;
+    switch (value.getType())
+    {
+    case Value::Type::MAP:
+    {
+        plist_t dict = plist_new_dict();
+        for (const auto& item : value.asValueMap())
+            if (plist_t child = build(item.second, depth + 1))
+                plist_dict_set_item(dict, item.first.c_str(), child);
+        return dict;
+    }
+    case Value::Type::INT_KEY_MAP:
+    {
+        plist_t dict = plist_new_dict();
+        for (const auto& item : value.asIntKeyMap())
+            if (plist_t child = build(item.second, depth + 1))
+                plist_dict_set_item(dict, std::to_string(item.first).c_str(), child);
+        return dict;
+    }
+    case Value::Type::VECTOR:
+    {
+        plist_t arr = plist_new_array();
+        for (const auto& item : value.asValueVector())
+            if (plist_t child = build(item, depth + 1))
+                plist_array_append_item(arr, child);
+        return arr;
+    }
+    case Value::Type::STRING: return plist_new_string(value.asString().c_str());
+    case Value::Type::BYTE:
+    case Value::Type::INTEGER: return plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value.asInt())));
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE: return plist_new_real(value.asDouble());
+    case Value::Type::BOOLEAN: return plist_new_bool(value.asBool() ? 1 : 0);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool parse(const unsigned char* bytes, size_t size, Value& out)
+{
+    out = Value();
+    if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
+        return false;
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(size), &root);
+    if (!root)
+        return false;
+    out = convert(root, 0);
+    plist_free(root);
+    return !out.isNull();
+}
+
+Value fromNode(const void* node)
+{
+    return convert(const_cast<plist_t>(node), 0);
+}
+
+std::string toXml(const Value& value)
+{
+    plist_t root = build(value, 0);
+    if (!root)
+        return std::string();
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    std::string out = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return out;
+}
+
+} // namespace plistvalue
+
+NS_CC_END

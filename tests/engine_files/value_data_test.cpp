@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include "base/CCData.h"
+#include "base/CCValue.h"
+
+using namespace cocos2d;
+
+namespace {
+unsigned char* mallocBytes(const char* text)
+{
+    const size_t n = strlen(text);
+    auto* p = static_cast<unsigned char*>(malloc(n));
+    memcpy(p, text, n);
+    return p;
+}
+std::string text(const Data& d)
+{
+    return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
+}
+} // namespace
+
+TEST(Data, CopyMoveFastSetAndTakeBuffer)
+{
+    Data a;
+    EXPECT_TRUE(a.isNull());
+    a.fastSet(mallocBytes("hello"), 5);
+    ASSERT_FALSE(a.isNull());
+
+    Data copy(a);
+    EXPECT_NE(copy.getBytes(), a.getBytes()); // a copy owns its own buffer
+    EXPECT_EQ(text(copy), "hello");
+
+    unsigned char* original = a.getBytes();
+    Data moved(std::move(a));
+    EXPECT_EQ(moved.getBytes(), original); // a move hands the buffer over
+    EXPECT_TRUE(a.isNull());
+
+    Data assigned;
+    assigned = moved;
+    assigned = assigned; // self-assignment keeps the bytes
+    EXPECT_EQ(text(assigned), "hello");
+
+    ssize_t size = -1;
+    unsigned char* taken = moved.takeBuffer(&size);
+    EXPECT_EQ(taken, original);
+    EXPECT_EQ(size, 5);
+    EXPECT_TRUE(moved.isNull());
+    free(taken);
+
+    Data other;
+    other.copy(reinterpret_cast<const unsigned char*>("xy"), 2);
+    other.fastSet(mallocBytes("z"), 1); // the old buffer is released, not leaked (ASan checks)
+    EXPECT_EQ(text(other), "z");
+    other.clear();
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(other.takeBuffer(nullptr), nullptr);
+}
+
+TEST(Value, ScalarConversions)
+{
+    struct Case
+    {
+        Value v;
+        int i;
+        float f;
+        bool b;
+        std::string s;
+    };
+    const Case cases[] = {
+        {Value(), 0, 0.0f, false, ""},
+        {Value(static_cast<unsigned char>(200)), 200, 200.0f, true, "200"},
+        {Value(-7), -7, -7.0f, true, "-7"},
+        {Value(2.5f), 2, 2.5f, true, "2.5000000"},
+        {Value(0.25), 0, 0.25f, true, "0.2500000"},
+        {Value(true), 1, 1.0f, true, "true"},
+        {Value(false), 0, 0.0f, false, "false"},
+        {Value("42"), 42, 42.0f, true, "42"},
+        {Value("3.75"), 3, 3.75f, true, "3.75"},
+        {Value("0"), 0, 0.0f, false, "0"},
+        {Value("false"), 0, 0.0f, false, "false"},
+        {Value("abc"), 0, 0.0f, true, "abc"},
+        {Value(std::string()), 0, 0.0f, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.v.getDescription());
+        EXPECT_EQ(c.v.asInt(), c.i);
+        EXPECT_FLOAT_EQ(c.v.asFloat(), c.f);
+        EXPECT_EQ(c.v.asBool(), c.b);
+        EXPECT_EQ(c.v.asString(), c.s);
+    }
+    EXPECT_EQ(Value(300).asByte(), static_cast<unsigned char>(300 & 0xFF));
+    EXPECT_DOUBLE_EQ(Value("1e3").asDouble(), 1000.0);
+}
+
+TEST(Value, ContainersCopyDeeplyAndSurviveSelfReference)
+{
+    ValueMap inner{{"n", Value(1)}};
+    ValueVector list{Value("a"), Value(inner)};
+    Value root(ValueMap{{"list", Value(list)}, {"name", Value("root")}});
+    EXPECT_EQ(root.getType(), Value::Type::MAP);
+
+    Value copy = root;
+    copy.asValueMap()["list"].asValueVector().push_back(Value(3));
+    EXPECT_EQ(root.asValueMap().at("list").asValueVector().size(), 2u);
+    EXPECT_EQ(copy.asValueMap().at("list").asValueVector().size(), 3u);
+    EXPECT_NE(root, copy);
+
+    // Assigning a value from inside itself must not read freed storage.
+    Value nested = root;
+    nested = nested.asValueMap()["name"];
+    EXPECT_EQ(nested.asString(), "root");
+    Value nested2 = root;
+    nested2 = std::move(nested2.asValueMap()["list"]);
+    EXPECT_EQ(nested2.asValueVector().size(), 2u);
+    Value nested3 = root;
+    nested3 = nested3.asValueMap()["list"].asValueVector()[1];
+    EXPECT_EQ(nested3.asValueMap().at("n").asInt(), 1);
+
+    // A null value becomes the asked container; other kinds stay what they are.
+    Value none;
+    none.asValueMap()["k"] = Value(5);
+    EXPECT_EQ(none.getType(), Value::Type::MAP);
+    Value number(4);
+    number.asValueVector().push_back(Value(1));
+    EXPECT_EQ(number.getType(), Value::Type::INTEGER);
+    EXPECT_EQ(number.asInt(), 4);
+    const Value& constNumber = number;
+    EXPECT_TRUE(constNumber.asValueMap().empty());
+
+    ValueMapIntKey ik{{3, Value("three")}};
+    Value ikv(ik);
+    EXPECT_EQ(ikv.getType(), Value::Type::INT_KEY_MAP);
+    EXPECT_EQ(ikv.asIntKeyMap().at(3).asString(), "three");
+
+    Value moved(std::move(root));
+    EXPECT_TRUE(root.isNull());
+    EXPECT_EQ(moved.asValueMap().size(), 2u);
+}
