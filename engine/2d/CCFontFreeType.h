@@ -50,6 +50,8 @@ public:
     // The glyph's fill, or, with `outlined`, the fill widened by the outline size.
     const GlyphBitmap& getGlyph(char32_t c, bool outlined);
     bool hasGlyph(char32_t c);
+    // Drops the cached glyph bitmaps (they are rasterised again on demand).
+    void purgeGlyphs() { _fill.clear(); _stroked.clear(); }
 
     struct Face;
 
