@@ -35,6 +35,17 @@ ScriptEngineManager* ScriptEngineManager::getInstance()
     return s_scriptEngineManager;
 }
 
+void ScriptEngineManager::sendNodeEventToLua(Node* node, int action)
+{
+    ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
+    if (!engine || !node) {
+        return;
+    }
+    BasicScriptData data(node, &action);
+    ScriptEvent event(kNodeEvent, &data);
+    engine->sendEvent(&event);
+}
+
 void ScriptEngineManager::destroyInstance()
 {
     delete s_scriptEngineManager;

@@ -9,6 +9,52 @@ enum ccScriptType {
     kScriptTypeJavascript
 };
 
+// Node life-cycle events delivered to a script handler (as the texts "enter", "exit",
+// "enterTransitionFinish", "exitTransitionStart" and "cleanup").
+enum {
+    kNodeOnEnter,
+    kNodeOnExit,
+    kNodeOnEnterTransitionDidFinish,
+    kNodeOnExitTransitionDidStart,
+    kNodeOnCleanup
+};
+
+enum ScriptEventType {
+    kNodeEvent = 0,
+    kMenuClickedEvent,
+    kCallFuncEvent,
+    kScheduleEvent,
+    kTouchEvent,
+    kTouchesEvent,
+    kKeypadEvent,
+    kAccelerometerEvent,
+    kControlEvent,
+    kCommonEvent,
+    kComponentEvent
+};
+
+// The object an event is about, and an event-specific value (for kNodeEvent: an int* action).
+struct BasicScriptData {
+    void* nativeObject;
+    void* value;
+    BasicScriptData(void* inObject, void* inValue = nullptr) : nativeObject(inObject), value(inValue) {}
+};
+
+// A scheduled script function's tick.
+struct SchedulerScriptData {
+    int handler;
+    float elapse;
+    void* node;
+    SchedulerScriptData(int inHandler, float inElapse, void* inNode = nullptr)
+        : handler(inHandler), elapse(inElapse), node(inNode) {}
+};
+
+struct ScriptEvent {
+    ScriptEventType type;
+    void* data;
+    ScriptEvent(ScriptEventType inType, void* inData) : type(inType), data(inData) {}
+};
+
 // What the engine asks of a script engine. The Lua layer implements it.
 class ScriptEngineProtocol {
 public:
@@ -23,6 +69,9 @@ public:
     virtual int executeString(const char* codes) = 0;
     virtual int executeScriptFile(const char* filename) = 0;
     virtual int executeGlobalFunction(const char* functionName) = 0;
+    // Delivers an engine event to the script side; answers the script's result (0 when none).
+    virtual int sendEvent(ScriptEvent* evt) { (void)evt; return 0; }
+    virtual bool handleAssert(const char* msg) { (void)msg; return false; }
 };
 
 // Holds the one script engine of the process.
@@ -37,6 +86,10 @@ public:
 
     static ScriptEngineManager* getInstance();
     static void destroyInstance();
+
+    // Tells the script engine, if one is installed, that a node entered, left or was cleaned up
+    // (action is one of kNodeOnEnter ... kNodeOnCleanup). Safe to call without a script engine.
+    static void sendNodeEventToLua(Node* node, int action);
 
 private:
     ScriptEngineManager() : _scriptEngine(nullptr) {}

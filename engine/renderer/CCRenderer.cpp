@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/CCDirector.h"
 #include "platform/CCGLContext.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
@@ -90,6 +91,7 @@ void Renderer::render()
     if (_rendering) return;
     if (isGLContextAvailable()) {
         _rendering = true;
+        setProjection(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         for (auto& q : _renderGroups)
@@ -114,6 +116,12 @@ void Renderer::clean()
 void Renderer::clear()
 {
     clean();
+    clearDrawStats();
+    if (isGLContextAvailable()) {
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 }
 
 void Renderer::visitRenderQueue(int queue)

@@ -29,8 +29,9 @@ public:
     void releaseRenderQueue(int renderQueueID);
 
     void render();
-    void clean();
+    // Drops queued commands; with a GL context also clears colour, depth and stencil.
     void clear();
+    void clean();
 
     // The projection of the frame (set by the director); CC_PMatrix of every program.
     void setProjection(const Mat4& projection);

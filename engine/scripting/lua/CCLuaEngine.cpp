@@ -1,0 +1,176 @@
+#include "CCLuaEngine.h"
+
+#include "LuaBasicConversions.h"
+
+namespace cocos2d {
+
+LuaEngine* LuaEngine::_defaultEngine = nullptr;
+
+LuaEngine* LuaEngine::getInstance()
+{
+    if (!_defaultEngine) {
+        _defaultEngine = new LuaEngine();
+        _defaultEngine->init();
+    }
+    return _defaultEngine;
+}
+
+LuaEngine::~LuaEngine()
+{
+    // Handler ids name functions of this state only; nothing may call through them afterwards.
+    ScriptHandlerMgr::getInstance()->clear();
+    if (_stack) {
+        LuaStack* stack = _stack;
+        _stack = nullptr;
+        stack->release();
+    }
+    if (_defaultEngine == this) {
+        _defaultEngine = nullptr;
+    }
+}
+
+bool LuaEngine::init()
+{
+    _stack = LuaStack::create();
+    _stack->retain();
+    return true;
+}
+
+void LuaEngine::addSearchPath(const char* path)
+{
+    _stack->addSearchPath(path);
+}
+
+void LuaEngine::addLuaLoader(lua_CFunction func)
+{
+    _stack->addLuaLoader(func);
+}
+
+void LuaEngine::removeScriptObjectByObject(Ref* object)
+{
+    if (!_stack) {
+        return;
+    }
+    _stack->removeScriptObjectByObject(object);
+    ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+}
+
+void LuaEngine::removeScriptHandler(int handler)
+{
+    if (_stack) {
+        _stack->removeScriptHandler(handler);
+    }
+}
+
+int LuaEngine::reallocateScriptHandler(int handler)
+{
+    return _stack ? _stack->reallocateScriptHandler(handler) : 0;
+}
+
+int LuaEngine::executeString(const char* codes)
+{
+    return _stack->executeString(codes);
+}
+
+int LuaEngine::executeScriptFile(const char* filename)
+{
+    lua_State* L = _stack->getLuaState();
+    int top = lua_gettop(L);
+    int ret = _stack->executeScriptFile(filename);
+    lua_settop(L, top);
+    return ret;
+}
+
+int LuaEngine::executeGlobalFunction(const char* functionName)
+{
+    return _stack->executeGlobalFunction(functionName);
+}
+
+bool LuaEngine::handleAssert(const char* msg)
+{
+    return _stack && _stack->handleAssert(msg);
+}
+
+int LuaEngine::sendEvent(ScriptEvent* evt)
+{
+    if (!evt || !_stack) {
+        return 0;
+    }
+    switch (evt->type) {
+    case kNodeEvent:
+        return handleNodeEvent(evt->data);
+    case kScheduleEvent:
+        return handleScheduler(evt->data);
+    default:
+        return 0;
+    }
+}
+
+int LuaEngine::handleNodeEvent(void* data)
+{
+    auto* basic = static_cast<BasicScriptData*>(data);
+    if (!basic || !basic->nativeObject || !basic->value) {
+        return 0;
+    }
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(basic->nativeObject,
+                                                                    ScriptHandlerMgr::HandlerType::NODE);
+    if (handler == 0) {
+        return 0;
+    }
+    const char* name = nullptr;
+    switch (*static_cast<int*>(basic->value)) {
+    case kNodeOnEnter:
+        name = "enter";
+        break;
+    case kNodeOnExit:
+        name = "exit";
+        break;
+    case kNodeOnEnterTransitionDidFinish:
+        name = "enterTransitionFinish";
+        break;
+    case kNodeOnExitTransitionDidStart:
+        name = "exitTransitionStart";
+        break;
+    case kNodeOnCleanup:
+        name = "cleanup";
+        break;
+    default:
+        return 0;
+    }
+    _stack->pushString(name);
+    return _stack->executeFunctionByHandler(handler, 1);
+}
+
+int LuaEngine::handleScheduler(void* data)
+{
+    auto* schedule = static_cast<SchedulerScriptData*>(data);
+    if (!schedule) {
+        return 0;
+    }
+    return executeSchedule(schedule->handler, schedule->elapse, static_cast<Node*>(schedule->node));
+}
+
+int LuaEngine::executeEvent(int handler, const char* eventName, Ref* eventSource, const char* eventSourceClassName)
+{
+    if (!_stack || handler == 0) {
+        return 0;
+    }
+    _stack->pushString(eventName);
+    int numArgs = 1;
+    if (eventSource) {
+        _stack->pushObject(eventSource, eventSourceClassName ? eventSourceClassName : "cc.Ref");
+        numArgs = 2;
+    }
+    return _stack->executeFunctionByHandler(handler, numArgs);
+}
+
+int LuaEngine::executeSchedule(int handler, float dt, Node* /*node*/)
+{
+    if (!_stack || handler == 0) {
+        return 0;
+    }
+    _stack->pushFloat(dt);
+    return _stack->executeFunctionByHandler(handler, 1);
+}
+
+} // namespace cocos2d

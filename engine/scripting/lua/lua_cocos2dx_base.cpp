@@ -1,0 +1,147 @@
+#include <string>
+#include <typeinfo>
+
+#include "CCLuaEngine.h"
+
+#include "LuaBasicConversions.h"
+#include "lua_cocos2dx_manual.h"
+#include "base/CCRef.h"
+#include "platform/CCFileUtils.h"
+
+using cocos2d::Ref;
+
+namespace {
+
+Ref* selfRef(lua_State* L, const char* func)
+{
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
+        tolua_error(L, "#ferror in function 'cc.Ref' method.", &err);
+        return nullptr;
+    }
+    Ref* self = static_cast<Ref*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) {
+        luaL_error(L, "invalid 'cobj' in function '%s'", func);
+    }
+    return self;
+}
+
+int lua_cocos2dx_Ref_retain(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_retain")) {
+        self->retain();
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_release(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_release")) {
+        self->release();
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_autorelease(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_autorelease")) {
+        object_to_luaval<Ref>(L, "cc.Ref", self->autorelease());
+        return 1;
+    }
+    return 0;
+}
+
+int lua_cocos2dx_Ref_getReferenceCount(lua_State* L)
+{
+    if (Ref* self = selfRef(L, "lua_cocos2dx_Ref_getReferenceCount")) {
+        lua_pushinteger(L, static_cast<lua_Integer>(self->getReferenceCount()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int lua_register_cocos2dx_Ref(lua_State* L)
+{
+    tolua_usertype(L, "cc.Ref");
+    tolua_cclass(L, "Ref", "cc.Ref", "", nullptr);
+    tolua_beginmodule(L, "Ref");
+    tolua_function(L, "retain", lua_cocos2dx_Ref_retain);
+    tolua_function(L, "release", lua_cocos2dx_Ref_release);
+    tolua_function(L, "autorelease", lua_cocos2dx_Ref_autorelease);
+    tolua_function(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
+    tolua_endmodule(L);
+    g_luaType[typeid(Ref).name()] = "cc.Ref";
+    g_typeCast["Ref"] = "cc.Ref";
+    return 1;
+}
+
+int register_all_cocos2dx(lua_State* L)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    lua_register_cocos2dx_Ref(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int cocos2dx_engine_lua_loader(lua_State* L)
+{
+    std::string name = luaL_checkstring(L, 1);
+    // "a.b", "a.b.lua" and "a/b" all name the file a/b.
+    size_t suffix = name.rfind(".lua");
+    if (suffix != std::string::npos) {
+        name.resize(suffix);
+    }
+    for (char& c : name) {
+        if (c == '.') {
+            c = '/';
+        }
+    }
+
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    std::string searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    size_t begin = 0;
+    while (true) {
+        size_t end = searchPath.find(';', begin);
+        std::string entry = searchPath.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        if (entry.compare(0, 2, "./") == 0) {
+            entry.erase(0, 2);
+        }
+        std::string prefix = entry.substr(0, entry.find("?.lua"));
+        for (const char* ext : {".luac", ".lua"}) {
+            std::string candidate = prefix + name + ext;
+            if (!files->isFileExist(candidate)) {
+                continue;
+            }
+            cocos2d::Data data = files->getDataFromFile(candidate);
+            if (data.isNull()) {
+                return 0;
+            }
+            const char* bytes = reinterpret_cast<const char*>(data.getBytes());
+            ssize_t size = data.getSize();
+            if (size >= 4 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+                bytes += 3;
+                size -= 3;
+            }
+            cocos2d::LuaEngine::getInstance()->getLuaStack()->luaLoadBuffer(L, bytes, static_cast<int>(size),
+                                                                            candidate.c_str());
+            return 1;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        begin = end + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Registration of the engine's classes into a Lua state, and the engine's plain script loader.
+#include "tolua++.h"
+
+// Registers the module "cc" with the engine's bound classes. Called by every new `LuaStack`.
+int register_all_cocos2dx(lua_State* L);
+
+// Package searcher: the module name with "." as "/", tried as ".luac" then ".lua" after each
+// package.path prefix, read through the file utilities (so archives and the resource root apply).
+// Answers 1 with the loaded chunk (or the load error) or 0 when no file is found.
+int cocos2dx_engine_lua_loader(lua_State* L);
+
+// Each binding class file registers itself through one of these, called by register_all_cocos2dx.
+int lua_register_cocos2dx_Ref(lua_State* L);

@@ -1,0 +1,38 @@
+#pragma once
+// A real Lua engine per test, a captured engine log, and two small bound test classes
+// ("cc.TestThing" and its subclass "cc.TestSubThing", plus the unrelated "cc.TestOther").
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CCLuaEngine.h"
+#include "cocos2d.h"
+
+struct TestThing : cocos2d::Ref {
+    static int alive;
+    int value = 0;
+    TestThing() { ++alive; }
+    ~TestThing() override { --alive; }
+};
+struct TestSubThing : TestThing {};
+struct TestOther : cocos2d::Ref {};
+
+// Registers the test classes into every new Lua state (idempotent).
+void registerTestClasses();
+
+class LuaTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    cocos2d::LuaEngine* engine() { return cocos2d::LuaEngine::getInstance(); }
+    cocos2d::LuaStack* stack() { return engine()->getLuaStack(); }
+    lua_State* L() { return stack()->getLuaState(); }
+
+    // Runs a chunk that must succeed; returns its first result as a string ("" for none).
+    std::string eval(const std::string& code);
+    bool logContains(const std::string& text) const;
+
+    std::vector<std::string> logLines;
+};
