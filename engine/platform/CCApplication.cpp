@@ -9,6 +9,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 #include "platform/CCGLViewSDL.h"
+#include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
 
@@ -83,6 +84,7 @@ int Application::run()
 {
     const LaunchOptions& options = getLaunchOptions();
     GLViewSDL::installFactory(options.display);
+    Director::getInstance()->setTextureCache(TextureCache::getInstance());
     _framesRun = 0;
     if (!applicationDidFinishLaunching()) return 1;
 

@@ -67,7 +67,10 @@ KC mapKey(int sym)
 
 } // namespace
 
-GLViewSDL::GLViewSDL() : _display(nullptr), _screenshotWritten(false) {}
+GLViewSDL::GLViewSDL()
+: _display(nullptr), _screenshotWritten(false), _captureNext(false), _capturedWidth(0), _capturedHeight(0)
+{
+}
 
 namespace {
 // One display per process: GL objects (programs, textures) belong to its context, so a later view
@@ -151,6 +154,10 @@ bool GLViewSDL::readPixels(std::vector<unsigned char>* rgba, int* width, int* he
 void GLViewSDL::swapBuffers()
 {
     if (!_display) return;
+    if (_captureNext) {
+        _captureNext = false;
+        if (!readPixels(&_captured, &_capturedWidth, &_capturedHeight)) _captured.clear();
+    }
     if (!_pendingScreenshot.empty()) {
         std::vector<unsigned char> rgba;
         int w = 0, h = 0;

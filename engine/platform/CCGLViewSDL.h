@@ -28,6 +28,11 @@ public:
     bool readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const;
     // Writes the next frame, just before it is shown, to a PNG file.
     void requestScreenshot(const std::string& path) { _pendingScreenshot = path; }
+    // Keeps the next frame's pixels, read just before it is shown (rows from the top, RGBA).
+    void captureNextFrame() { _captureNext = true; }
+    const std::vector<unsigned char>& getCapturedPixels() const { return _captured; }
+    int getCapturedWidth() const { return _capturedWidth; }
+    int getCapturedHeight() const { return _capturedHeight; }
     // Whether the last requested screenshot was written.
     bool lastScreenshotWritten() const { return _screenshotWritten; }
 
@@ -38,6 +43,10 @@ protected:
     SDLDisplay* _display;
     std::string _pendingScreenshot;
     bool _screenshotWritten;
+    bool _captureNext;
+    std::vector<unsigned char> _captured;
+    int _capturedWidth;
+    int _capturedHeight;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG file; false on failure.

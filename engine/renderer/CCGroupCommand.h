@@ -12,6 +12,10 @@ public:
     void init(float globalOrder);
     int getRenderQueueID() const { return _renderQueueID; }
 
+    // Process-wide render queue ids (0 is every renderer's main queue).
+    static int acquireQueueID();
+    static void releaseQueueID(int id);
+
 protected:
     int _renderQueueID;
 };

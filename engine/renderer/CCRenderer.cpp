@@ -17,7 +17,6 @@ Renderer::Renderer()
   _rendering(false)
 {
     _renderGroups.emplace_back();
-    _queueInUse.push_back(true);
     _commandGroupStack.push_back(0);
 }
 
@@ -35,7 +34,8 @@ void Renderer::addCommand(RenderCommand* command)
 
 void Renderer::addCommand(RenderCommand* command, int renderQueue)
 {
-    if (!command || renderQueue < 0 || size_t(renderQueue) >= _renderGroups.size()) return;
+    if (!command || renderQueue < 0 || renderQueue > 1000000) return;
+    if (size_t(renderQueue) >= _renderGroups.size()) _renderGroups.resize(size_t(renderQueue) + 1);
     _renderGroups[size_t(renderQueue)].push_back(command);
 }
 
@@ -51,22 +51,13 @@ void Renderer::popGroup()
 
 int Renderer::createRenderQueue()
 {
-    for (size_t i = 1; i < _queueInUse.size(); ++i)
-        if (!_queueInUse[i]) {
-            _queueInUse[i] = true;
-            _renderGroups[i].clear();
-            return int(i);
-        }
-    _renderGroups.emplace_back();
-    _queueInUse.push_back(true);
-    return int(_renderGroups.size() - 1);
+    return GroupCommand::acquireQueueID();
 }
 
 void Renderer::releaseRenderQueue(int id)
 {
-    if (id <= 0 || size_t(id) >= _queueInUse.size()) return;
-    _queueInUse[size_t(id)] = false;
-    _renderGroups[size_t(id)].clear();
+    if (id > 0 && size_t(id) < _renderGroups.size()) _renderGroups[size_t(id)].clear();
+    GroupCommand::releaseQueueID(id);
 }
 
 size_t Renderer::getQueuedCommandCount() const

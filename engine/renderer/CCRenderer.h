@@ -53,7 +53,6 @@ protected:
     void flush();
 
     std::vector<std::vector<RenderCommand*>> _renderGroups;
-    std::vector<bool> _queueInUse;
     std::vector<int> _commandGroupStack;
 
     std::vector<V3F_C4B_T2F> _verts;
