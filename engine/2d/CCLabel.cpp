@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontAtlasCache.h"
@@ -65,13 +66,13 @@ bool isSpace(char32_t c)
 }
 
 // System fonts by family and size, shared by labels.
-FontFreeType* systemFont(const std::string& family, int size)
+FontFreeType* systemFont(const std::string& family, int size, int outline)
 {
-    static std::map<std::pair<std::string, int>, FontFreeType*> cache;
-    auto key = std::make_pair(family, size);
+    static std::map<std::tuple<std::string, int, int>, FontFreeType*> cache;
+    auto key = std::make_tuple(family, size, outline);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    FontFreeType* f = FontFreeType::createWithSystemFont(family, size);
+    FontFreeType* f = FontFreeType::createWithSystemFont(family, size, outline);
     if (f) f->retain();
     cache[key] = f;
     return f;
@@ -217,7 +218,7 @@ void Label::setSystemFontSize(float fontSize)
 
 void Label::resetFont()
 {
-    _systemFontRef = systemFont(_systemFont, std::max(1, int(_systemFontSize)));
+    _systemFontRef = systemFont(_systemFont, std::max(1, int(_systemFontSize)), _outlineEnabled ? std::max(0, _outlineSize) : 0);
     _contentDirty = _textureDirty = true;
 }
 
@@ -256,6 +257,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
             setTTFConfig(config);
         }
         _outlineSize = outlineSize;
+        if (_isSystemFont) resetFont();
         _contentDirty = true;
     }
     _textureDirty = true;
@@ -278,6 +280,7 @@ void Label::disableEffect()
             config.outlineSize = 0;
             setTTFConfig(config);
         }
+        if (_isSystemFont) resetFont();
     }
     _contentDirty = _textureDirty = true;
 }
