@@ -85,6 +85,8 @@ int register_all_cocos2dx(lua_State* L)
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     lua_register_cocos2dx_Ref(L);
+    lua_register_cocos2dx_FileUtils(L);
+    lua_register_cocos2dx_UserDefault(L);
     tolua_endmodule(L);
     tolua_endmodule(L);
     return 1;
