@@ -44,3 +44,16 @@ void lua_binding_begin_class(lua_State* L, const char* name, const char* luaType
     g_luaType[typeid(T).name()] = luaType;
     g_typeCast[name] = luaType;
 }
+
+// Maps a native class to an already registered Lua class (for classes bound by later code).
+template <class T>
+void lua_binding_map_type(const char* luaType)
+{
+    g_luaType[typeid(T).name()] = luaType;
+}
+
+// Opens the table of an existing class of a module ("ccui", "Widget") to add functions with
+// tolua_function; close with lua_binding_close_class. Answers false (nothing opened) when the module
+// or class does not exist in this state.
+bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name);
+void lua_binding_close_class(lua_State* L);

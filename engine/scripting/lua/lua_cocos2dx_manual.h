@@ -14,3 +14,8 @@ int cocos2dx_engine_lua_loader(lua_State* L);
 int lua_register_cocos2dx_Ref(lua_State* L);
 int lua_register_cocos2dx_FileUtils(lua_State* L);
 int lua_register_cocos2dx_UserDefault(lua_State* L);
+int lua_register_cocos2dx_Node(lua_State* L);
+int lua_register_cocos2dx_Scene(lua_State* L);
+int lua_register_cocos2dx_Layer(lua_State* L);
+int lua_register_cocos2dx_Director(lua_State* L);
+int lua_register_cocos2dx_Scheduler(lua_State* L);
