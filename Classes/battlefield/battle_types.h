@@ -204,6 +204,9 @@ struct battlefield {
     king_operation* pending_tail;
     int32_t paused;
     int32_t started;            // battlefield_start ran (king_skills hold skills)
+    int32_t end_done;           // the end step ran (timers cancelled, bullets and waves freed)
+    int32_t cancel_casting;     // automatic mode found no target: cancel the king skill's cast
+    role* refused;              // units refused a slot, waiting for their timer to release them
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -247,5 +250,7 @@ struct role {
     battle_reward* drops;
     int32_t buffer_ids[ROLE_BUFFER_IDS];
     void* sprite;               // the presentation's; never touched by the core
+    int32_t skills_made;        // normal_skill / special_skill hold skills, not ids
     int32_t dead_done;          // death steps have run (a unit dies once)
+    role* refused_next;         // link of the battle's refused units
 };

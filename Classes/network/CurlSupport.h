@@ -1,0 +1,23 @@
+#pragma once
+// What the HTTP requests and the download queue share: libcurl set-up and the result codes.
+#include <string>
+
+#include <curl/curl.h>
+
+// Result codes reported to the scripts besides 0 (success) and an HTTP status.
+constexpr int kHttpTransferFailed = 1990214;  // status 200, but the transfer failed
+constexpr int kHttpMoveFailed = 1990215;      // a download that cannot be moved into place
+constexpr int kHttpNoResponse = 1990216;      // no HTTP response arrived at all
+
+// curl_global_init, once per process; call it on the main thread before any transfer starts.
+void zw_curl_global_init();
+// A new easy handle for a GET of url: no signals, redirects followed (at most 4), peers verified
+// against the system's CA store. Null when libcurl cannot make one.
+CURL* zw_curl_new_get(const std::string& url);
+// The result code of a finished transfer.
+int zw_http_result(bool transferOk, long status);
+
+// Calls the script function stored under the handler id with (text, code) on the main Lua state,
+// protected, errors dropped; then releases the id. After a soft restart the id names nothing in the
+// new state and nothing is called.
+void zw_call_result_handler(int handler, const std::string& text, int code);

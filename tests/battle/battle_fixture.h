@@ -1,0 +1,83 @@
+// Shared set-up of the battle core tests: recording hooks in front of the headless ones, a temp
+// writable directory, one initialised battle released after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "battlefield.h"
+#include "event.h"
+#include "headless/headless_hooks.h"
+#include "headless/recording_hooks.h"
+#include "role.h"
+#include "scheduler.h"
+#include "trace.h"
+
+inline std::string make_temp_dir() {
+    char tmpl[] = "/tmp/battle_test_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? std::string(d) : std::string("/tmp");
+}
+
+inline std::string read_text(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+class BattleTest : public ::testing::Test {
+protected:
+    battlefield bf;
+    std::string dir;
+    bool released = false;
+
+    void SetUp() override {
+        dir = make_temp_dir();
+        headless_hooks_set_dirs(dir.c_str(), dir.c_str());
+        recording_hooks_install(headless_hooks());
+        ASSERT_EQ(battlefield_count(), 0);
+        battlefield_init(&bf, 1000, 1234);
+    }
+    void TearDown() override {
+        if (!released) battlefield_release(&bf);
+        record_system_cleanup();
+        battle_hooks_install(nullptr);
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    }
+
+    // A unit of the given weapon placed through role_enter.
+    role* place(int32_t force, int32_t pos, const char* weapon = "", int32_t level = 1) {
+        Appearance app{};
+        app.body_scale = 100;
+        std::snprintf(app.weapon_type, sizeof app.weapon_type, "%s", weapon);
+        app.weapon_id = weapon[0] ? 1 : 0;
+        role* r = role_new(&app, level, force, pos);
+        role_enter(r, &bf);
+        return r;
+    }
+
+    // A standing unit at (x, y) (speed 0 keeps it where it was put).
+    role* stand(int32_t force, int32_t x, int32_t y) {
+        Appearance app{};
+        app.body_scale = 100;
+        role* r = role_new(&app, 1, force, 0);
+        r->speed = 0;
+        r->x = x;
+        r->y = y;
+        role_enter(r, &bf);
+        return r;
+    }
+
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) scheduler_update(BATTLE_TICK_SECONDS);
+    }
+};
