@@ -111,6 +111,12 @@ int register_all_cocos2dx(lua_State* L)
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     lua_register_cocos2dx_Ref(L);
+    lua_register_cocos2dx_Node(L);
+    lua_register_cocos2dx_ProtectedNode(L);
+    lua_register_cocos2dx_Scene(L);
+    lua_register_cocos2dx_Layer(L);
+    lua_register_cocos2dx_Director(L);
+    lua_register_cocos2dx_Scheduler(L);
     lua_register_cocos2dx_FileUtils(L);
     lua_register_cocos2dx_UserDefault(L);
     tolua_endmodule(L);

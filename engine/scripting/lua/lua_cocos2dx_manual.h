@@ -19,3 +19,4 @@ int lua_register_cocos2dx_Scene(lua_State* L);
 int lua_register_cocos2dx_Layer(lua_State* L);
 int lua_register_cocos2dx_Director(lua_State* L);
 int lua_register_cocos2dx_Scheduler(lua_State* L);
+int lua_register_cocos2dx_ProtectedNode(lua_State* L);
