@@ -350,3 +350,25 @@ TEST_F(EngineTest, ProtectedChildrenAreEnteredDrawnAndCleanedUp)
     EXPECT_EQ(nullptr, p->getProtectedChildByTag(5));
     p->release();
 }
+
+TEST_F(EngineTest, PositionSettersAllReachTheVectorOverride)
+{
+    class Watched : public Node {
+    public:
+        int calls = 0;
+        void setPosition(const Vec2& p) override
+        {
+            ++calls;
+            Node::setPosition(p);
+        }
+        using Node::setPosition;
+    };
+    Watched w;
+    w.setPosition(1, 2);
+    w.setPositionX(3);
+    w.setPositionY(4);
+    w.setPosition3D(Vec3(5, 6, 7));
+    EXPECT_EQ(4, w.calls);
+    EXPECT_EQ(Vec2(5, 6), w.getPosition());
+    EXPECT_FLOAT_EQ(7, w.getPositionZ());
+}
