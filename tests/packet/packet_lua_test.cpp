@@ -36,6 +36,14 @@ protected:
     void collect() { lua_gc(L, LUA_GCCOLLECT, 0); }
 };
 
+// A packet that counts its destructions.
+struct CountedPacket : DataCacheWrapper {
+    static int alive;
+    CountedPacket() { ++alive; }
+    ~CountedPacket() override { --alive; }
+};
+int CountedPacket::alive = 0;
+
 const char* const kCountPrefix = "argument count is invalid, need ";
 
 } // namespace
@@ -358,6 +366,24 @@ TEST_F(PacketLua, ReferencesAcrossCreateAndCollection)
     collect();
     EXPECT_EQ(1, p->getReferenceCount());
     p->release();
+}
+
+TEST_F(PacketLua, ADispatchedPacketLivesAsLongAsTheScriptsKeepIt)
+{
+    expectRuns("function dispatch(p) if p:getPkgCMD() == 1 then kept = p end end");
+    for (int command : {0, 1}) {
+        SCOPED_TRACE(command);
+        auto* packet = new CountedPacket();
+        packet->beginWrite(command);
+        dispatch(L, packet);
+        packet->release();  // the connection drops its own reference after the hand-over
+        EXPECT_EQ(1, CountedPacket::alive);
+        collect();
+        EXPECT_EQ(command == 1 ? 1 : 0, CountedPacket::alive);
+    }
+    expectRuns("kept = nil");
+    collect();
+    EXPECT_EQ(0, CountedPacket::alive);
 }
 
 TEST_F(PacketLua, GcByHandDropsTheReferenceOnce)
