@@ -206,6 +206,7 @@ struct battlefield {
     int32_t started;            // battlefield_start ran (king_skills hold skills)
     int32_t end_done;           // the end step ran (timers cancelled, bullets and waves freed)
     int32_t cancel_casting;     // automatic mode found no target: cancel the king skill's cast
+    role* refused;              // units refused a slot, waiting for their timer to release them
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -251,4 +252,5 @@ struct role {
     void* sprite;               // the presentation's; never touched by the core
     int32_t skills_made;        // normal_skill / special_skill hold skills, not ids
     int32_t dead_done;          // death steps have run (a unit dies once)
+    role* refused_next;         // link of the battle's refused units
 };

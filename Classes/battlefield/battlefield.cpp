@@ -291,6 +291,8 @@ void battlefield_start(battlefield* bf) {
 int32_t battlefield_update(battlefield* bf, float seconds) {
     if (bf->paused) return 0;
     if (bf->end_tick > bf->start_tick) return 1;
+    // A broken frame time (NaN or negative) must not poison the scheduler's accumulator.
+    if (!(seconds >= 0.0f)) seconds = 0.0f;
     while (running(bf) && seconds > BATTLE_TICK_SECONDS) {
         scheduler_update(BATTLE_TICK_SECONDS);
         seconds = seconds - BATTLE_TICK_SECONDS;
@@ -348,6 +350,7 @@ void battlefield_release(battlefield* bf) {
         role_release(u);
         bf->slots[s].unit = nullptr;
     }
+    while (bf->refused) role_release(bf->refused);
     if (bf->started) {
         for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
             skill_release(bf->king_skills[i].skill);

@@ -48,3 +48,15 @@ void buffer_release(buffer* b);
 void buffer_update(buffer* b);
 void buffer_cleanup(buffer* b);
 buffer* buffer_clone(buffer* b);
+
+// Whether b is a buffer that has been made and not yet released.
+int buffer_alive(const buffer* b);
+// Number of buffers alive (for tests: every buffer made is released exactly once).
+int32_t buffer_live_count();
+
+// The handlers of every effect of a unit's buffers, for the moments the unit itself goes through.
+// Each walks a snapshot of the unit's buffers taken before the first handler runs and skips a
+// buffer that a handler removed meanwhile, so a handler may detach or free what is being walked.
+void buffers_pre_hit(role* holder, bullet* b);
+void buffers_attack(role* holder, int32_t attacker, bullet* b, int32_t result);
+void buffers_dead(role* holder);

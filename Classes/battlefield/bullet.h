@@ -33,7 +33,13 @@ struct bullet {
     float hit_scale;
     int32_t tail_disabled;
     buffer* buffers;          // ring, attached to the target on arrival
+    int32_t held;             // BULLET_HELD_*: who owns the bullet now
 };
+
+// Who owns a bullet: nobody yet (its script), the battle (fired: in flight or arriving), or a
+// wave (a template). Only a bullet nobody owns may be fired, released or given to a wave by a
+// script.
+enum { BULLET_HELD_NONE = 0, BULLET_HELD_FIRED = 1, BULLET_HELD_WAVE = 2 };
 
 bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t damage, int32_t heal,
                    int32_t power);
@@ -42,3 +48,10 @@ void bullet_add_buffer(bullet* b, buffer* buf);
 void bullet_release(bullet* b);
 void buller_attach(bullet* b, role* from, role* to, float seconds, int32_t position);
 void bullet_arrived(bullet* b);
+
+// Handles given to scripts: a bullet is named by its serial, so a handle of a bullet that was
+// already released finds nothing (never freed memory, never another bullet).
+void* bullet_handle(const bullet* b);
+bullet* bullet_from_handle(const void* handle);
+// Number of bullets alive (for tests).
+int32_t bullet_live_count();

@@ -62,35 +62,9 @@ int32_t defense_percent(role* r, const attack_stats* st) {
     return double_to_i32(x * 100.0 / den);
 }
 
-// Walks the unit's buffers once from the head, calling the dead handler of every effect. A
-// handler may detach buffers, so each one is checked to still be on the ring before its turn.
-void run_dead_handlers(role* r) {
-    if (!r->buffers) return;
-    buffer* list[256];
-    int n = 0;
-    buffer* b = r->buffers;
-    do {
-        if (n < 256) list[n++] = b;
-        b = b->next;
-    } while (b && b != r->buffers);
-    for (int i = 0; i < n; ++i) {
-        bool linked = false;
-        if (buffer* h = r->buffers) {
-            buffer* c = h;
-            do {
-                if (c == list[i]) {
-                    linked = true;
-                    break;
-                }
-                c = c->next;
-            } while (c && c != h);
-        }
-        if (!linked) continue;
-        for (effect* e = list[i]->effects_head; e; e = e->next) {
-            if (e->type && e->type->dead) e->type->dead(e);
-        }
-    }
-}
+// Calls the dead handler of every effect of the unit's buffers, walking a snapshot: a handler may
+// detach or free buffers, and those are skipped.
+void run_dead_handlers(role* r) { buffers_dead(r); }
 
 void die(role* r) {
     battlefield* bf = r->battlefield;

@@ -65,3 +65,15 @@ T* list_pop(T*& head, T*& tail) {
     e->next = nullptr;
     return e;
 }
+
+// Whether e is an element of the ring of head.
+template <class T>
+bool ring_contains(T* head, const T* e) {
+    if (!head || !e) return false;
+    T* c = head;
+    do {
+        if (c == e) return true;
+        c = c->next;
+    } while (c && c != head);
+    return false;
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
@@ -139,6 +140,10 @@ int32_t role_enter(role* r, battlefield* bf) {
     if (id != 0) {
         roleEnter(r);
         roleSetPosition(r, r->x, r->y);
+    } else {
+        // Kept so that a battle released before the unit's timer runs still frees it.
+        r->refused_next = bf->refused;
+        bf->refused = r;
     }
     return time_for_bone_action(role_bone_from_appearance(&r->appearance), "attack1", nullptr, nullptr);
 }
@@ -150,7 +155,15 @@ void role_leave(role* r) {
 
 void role_release(role* r) {
     if (!r) return;
-    if (r->battlefield) battlefield_remove_role(r->battlefield, r->id);
+    if (battlefield* bf = r->battlefield) {
+        battlefield_remove_role(bf, r->id);
+        for (role** link = &bf->refused; *link; link = &(*link)->refused_next) {
+            if (*link == r) {
+                *link = r->refused_next;
+                break;
+            }
+        }
+    }
     scheduler_remove(r);
     if (r->skills_made) {
         skill* normal = r->normal_skill.skill;
@@ -304,14 +317,19 @@ void _role_remove_buffer(role* r, buffer* b) { ring_remove(r->buffers, b); }
 
 int32_t role_remove_buffer(role* r, int32_t bufferId) {
     if (!r->buffers) return 0;
-    buffer* found[256];
-    int32_t n = 0;
+    std::vector<buffer*> found;
     buffer* b = r->buffers;
     do {
-        if (b->id == bufferId && n < 256) found[n++] = b;
+        if (b->id == bufferId) found.push_back(b);
         b = b->next;
     } while (b && b != r->buffers);
-    for (int32_t i = 0; i < n; ++i) buffer_detach(found[i]);
+    // A detach handler may end other buffers of the unit: detach only those still attached.
+    int32_t n = 0;
+    for (buffer* f : found) {
+        if (!ring_contains(r->buffers, f)) continue;
+        buffer_detach(f);
+        ++n;
+    }
     return n;
 }
 

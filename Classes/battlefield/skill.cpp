@@ -1,48 +1,254 @@
-// Skills without a script host yet: a skill exists, keeps its cooldown and its record use, and
-// every cast of it ends at once (as a skill whose script cannot be loaded).
+// Skills and the skill script host. Every skill owns one LuaJIT state in which its script's chunk
+// is loaded once; each cast runs that chunk as a fresh coroutine whose globals table is a small
+// environment {[1] = host, [2] = the coroutine's registry reference} that falls back to the real
+// globals. The native script functions find their skill through that environment.
 #include "skill.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "hooks.h"
+#include "role.h"
 #include "scheduler.h"
+#include "skill_api.h"
 #include "skill_record.h"
+#include "trace.h"
 
 namespace {
+
 int32_t g_skill_serial = 0;
+int32_t g_skill_live = 0;
+
+const char kThreadMeta[] = "__thread_metatable__";
+// The state's own host, kept where scripts cannot reach it: a script that rewrites its
+// environment table cannot make the native functions take another pointer for their skill.
+const char kHostKey[] = "tulsk.skill_host";
+
+char* dup_text(const char* s) {
+    if (!s) return nullptr;
+    size_t n = strlen(s);
+    char* out = static_cast<char*>(malloc(n + 1));
+    if (out) memcpy(out, s, n + 1);
+    return out;
+}
+
+void report_error(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    if (!msg) msg = "(error object is not a string)";
+    _debug_record_echo("%s", msg);
+}
+
+// Drops the host's coroutine: its registry reference is kept in slot [2] of its environment.
+void release_coroutine(script_host* host) {
+    lua_State* co = host->co;
+    if (!co) return;
+    host->co = nullptr;
+    host->nargs = 0;
+    lua_rawgeti(co, LUA_GLOBALSINDEX, 2);
+    int ref = lua_isnumber(co, -1) ? static_cast<int>(lua_tointeger(co, -1)) : LUA_NOREF;
+    lua_pop(co, 1);
+    if (ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(host->L, LUA_REGISTRYINDEX, ref);
+}
+
+void free_skill(skill* s) {
+    script_close(&s->host);
+    free(s->desc_owned);
+    free(s->name_owned);
+    free(s);
+    --g_skill_live;
+}
+
+// The end of a cast (normal, failed or cancelled): give back the cast's use of its record and
+// forget the slot, so a later bullet of this skill never counts on a slot another skill owns.
+void end_cast(skill* s) {
+    int32_t record = s->record;
+    s->record = -1;
+    record_reduce(record, 0, 0);
+}
+
+// Runs one resume of the skill's coroutine and applies what must follow it.
+int32_t run(skill* s) {
+    int32_t r = script_call(&s->host);
+    if (r <= 0) {
+        end_cast(s);
+        if (s->flags & SKILL_FLAG_RELEASE_AT_END) s->release_pending = 1;
+    }
+    if (s->release_pending && !s->host.running) free_skill(s);
+    return r;
+}
+
+}  // namespace
+
+int script_load_chunk(lua_State* L, const char* path) {
+    if (lua_reader) {
+        lua_reader_data data;
+        memset(&data, 0, sizeof data);
+        data.done = 0;
+        snprintf(data.path, sizeof data.path, "%s", path);
+        return lua_load(L, lua_reader, &data, path);
+    }
+    return luaL_loadfile(L, path);
+}
+
+int script_init(script_host* host, const char* path) {
+    host->L = nullptr;
+    host->chunk_ref = LUA_NOREF;
+    host->co = nullptr;
+    host->nargs = 0;
+    lua_State* L = luaL_newstate();
+    if (!L) return -1;
+    luaL_openlibs(L);
+    if (script_load_chunk(L, path) != 0) {
+        report_error(L);
+        lua_close(L);
+        return -1;
+    }
+    host->chunk_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    host->L = L;
+    return 0;
+}
+
+void script_close(script_host* host) {
+    if (!host->L) return;
+    lua_close(host->L);
+    host->L = nullptr;
+    host->co = nullptr;
+    host->chunk_ref = LUA_NOREF;
+    host->nargs = 0;
+}
+
+void script_prepare(script_host* host) {
+    if (!host->L) {
+        host->co = nullptr;
+        return;
+    }
+    lua_State* L = host->L;
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, -1);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_createtable(L, 2, 0);
+    lua_pushlightuserdata(L, host);
+    lua_rawseti(L, -2, 1);
+    lua_pushinteger(L, ref);
+    lua_rawseti(L, -2, 2);
+    if (luaL_newmetatable(L, kThreadMeta)) {
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        lua_setfield(L, -2, "__index");
+    }
+    lua_setmetatable(L, -2);
+    lua_setfenv(L, -2);   // the coroutine's globals
+    lua_pop(L, 1);        // the coroutine
+    lua_rawgeti(L, LUA_REGISTRYINDEX, host->chunk_ref);
+    lua_xmove(L, co, 1);
+    if (host->co) release_coroutine(host);
+    host->co = co;
+    host->nargs = 0;
+}
+
+void script_push_integer(script_host* host, int32_t v) {
+    if (!host->co) return;
+    lua_pushinteger(host->co, v);
+    ++host->nargs;
+}
+
+void script_push_nil(script_host* host) {
+    if (!host->co) return;
+    lua_pushnil(host->co);
+    ++host->nargs;
+}
+
+int script_call(script_host* host) {
+    lua_State* co = host->co;
+    if (!co) return -1;
+    // A coroutine cannot be resumed from inside itself (a script that reached its own skill).
+    if (host->running) return -1;
+    int n = host->nargs;
+    host->nargs = 0;
+    ++host->running;
+    int status = lua_resume(co, n);
+    --host->running;
+    if (host->cancel_pending && !host->running) {
+        host->cancel_pending = 0;
+        if (status == LUA_YIELD) status = 0;
+    }
+    if (status == LUA_YIELD && host->co == co) return 1;
+    int result = 0;
+    if (status != 0 && status != LUA_YIELD) {
+        const char* msg = lua_tostring(co, -1);
+        if (!msg) msg = "(error object is not a string)";
+        _debug_record_echo("%s", msg);
+        printf("%s\n", msg);
+        lua_settop(co, 0);
+        result = -1;
+    }
+    if (host->co == co) release_coroutine(host);
+    return result;
+}
+
+int script_resume(script_host* host) { return script_call(host); }
+
+void script_cancel(script_host* host) {
+    if (!host->co) return;
+    if (host->running) {
+        // Dropping a running coroutine would pull its stack from under it; finish it afterwards.
+        host->cancel_pending = 1;
+        return;
+    }
+    release_coroutine(host);
+}
+
+script_host* script_from_state(lua_State* L) {
+    lua_rawgeti(L, LUA_GLOBALSINDEX, 1);
+    void* p = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    if (!p) return nullptr;
+    lua_getfield(L, LUA_REGISTRYINDEX, kHostKey);
+    void* own = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    return p == own ? static_cast<script_host*>(p) : nullptr;
 }
 
 skill* skill_new(int32_t id, role* caster, int32_t owner) {
     if (id == 0) return nullptr;
-    skill* s = static_cast<skill*>(std::calloc(1, sizeof(skill)));
-    if (!s) std::abort();
+    skill* s = static_cast<skill*>(calloc(1, sizeof(skill)));
+    if (!s) return nullptr;
+    ++g_skill_live;
     s->serial = ++g_skill_serial;
     s->id = id;
     s->record = -1;
     s->battlefield = caster ? caster->battlefield : nullptr;
-    int32_t casterId = caster ? caster->id : 0;
-    s->owner = owner != 0 ? owner : casterId;
-    s->caster = casterId;
+    s->owner = owner ? owner : (caster ? caster->id : 0);
+    s->caster = caster ? caster->id : 0;
+    s->host.chunk_ref = LUA_NOREF;
+    char path[256];
+    snprintf(path, sizeof path, "battlefield/script/skill/%d.lua", id);
+    if (script_init(&s->host, path) != 0) return s;
     s->host.owner = s;
-    s->host.chunk_ref = -1;
+    lua_pushlightuserdata(s->host.L, &s->host);
+    lua_setfield(s->host.L, LUA_REGISTRYINDEX, kHostKey);
+    skill_api_register(s->host.L);
+    fillSkillInfo(s->battlefield, s);
+    // The presentation's texts may live in storage it recycles; keep copies of our own.
+    s->desc_owned = dup_text(s->desc);
+    s->name_owned = dup_text(s->name);
+    s->desc = s->desc_owned;
+    s->name = s->name_owned;
     return s;
 }
 
 void skill_release(skill* s) {
     if (!s) return;
-    script_close(&s->host);
-    std::free(s);
-}
-
-static int32_t end_of_cast(skill* s, int32_t result) {
-    if (result <= 0) {
-        record_reduce(s->record, 0, 0);
-        if (s->flags & SKILL_FLAG_RELEASE_AT_END) skill_release(s);
+    if (s->host.running) {
+        s->release_pending = 1;
+        return;
     }
-    return result;
+    free_skill(s);
 }
 
 int32_t skill_cast(skill* s, role* caster, int32_t arg) {
-    if (!s) return -1;
+    // A skill whose script is running right now cannot start another cast of itself.
+    if (!s || s->host.running) return -1;
     if (caster) {
         s->battlefield = caster->battlefield;
         s->caster = caster->id;
@@ -55,19 +261,19 @@ int32_t skill_cast(skill* s, role* caster, int32_t arg) {
     script_push_integer(&s->host, arg);
     if (s->target) script_push_integer(&s->host, s->target);
     else script_push_nil(&s->host);
-    return end_of_cast(s, script_call(&s->host));
+    return run(s);
 }
 
 int32_t skill_resume(skill* s, int32_t value) {
-    if (!s) return -1;
+    if (!s || s->host.running) return -1;
     script_push_integer(&s->host, value);
-    return end_of_cast(s, script_resume(&s->host));
+    return run(s);
 }
 
 void skill_cancel(skill* s) {
     if (!s) return;
     script_cancel(&s->host);
-    record_reduce(s->record, 0, 0);
+    end_cast(s);
 }
 
 void skill_set_cd(skill* s, int32_t ticks) {
@@ -83,30 +289,4 @@ int32_t skill_get_cd(skill* s) {
 int32_t skill_get_icon(skill* s) { return s ? s->icon : 0; }
 const char* skill_get_desc(skill* s) { return s ? s->desc : nullptr; }
 const char* skill_get_name(skill* s) { return s ? s->name : nullptr; }
-
-int script_init(script_host* host, const char*) {
-    host->L = nullptr;
-    host->co = nullptr;
-    return -1;
-}
-void script_close(script_host* host) {
-    host->L = nullptr;
-    host->co = nullptr;
-}
-void script_prepare(script_host* host) {
-    host->co = nullptr;
-    host->nargs = 0;
-}
-void script_push_integer(script_host* host, int32_t) {
-    if (host->co) host->nargs++;
-}
-void script_push_nil(script_host* host) {
-    if (host->co) host->nargs++;
-}
-int script_call(script_host* host) {
-    host->nargs = 0;
-    return host->co ? 0 : -1;
-}
-int script_resume(script_host* host) { return script_call(host); }
-void script_cancel(script_host* host) { host->co = nullptr; }
-script_host* script_from_state(lua_State*) { return nullptr; }
+int32_t skill_live_count() { return g_skill_live; }

@@ -10,6 +10,8 @@ struct script_host {
     lua_State* co;            // running coroutine, or NULL
     int nargs;                // arguments pushed for the next resume
     skill* owner;
+    int running;              // resumes in progress (a script may reach its own skill)
+    int cancel_pending;       // cancelled while running: drop the coroutine when it returns
 };
 
 struct skill {
@@ -27,6 +29,10 @@ struct skill {
     int32_t icon;
     const char* desc;
     const char* name;
+    // Copies of the texts fillSkillInfo gave, owned by the skill (desc and name point here).
+    char* desc_owned;
+    char* name_owned;
+    int32_t release_pending;  // released while its script ran: freed when the script returns
 };
 
 skill* skill_new(int32_t id, role* caster, int32_t owner);
@@ -39,6 +45,8 @@ int32_t skill_get_cd(skill* s);
 int32_t skill_get_icon(skill* s);
 const char* skill_get_desc(skill* s);
 const char* skill_get_name(skill* s);
+// Number of skills alive (for tests: every skill made is released exactly once).
+int32_t skill_live_count();
 
 int script_init(script_host* host, const char* path);
 void script_close(script_host* host);
@@ -49,3 +57,7 @@ int script_call(script_host* host);
 int script_resume(script_host* host);
 void script_cancel(script_host* host);
 script_host* script_from_state(lua_State* L);
+
+// Loads the chunk of path onto L's stack (through lua_reader when set, else as a plain file).
+// Returns 0, or a Lua error code with the message on the stack.
+int script_load_chunk(lua_State* L, const char* path);

@@ -1,68 +1,83 @@
+// The 64 process-wide skill damage records: a named skill cast and its bullets add up their
+// damage and healing in one slot, which the presentation shows while any of them is in progress.
 #include "skill_record.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "bullet.h"
 #include "hooks.h"
 
 namespace {
+
 skill_record g_records[SKILL_RECORD_COUNT];
 int32_t g_last = 0;
 
-bool valid(int32_t index) { return index >= 0 && index < SKILL_RECORD_COUNT; }
+bool in_range(int32_t index) { return index >= 0 && index < SKILL_RECORD_COUNT; }
+
+void empty_slot(skill_record* r) {
+    r->name[0] = '\0';
+    r->active = 0;
+    r->damage = 0;
+    r->heal = 0;
+}
+
 }  // namespace
 
 void record_cleanup() {
-    for (skill_record& r : g_records) {
-        r.name[0] = '\0';
-        r.active = 0;
-        r.damage = 0;
-        r.heal = 0;
-    }
+    for (skill_record& r : g_records) empty_slot(&r);
+    g_last = 0;
 }
 
 int32_t record_next_id(battlefield* bf, int32_t caster, const char* name) {
+    if (!name) name = "";
     for (int32_t j = 0; j < SKILL_RECORD_COUNT; ++j) {
-        int32_t i = (g_last + 1 + j) % SKILL_RECORD_COUNT;
-        skill_record& r = g_records[i];
-        if (r.name[0] != '\0') continue;
-        std::snprintf(r.name, sizeof r.name, "%s", name ? name : "");
-        r.damage = 0;
-        r.heal = 0;
-        r.active = 1;
-        r.battlefield = bf;
-        r.caster = caster;
-        g_last = i;
-        skillShowRecord(bf, i, caster, r.name);
-        return i;
+        int32_t index = (g_last + 1 + j) % SKILL_RECORD_COUNT;
+        skill_record* r = &g_records[index];
+        if (r->name[0] != '\0' || r->active > 0) continue;
+        // Over-long names are cut to the slot.
+        strncpy(r->name, name, SKILL_RECORD_NAME_LEN - 1);
+        r->name[SKILL_RECORD_NAME_LEN - 1] = '\0';
+        r->damage = 0;
+        r->heal = 0;
+        r->active = 1;
+        r->battlefield = bf;
+        r->caster = caster;
+        g_last = index;
+        skillShowRecord(bf, index, caster, r->name);
+        return index;
     }
     return -1;
 }
 
 void record_reduce(int32_t index, int64_t damage, int64_t heal) {
-    if (!valid(index) || g_records[index].active <= 0) return;
-    skill_record& r = g_records[index];
-    r.active -= 1;
-    r.damage += damage;
-    r.heal += heal;
-    skillUpdateRecord(r.battlefield, index, r.damage, r.heal);
-    if (r.active == 0) {
-        skillFinishRecord(r.battlefield, index);
-        r.name[0] = '\0';
-        r.damage = 0;
-        r.heal = 0;
+    if (!in_range(index)) return;
+    skill_record* r = &g_records[index];
+    if (r->active <= 0) return;
+    --r->active;
+    r->damage += damage;
+    r->heal += heal;
+    skillUpdateRecord(r->battlefield, index, r->damage, r->heal);
+    if (r->active == 0) {
+        skillFinishRecord(r->battlefield, index);
+        empty_slot(r);
     }
 }
 
 void record_clean(int32_t index) {
-    if (!valid(index) || g_records[index].active <= 0) return;
-    skillFinishRecord(g_records[index].battlefield, index);
+    if (!in_range(index)) return;
+    skill_record* r = &g_records[index];
+    if (r->active > 0) skillFinishRecord(r->battlefield, index);
 }
 
 void bullet_set_record(bullet* b, int32_t index) {
-    b->record = index;
-    if (valid(index)) g_records[index].active += 1;
+    if (!b) return;
+    // Only a slot in use can be joined; a finished slot must not come back to life.
+    if (in_range(index) && g_records[index].active > 0) {
+        b->record = index;
+        ++g_records[index].active;
+    } else {
+        b->record = -1;
+    }
 }
 
-skill_record* record_get(int32_t index) { return valid(index) ? &g_records[index] : nullptr; }
+skill_record* record_get(int32_t index) { return in_range(index) ? &g_records[index] : nullptr; }

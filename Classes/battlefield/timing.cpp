@@ -59,6 +59,14 @@ struct MovementResult {
   int32_t trigger = -1;
   int32_t total = 0;
   bool found = false;
+
+  // A bone's frame list with an event frame replaces what earlier bones gave.
+  void takeFrameList(int32_t listTrigger, int32_t listTotal) {
+    if (listTrigger < 0) return;
+    trigger = listTrigger;
+    total = listTotal;
+    found = true;
+  }
 };
 
 // ---- binary twin: decoded with the shared reader, then walked ----
@@ -79,11 +87,7 @@ void walkFrames(const rapidjson::Value& frames, MovementResult& m) {
     if (evt) trigger = fi;
     if (fi > total) total = fi;
   }
-  if (trigger >= 0) {
-    m.trigger = trigger;
-    m.total = total;
-    m.found = true;
-  }
+  m.takeFrameList(trigger, total);
 }
 
 void walkDocument(const rapidjson::Value& root, BoneTiming& bone) {
@@ -187,11 +191,7 @@ struct TokenWalker {
       if (evt) trigger = fi;
       if (fi > total) total = fi;
     });
-    if (trigger >= 0) {
-      m.trigger = trigger;
-      m.total = total;
-      m.found = true;
-    }
+    m.takeFrameList(trigger, total);
   }
 
   void walk(BoneTiming& bone) const {

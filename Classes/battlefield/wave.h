@@ -28,3 +28,9 @@ void wave_add_harm_bullet(wave* w, bullet* b);
 void wave_attach(wave* w);
 void wave_update(wave* w);
 void wave_release(wave* w);
+
+// Handles given to scripts, by serial (see bullet_handle).
+void* wave_handle(const wave* w);
+wave* wave_from_handle(const void* handle);
+// Number of waves alive (for tests).
+int32_t wave_live_count();

@@ -31,8 +31,19 @@ TEST_F(SlotTest, The65thUnitIsRefusedNeverShownAndReleasedNextTick) {
     EXPECT_TRUE(recording_hooks_lines_of("roleEnter").empty());
     EXPECT_TRUE(recording_hooks_lines_of("roleSetPosition").empty());
     EXPECT_EQ(recording_hooks_lines_of("roleLeave").size(), 1u);
+    EXPECT_EQ(bf.refused, extra);
     ticks(1);  // its timer releases it (a leak here shows under the sanitizers)
     EXPECT_EQ(bf.alive[0] + bf.alive[1], 64);
+    EXPECT_EQ(bf.refused, nullptr);
+}
+
+TEST_F(SlotTest, ARefusedUnitIsFreedWhenTheBattleIsReleasedFirst) {
+    for (int i = 0; i < 64; ++i) stand(i % 2, 100 + i, 0);
+    stand(0, 500, 0);
+    stand(1, 600, 0);
+    EXPECT_NE(bf.refused, nullptr);
+    battlefield_release(&bf);  // both refused units go with it (checked by the leak sanitizer)
+    released = true;
 }
 
 TEST_F(SlotTest, ReleasedSlotGivesTheNextIdAndTheOldIdIsGone) {

@@ -1,5 +1,7 @@
 // Battle lifecycle: the main loop and its frame splits, the end of a battle, king skill
 // operations, automatic mode, random targets and the dump.
+#include <cmath>
+
 #include "battle_fixture.h"
 #include "battle_scenario.h"
 #include "skill.h"
@@ -25,6 +27,17 @@ TEST_F(LifecycleTest, AFrameOf50msRunsTwoTicksAndKeepsTheRest) {
     EXPECT_NEAR(scheduler_accumulator(), 0.0166666, 1e-6);
     battlefield_update(&bf, 0.0001f);
     EXPECT_EQ(scheduler_tick(), 3);
+}
+
+TEST_F(LifecycleTest, ABrokenFrameTimeIsTakenAsNoTime) {
+    stand(0, 100, 0);
+    stand(1, 900, 0);
+    battlefield_start(&bf);
+    EXPECT_EQ(battlefield_update(&bf, std::nanf("")), 0);
+    EXPECT_EQ(battlefield_update(&bf, -1.0f), 0);
+    EXPECT_EQ(scheduler_tick(), 0);
+    battlefield_update(&bf, BATTLE_TICK_SECONDS);
+    EXPECT_EQ(scheduler_tick(), 1);
 }
 
 TEST_F(LifecycleTest, EmptyForceWinsAtOnceAndItsUnitsNeverAct) {

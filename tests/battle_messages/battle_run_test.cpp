@@ -71,7 +71,8 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
   ASSERT_TRUE(doc["roles"].IsArray());
   ASSERT_TRUE(doc["operations"].IsArray());
   EXPECT_GT(doc["operations"].Size(), 0u) << "the automatic king cast nothing";
-  EXPECT_EQ(doc["rewards"].Size(), 2u);
+  // The setup's two rewards, and whatever the units that died dropped.
+  EXPECT_GE(doc["rewards"].Size(), 2u);
   for (const auto& r : doc["roles"].GetArray()) {
     EXPECT_TRUE(r.HasMember("id") && r.HasMember("inputSlot") && r.HasMember("left"));
   }
@@ -119,6 +120,7 @@ TEST_F(BattleRun, CheckFailsOnAnotherOutcome) {
 
 TEST_F(BattleRun, BadInputIsRefused) {
   ASSERT_TRUE(battlerun::writeFile(dir_ + "/junk.bin", Bytes{0xFF, 0xFF, 0xFF, 0x01}));
+  ASSERT_TRUE(battlerun::writeFile(dir_ + "/empty.bin", Bytes{}));
   struct Case {
     std::string args;
     int status;
@@ -126,6 +128,7 @@ TEST_F(BattleRun, BadInputIsRefused) {
   const Case cases[] = {
       {data() + " --setup " + path("junk.bin"), 2},
       {data() + " --setup " + path("missing.bin"), 2},
+      {data() + " --setup " + path("empty.bin"), 2},
       {"--data /nonexistent --setup " + path("setup.bin"), 2},  // no schema
       {data() + " --setup " + path("setup.bin") + " --replay " + path("junk.bin"), 2},
       {data() + " --setup " + path("setup.bin") + " --dt 0", 2},

@@ -292,6 +292,67 @@ TEST_F(Codec, DefaultsOfAnEmptySetup) {
   battlefield_release(&bf);
 }
 
+TEST_F(Codec, AWeaponWithoutATypeIsWrittenEmpty) {
+  battlefield bf;
+  battlefield_init(&bf, 1000, 9);
+  role* r = addUnit(0, "x", 100, 1101001, "", 0, "");  // weapon id without its type
+  role_enter(r, &bf);
+  Bytes bytes = battlefield_encode_bytes(&bf);
+  battlefield back;
+  battlefield_init(&back, 1000, 9);
+  ASSERT_EQ(battlefield_decode(&back, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+  role* got = battlefield_get_role(&back, 1);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->appearance.weapon_id, 1101001);
+  EXPECT_STREQ(got->appearance.weapon_type, "");
+  battlefield_release(&back);
+  battlefield_release(&bf);
+}
+
+TEST_F(Codec, UnitsBeyondTheSixtyFourSlotsAreRefused) {
+  auto msg = schema().newMessage("Battlefield");
+  pbwire::Writer w(msg.get());
+  for (int i = 0; i < 70; ++i) {
+    auto r = w.addMessage("roles");
+    r.setInt("inputSlot", i);
+    r.setInt("force", i % 2);
+    r.setInt64("hp_value", 100);
+    r.setInt64("hp_value_max", 100);
+  }
+  Bytes bytes = w.bytes();
+  battlefield bf;
+  battlefield_init(&bf, 1000, 9);
+  ASSERT_EQ(battlefield_decode(&bf, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+  EXPECT_EQ(bf.alive[0] + bf.alive[1], 64);
+  EXPECT_EQ(battlefield_get_role(&bf, 64)->inputSlot, 63);
+  battlefield_release(&bf);
+}
+
+TEST_F(Codec, NamesTravelAsBytes) {
+  battlefield bf;
+  battlefield_init(&bf, 1000, 9);
+  // 31 bytes of a Chinese name: the last character is cut after its first byte.
+  std::string cut;
+  for (int i = 0; i < 10; ++i) cut += "战";
+  cut += "\xE6";
+  ASSERT_EQ(cut.size(), 31u);
+  snprintf(bf.name, sizeof bf.name, "%s", cut.c_str());
+  Bytes bytes = battlefield_encode_bytes(&bf);
+  battlefield back;
+  battlefield_init(&back, 1000, 9);
+  ASSERT_EQ(battlefield_decode(&back, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+  EXPECT_EQ(std::string(back.name), cut);
+  // A longer name in a message keeps its first 31 bytes.
+  auto msg = schema().newMessage("Battlefield");
+  pbwire::Writer w(msg.get());
+  w.setString("name", std::string(40, 'n'));
+  Bytes longName = w.bytes();
+  ASSERT_EQ(battlefield_decode(&back, longName.data(), static_cast<int32_t>(longName.size())), 0);
+  EXPECT_EQ(std::string(back.name), std::string(31, 'n'));
+  battlefield_release(&back);
+  battlefield_release(&bf);
+}
+
 TEST_F(Codec, SceneInfo) {
   battlefield bf;
   battlefield_init(&bf, 1000, 9);

@@ -25,35 +25,6 @@
 namespace battlerun {
 namespace {
 
-// Points standard output elsewhere for its lifetime (the core echoes some lines to it).
-class StdoutRedirect {
- public:
-  explicit StdoutRedirect(Options::Console where) {
-    if (where == Options::Console::Keep) return;
-    std::fflush(stdout);
-    saved_ = dup(1);
-    int target = where == Options::Console::ToStderr ? dup(2) : open("/dev/null", O_WRONLY);
-    if (saved_ < 0 || target < 0 || dup2(target, 1) < 0) {
-      if (target >= 0) close(target);
-      if (saved_ >= 0) close(saved_);
-      saved_ = -1;
-      return;
-    }
-    close(target);
-  }
-  ~StdoutRedirect() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-  StdoutRedirect(const StdoutRedirect&) = delete;
-  StdoutRedirect& operator=(const StdoutRedirect&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 pbwire::Schema* schemaFromData() {
   static pbwire::Schema schema;
   if (!schema.loaded()) {
@@ -68,6 +39,27 @@ pbwire::Schema* schemaFromData() {
 }
 
 }  // namespace
+
+StdoutRedirect::StdoutRedirect(Options::Console where) {
+  if (where == Options::Console::Keep) return;
+  std::fflush(stdout);
+  saved_ = dup(1);
+  int target = where == Options::Console::ToStderr ? dup(2) : open("/dev/null", O_WRONLY);
+  if (saved_ < 0 || target < 0 || dup2(target, 1) < 0) {
+    if (target >= 0) close(target);
+    if (saved_ >= 0) close(saved_);
+    saved_ = -1;
+    return;
+  }
+  close(target);
+}
+
+StdoutRedirect::~StdoutRedirect() {
+  if (saved_ < 0) return;
+  std::fflush(stdout);
+  dup2(saved_, 1);
+  close(saved_);
+}
 
 bool readFile(const std::string& path, Bytes& out) {
   std::ifstream f(path, std::ios::binary);
@@ -133,6 +125,7 @@ Outcome run(const Options& o) {
     finished = battlefield_update(bf.get(), dt);
     ++out.frames;
   }
+  out.ticks = battlefield_pass(bf.get());
   battlefield_dump(bf.get());
   out.result = battlefield_encode_result_bytes(bf.get());
   record_system_cleanup();

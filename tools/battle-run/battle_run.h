@@ -24,11 +24,24 @@ struct Options {
   enum class Console { Keep, ToStderr, Discard } console = Console::ToStderr;
 };
 
+// Points standard output elsewhere for its lifetime (the core echoes some lines to it).
+class StdoutRedirect {
+ public:
+  explicit StdoutRedirect(Options::Console where);
+  ~StdoutRedirect();
+  StdoutRedirect(const StdoutRedirect&) = delete;
+  StdoutRedirect& operator=(const StdoutRedirect&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 struct Outcome {
   int status = 0;            // 0 ran; 2 the input could not be used
   std::string error;
   Bytes result;              // the "BattlefieldResult" message
   int64_t frames = 0;
+  int32_t ticks = 0;         // battle time simulated
 };
 
 // Installs the hook table that reads files from dataDir and writes the trace to traceDir

@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle-run: cannot read the setup %s\n", setupPath.c_str());
     return 2;
   }
+  if (options.setup.empty()) {
+    std::fprintf(stderr, "battle-run: the setup %s is empty\n", setupPath.c_str());
+    return 2;
+  }
   if (!replayPath.empty() && !battlerun::readFile(replayPath, options.replay)) {
     std::fprintf(stderr, "battle-run: cannot read the replay %s\n", replayPath.c_str());
     return 2;

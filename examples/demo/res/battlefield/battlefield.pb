@@ -8,7 +8,7 @@
 width (Rwidth
 mode (Rmode
 scene (Rscene
-name (	Rname
+name (Rname
 flag (Rflag%
 king	 (2.Battlefield.KingRking-
 rewards
@@ -29,10 +29,10 @@ Appearance
 
 body_scale (R	bodyScale
 	mounts_id (RmountsId
-mounts_type (	R
+mounts_type (R
 mountsType
 	weapon_id (RweaponId
-weapon_type (	R
+weapon_type (R
 weaponType
 flag (Rflagj
 Reward
@@ -47,13 +47,13 @@ weaponType
 appearance (2.Battlefield.AppearanceR
 appearance+
 flags (2.Battlefield.KingFlagRflags
-name0 (	Rname0
-name1 (	Rname1È
+name0 (Rname0
+name1 (Rname1È
 Role
 	inputSlot (R	inputSlot
 force (Rforce
 level (Rlevel
-name (	Rname7
+name (Rname7
 
 appearance (2.Battlefield.AppearanceR
 appearance

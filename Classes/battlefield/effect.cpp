@@ -1,0 +1,285 @@
+// The sixteen buffer effect types. Each handler acts on the buffer's holder; every handler does
+// nothing when the buffer has no holder.
+#include "effect.h"
+
+#include <cstdio>
+
+#include "hooks.h"
+#include "role.h"
+#include "skill.h"
+
+namespace {
+
+int32_t add32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t sub32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t mul32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+int64_t mul64(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+int32_t trunc32(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+role* holder_of(effect* e) { return e->buffer ? e->buffer->holder : nullptr; }
+
+// Casts a new skill s for the holder: flags or-ed in, the holder as caster and its range as the
+// argument. A skill with SKILL_FLAG_RELEASE_AT_END frees itself when its cast ends.
+void cast_skill(effect* e, int32_t id, int32_t flags, int32_t target, const int32_t* extra) {
+    role* h = holder_of(e);
+    skill* s = skill_new(id, h, e->buffer->owner);
+    if (!s) return;
+    s->flags |= flags;
+    s->target = target;
+    if (extra) {
+        s->extra[0] = extra[0];
+        s->extra[1] = extra[1];
+        s->extra[2] = extra[2];
+    }
+    if (skill_cast(s, h, h->range) == 1) {
+        // Nobody holds this skill, so nothing could ever resume it: end it now.
+        skill_cancel(s);
+        skill_release(s);
+    }
+}
+
+// Skill chosen by a hit: p2 on a block (when set), else p3 on a critical hit (when set), else p1.
+int32_t skill_for_hit(const effect* e, int32_t result) {
+    if ((result & HURT_BLOCKED) && e->p2 != 0) return e->p2;
+    if ((result & HURT_CRITICAL) && e->p3 != 0) return e->p3;
+    return e->p1;
+}
+
+// 1: hit points and power every second.
+void e1_update(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    buffer* b = e->buffer;
+    int32_t p1 = e->p1, p2 = e->p2;
+    attack_stats stats = b->stats;
+    if (p1 < 0) role_hurt(h, -static_cast<int64_t>(p1), b->owner, &stats, nullptr, 0);
+    else if (p1 > 0) role_health(h, p1, b->owner, &stats, nullptr, 0);
+    if (p2 > 0) role_change_power(h, p2);
+}
+
+// 2: attack and defense in percent, attack speed in points.
+void e2_attach(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    int32_t a = trunc32(static_cast<float>(mul32(h->attack, e->p1)) / 100.0);
+    int32_t d = trunc32(static_cast<float>(mul32(h->defense, e->p2)) / 100.0);
+    e->p1 = a;
+    e->p2 = d;
+    h->attack = add32(h->attack, a);
+    h->defense = add32(h->defense, d);
+    h->attack_speed = add32(h->attack_speed, e->p3);
+}
+void e2_detach(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    h->attack = sub32(h->attack, e->p1);
+    h->defense = sub32(h->defense, e->p2);
+    h->attack_speed = sub32(h->attack_speed, e->p3);
+}
+
+// 3: hit points in percent of hpMax and of hp every second.
+void e3_update(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    buffer* b = e->buffer;
+    int32_t p1 = e->p1;
+    int64_t amount = static_cast<int64_t>(trunc32(static_cast<float>(mul64(h->hpMax, e->p1)) / 100.0)) +
+                     trunc32(static_cast<float>(mul64(h->hp, e->p2)) / 100.0);
+    attack_stats stats = b->stats;
+    if (amount < 0) role_hurt(h, -amount, b->owner, &stats, nullptr, 0);
+    else if (p1 >= 1) role_health(h, amount, b->owner, &stats, nullptr, 0);
+}
+
+// 4: critical rate and critical damage.
+void e4_attach(effect* e) {
+    if (role* h = holder_of(e)) {
+        h->stats.crit_rate = add32(h->stats.crit_rate, e->p1);
+        h->stats.crit_hurt = add32(h->stats.crit_hurt, e->p2);
+    }
+}
+void e4_detach(effect* e) {
+    if (role* h = holder_of(e)) {
+        h->stats.crit_rate = sub32(h->stats.crit_rate, e->p1);
+        h->stats.crit_hurt = sub32(h->stats.crit_hurt, e->p2);
+    }
+}
+
+// 5: casts a skill every second.
+void e5_update(effect* e) {
+    if (!holder_of(e)) return;
+    if (e->p1 > 0) cast_skill(e, e->p1, 7, 0, nullptr);
+}
+
+// 6: a skill when the holder's own bullet hits the holder.
+void e6_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
+    role* h = holder_of(e);
+    if (!h || attacker != h->id || e->p1 < 1) return;
+    int32_t extra[3] = {e->p2, e->p3, e->p4};
+    cast_skill(e, skill_for_hit(e, result), 7, hit ? hit->id : 0, extra);
+}
+
+// 7: counter-attack on the attacker.
+void e7_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
+    role* h = holder_of(e);
+    if (!h || hit != h || e->p1 <= 0 || h->hp <= 0) return;
+    cast_skill(e, skill_for_hit(e, result), 7, attacker, nullptr);
+}
+
+// 8: the holder leaves the battle when the buffer ends.
+void e8_detach(effect* e) {
+    role* h = holder_of(e);
+    // A unit that is already gone has left once; it must not leave twice.
+    if (h && h->state != ROLE_STATE_GONE) role_leave(h);
+}
+
+// 9: life steal.
+void e9_attach(effect* e) {
+    if (role* h = holder_of(e)) h->stats.healthsteal = add32(h->stats.healthsteal, e->p1);
+}
+void e9_detach(effect* e) {
+    if (role* h = holder_of(e)) h->stats.healthsteal = sub32(h->stats.healthsteal, e->p1);
+}
+
+// 10: body change or scale change.
+void e10_attach(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    if (e->p2 != 0) roleChangeDisplay(h, e->p2, e->p1);
+    else if (e->p1 != 0) role_change_scale(h, e->p1);
+}
+void e10_detach(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    if (e->p2 != 0) roleChangeDisplay(h, 0, sub32(0, e->p1));
+    else if (e->p1 != 0) role_change_scale(h, sub32(0, e->p1));
+}
+
+// 11: block value.
+void e11_attach(effect* e) {
+    if (role* h = holder_of(e)) h->de_block_rate = add32(h->de_block_rate, e->p1);
+}
+void e11_detach(effect* e) {
+    if (role* h = holder_of(e)) h->de_block_rate = sub32(h->de_block_rate, e->p1);
+}
+
+// 12: a skill when the buffer ends, another when the holder dies.
+void e12_detach(effect* e) {
+    if (!holder_of(e)) return;
+    if (e->p1 != 0) cast_skill(e, e->p1, 7, 0, nullptr);
+}
+void e12_dead(effect* e) {
+    if (!holder_of(e)) return;
+    if (e->p2 != 0) cast_skill(e, e->p2, 3, 0, nullptr);
+}
+
+// 13: freeze.
+void e13_attach(effect* e) {
+    if (role* h = holder_of(e)) role_start_freeze(h);
+}
+void e13_detach(effect* e) {
+    if (role* h = holder_of(e)) role_stop_freeze(h);
+}
+
+// 14: a visual effect following the unit for the buffer's duration.
+void e14_attach(effect* e) {
+    role* h = holder_of(e);
+    if (!h) return;
+    char front[32], back[32];
+    effectNameFromID(e->p1, front, sizeof front);
+    effectNameFromID(e->p2, back, sizeof back);
+    int32_t position = (e->p3 == 1 || e->p3 == 2) ? e->p3 : 0;
+    float scale = static_cast<float>(add32(e->p4, 100)) / 100.0f;
+    e->p1 = 0;
+    e->p2 = 0;
+    int32_t first = 0, second = 0;
+    roleAddEffect(h, front, back, e->buffer->duration, position, scale, 1, &first, &second);
+    e->p1 = first;
+    e->p2 = second;
+}
+void e14_detach(effect* e) {
+    if (role* h = holder_of(e)) roleRemoveEffect(h, e->p1, e->p2);
+}
+
+// 15: attack and defense in points.
+void e15_attach(effect* e) {
+    if (role* h = holder_of(e)) {
+        h->attack = add32(h->attack, e->p1);
+        h->defense = add32(h->defense, e->p2);
+    }
+}
+void e15_detach(effect* e) {
+    if (role* h = holder_of(e)) {
+        h->attack = sub32(h->attack, e->p1);
+        h->defense = sub32(h->defense, e->p2);
+    }
+}
+
+// 16: invincibility.
+void e16_attach(effect* e) {
+    if (role* h = holder_of(e)) ++h->invincible_count;
+}
+void e16_detach(effect* e) {
+    if (role* h = holder_of(e)) --h->invincible_count;
+}
+
+// id, attach, detach, update, pre-hit, attack, dead, release
+effect_type g_types[16] = {
+    {nullptr, 1, nullptr, nullptr, e1_update, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 2, e2_attach, e2_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 3, nullptr, nullptr, e3_update, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 4, e4_attach, e4_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 5, nullptr, nullptr, e5_update, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 6, nullptr, nullptr, nullptr, nullptr, e6_attack, nullptr, nullptr},
+    {nullptr, 7, nullptr, nullptr, nullptr, nullptr, e7_attack, nullptr, nullptr},
+    {nullptr, 8, nullptr, e8_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 9, e9_attach, e9_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 10, e10_attach, e10_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 11, e11_attach, e11_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 12, nullptr, e12_detach, nullptr, nullptr, nullptr, e12_dead, nullptr},
+    {nullptr, 13, e13_attach, e13_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 14, e14_attach, e14_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 15, e15_attach, e15_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 16, e16_attach, e16_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+effect_type* g_list = nullptr;
+
+}  // namespace
+
+const effect_type* effect_type_find(int32_t effectId) {
+    if (!g_list) {
+        // Linked on first use, each new type in front: the list runs from 16 down to 1.
+        for (effect_type& t : g_types) {
+            t.next = g_list;
+            g_list = &t;
+        }
+    }
+    for (const effect_type* t = g_list; t; t = t->next)
+        if (t->id == effectId) return t;
+    return nullptr;
+}
+
+const char* effectNameFromID(int32_t id, char* out, size_t size) {
+    if (!out || size == 0) return out;
+    if (id == 0) {
+        out[0] = '\0';
+        return out;
+    }
+    int32_t k = id / 100 - (id / 1000) * 10;
+    const char* format = k == 1 ? "effect_%04du_%02d" : k == 2 ? "effect_%04dd_%02d" : "effect_%04d_%02d";
+    snprintf(out, size, format, id / 1000, id % 100);
+    return out;
+}
