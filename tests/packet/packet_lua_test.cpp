@@ -10,10 +10,26 @@
 
 namespace {
 
+// Keeps what packets send, so no test reaches for the game-server connection.
+struct SentPackets : PacketTransport {
+    int resets = 0;
+    std::vector<Bytes> sent;
+    void reset() override { ++resets; }
+    bool sendMsgToNetWork(const std::vector<uint8_t>& bytes) override
+    {
+        sent.push_back(bytes);
+        return true;
+    }
+};
+
 class PacketLua : public ::testing::Test {
 protected:
     LuaFixtureState lua;
     lua_State* L = lua.L;
+    SentPackets transport;
+
+    void SetUp() override { setPacketTransport(&transport); }
+    void TearDown() override { setPacketTransport(nullptr); }
 
     void expectRuns(const std::string& code) { EXPECT_EQ("", lua.run(code)) << code; }
 
@@ -187,6 +203,9 @@ TEST_F(PacketLua, WritesThroughTheBinding)
     DataCacheWrapper* p = zw_to_packet(L, -1);
     ASSERT_NE(nullptr, p);
     const Bytes& bytes = p->bytes();
+    ASSERT_EQ(1u, transport.sent.size());
+    EXPECT_EQ(bytes, transport.sent[0]);
+    EXPECT_EQ(0, transport.resets);
     amf_value* tree = amf_read(bytes.data() + 12, bytes.size() - 12, nullptr);
     ASSERT_NE(nullptr, tree);
     ASSERT_EQ(9u, amf_size(tree));
