@@ -12,6 +12,7 @@
 #include "base/CCScheduler.h"
 #include "base/CCTouch.h"
 #include "base/ccMacros.h"
+#include "renderer/CCGLProgram.h"
 
 namespace cocos2d {
 
@@ -31,7 +32,7 @@ Node::Node()
       _transformUpdated(true), _localZOrder(0), _globalZOrder(0), _parent(nullptr), _tag(Node::INVALID_TAG),
       _userData(nullptr), _userObject(nullptr), _running(false), _visible(true),
       _ignoreAnchorPointForPosition(false), _reorderChildDirty(false), _isTransitionFinished(false),
-      _componentContainer(nullptr), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
+      _componentContainer(nullptr), _glProgram(nullptr), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
       _realColor(Color3B::WHITE), _cascadeColorEnabled(false), _cascadeOpacityEnabled(false), _orderOfArrival(0)
 {
     Director* director = Director::getInstance();
@@ -54,6 +55,7 @@ Node::~Node()
 
     removeAllComponents();
     CC_SAFE_DELETE(_componentContainer);
+    CC_SAFE_RELEASE_NULL(_glProgram);
 
     // A node destroyed without cleanup must not stay in the scheduler: it would be called after its death.
     _scheduler->unscheduleAllForTarget(this);
@@ -150,16 +152,17 @@ void Node::setScale(float scaleX, float scaleY)
     CC_NODE_TRANSFORM_DIRTY();
 }
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
-
-void Node::setPosition(float x, float y)
+// Every position setter goes through setPosition(const Vec2&), so that a subclass overriding it
+// sees all changes.
+void Node::setPosition(const Vec2& position)
 {
-    if (_position.x == x && _position.y == y) return;
-    _position.x = x;
-    _position.y = y;
+    if (_position.equals(position)) return;
+    _position = position;
     CC_NODE_TRANSFORM_DIRTY();
     _usingNormalizedPosition = false;
 }
+
+void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
 
 void Node::getPosition(float* x, float* y) const
 {
@@ -167,14 +170,14 @@ void Node::getPosition(float* x, float* y) const
     *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
+void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
 
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
+void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
 
 void Node::setPosition3D(const Vec3& position)
 {
     setPositionZ(position.z);
-    setPosition(position.x, position.y);
+    setPosition(Vec2(position.x, position.y));
 }
 
 void Node::setPositionZ(float positionZ)
@@ -591,6 +594,15 @@ void Node::cleanup()
 }
 
 // ---------------------------------------------------------------- drawing
+
+void Node::setGLProgram(GLProgram* glprogram)
+{
+    if (_glProgram != glprogram) {
+        CC_SAFE_RETAIN(glprogram);
+        CC_SAFE_RELEASE(_glProgram);
+        _glProgram = glprogram;
+    }
+}
 
 void Node::draw() { draw(nullptr, _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
 
