@@ -150,16 +150,17 @@ void Node::setScale(float scaleX, float scaleY)
     CC_NODE_TRANSFORM_DIRTY();
 }
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
-
-void Node::setPosition(float x, float y)
+// Every position setter goes through setPosition(const Vec2&), so that a subclass overriding it
+// sees all changes.
+void Node::setPosition(const Vec2& position)
 {
-    if (_position.x == x && _position.y == y) return;
-    _position.x = x;
-    _position.y = y;
+    if (_position.equals(position)) return;
+    _position = position;
     CC_NODE_TRANSFORM_DIRTY();
     _usingNormalizedPosition = false;
 }
+
+void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
 
 void Node::getPosition(float* x, float* y) const
 {
@@ -167,14 +168,14 @@ void Node::getPosition(float* x, float* y) const
     *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
+void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
 
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
+void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
 
 void Node::setPosition3D(const Vec3& position)
 {
     setPositionZ(position.z);
-    setPosition(position.x, position.y);
+    setPosition(Vec2(position.x, position.y));
 }
 
 void Node::setPositionZ(float positionZ)

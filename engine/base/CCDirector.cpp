@@ -42,7 +42,7 @@ EventCustom* makeDirectorEvent(const char* name, Director* director)
 Director* Director::getInstance()
 {
     if (!s_sharedDirector) {
-        s_sharedDirector = new Director();
+        s_sharedDirector = new DisplayLinkDirector();
         s_sharedDirector->init();
     }
     return s_sharedDirector;

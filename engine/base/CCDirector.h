@@ -220,4 +220,10 @@ protected:
     friend class DirectorSoftRestart;
 };
 
+// The director of a display-link driven loop: the class the shared director is made of.
+class DisplayLinkDirector : public Director {
+public:
+    DisplayLinkDirector() {}
+};
+
 } // namespace cocos2d

@@ -670,6 +670,11 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
     _nodePriorityIndex = 0;
     _nodePriorityMap.clear();
     visitTarget(rootNode, true);
+    // The notification node is drawn over the scene: its listeners come before the scene's.
+    Node* notificationNode = Director::getInstance()->getNotificationNode();
+    if (notificationNode && notificationNode != rootNode) {
+        visitTarget(notificationNode, true);
+    }
 
     // Topmost first; listeners of nodes outside the running scene come last, in order of addition.
     std::stable_sort(sceneGraphListeners->begin(), sceneGraphListeners->end(),

@@ -259,3 +259,39 @@ TEST_F(EngineTest, ProjectionChangeSendsItsEvent)
     EXPECT_EQ(1, n);
     EXPECT_EQ(Director::Projection::_2D, director()->getProjection());
 }
+
+TEST_F(EngineTest, PopToRootSceneExitsAndCleansTheOthers)
+{
+    Journal j;
+    director()->runWithScene(RecordingScene::create("A", &j));
+    step();
+    director()->pushScene(RecordingScene::create("B", &j));
+    step();
+    director()->pushScene(RecordingScene::create("C", &j));
+    step();
+    j.entries.clear();
+    director()->popToRootScene();
+    step();
+    EXPECT_EQ("B.cleanup,C.exitStart,C.exit,C.cleanup,A.enter,A.finish", j.joined());
+    EXPECT_EQ("A", static_cast<RecordingScene*>(director()->getRunningScene())->_label);
+    TearDown();
+}
+
+TEST_F(EngineTest, PurgeCachedDataRunsTheRegisteredPurgers)
+{
+    static int purged = 0;
+    static bool registered = false;
+    if (!registered) {
+        Director::addPurgeCachedDataHook([] { ++purged; });
+        registered = true;
+    }
+    int before = purged;
+    director()->purgeCachedData();
+    EXPECT_EQ(before + 1, purged);
+}
+
+TEST_F(EngineTest, SharedDirectorIsADisplayLinkDirector)
+{
+    EXPECT_NE(nullptr, dynamic_cast<DisplayLinkDirector*>(director()));
+    EXPECT_EQ(director(), Director::getInstance());
+}

@@ -260,3 +260,79 @@ TEST_F(TouchTest, CustomListenerRemovingItselfAndAddingAnotherDuringDispatch)
     EXPECT_EQ(1, first);
     EXPECT_EQ(1, second);
 }
+
+TEST_F(TouchTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow)
+{
+    auto* swallower = addNode(scene, 1);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    // Claims only the touch with the first slot.
+    l->onTouchBegan = [](Touch* t, Event*) { return t->getID() == 0; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, swallower);
+    std::vector<int> seen;
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
+        for (auto* t : touches) seen.push_back(t->getID());
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(all, addNode(scene, 0));
+    intptr_t ids[3] = {11, 12, 13};
+    float xs[3] = {1, 2, 3};
+    float ys[3] = {1, 2, 3};
+    director()->getOpenGLView()->handleTouchesBegin(3, ids, xs, ys);
+    EXPECT_EQ((std::vector<int>{1, 2}), seen);
+    director()->getOpenGLView()->handleTouchesEnd(3, ids, xs, ys);
+}
+
+TEST_F(TouchTest, LayerTouchAndKeyboardCallbacks)
+{
+    class TouchLayer : public Layer {
+    public:
+        Journal* j = nullptr;
+        bool onTouchBegan(Touch*, Event*) override
+        {
+            j->add("began");
+            return true;
+        }
+        void onTouchEnded(Touch*, Event*) override { j->add("ended"); }
+        void onTouchesBegan(const std::vector<Touch*>& t, Event*) override
+        {
+            j->add("touches" + std::to_string(t.size()));
+        }
+        void onKeyReleased(EventKeyboard::KeyCode k, Event*) override
+        {
+            j->add("key" + std::to_string(static_cast<int>(k)));
+        }
+    };
+    auto* layer = new TouchLayer();
+    layer->init();
+    layer->autorelease();
+    layer->j = &j;
+    scene->addChild(layer);
+    EXPECT_EQ(Size(960, 640), layer->getContentSize());
+    layer->setTouchEnabled(true);  // all at once by default
+    tap();
+    layer->setTouchMode(Layer::TouchesMode::ONE_BY_ONE);
+    tap();
+    layer->setKeyboardEnabled(true);
+    EventKeyboard k(EventKeyboard::KeyCode::KEY_BACK, false);
+    director()->getEventDispatcher()->dispatchEvent(&k);
+    layer->setTouchEnabled(false);
+    layer->setKeyboardEnabled(false);
+    tap();
+    director()->getEventDispatcher()->dispatchEvent(&k);
+    EXPECT_EQ("touches1,began,ended,key6", j.joined());
+}
+
+TEST_F(TouchTest, NotificationNodeIsAboveTheScene)
+{
+    auto* top = addNode(scene, 100);
+    listen(top, "sceneTop", false, false);
+    auto* note = Node::create();
+    director()->setNotificationNode(note);
+    note->onEnter();  // the notification node is not part of any scene: it is entered by hand
+    listen(note, "notification", false, false);
+    tap();
+    EXPECT_EQ("notification.began0,sceneTop.began0", j.joined());
+    note->onExit();
+    director()->setNotificationNode(nullptr);
+}

@@ -308,3 +308,67 @@ TEST_F(EngineTest, VisitDrawsChildrenInOrderAroundTheParent)
     step();
     EXPECT_EQ("below,p,same,above", j.joined());
 }
+
+TEST_F(EngineTest, ProtectedChildrenAreEnteredDrawnAndCleanedUp)
+{
+    Journal j;
+    class Drawn : public Node {
+    public:
+        Journal* j = nullptr;
+        void draw(Renderer*, const Mat4&, uint32_t) override { j->add(getName()); }
+    };
+    auto make = [&](const std::string& name) {
+        auto* d = new Drawn();
+        d->init();
+        d->autorelease();
+        d->setName(name);
+        d->j = &j;
+        return d;
+    };
+    auto* scene = runScene();
+    auto* p = ProtectedNode::create();
+    auto* prot = make("protected");
+    auto* protBelow = make("protectedBelow");
+    p->addProtectedChild(prot, 0, 5);
+    p->addProtectedChild(protBelow, -1);
+    p->addChild(make("child"), 0);
+    p->addChild(make("childBelow"), -1);
+    EXPECT_EQ(2, p->getChildrenCount());  // protected children are not ordinary children
+    EXPECT_EQ(prot, p->getProtectedChildByTag(5));
+    scene->addChild(p);
+    EXPECT_TRUE(prot->isRunning());
+    step();
+    EXPECT_EQ("childBelow,protectedBelow,protected,child", j.joined());
+
+    int ticks = 0;
+    prot->schedule([&](float) { ++ticks; }, "k");
+    p->retain();
+    p->removeFromParent();
+    EXPECT_FALSE(prot->isRunning());
+    EXPECT_FALSE(prot->isScheduled("k"));  // cleaned up with its owner
+    p->removeProtectedChildByTag(5);
+    EXPECT_EQ(nullptr, p->getProtectedChildByTag(5));
+    p->release();
+}
+
+TEST_F(EngineTest, PositionSettersAllReachTheVectorOverride)
+{
+    class Watched : public Node {
+    public:
+        int calls = 0;
+        void setPosition(const Vec2& p) override
+        {
+            ++calls;
+            Node::setPosition(p);
+        }
+        using Node::setPosition;
+    };
+    Watched w;
+    w.setPosition(1, 2);
+    w.setPositionX(3);
+    w.setPositionY(4);
+    w.setPosition3D(Vec3(5, 6, 7));
+    EXPECT_EQ(4, w.calls);
+    EXPECT_EQ(Vec2(5, 6), w.getPosition());
+    EXPECT_FLOAT_EQ(7, w.getPositionZ());
+}

@@ -214,3 +214,33 @@ TEST_F(EngineTest, NodeDestroyedWithoutCleanupLeavesNoDanglingSchedule)
     step(0.1f, 3);
     EXPECT_EQ(0, calls);
 }
+
+TEST(Scheduler, FunctionsPostedFromManyThreadsAllRunOnceInTheirOrder)
+{
+    Scheduler s;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 500;
+    std::vector<std::vector<int>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                s.performFunctionInCocosThread([&seen, t, i] { seen[t].push_back(i); });
+            }
+        });
+    }
+    // The main thread keeps running frames while the others post.
+    for (int frame = 0; frame < 10000; ++frame) {
+        s.update(0.016f);
+        size_t total = 0;
+        for (auto& v : seen) total += v.size();
+        if (total == kThreads * kPerThread) break;
+        if (frame % 100 == 0) std::this_thread::yield();
+    }
+    for (auto& th : threads) th.join();
+    s.update(0.016f);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(static_cast<size_t>(kPerThread), seen[t].size());
+        for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(i, seen[t][i]);
+    }
+}

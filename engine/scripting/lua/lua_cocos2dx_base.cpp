@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <string>
 #include <typeinfo>
 
@@ -77,6 +78,31 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     return 1;
 }
 
+namespace {
+
+// Class tables of engine classes that scripts receive before their methods are bound here: later
+// bindings add methods with lua_binding_reopen_class and map their native type with
+// lua_binding_map_type. {name, Lua type, Lua base}.
+struct ClassSkeleton {
+    const char* name;
+    const char* type;
+    const char* base;
+};
+
+void registerSkeletons(lua_State* L, const char* module, std::initializer_list<ClassSkeleton> classes)
+{
+    tolua_module(L, module, 0);
+    tolua_beginmodule(L, module);
+    for (const ClassSkeleton& c : classes) {
+        tolua_usertype(L, c.type);
+        tolua_cclass(L, c.name, c.type, c.base, nullptr);
+        g_typeCast[c.name] = c.type;
+    }
+    tolua_endmodule(L);
+}
+
+} // namespace
+
 int register_all_cocos2dx(lua_State* L)
 {
     tolua_open(L);
@@ -85,7 +111,33 @@ int register_all_cocos2dx(lua_State* L)
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     lua_register_cocos2dx_Ref(L);
+    lua_register_cocos2dx_Node(L);
+    lua_register_cocos2dx_ProtectedNode(L);
+    lua_register_cocos2dx_Scene(L);
+    lua_register_cocos2dx_Layer(L);
+    lua_register_cocos2dx_Director(L);
+    lua_register_cocos2dx_Scheduler(L);
+    lua_register_cocos2dx_FileUtils(L);
+    lua_register_cocos2dx_UserDefault(L);
     tolua_endmodule(L);
+
+    registerSkeletons(L, "cc", {
+        {"Menu", "cc.Menu", "cc.Layer"},
+        {"MenuItem", "cc.MenuItem", "cc.Node"},
+    });
+    registerSkeletons(L, "ccs", {
+        {"Armature", "ccs.Armature", "cc.Node"},
+    });
+    registerSkeletons(L, "ccui", {
+        {"Widget", "ccui.Widget", "cc.ProtectedNode"},
+        {"Layout", "ccui.Layout", "ccui.Widget"},
+        {"ScrollView", "ccui.ScrollView", "ccui.Layout"},
+        {"Button", "ccui.Button", "ccui.Widget"},
+        {"CheckBox", "ccui.CheckBox", "ccui.Widget"},
+        {"RichText", "ccui.RichText", "ccui.Widget"},
+        {"RichElement", "ccui.RichElement", "cc.Ref"},
+        {"RichElementText", "ccui.RichElementText", "ccui.RichElement"},
+    });
     tolua_endmodule(L);
     return 1;
 }
