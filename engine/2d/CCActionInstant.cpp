@@ -156,7 +156,6 @@ CallFunc* CallFunc::clone() const
     } else if (_function) {
         a->initWithFunction(_function);
     }
-    a->_scriptHandler = _scriptHandler;
     return autoreleased(a);
 }
 
@@ -224,7 +223,6 @@ CallFuncN* CallFuncN::clone() const
     } else if (_functionN) {
         a->initWithFunction(_functionN);
     }
-    a->_scriptHandler = _scriptHandler;
     return autoreleased(a);
 }
 

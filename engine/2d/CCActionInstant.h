@@ -91,12 +91,8 @@ public:
     virtual CallFunc* reverse() const override;
     virtual CallFunc* clone() const override;
 
-    // Script handler id, for the script engine's bindings.
-    int getScriptHandler() const { return _scriptHandler; }
-    void setScriptHandler(int handler) { _scriptHandler = handler; }
-
 protected:
-    CallFunc() : _selectorTarget(nullptr), _callFunc(nullptr), _scriptHandler(0) {}
+    CallFunc() : _selectorTarget(nullptr), _callFunc(nullptr) {}
     virtual ~CallFunc();
 
     bool initWithFunction(const std::function<void()>& func);
@@ -108,7 +104,6 @@ protected:
         SEL_CallFuncN _callFuncN;
     };
     std::function<void()> _function;
-    int _scriptHandler;
 };
 
 class CallFuncN : public CallFunc {

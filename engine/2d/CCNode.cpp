@@ -12,6 +12,7 @@
 #include "base/CCScheduler.h"
 #include "base/CCTouch.h"
 #include "base/ccMacros.h"
+#include "renderer/CCGLProgram.h"
 
 namespace cocos2d {
 
@@ -31,7 +32,7 @@ Node::Node()
       _transformUpdated(true), _localZOrder(0), _globalZOrder(0), _parent(nullptr), _tag(Node::INVALID_TAG),
       _userData(nullptr), _userObject(nullptr), _running(false), _visible(true),
       _ignoreAnchorPointForPosition(false), _reorderChildDirty(false), _isTransitionFinished(false),
-      _componentContainer(nullptr), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
+      _componentContainer(nullptr), _glProgram(nullptr), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
       _realColor(Color3B::WHITE), _cascadeColorEnabled(false), _cascadeOpacityEnabled(false), _orderOfArrival(0)
 {
     Director* director = Director::getInstance();
@@ -54,6 +55,7 @@ Node::~Node()
 
     removeAllComponents();
     CC_SAFE_DELETE(_componentContainer);
+    CC_SAFE_RELEASE_NULL(_glProgram);
 
     // A node destroyed without cleanup must not stay in the scheduler: it would be called after its death.
     _scheduler->unscheduleAllForTarget(this);
@@ -592,6 +594,15 @@ void Node::cleanup()
 }
 
 // ---------------------------------------------------------------- drawing
+
+void Node::setGLProgram(GLProgram* glprogram)
+{
+    if (_glProgram != glprogram) {
+        CC_SAFE_RETAIN(glprogram);
+        CC_SAFE_RELEASE(_glProgram);
+        _glProgram = glprogram;
+    }
+}
 
 void Node::draw() { draw(nullptr, _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
 

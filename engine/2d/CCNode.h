@@ -169,6 +169,9 @@ public:
     virtual void cleanup();
 
     // ---- drawing
+    // The shader program the node draws with (retained). Drawing nodes override these.
+    virtual GLProgram* getGLProgram() const { return _glProgram; }
+    virtual void setGLProgram(GLProgram* glprogram);
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     virtual void draw() final;
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -371,6 +374,7 @@ protected:
 
 
     ComponentContainer* _componentContainer;
+    GLProgram* _glProgram;
 
     GLubyte _displayedOpacity;
     GLubyte _realOpacity;

@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "renderer/CCGLProgram.h"
 
 using namespace cocos2d;
 
@@ -371,4 +372,33 @@ TEST_F(EngineTest, PositionSettersAllReachTheVectorOverride)
     EXPECT_EQ(4, w.calls);
     EXPECT_EQ(Vec2(5, 6), w.getPosition());
     EXPECT_FLOAT_EQ(7, w.getPositionZ());
+}
+
+TEST_F(EngineTest, GLProgramIsRetainedAndReachesOverrides)
+{
+    auto* program = new GLProgram();
+    auto* n = new Node();
+    n->setGLProgram(program);
+    EXPECT_EQ(program, n->getGLProgram());
+    EXPECT_EQ(2u, program->getReferenceCount());
+    n->setGLProgram(program);
+    EXPECT_EQ(2u, program->getReferenceCount());
+    n->release();
+    EXPECT_EQ(1u, program->getReferenceCount());
+
+    class Shaded : public Node {
+    public:
+        int calls = 0;
+        void setGLProgram(GLProgram* p) override
+        {
+            ++calls;
+            Node::setGLProgram(p);
+        }
+    };
+    Shaded s;
+    Node* asNode = &s;
+    asNode->setGLProgram(program);
+    EXPECT_EQ(1, s.calls);
+    asNode->setGLProgram(nullptr);
+    program->release();
 }
