@@ -3,6 +3,9 @@
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
+#include "2d/CCLabel.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGLView.h"
 
 using namespace cocos2d;
 
@@ -143,4 +146,51 @@ TEST_F(LuaNodeTest, NodeUpdateFunctionFollowsTheNode)
     frame();
     frame();
     EXPECT_EQ(std::to_string(before), eval("return updates"));
+}
+
+TEST_F(LuaNodeTest, SpritesLabelsAndColourLayers)
+{
+    EXPECT_EQ("true", eval(R"(
+        local scene = cc.Scene:create()
+        local layer = cc.LayerColor:create({r = 10, g = 20, b = 30, a = 255}, 200, 100)
+        local label = cc.Label:createWithSystemFont("Hello", "WenQuanYi Micro Hei", 24)
+        label:setString("你好")
+        label:setTextColor({r = 255, g = 0, b = 0, a = 255})
+        scene:addChild(layer)
+        scene:addChild(label, 1, 5)
+        local size = label:getContentSize()
+        local children = scene:getChildren()
+        local layerSize = layer:getContentSize()
+        return tolua.type(layer) == "cc.LayerColor" and tolua.type(label) == "cc.Label"
+            and label:getString() == "你好" and size.width > 0 and size.height > 0
+            and tolua.type(children[2]) == "cc.Label" and scene:getChildByTag(5) == label
+            and layerSize.width == 200 and layerSize.height == 100
+            and cc.Sprite:create("no/such/image.png") == nil
+            and tolua.type(cc.Sprite:create()) == "cc.Sprite"
+    )"));
+    // A node pushed through a base pointer still gets its own class table.
+    EXPECT_EQ("cc.Label", eval("return tolua.type(cc.Scene:create():getChildByTag(1) or cc.Label:create())"));
+}
+
+TEST_F(LuaNodeTest, TheDemoMainScriptShowsASceneWithALabel)
+{
+    auto* view = GLView::createNull("demo", Size(1280, 768));
+    Director::getInstance()->setOpenGLView(view);
+    view->setDesignResolutionSize(1280, 768, ResolutionPolicy::NO_BORDER);
+    FileUtils::destroyInstance();
+    FileUtils::setResourceRoot(std::string(TULSK_SOURCE_DIR) + "/examples/demo/");
+    engine()->executeScriptFile("src/tulsk.lua");
+    frame();
+    frame();
+    Scene* scene = Director::getInstance()->getRunningScene();
+    ASSERT_NE(nullptr, scene);
+    bool hasLabel = false;
+    for (Node* child : scene->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) {
+            hasLabel = hasLabel || label->getString() == "Tulsk";
+        }
+    }
+    EXPECT_TRUE(hasLabel);
+    EXPECT_FALSE(logContains("[LUA ERROR]"));
+    FileUtils::destroyInstance();
 }

@@ -115,16 +115,16 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ProtectedNode(L);
     lua_register_cocos2dx_Scene(L);
     lua_register_cocos2dx_Layer(L);
+    lua_register_cocos2dx_LayerColor(L);
+    lua_register_cocos2dx_Sprite(L);
+    lua_register_cocos2dx_Label(L);
+    lua_register_cocos2dx_Menu(L);
     lua_register_cocos2dx_Director(L);
     lua_register_cocos2dx_Scheduler(L);
     lua_register_cocos2dx_FileUtils(L);
     lua_register_cocos2dx_UserDefault(L);
     tolua_endmodule(L);
 
-    registerSkeletons(L, "cc", {
-        {"Menu", "cc.Menu", "cc.Layer"},
-        {"MenuItem", "cc.MenuItem", "cc.Node"},
-    });
     registerSkeletons(L, "ccs", {
         {"Armature", "ccs.Armature", "cc.Node"},
     });
