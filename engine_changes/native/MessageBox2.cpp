@@ -30,12 +30,30 @@ void AlertViewDelegateWithOKAndCancel::clickedButtonAtIndex(int buttonIndex)
     Director::getInstance()->getScheduler()->performFunctionInCocosThread(callback);
 }
 
+int AlertPresenter::automaticAnswer()
+{
+    const char* answer = getenv("TULSK_DIALOG_ANSWER");
+    if (answer && strcmp(answer, "ok") == 0) {
+        return 0;
+    }
+    if (answer && strcmp(answer, "cancel") == 0) {
+        return 1;
+    }
+    return -1;
+}
+
 void RecordingAlertPresenter::show(const AlertContent& content, std::function<void(int)> onButton)
 {
     Shown shown;
     shown.content = content;
     shown.onButton = std::move(onButton);
     _shown.push_back(std::move(shown));
+    int button = automaticAnswer();
+    if (button >= 0) {
+        size_t index = _shown.size() - 1;
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+            [this, index, button]() { press(index, button); });
+    }
 }
 
 bool RecordingAlertPresenter::press(size_t index, int buttonIndex)
@@ -82,13 +100,6 @@ void MessageBox2(const char* message, const char* title, const char* okText, con
     delegate->initWith(&onOK, &onCancel);
     auto onButton = [delegate](int buttonIndex) { delegate->clickedButtonAtIndex(buttonIndex); };
     getAlertPresenter()->show(content, onButton);
-
-    const char* answer = getenv("TULSK_DIALOG_ANSWER");
-    if (answer && (strcmp(answer, "ok") == 0 || strcmp(answer, "cancel") == 0)) {
-        int button = strcmp(answer, "ok") == 0 ? 0 : 1;
-        Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-            [onButton, button]() { onButton(button); });
-    }
 }
 
 } // namespace cocos2d

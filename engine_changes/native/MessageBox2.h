@@ -36,6 +36,11 @@ class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
     virtual void show(const AlertContent& content, std::function<void(int buttonIndex)> onButton) = 0;
+
+    // The button every alert answers itself with on the next frame, for automated runs: 0 when the
+    // environment variable TULSK_DIALOG_ANSWER is "ok", 1 when it is "cancel", -1 (wait for the
+    // player) otherwise.
+    static int automaticAnswer();
 };
 
 // Keeps the alerts it is given until a test (or tool) presses a button.
@@ -62,8 +67,7 @@ AlertPresenter* getAlertPresenter();
 RecordingAlertPresenter* getDefaultAlertRecorder();
 
 // Shows the alert and returns at once. A null title or message shows none; a null okText shows "OK",
-// a null cancelText "Cancel". With the environment variable TULSK_DIALOG_ANSWER set to "ok" or
-// "cancel", the alert answers itself with that button on the next frame.
+// a null cancelText "Cancel".
 void MessageBox2(const char* message, const char* title, const char* okText, const char* cancelText,
                  std::function<void()> onOK, std::function<void()> onCancel);
 
