@@ -77,3 +77,7 @@
 #include "2d/CCMenu.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "audio/SimpleAudioEngine.h"
+#include "2d/CCLabelAtlas.h"
+#include "2d/CCSpriteBatchNode.h"
+#include "2d/CCMotionStreak.h"
+#include "2d/CCTransition.h"
