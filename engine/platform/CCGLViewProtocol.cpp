@@ -138,6 +138,7 @@ int GLViewProtocol::getUnusedTouchIndex()
 
 void GLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         intptr_t id = ids[i];
@@ -165,6 +166,7 @@ void GLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], flo
 
 void GLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         auto iter = _touchIdReorderMap.find(ids[i]);
@@ -188,6 +190,7 @@ void GLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], floa
 void GLViewProtocol::handleTouchesOfEndOrCancel(EventTouch::EventCode eventCode, int num, intptr_t ids[],
                                                 float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         auto iter = _touchIdReorderMap.find(ids[i]);
