@@ -160,7 +160,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
   _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _textColor(Color4B::WHITE),
   _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
   _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
-  _glProgram(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _blendFuncDirty(false)
+  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _blendFuncDirty(false)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _quad = V3F_C4B_T2F_Quad();
@@ -171,15 +171,6 @@ Label::~Label()
 {
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
-}
-
-void Label::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 FontFreeType* Label::currentFont() const

@@ -97,8 +97,6 @@ public:
 
     virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; _blendFuncDirty = true; }
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram() const { return _glProgram; }
     virtual bool isOpacityModifyRGB() const override { return true; }
 
     // Lays the text out again now (normally done lazily).
@@ -158,7 +156,6 @@ protected:
     bool _textureDirty;
 
     Texture2D* _texture;
-    GLProgram* _glProgram;
     BlendFunc _blendFunc;
     bool _blendFuncDirty;
     QuadCommand _quadCommand;
