@@ -95,7 +95,7 @@ public:
 
     FontAtlas* getFontAtlas() { return _fontAtlas; }
 
-    virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; _blendFuncDirty = true; }
+    virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     virtual bool isOpacityModifyRGB() const override { return true; }
 
@@ -157,7 +157,6 @@ protected:
 
     Texture2D* _texture;
     BlendFunc _blendFunc;
-    bool _blendFuncDirty;
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
 

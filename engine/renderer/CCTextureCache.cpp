@@ -1,5 +1,6 @@
 #include "renderer/CCTextureCache.h"
 
+#include <set>
 #include <sstream>
 
 #include "base/CCDirector.h"
@@ -12,25 +13,43 @@ namespace cocos2d {
 
 static TextureCache* s_textureCache = nullptr;
 
+namespace {
+// Caches alive on the main thread: a decoded image posted to the main thread is delivered only
+// when its cache still exists.
+std::set<TextureCache*>& liveCaches()
+{
+    static std::set<TextureCache*> caches;
+    return caches;
+}
+} // namespace
+
 TextureCache* TextureCache::getInstance()
 {
     if (!s_textureCache) s_textureCache = new TextureCache();
+    // The director answers this cache from getTextureCache() once anything asked for it.
+    Director* director = Director::getInstance();
+    if (!director->getTextureCache()) director->setTextureCache(s_textureCache);
     return s_textureCache;
 }
 
 void TextureCache::destroyInstance()
 {
     if (s_textureCache) {
+        if (Director::getInstance()->getTextureCache() == s_textureCache) Director::getInstance()->setTextureCache(nullptr);
         s_textureCache->waitForQuit();
         s_textureCache->release();
         s_textureCache = nullptr;
     }
 }
 
-TextureCache::TextureCache() : _quit(false), _nextId(1) {}
+TextureCache::TextureCache() : _quit(false), _nextId(1)
+{
+    liveCaches().insert(this);
+}
 
 TextureCache::~TextureCache()
 {
+    liveCaches().erase(this);
     waitForQuit();
     for (auto& e : _textures) e.second->release();
 }
@@ -116,6 +135,10 @@ void TextureCache::loaderMain()
         }
         const unsigned long id = req.id;
         Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, id, image] {
+            if (!liveCaches().count(this)) {
+                if (image) image->release();
+                return;
+            }
             AsyncRequest done;
             bool found = false;
             {
