@@ -3,6 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include "2d/CCFontAtlasCache.h"
+#include "2d/CCSpriteFrameCache.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "base/ccMacros.h"
@@ -23,8 +25,21 @@ std::set<TextureCache*>& liveCaches()
 }
 } // namespace
 
+void registerRenderCachePurge()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Director::addPurgeCachedDataHook([] {
+        FontAtlasCache::purgeCachedData();
+        SpriteFrameCache::purgeUnusedIfExists();
+        if (s_textureCache) s_textureCache->removeUnusedTextures();
+    });
+}
+
 TextureCache* TextureCache::getInstance()
 {
+    registerRenderCachePurge();
     if (!s_textureCache) s_textureCache = new TextureCache();
     // The director answers this cache from getTextureCache() once anything asked for it.
     Director* director = Director::getInstance();
