@@ -23,6 +23,8 @@ bool nodeComparisonLess(Node* n1, Node* n2)
 }
 
 int Node::s_globalOrderOfArrival = 1;
+
+static void releaseScriptHandler(int& handler);
 static int s_attachedNodeCount = 0;
 
 Node::Node()
@@ -32,7 +34,7 @@ Node::Node()
       _transformUpdated(true), _localZOrder(0), _globalZOrder(0), _parent(nullptr), _tag(Node::INVALID_TAG),
       _userData(nullptr), _userObject(nullptr), _running(false), _visible(true),
       _ignoreAnchorPointForPosition(false), _reorderChildDirty(false), _isTransitionFinished(false),
-      _componentContainer(nullptr), _glProgram(nullptr), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
+      _componentContainer(nullptr), _glProgram(nullptr), _updateScriptHandler(0), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
       _realColor(Color3B::WHITE), _cascadeColorEnabled(false), _cascadeOpacityEnabled(false), _orderOfArrival(0)
 {
     Director* director = Director::getInstance();
@@ -59,6 +61,7 @@ Node::~Node()
 
     // A node destroyed without cleanup must not stay in the scheduler: it would be called after its death.
     _scheduler->unscheduleAllForTarget(this);
+    releaseScriptHandler(_updateScriptHandler);
     _actionManager->removeAllActionsFromTarget(this);
     CC_SAFE_RELEASE(_actionManager);
     CC_SAFE_RELEASE(_scheduler);
@@ -754,7 +757,28 @@ void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+static void releaseScriptHandler(int& handler)
+{
+    if (handler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+            engine->removeScriptHandler(handler);
+        }
+        handler = 0;
+    }
+}
+
+void Node::unscheduleUpdate()
+{
+    _scheduler->unscheduleUpdate(this);
+    releaseScriptHandler(_updateScriptHandler);
+}
+
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority)
+{
+    unscheduleUpdate();
+    _updateScriptHandler = handler;
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
 void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, CC_REPEAT_FOREVER, 0.0f); }
 
@@ -815,6 +839,13 @@ void Node::pause()
 
 void Node::update(float fDelta)
 {
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+            SchedulerScriptData data(_updateScriptHandler, fDelta, this);
+            ScriptEvent event(kScheduleEvent, &data);
+            engine->sendEvent(&event);
+        }
+    }
     if (_componentContainer && !_componentContainer->isEmpty()) {
         _componentContainer->visit(fDelta);
     }

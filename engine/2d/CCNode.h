@@ -205,6 +205,8 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
+    // The per-frame update calls a script handler (the script engine gets a kScheduleEvent).
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
     void schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay);
     void schedule(SEL_SCHEDULE selector, float interval);
     void scheduleOnce(SEL_SCHEDULE selector, float delay);
@@ -375,6 +377,7 @@ protected:
 
     ComponentContainer* _componentContainer;
     GLProgram* _glProgram;
+    int _updateScriptHandler;
 
     GLubyte _displayedOpacity;
     GLubyte _realOpacity;

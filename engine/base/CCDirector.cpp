@@ -98,6 +98,7 @@ bool Director::init()
 Director::~Director()
 {
     CC_SAFE_RELEASE(_runningScene);
+    CC_SAFE_RELEASE(_resetScene);
     CC_SAFE_RELEASE(_notificationNode);
     _scenesStack.clear();
 

@@ -148,6 +148,15 @@ public:
     // Functions run by purgeCachedData (caches of textures, fonts, sprite frames, files).
     static void addPurgeCachedDataHook(const std::function<void()>& hook);
 
+    // Soft restart: at the next frame, instead of drawing, everything scheduled, every event
+    // listener, every action and every scene goes, and `scene` becomes the only scene. A later
+    // request before that frame replaces the earlier one; null withdraws it. Main thread only.
+    // Defined with the client's engine changes (engine_changes/DirectorSoftRestart.cpp).
+    void resetWithScene(Scene* scene);
+    // Performs the pending restart; run by the main loop.
+    void resetDirector();
+    Scene* getResetScene() const { return _resetScene; }
+
 protected:
     void purgeDirector();
     void setNextScene();
@@ -201,6 +210,8 @@ protected:
     std::stack<Mat4> _textureMatrixStack;
 
     std::function<bool(Director*)> _mainLoopHook;
+    // The scene of a pending soft restart, retained while pending.
+    Scene* _resetScene = nullptr;
 
     static Director* s_sharedDirector;
 

@@ -25,6 +25,10 @@ GLViewProtocol::~GLViewProtocol()
 
 void GLViewProtocol::updateDesignResolutionSize()
 {
+    // Keeps the scale and viewport in force; only the stored design size changes.
+    if (_resolutionPolicy == ResolutionPolicy::FIXED_VIEWPORT) {
+        return;
+    }
     if (_screenSize.width > 0 && _screenSize.height > 0 && _designResolutionSize.width > 0 &&
         _designResolutionSize.height > 0) {
         _scaleX = _screenSize.width / _designResolutionSize.width;
@@ -67,6 +71,31 @@ void GLViewProtocol::setDesignResolutionSize(float width, float height, Resoluti
     updateDesignResolutionSize();
 }
 
+void GLViewProtocol::setDesignResolutionSize(Size designSize, Rect visibleRect)
+{
+    if (designSize.width == 0.0f || designSize.height == 0.0f) {
+        return;
+    }
+    // An empty visible rectangle or frame has no scale; keep what is in force.
+    if (!(visibleRect.size.width > 0 && visibleRect.size.height > 0 && _screenSize.width > 0 &&
+          _screenSize.height > 0)) {
+        CCLOG("GLViewProtocol::setDesignResolutionSize: empty visible rectangle or frame; ignored");
+        return;
+    }
+    _designResolutionSize = designSize;
+    float scale = std::min(_screenSize.width / visibleRect.size.width, _screenSize.height / visibleRect.size.height);
+    _scaleX = _scaleY = scale;
+    _viewPortRect.setRect((_screenSize.width - visibleRect.size.width * scale) * 0.5f - scale * visibleRect.origin.x,
+                          (_screenSize.height - visibleRect.size.height * scale) * 0.5f - scale * visibleRect.origin.y,
+                          designSize.width * scale, designSize.height * scale);
+    // Visible size and origin then follow the no-border formulas.
+    _resolutionPolicy = ResolutionPolicy::NO_BORDER;
+
+    auto director = Director::getInstance();
+    director->_winSizeInPoints = getDesignResolutionSize();
+    director->setGLDefaultValues();
+}
+
 void GLViewProtocol::setFrameSize(float width, float height)
 {
     _designResolutionSize = _screenSize = Size(width, height);
@@ -74,6 +103,9 @@ void GLViewProtocol::setFrameSize(float width, float height)
 
 Size GLViewProtocol::getVisibleSize() const
 {
+    if (_resolutionPolicy == ResolutionPolicy::FIXED_VIEWPORT) {
+        return Size(_viewPortRect.size.width / _scaleX, _viewPortRect.size.height / _scaleY);
+    }
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
         return Size(_screenSize.width / _scaleX, _screenSize.height / _scaleY);
     }
@@ -138,6 +170,7 @@ int GLViewProtocol::getUnusedTouchIndex()
 
 void GLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         intptr_t id = ids[i];
@@ -165,6 +198,7 @@ void GLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], flo
 
 void GLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         auto iter = _touchIdReorderMap.find(ids[i]);
@@ -188,6 +222,7 @@ void GLViewProtocol::handleTouchesMove(int num, intptr_t ids[], float xs[], floa
 void GLViewProtocol::handleTouchesOfEndOrCancel(EventTouch::EventCode eventCode, int num, intptr_t ids[],
                                                 float xs[], float ys[])
 {
+    if (num <= 0 || !ids || !xs || !ys) return;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         auto iter = _touchIdReorderMap.find(ids[i]);

@@ -21,6 +21,8 @@ enum class ResolutionPolicy {
     // The design width fills the screen; the design height follows the screen's shape.
     FIXED_WIDTH,
     UNKNOWN,
+    // Scale and viewport stay as they are while the design size changes (the client's addition).
+    FIXED_VIEWPORT,
 };
 
 // The screen as the engine sees it: the frame size in pixels, the design resolution in points,
@@ -43,6 +45,9 @@ public:
     virtual Size getVisibleSize() const;
     virtual Vec2 getVisibleOrigin() const;
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
+    // The design size and the part of it that must always be on screen: one scale fits visibleRect
+    // to the frame, centred; the rest of the design area may run past the frame's edges.
+    virtual void setDesignResolutionSize(Size designSize, Rect visibleRect);
     virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
     virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);

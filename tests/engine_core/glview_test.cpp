@@ -102,3 +102,25 @@ TEST_F(EngineTest, TooManyTouchesAreIgnored)
     EXPECT_EQ(EventTouch::MAX_TOUCHES + 1, began);
     view->handleTouchesEnd(1, ids.data(), xs.data(), ys.data());
 }
+
+TEST_F(EngineTest, EmptyOrMissingTouchArraysAreIgnored)
+{
+    runScene();
+    int began = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++began;
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    auto* view = director()->getOpenGLView();
+    intptr_t id = 1;
+    float x = 0, y = 0;
+    view->handleTouchesBegin(0, &id, &x, &y);
+    view->handleTouchesBegin(-3, &id, &x, &y);
+    view->handleTouchesBegin(1, nullptr, &x, &y);
+    view->handleTouchesMove(1, &id, nullptr, &y);
+    view->handleTouchesEnd(1, &id, &x, nullptr);
+    view->handleTouchesCancel(1, &id, &x, &y);  // never began: nothing
+    EXPECT_EQ(0, began);
+}

@@ -244,3 +244,49 @@ TEST(Scheduler, FunctionsPostedFromManyThreadsAllRunOnceInTheirOrder)
         for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(i, seen[t][i]);
     }
 }
+
+namespace {
+// A script engine that records what the engine sends it.
+struct RecordingScriptEngine : ScriptEngineProtocol {
+    std::vector<std::string>* log;
+    explicit RecordingScriptEngine(std::vector<std::string>* l) : log(l) {}
+    void removeScriptObjectByObject(Ref*) override {}
+    void removeScriptHandler(int handler) override { log->push_back("remove" + std::to_string(handler)); }
+    int executeString(const char*) override { return 0; }
+    int executeScriptFile(const char*) override { return 0; }
+    int executeGlobalFunction(const char*) override { return 0; }
+    int sendEvent(ScriptEvent* evt) override
+    {
+        if (evt->type == kScheduleEvent) {
+            auto* d = static_cast<SchedulerScriptData*>(evt->data);
+            log->push_back("tick" + std::to_string(d->handler));
+        } else if (evt->type == kNodeEvent) {
+            auto* d = static_cast<BasicScriptData*>(evt->data);
+            log->push_back("node" + std::to_string(*static_cast<int*>(d->value)));
+        }
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(EngineTest, ScriptTimersAndScriptUpdatesReachTheScriptEngine)
+{
+    std::vector<std::string> log;
+    ScriptEngineManager::getInstance()->setScriptEngine(new RecordingScriptEngine(&log));
+    auto* scene = runScene();
+    auto* node = Node::create();
+    scene->addChild(node);
+    node->scheduleUpdateWithPriorityLua(7, 0);
+    unsigned id = director()->getScheduler()->scheduleScriptFunc(9, 0, false);
+    step(0.1f, 2);
+    director()->getScheduler()->unscheduleScriptEntry(id);
+    node->unscheduleUpdate();
+    step(0.1f);
+    node->removeFromParent();
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+    // Node events arrive too: enter (0) and transition finished (2) for the scene and the node,
+    // then exit start (3), exit (1) and cleanup (4) for the node.
+    std::string joined;
+    for (auto& s : log) joined += s + ",";
+    EXPECT_EQ("node0,node2,node0,node2,tick7,tick7,tick9,remove9,remove7,node3,node1,node4,", joined);
+}
