@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "CCLuaEngine.h"
+#include "ArchivesCheckScene.h"
 #include "LuaBoot.h"
+#include "ThirdpartySdk.h"
 #include "UrlOpener.h"
 #include "patch/PatchCheckState.h"
 
@@ -157,4 +159,26 @@ TEST_F(LuaBootTest, EachBootHasAFreshState)
     lua_boot();
     EXPECT_EQ("nil", globalType("KEPT"));
     EXPECT_EQ(1, globalInt("MAIN_RAN"));
+}
+
+TEST_F(LuaBootTest, AggregatorEventsReachTheScriptsAndLogoutRestarts)
+{
+    lua_boot();
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), "SEEN = {} EventManager = {dispatch = function(name, value, a, b) "
+                                         "SEEN[#SEEN + 1] = name .. ':' .. value .. ':' .. tostring(a) .. ':' .. tostring(b) end}"));
+    thirdparty_set_hooks(ThirdpartyHooks()); // the real ones
+    g_plugHubListener.loggedIn = true;
+    g_plugHubListener.switchingAccount = false;
+    g_plugHubListener.onActionResult(nullptr, 7, "bye");
+    EXPECT_FALSE(g_plugHubListener.loggedIn);
+    step(); // the restart happens instead of drawing
+    step(); // the posted events arrive in the scheduler's update; the new scene is entered
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), "return #SEEN, SEEN[1]"));
+    EXPECT_EQ(1, lua_tointeger(L(), -2));
+    EXPECT_STREQ("EVENT_PLUGHUB_USER_RESULT:7:bye:nil", lua_tostring(L(), -1));
+    lua_settop(L(), 0);
+    Scene* running = director()->getRunningScene();
+    ASSERT_NE(nullptr, running);
+    ASSERT_FALSE(running->getChildren().empty());
+    EXPECT_NE(nullptr, dynamic_cast<ArchivesCheckScene*>(running->getChildren().at(0)));
 }
