@@ -380,16 +380,7 @@ int lua_Layer_create(lua_State* L)
 
 Director* directorSelf(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Director", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.Director' method.", &err);
-        return nullptr;
-    }
-    auto* self = static_cast<Director*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function 'cc.Director' method");
-    }
-    return self;
+    return lua_binding_plain_self<Director>(L, "cc.Director");
 }
 
 int lua_Director_getInstance(lua_State* L)
