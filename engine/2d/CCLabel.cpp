@@ -160,7 +160,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
   _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _textColor(Color4B::WHITE),
   _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
   _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
-  _glProgram(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _blendFuncDirty(false)
+  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _quad = V3F_C4B_T2F_Quad();
@@ -171,15 +171,6 @@ Label::~Label()
 {
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
-}
-
-void Label::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 FontFreeType* Label::currentFont() const
@@ -418,10 +409,8 @@ void Label::layout()
             float a = advanceOf(prev, c);
             if (maxWidth > 0 && !line.chars.empty() && line.width + a > maxWidth && !isSpace(c)) {
                 Line next;
-                if (lastBreak > 0 && !_lineBreakWithoutSpaces) {
-                    next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
-                    line.chars.resize(size_t(lastBreak));
-                } else if (lastBreak > 0) {
+                // Cut at the last break opportunity; a word longer than the line is cut where it overflows.
+                if (lastBreak > 0) {
                     next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
                     line.chars.resize(size_t(lastBreak));
                 }
