@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include "ArchivesCheckScene.h"
+#include "LuaEventDispatch.h"
+#include "cocos2d.h"
+
 namespace {
 
 // Deployment settings of the distribution channel.
@@ -16,9 +20,20 @@ const char* const kChannelSwitchFirst = "500003";
 const char* const kChannelMarksSwitch = "500017";
 const char* const kChannelSwitchThird = "500020";
 
+// By default the events go to the scripts and a logout restarts the client at the patch check.
+ThirdpartyHooks defaultHooks()
+{
+    ThirdpartyHooks h;
+    h.postLuaEvent = [](const char* name, int value, const char* text1, const char* text2) {
+        _dispatch_lua_event(name, value, text1, text2);
+    };
+    h.requestSoftRestart = [] { cocos2d::Director::getInstance()->resetWithScene(ArchivesCheckScene::scene()); };
+    return h;
+}
+
 ThirdpartyHooks& hooks()
 {
-    static ThirdpartyHooks h;
+    static ThirdpartyHooks h = defaultHooks();
     return h;
 }
 
@@ -41,7 +56,7 @@ PlugHubListener g_plugHubListener;
 
 void thirdparty_set_hooks(const ThirdpartyHooks& h)
 {
-    hooks() = h;
+    hooks() = h.postLuaEvent || h.requestSoftRestart ? h : defaultHooks();
 }
 
 std::string PlugHubListener::getCurrentUserID()

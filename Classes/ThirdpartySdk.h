@@ -26,7 +26,7 @@ public:
 extern PlugHubListener g_plugHubListener;
 
 // Where the glue's effects go. By default: events through `_dispatch_lua_event`, the soft restart
-// through the director with a new patch check scene. Tests replace them.
+// through the director with a new patch check scene. Tests replace them; empty hooks restore these.
 struct ThirdpartyHooks {
     std::function<void(const char* name, int value, const char* text1, const char* text2)> postLuaEvent;
     std::function<void()> requestSoftRestart;

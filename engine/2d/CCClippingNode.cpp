@@ -1,7 +1,5 @@
 #include "2d/CCClippingNode.h"
 
-#include "2d/CCLabel.h"
-#include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLContext.h"
 #include "renderer/CCGLProgram.h"
@@ -18,8 +16,7 @@ GLint s_stencilBits = -1;
 
 void setAlphaTestProgram(Node* node, GLProgram* program)
 {
-    if (auto* s = dynamic_cast<Sprite*>(node)) s->setGLProgram(program);
-    else if (auto* l = dynamic_cast<Label*>(node)) l->setGLProgram(program);
+    node->setGLProgram(program);
     for (ssize_t i = 0; i < node->getChildren().size(); ++i) setAlphaTestProgram(node->getChildren().at(i), program);
 }
 

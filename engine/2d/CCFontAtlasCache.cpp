@@ -5,6 +5,7 @@
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
+#include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
 
@@ -45,6 +46,7 @@ std::string FontAtlasCache::generateFontName(const std::string& fontFileName, in
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config)
 {
+    registerRenderCachePurge();
     int fontSize = 0;
     std::string key = atlasKey(config, nullptr, &fontSize);
     auto it = _atlasMap.find(key);

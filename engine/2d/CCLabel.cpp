@@ -68,7 +68,8 @@ bool isSpace(char32_t c)
 // System fonts by family and size, shared by labels.
 FontFreeType* systemFont(const std::string& family, int size, int outline)
 {
-    static std::map<std::tuple<std::string, int, int>, FontFreeType*> cache;
+    // Kept for the whole process (never destroyed, so no exit-time ordering matters).
+    static auto& cache = *new std::map<std::tuple<std::string, int, int>, FontFreeType*>();
     auto key = std::make_tuple(family, size, outline);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -160,7 +161,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
   _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _textColor(Color4B::WHITE),
   _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
   _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
-  _glProgram(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _blendFuncDirty(false)
+  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _quad = V3F_C4B_T2F_Quad();
@@ -171,15 +172,6 @@ Label::~Label()
 {
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
-}
-
-void Label::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 FontFreeType* Label::currentFont() const
@@ -418,10 +410,8 @@ void Label::layout()
             float a = advanceOf(prev, c);
             if (maxWidth > 0 && !line.chars.empty() && line.width + a > maxWidth && !isSpace(c)) {
                 Line next;
-                if (lastBreak > 0 && !_lineBreakWithoutSpaces) {
-                    next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
-                    line.chars.resize(size_t(lastBreak));
-                } else if (lastBreak > 0) {
+                // Cut at the last break opportunity; a word longer than the line is cut where it overflows.
+                if (lastBreak > 0) {
                     next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
                     line.chars.resize(size_t(lastBreak));
                 }

@@ -95,10 +95,8 @@ public:
 
     FontAtlas* getFontAtlas() { return _fontAtlas; }
 
-    virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; _blendFuncDirty = true; }
+    virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram() const { return _glProgram; }
     virtual bool isOpacityModifyRGB() const override { return true; }
 
     // Lays the text out again now (normally done lazily).
@@ -158,9 +156,7 @@ protected:
     bool _textureDirty;
 
     Texture2D* _texture;
-    GLProgram* _glProgram;
     BlendFunc _blendFunc;
-    bool _blendFuncDirty;
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
 

@@ -54,7 +54,7 @@ LabelAtlas* LabelAtlas::create(const std::string& string, Texture2D* texture, in
 }
 
 LabelAtlas::LabelAtlas()
-: _itemWidth(0), _itemHeight(0), _mapStartChar(0), _texture(nullptr), _glProgram(nullptr),
+: _itemWidth(0), _itemHeight(0), _mapStartChar(0), _texture(nullptr),
   _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _opacityModifyRGB(true)
 {
 }
@@ -62,7 +62,6 @@ LabelAtlas::LabelAtlas()
 LabelAtlas::~LabelAtlas()
 {
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
 }
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
@@ -112,14 +111,6 @@ void LabelAtlas::setTexture(Texture2D* texture)
         _opacityModifyRGB = true;
     }
     updateAtlasValues();
-}
-
-void LabelAtlas::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 void LabelAtlas::setString(const std::string& label)

@@ -38,8 +38,6 @@ public:
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     virtual bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     virtual void setOpacityModifyRGB(bool value) override;
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram() const { return _glProgram; }
 
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     virtual std::string getDescription() const override;
@@ -56,7 +54,6 @@ protected:
     int _itemHeight;
     int _mapStartChar;
     Texture2D* _texture;
-    GLProgram* _glProgram;
     BlendFunc _blendFunc;
     bool _opacityModifyRGB;
     std::vector<V3F_C4B_T2F_Quad> _quads;

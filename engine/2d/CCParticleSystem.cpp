@@ -136,7 +136,7 @@ ParticleSystem::ParticleSystem()
   _lifeVar(0), _angle(0), _angleVar(0), _emitterMode(Mode::GRAVITY), _startSize(0), _startSizeVar(0), _endSize(0),
   _endSizeVar(0), _startSpin(0), _startSpinVar(0), _endSpin(0), _endSpinVar(0), _emissionRate(0), _totalParticles(0),
   _texture(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _opacityModifyRGB(false), _yCoordFlipped(1),
-  _positionType(PositionType::FREE), _isAutoRemoveOnFinish(false), _glProgram(nullptr)
+  _positionType(PositionType::FREE), _isAutoRemoveOnFinish(false)
 {
     modeA.gravity = Vec2::ZERO;
     modeA.speed = modeA.speedVar = modeA.tangentialAccel = modeA.tangentialAccelVar = 0;
@@ -149,7 +149,6 @@ ParticleSystem::ParticleSystem()
 ParticleSystem::~ParticleSystem()
 {
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
 }
 
 bool ParticleSystem::init()
@@ -288,14 +287,6 @@ void ParticleSystem::setTotalParticles(int total)
     _particles.resize(size_t(total));
     _quads.resize(size_t(total));
     _particleCount = std::min(_particleCount, total);
-}
-
-void ParticleSystem::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 void ParticleSystem::onEnter()

@@ -119,8 +119,6 @@ public:
     void setBlendAdditive(bool value);
     virtual bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     virtual void setOpacityModifyRGB(bool value) override { _opacityModifyRGB = value; }
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram() const { return _glProgram; }
 
     virtual void onEnter() override;
     virtual void onExit() override;
@@ -192,7 +190,6 @@ protected:
     PositionType _positionType;
     bool _isAutoRemoveOnFinish;
 
-    GLProgram* _glProgram;
     std::vector<V3F_C4B_T2F_Quad> _quads;
     QuadCommand _quadCommand;
 };

@@ -105,7 +105,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 }
 
 Sprite::Sprite()
-: _texture(nullptr), _glProgram(nullptr), _batchNode(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED),
+: _texture(nullptr), _batchNode(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED),
   _rectRotated(false), _opacityModifyRGB(true), _flippedX(false), _flippedY(false), _dirty(false)
 {
     _quad = V3F_C4B_T2F_Quad();
@@ -114,7 +114,6 @@ Sprite::Sprite()
 Sprite::~Sprite()
 {
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_RELEASE(_glProgram);
 }
 
 bool Sprite::init()
@@ -201,14 +200,6 @@ void Sprite::setTexture(Texture2D* texture)
         _texture = texture;
         updateBlendFunc();
     }
-}
-
-void Sprite::setGLProgram(GLProgram* program)
-{
-    if (program == _glProgram) return;
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(_glProgram);
-    _glProgram = program;
 }
 
 void Sprite::setTextureRect(const Rect& rect)

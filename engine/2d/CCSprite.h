@@ -73,8 +73,6 @@ public:
     virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
-    virtual void setGLProgram(GLProgram* program);
-    virtual GLProgram* getGLProgram() const { return _glProgram; }
 
     virtual void setOpacityModifyRGB(bool modify) override;
     virtual bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
@@ -88,7 +86,6 @@ protected:
     virtual void updateBlendFunc();
 
     Texture2D* _texture;
-    GLProgram* _glProgram;
     SpriteBatchNode* _batchNode;
     BlendFunc _blendFunc;
     QuadCommand _quadCommand;

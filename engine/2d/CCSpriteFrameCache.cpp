@@ -88,10 +88,16 @@ void SpriteFrameCache::setHooks(const Hooks& hooks) { s_hooks = hooks; }
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
     if (!s_sharedSpriteFrameCache) {
+        registerRenderCachePurge();
         s_sharedSpriteFrameCache = new SpriteFrameCache();
         s_sharedSpriteFrameCache->init();
     }
     return s_sharedSpriteFrameCache;
+}
+
+void SpriteFrameCache::purgeUnusedIfExists()
+{
+    if (s_sharedSpriteFrameCache) s_sharedSpriteFrameCache->removeUnusedSpriteFrames();
 }
 
 void SpriteFrameCache::destroyInstance()

@@ -18,6 +18,8 @@ class SpriteFrameCache : public Ref {
 public:
     static SpriteFrameCache* getInstance();
     static void destroyInstance();
+    // removeUnusedSpriteFrames on the shared cache, when it exists.
+    static void purgeUnusedIfExists();
 
     // Points where the program may observe sheet loads and handle misses. `sheetBegin` and
     // `sheetEnd` surround the loads through a file name, `frameAdded` runs for each frame name

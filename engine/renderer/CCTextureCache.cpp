@@ -1,7 +1,10 @@
 #include "renderer/CCTextureCache.h"
 
+#include <set>
 #include <sstream>
 
+#include "2d/CCFontAtlasCache.h"
+#include "2d/CCSpriteFrameCache.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "base/ccMacros.h"
@@ -12,25 +15,56 @@ namespace cocos2d {
 
 static TextureCache* s_textureCache = nullptr;
 
+namespace {
+// Caches alive on the main thread: a decoded image posted to the main thread is delivered only
+// when its cache still exists.
+std::set<TextureCache*>& liveCaches()
+{
+    static std::set<TextureCache*> caches;
+    return caches;
+}
+} // namespace
+
+void registerRenderCachePurge()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Director::addPurgeCachedDataHook([] {
+        FontAtlasCache::purgeCachedData();
+        SpriteFrameCache::purgeUnusedIfExists();
+        if (s_textureCache) s_textureCache->removeUnusedTextures();
+    });
+}
+
 TextureCache* TextureCache::getInstance()
 {
+    registerRenderCachePurge();
     if (!s_textureCache) s_textureCache = new TextureCache();
+    // The director answers this cache from getTextureCache() once anything asked for it.
+    Director* director = Director::getInstance();
+    if (!director->getTextureCache()) director->setTextureCache(s_textureCache);
     return s_textureCache;
 }
 
 void TextureCache::destroyInstance()
 {
     if (s_textureCache) {
+        if (Director::getInstance()->getTextureCache() == s_textureCache) Director::getInstance()->setTextureCache(nullptr);
         s_textureCache->waitForQuit();
         s_textureCache->release();
         s_textureCache = nullptr;
     }
 }
 
-TextureCache::TextureCache() : _quit(false), _nextId(1) {}
+TextureCache::TextureCache() : _quit(false), _nextId(1)
+{
+    liveCaches().insert(this);
+}
 
 TextureCache::~TextureCache()
 {
+    liveCaches().erase(this);
     waitForQuit();
     for (auto& e : _textures) e.second->release();
 }
@@ -116,6 +150,10 @@ void TextureCache::loaderMain()
         }
         const unsigned long id = req.id;
         Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, id, image] {
+            if (!liveCaches().count(this)) {
+                if (image) image->release();
+                return;
+            }
             AsyncRequest done;
             bool found = false;
             {

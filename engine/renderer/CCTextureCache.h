@@ -68,4 +68,8 @@ private:
     unsigned long _nextId;
 };
 
+// Makes Director::purgeCachedData (memory warnings) drop what the drawing caches can load again:
+// font atlas glyphs, unused sprite frames, then unused textures. Idempotent.
+void registerRenderCachePurge();
+
 } // namespace cocos2d

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "math/CCGeometry.h"
+
 namespace platform {
 
 struct ShownAlert {
@@ -41,6 +43,9 @@ public:
     static bool pressNewest(int buttonIndex);
     // Forgets all dialogs (tests); waiting ones are closed without an answer.
     static void clear();
+    // Where the drawn dialog's button lies, in scene coordinates; empty when no dialog is drawn
+    // (as of the last frame).
+    static cocos2d::Rect drawnButtonRect(int buttonIndex);
 };
 
 } // namespace platform

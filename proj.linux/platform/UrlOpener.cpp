@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/CCApplication.h"
+
 namespace {
 std::unique_ptr<UrlOpener>& current()
 {
@@ -19,7 +21,12 @@ bool DesktopUrlOpener::open(const std::string& url)
 UrlOpener* platform_url_opener()
 {
     if (!current()) {
-        current().reset(new DesktopUrlOpener());
+        // Headless runs have no desktop to hand a URL to: they only record it.
+        if (cocos2d::Application::getLaunchOptions().display == cocos2d::DisplayMode::NONE) {
+            current().reset(new RecordingUrlOpener());
+        } else {
+            current().reset(new DesktopUrlOpener());
+        }
     }
     return current().get();
 }

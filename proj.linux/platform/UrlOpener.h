@@ -26,6 +26,7 @@ public:
     std::vector<std::string> opened;
 };
 
-// The opener in use (a DesktopUrlOpener unless one was set).
+// The opener in use: one that was set, else a RecordingUrlOpener in display mode none and a
+// DesktopUrlOpener otherwise.
 UrlOpener* platform_url_opener();
 void platform_set_url_opener(std::unique_ptr<UrlOpener> opener);

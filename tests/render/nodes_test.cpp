@@ -82,3 +82,20 @@ TEST_F(HeadlessTest, TransitionFadeReplacesTheSceneAfterItsDuration)
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(journal, (std::vector<std::string>{"next enter", "old exit"}));
 }
+
+TEST_F(HeadlessTest, PurgingCachedDataDropsUnusedFramesAndTextures)
+{
+    fixture::solidPng(dir, "kept.png", 4, 4, {1, 1, 1, 255});
+    fixture::solidPng(dir, "dropped.png", 4, 4, {2, 2, 2, 255});
+    auto* kept = Sprite::create("kept.png");
+    scene->addChild(kept);
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("dropped.png", Rect(0, 0, 4, 4)), "d");
+    ASSERT_NE(TextureCache::getInstance()->addImage("dropped.png"), nullptr);
+    step();
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("d"), nullptr);
+    std::string info = TextureCache::getInstance()->getCachedTextureInfo();
+    EXPECT_NE(info.find("kept.png"), std::string::npos);
+    EXPECT_EQ(info.find("dropped.png"), std::string::npos);
+    EXPECT_EQ(Director::getInstance()->getTextureCache(), TextureCache::getInstance());
+}

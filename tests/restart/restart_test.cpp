@@ -1,5 +1,8 @@
+#include <chrono>
 #include <climits>
+#include <thread>
 
+#include "../engine_files/temp_dir.h"
 #include "restart_fixture.h"
 
 using namespace cocos2d;
@@ -243,4 +246,35 @@ TEST_F(DirectorTest, WorkPostedToTheMainThreadSurvivesARestart)
     EXPECT_EQ(delivered, 0);
     step();
     EXPECT_EQ(delivered, 1);
+}
+
+TEST_F(DirectorTest, AsynchronousTextureLoadsInFlightSurviveARestart)
+{
+    TempDir dir;
+    std::vector<unsigned char> px(4 * 4 * 4, 200);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 4, 4, 8, false));
+    dir.write("a.png", "");
+    ASSERT_TRUE(image->saveToFile(dir.path() + "a.png", false));
+    image->release();
+    FileUtils::setResourceRoot(dir.path());
+    director()->setTextureCache(TextureCache::getInstance());
+    director()->runWithScene(Scene::create());
+    step();
+
+    Texture2D* loaded = nullptr;
+    bool called = false;
+    TextureCache::getInstance()->addImageAsync("a.png", [&](Texture2D* t) {
+        called = true;
+        loaded = t;
+    });
+    director()->resetWithScene(Scene::create());
+    for (int i = 0; i < 400 && !called; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(called);
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getPendingAsyncCount(), 0u);
+    TextureCache::getInstance()->removeAllTextures();
 }

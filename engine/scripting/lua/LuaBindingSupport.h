@@ -33,6 +33,23 @@ T* lua_binding_self(lua_State* L, const char* type, const char* func)
     return self;
 }
 
+// Self of a method on an engine singleton that is no reference-counted object (cc.Director,
+// cc.FileUtils, ...): checked as the class, raising a Lua error otherwise.
+template <class T>
+T* lua_binding_plain_self(lua_State* L, const char* type)
+{
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, type, 0, &err)) {
+        tolua_error(L, "#ferror in function 'self'.", &err);
+        return nullptr;
+    }
+    T* self = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) {
+        luaL_error(L, "invalid 'cobj' in function '%s' method", type);
+    }
+    return self;
+}
+
 // Registers class `name` ("Node") as Lua type `luaType` ("cc.Node") deriving from `base` ("cc.Ref"),
 // and opens its table for tolua_function calls; close with tolua_endmodule.
 template <class T>

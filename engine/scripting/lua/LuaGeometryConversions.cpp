@@ -2,13 +2,15 @@
 
 namespace {
 
-bool checkTable(lua_State* L, int lo, const char* funcName)
+// Makes lo absolute and checks that an output was given and the value is a table.
+bool openTable(lua_State* L, int* lo, const void* out, const char* funcName)
 {
-    if (L == nullptr) {
+    if (L == nullptr || out == nullptr) {
         return false;
     }
+    *lo = luaval_abs_index(L, *lo);
     tolua_Error err;
-    if (!tolua_istable(L, lo, 0, &err)) {
+    if (!tolua_istable(L, *lo, 0, &err)) {
         luaval_to_native_err(L, "#ferror:", &err, funcName);
         return false;
     }
@@ -42,11 +44,7 @@ void setField(lua_State* L, const char* name, lua_Number value)
 
 bool luaval_to_vec2(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->x = static_cast<float>(field(L, lo, "x"));
@@ -61,11 +59,7 @@ bool luaval_to_point(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* 
 
 bool luaval_to_size(lua_State* L, int lo, cocos2d::Size* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->width = static_cast<float>(field(L, lo, "width"));
@@ -75,11 +69,7 @@ bool luaval_to_size(lua_State* L, int lo, cocos2d::Size* outValue, const char* f
 
 bool luaval_to_rect(lua_State* L, int lo, cocos2d::Rect* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->origin.x = static_cast<float>(field(L, lo, "x"));
@@ -91,11 +81,7 @@ bool luaval_to_rect(lua_State* L, int lo, cocos2d::Rect* outValue, const char* f
 
 bool luaval_to_color3b(lua_State* L, int lo, cocos2d::Color3B* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->r = byteField(L, lo, "r");
@@ -106,11 +92,7 @@ bool luaval_to_color3b(lua_State* L, int lo, cocos2d::Color3B* outValue, const c
 
 bool luaval_to_color4b(lua_State* L, int lo, cocos2d::Color4B* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->r = byteField(L, lo, "r");
@@ -122,11 +104,7 @@ bool luaval_to_color4b(lua_State* L, int lo, cocos2d::Color4B* outValue, const c
 
 bool luaval_to_color4f(lua_State* L, int lo, cocos2d::Color4F* outValue, const char* funcName)
 {
-    if (outValue == nullptr) {
-        return false;
-    }
-    lo = luaval_abs_index(L, lo);
-    if (!checkTable(L, lo, funcName)) {
+    if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
     outValue->r = static_cast<float>(field(L, lo, "r"));

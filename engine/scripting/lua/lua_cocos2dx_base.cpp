@@ -4,7 +4,7 @@
 
 #include "CCLuaEngine.h"
 
-#include "LuaBasicConversions.h"
+#include "LuaBindingSupport.h"
 #include "lua_cocos2dx_manual.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
@@ -15,16 +15,7 @@ namespace {
 
 Ref* selfRef(lua_State* L, const char* func)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.Ref' method.", &err);
-        return nullptr;
-    }
-    Ref* self = static_cast<Ref*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function '%s'", func);
-    }
-    return self;
+    return lua_binding_self<Ref>(L, "cc.Ref", func);
 }
 
 int lua_cocos2dx_Ref_retain(lua_State* L)

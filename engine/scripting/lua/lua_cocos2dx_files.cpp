@@ -1,5 +1,5 @@
 // cc.FileUtils and cc.UserDefault for scripts.
-#include "LuaBindingSupport.h"
+#include "LuaBindingTemplates.h"
 #include "lua_cocos2dx_manual.h"
 #include "base/CCUserDefault.h"
 #include "platform/CCFileUtils.h"
@@ -11,20 +11,11 @@ namespace {
 
 FileUtils* fileUtilsSelf(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.FileUtils", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.FileUtils' method.", &err);
-        return nullptr;
-    }
-    auto* self = static_cast<FileUtils*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function 'cc.FileUtils' method");
-    }
-    return self;
+    return lua_binding_plain_self<FileUtils>(L, "cc.FileUtils");
 }
 
-// Methods taking one path and answering a string or a boolean.
-template <class R, R (FileUtils::*Method)(const std::string&)>
+// Methods taking one path and answering a string, a boolean or a number.
+template <auto Method>
 int fileUtilsPathMethod(lua_State* L)
 {
     FileUtils* self = fileUtilsSelf(L);
@@ -32,31 +23,7 @@ int fileUtilsPathMethod(lua_State* L)
     if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &path)) {
         return lua_binding_args_error(L, "cc.FileUtils");
     }
-    R result = (self->*Method)(path);
-    if constexpr (std::is_same<R, bool>::value) {
-        lua_pushboolean(L, result);
-    } else if constexpr (std::is_same<R, std::string>::value) {
-        lua_pushlstring(L, result.data(), result.size());
-    } else {
-        lua_pushnumber(L, static_cast<lua_Number>(result));
-    }
-    return 1;
-}
-
-template <class R, R (FileUtils::*Method)(const std::string&) const>
-int fileUtilsConstPathMethod(lua_State* L)
-{
-    FileUtils* self = fileUtilsSelf(L);
-    std::string path;
-    if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &path)) {
-        return lua_binding_args_error(L, "cc.FileUtils");
-    }
-    R result = (self->*Method)(path);
-    if constexpr (std::is_same<R, bool>::value) {
-        lua_pushboolean(L, result);
-    } else {
-        lua_pushlstring(L, result.data(), result.size());
-    }
+    lua_binding::pushValue(L, (self->*Method)(path));
     return 1;
 }
 
@@ -148,16 +115,7 @@ int lua_FileUtils_renameFile(lua_State* L)
 
 UserDefault* userDefaultSelf(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.UserDefault", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.UserDefault' method.", &err);
-        return nullptr;
-    }
-    auto* self = static_cast<UserDefault*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function 'cc.UserDefault' method");
-    }
-    return self;
+    return lua_binding_plain_self<UserDefault>(L, "cc.UserDefault");
 }
 
 int lua_UserDefault_getInstance(lua_State* L)
@@ -268,15 +226,15 @@ int lua_register_cocos2dx_FileUtils(lua_State* L)
     tolua_beginmodule(L, "FileUtils");
     tolua_function(L, "getInstance", lua_FileUtils_getInstance);
     tolua_function(L, "fullPathForFilename",
-                   fileUtilsConstPathMethod<std::string, &FileUtils::fullPathForFilename>);
-    tolua_function(L, "getStringFromFile", fileUtilsPathMethod<std::string, &FileUtils::getStringFromFile>);
-    tolua_function(L, "isFileExist", fileUtilsConstPathMethod<bool, &FileUtils::isFileExist>);
-    tolua_function(L, "isAbsolutePath", fileUtilsConstPathMethod<bool, &FileUtils::isAbsolutePath>);
-    tolua_function(L, "isDirectoryExist", fileUtilsConstPathMethod<bool, &FileUtils::isDirectoryExist>);
-    tolua_function(L, "createDirectory", fileUtilsPathMethod<bool, &FileUtils::createDirectory>);
-    tolua_function(L, "removeDirectory", fileUtilsPathMethod<bool, &FileUtils::removeDirectory>);
-    tolua_function(L, "removeFile", fileUtilsPathMethod<bool, &FileUtils::removeFile>);
-    tolua_function(L, "getFileSize", fileUtilsPathMethod<long, &FileUtils::getFileSize>);
+                   fileUtilsPathMethod<&FileUtils::fullPathForFilename>);
+    tolua_function(L, "getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>);
+    tolua_function(L, "isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>);
+    tolua_function(L, "isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>);
+    tolua_function(L, "isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>);
+    tolua_function(L, "createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>);
+    tolua_function(L, "removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>);
+    tolua_function(L, "removeFile", fileUtilsPathMethod<&FileUtils::removeFile>);
+    tolua_function(L, "getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>);
     tolua_function(L, "getWritablePath", lua_FileUtils_getWritablePath);
     tolua_function(L, "addSearchPath", lua_FileUtils_addSearchPath);
     tolua_function(L, "getSearchPaths", lua_FileUtils_getSearchPaths);

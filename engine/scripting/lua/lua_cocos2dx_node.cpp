@@ -21,17 +21,6 @@ LUA_BIND_TYPE_NAME(Scheduler, "cc.Scheduler");
 
 namespace {
 
-// Calls a handler id of the current Lua engine, if one is installed; ids of an earlier state find
-// nothing there.
-LuaStack* currentLuaStack()
-{
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine || engine->getScriptType() != kScriptTypeLua) {
-        return nullptr;
-    }
-    return static_cast<LuaEngine*>(engine)->getLuaStack();
-}
-
 Node* nodeArg(lua_State* L, int lo, const char* func)
 {
     Node* node = nullptr;
@@ -323,7 +312,7 @@ int lua_Node_unregisterScriptHandler(lua_State* L)
 }
 
 // scheduleUpdateWithPriorityLua(function(dt) ... end, priority): the node's per-frame update, paused
-// and resumed with the node, released with it.
+// and resumed with the node; the node releases the function when unscheduled or destroyed.
 int lua_Node_scheduleUpdateWithPriorityLua(lua_State* L)
 {
     Node* self = lua_binding_self<Node>(L, "cc.Node", "scheduleUpdateWithPriorityLua");
@@ -333,28 +322,14 @@ int lua_Node_scheduleUpdateWithPriorityLua(lua_State* L)
         !luaval_to_int32(L, 3, &priority)) {
         return lua_binding_args_error(L, "cc.Node:scheduleUpdateWithPriorityLua");
     }
-    int handler = toluafix_ref_function(L, 2, 0);
-    Scheduler* scheduler = self->getScheduler();
-    scheduler->unscheduleUpdate(self);
-    ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, ScriptHandlerMgr::HandlerType::SCHEDULE);
-    scheduler->schedulePerFrame(
-        [self](float dt) {
-            int id = ScriptHandlerMgr::getInstance()->getObjectHandler(self, ScriptHandlerMgr::HandlerType::SCHEDULE);
-            LuaStack* stack = currentLuaStack();
-            if (id && stack) {
-                stack->pushFloat(dt);
-                stack->executeFunctionByHandler(id, 1);
-            }
-        },
-        self, priority, !self->isRunning());
+    self->scheduleUpdateWithPriorityLua(toluafix_ref_function(L, 2, 0), priority);
     return 0;
 }
 
 int lua_Node_unscheduleUpdate(lua_State* L)
 {
     Node* self = lua_binding_self<Node>(L, "cc.Node", "unscheduleUpdate");
-    self->unscheduleUpdate();
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::SCHEDULE);
+    self->unscheduleUpdate(); // releases the script function too
     return 0;
 }
 
@@ -380,16 +355,7 @@ int lua_Layer_create(lua_State* L)
 
 Director* directorSelf(lua_State* L)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Director", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.Director' method.", &err);
-        return nullptr;
-    }
-    auto* self = static_cast<Director*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function 'cc.Director' method");
-    }
-    return self;
+    return lua_binding_plain_self<Director>(L, "cc.Director");
 }
 
 int lua_Director_getInstance(lua_State* L)
