@@ -125,7 +125,7 @@ role* role_copy(role* source, int32_t force, int32_t x, int32_t y, int32_t norma
     r->de_crit_rate = source->de_crit_rate;
     r->de_block_rate = source->de_block_rate;
     r->stats = source->stats;
-    r->range = source->range + 100;
+    r->range = saturate_i32(static_cast<int64_t>(source->range) + 100);
     r->hp = r->hpMax = source->hpMax;
     if (normalId == 0) normalId = skill_id_of(source->normal_skill, source->skills_made);
     if (specialId == 0) specialId = skill_id_of(source->special_skill, source->skills_made);
