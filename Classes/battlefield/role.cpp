@@ -322,7 +322,10 @@ void role_change_power(role* r, int32_t delta) {
 
 void role_change_scale(role* r, int32_t delta) {
     if (delta != 0) {
-        r->appearance.body_scale = saturate_i32(static_cast<int64_t>(r->appearance.body_scale) + delta);
+        // A 32-bit two's-complement sum, so that taking the same delta off again (a scale effect
+        // ending) always gives the scale back.
+        r->appearance.body_scale = static_cast<int32_t>(static_cast<uint32_t>(r->appearance.body_scale) +
+                                                        static_cast<uint32_t>(delta));
         event_dispatch(BATTLE_EVENT_POWER_SCALE, r->id, r->appearance.body_scale, r);
     }
     roleScale(r, static_cast<float>(r->appearance.body_scale) / 100.0f, 0.1f);
