@@ -12,19 +12,23 @@ function(tulsk_glob_sources out)
 endfunction()
 
 # tulsk_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
-# One GoogleTest program registered with CTest; each TEST becomes a CTest test.
+# One GoogleTest program registered with CTest; each TEST becomes a CTest test. The program gets
+# the compile definitions TULSK_SOURCE_DIR and TULSK_BINARY_DIR (the project's folders), and runs
+# with SDL's dummy audio driver.
 function(tulsk_add_test name)
-  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    TULSK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TULSK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  # gtest_discover_tests cannot carry a list in ENVIRONMENT: keep to one variable here.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;TULSK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TULSK_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENV}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 300)
 endfunction()
 
 # tulsk_add_fuzzer(NAME SOURCES fuzz.cpp LIBS ...) : only in TULSK_FUZZ builds.

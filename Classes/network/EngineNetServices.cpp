@@ -1,37 +1,56 @@
 #include <mutex>
-#include <vector>
 
 #include "base/CCConsole.h"
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
 #include "network/NetServices.h"
 
 namespace {
 
-// Placeholder until the engine's scheduler and dialogs are wired: keeps posted functions and
-// updates, and logs what would be shown.
+std::mutex g_restartLock;
+std::function<void()> g_softRestart;
+
+// The engine's side: the director's scheduler runs the updates and the posted functions.
 class EngineNetServices : public NetServices {
 public:
     void performFunctionInMainThread(std::function<void()> fn) override
     {
-        std::lock_guard<std::mutex> hold(_lock);
-        _pending.push_back(std::move(fn));
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(fn);
     }
-    void scheduleUpdate(void*, std::function<void(float)>) override {}
-    void unscheduleUpdate(void*) override {}
-    void messageBox2(const char* message, const char* title, const char*, const char*, std::function<void()>,
-                     std::function<void()>) override
+    void scheduleUpdate(void* target, std::function<void(float)> update) override
     {
+        cocos2d::Director::getInstance()->getScheduler()->schedulePerFrame(update, target, 0, false);
+    }
+    void unscheduleUpdate(void* target) override
+    {
+        cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(target);
+    }
+    void messageBox2(const char* message, const char* title, const char* okText, const char* cancelText,
+                     std::function<void()> onOK, std::function<void()> onCancel) override
+    {
+        (void)okText;
+        (void)cancelText;
+        (void)onOK;
+        (void)onCancel;
         cocos2d::log("%s: %s", title ? title : "", message ? message : "");
     }
     void messageBox(const char* message, const char* title) override
     {
         cocos2d::log("%s: %s", title ? title : "", message ? message : "");
     }
-    void restartSoftly() override {}
-    void endDirector() override {}
-
-private:
-    std::mutex _lock;
-    std::vector<std::function<void()>> _pending;
+    void restartSoftly() override
+    {
+        std::function<void()> restart;
+        {
+            std::lock_guard<std::mutex> hold(g_restartLock);
+            restart = g_softRestart;
+        }
+        if (restart)
+            restart();
+        else
+            cocos2d::log("soft restart requested, but no restart is installed");
+    }
+    void endDirector() override { cocos2d::Director::getInstance()->end(); }
 };
 
 } // namespace
@@ -40,4 +59,10 @@ NetServices* engineNetServices()
 {
     static EngineNetServices services;
     return &services;
+}
+
+void setNetSoftRestart(std::function<void()> restart)
+{
+    std::lock_guard<std::mutex> hold(g_restartLock);
+    g_softRestart = std::move(restart);
 }

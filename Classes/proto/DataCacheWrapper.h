@@ -94,8 +94,10 @@ public:
     amf_value* current() const;
     size_t cursorDepth() const { return _cursor.size(); }
 
-private:
+protected:
     DataCacheWrapper() = default;
+
+private:
 
     struct Cursor {
         amf_value* value;

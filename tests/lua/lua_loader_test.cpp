@@ -2,6 +2,7 @@
 
 #include "../engine_files/temp_dir.h"
 #include "platform/CCFileUtils.h"
+#include "base/CCUserDefault.h"
 
 using namespace cocos2d;
 
@@ -69,4 +70,26 @@ TEST_F(LuaLoaderTest, AProgramLoaderReplacesTheEngineOne)
     LuaStack::setDefaultLuaLoader(nullptr);
     eval("package.path = 'src/?.lua'");
     EXPECT_EQ("from program loader", eval("return require('thing')"));
+}
+
+TEST_F(LuaLoaderTest, FileUtilsAndUserDefaultForScripts)
+{
+    root.write("res/data.txt", "hello");
+    EXPECT_EQ("true", eval(R"(
+        local fu = cc.FileUtils:getInstance()
+        fu:addSearchPath("res")
+        local paths = fu:getSearchPaths()
+        return fu:isFileExist("data.txt") and fu:getStringFromFile("data.txt") == "hello"
+            and not fu:isFileExist("absent.txt") and #paths >= 1 and fu:getWritablePath() ~= ""
+    )"));
+    EXPECT_EQ("false", eval("return (pcall(function() return cc.FileUtils:getInstance():isFileExist() end))"));
+    EXPECT_EQ("true", eval(R"(
+        local ud = cc.UserDefault:getInstance()
+        ud:setIntegerForKey("level", 7)
+        ud:setBoolForKey("low_armature_texture", false)
+        ud:setStringForKey("name", "王")
+        return ud:getIntegerForKey("level") == 7 and ud:getBoolForKey("low_armature_texture", true) == false
+            and ud:getStringForKey("name") == "王" and ud:getIntegerForKey("missing", 3) == 3
+    )"));
+    UserDefault::destroyInstance();
 }

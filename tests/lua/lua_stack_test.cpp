@@ -270,9 +270,11 @@ TEST_F(LuaTest, ADestroyedObjectsUserdataNoLongerReachesIt)
     object_to_luaval<TestThing>(L(), "cc.TestThing", thing);
     lua_setglobal(L(), "t");
     EXPECT_EQ("9", eval("return t:getValue()"));
+    EXPECT_EQ("false", eval("return tolua.isnull(t)"));
     thing->release(); // destroyed: Ref's destructor tells the engine
     EXPECT_EQ(0, TestThing::alive);
     EXPECT_EQ("false", eval("return (pcall(function() return t:getValue() end))"));
+    EXPECT_EQ("true", eval("return tolua.isnull(t) and tolua.isnull(nil) and tolua.isnull({})"));
     lua_getglobal(L(), "t");
     TestThing* out = nullptr;
     EXPECT_FALSE(luaval_to_object<TestThing>(L(), -1, "cc.TestThing", &out));

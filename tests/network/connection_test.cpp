@@ -311,25 +311,21 @@ TEST_F(Connection, SetSocketIpAndPortRules)
     LoopbackServer server;
     connect(server);
     const int fd = imp()->socketFd();
-    struct Case {
-        const char* call;
-        bool resets;
+    // None of these may touch the connection: the same server, or no usable host or port.
+    const char* const calls[] = {
+        "setSocketIpAndPort('127.0.0.1', PORT)",
+        "setSocketIpAndPort('127.0.0.1', PORT + 0.7)",
+        "setSocketIpAndPort('127.0.0.1', 0)",
+        "setSocketIpAndPort('127.0.0.1')",
+        "setSocketIpAndPort(nil, 1234)",
+        "setSocketIpAndPort({}, 1234)",
+        "setSocketIpAndPort('127.0.0.1', 'x')",
+        "setSocketIpAndPort('127.0.0.1', 70000)",
+        "setSocketIpAndPort('127.0.0.1', -5)",
     };
-    const Case cases[] = {
-        {"setSocketIpAndPort('127.0.0.1', PORT)", false},
-        {"setSocketIpAndPort('127.0.0.1', PORT + 0.7)", false},
-        {"setSocketIpAndPort('127.0.0.1', 0)", false},
-        {"setSocketIpAndPort('127.0.0.1')", false},
-        {"setSocketIpAndPort(nil, 1234)", false},
-        {"setSocketIpAndPort({}, 1234)", false},
-        {"setSocketIpAndPort('127.0.0.1', 'x')", false},
-        {"setSocketIpAndPort('127.0.0.1', 70000)", false},
-        {"setSocketIpAndPort('127.0.0.1', -5)", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        std::string code = c.call;
-        ASSERT_EQ("", lua.run("PORT = " + std::to_string(server.port) + "; " + code));
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ("", lua.run("PORT = " + std::to_string(server.port) + "; " + call));
         EXPECT_EQ(fd, imp()->socketFd());
         EXPECT_EQ(ZWNetSocketWrapperImp::kConnected, imp()->state());
     }

@@ -10,10 +10,26 @@
 
 namespace {
 
+// Keeps what packets send, so no test reaches for the game-server connection.
+struct SentPackets : PacketTransport {
+    int resets = 0;
+    std::vector<Bytes> sent;
+    void reset() override { ++resets; }
+    bool sendMsgToNetWork(const std::vector<uint8_t>& bytes) override
+    {
+        sent.push_back(bytes);
+        return true;
+    }
+};
+
 class PacketLua : public ::testing::Test {
 protected:
     LuaFixtureState lua;
     lua_State* L = lua.L;
+    SentPackets transport;
+
+    void SetUp() override { setPacketTransport(&transport); }
+    void TearDown() override { setPacketTransport(nullptr); }
 
     void expectRuns(const std::string& code) { EXPECT_EQ("", lua.run(code)) << code; }
 
@@ -35,6 +51,14 @@ protected:
 
     void collect() { lua_gc(L, LUA_GCCOLLECT, 0); }
 };
+
+// A packet that counts its destructions.
+struct CountedPacket : DataCacheWrapper {
+    static int alive;
+    CountedPacket() { ++alive; }
+    ~CountedPacket() override { --alive; }
+};
+int CountedPacket::alive = 0;
 
 const char* const kCountPrefix = "argument count is invalid, need ";
 
@@ -179,6 +203,9 @@ TEST_F(PacketLua, WritesThroughTheBinding)
     DataCacheWrapper* p = zw_to_packet(L, -1);
     ASSERT_NE(nullptr, p);
     const Bytes& bytes = p->bytes();
+    ASSERT_EQ(1u, transport.sent.size());
+    EXPECT_EQ(bytes, transport.sent[0]);
+    EXPECT_EQ(0, transport.resets);
     amf_value* tree = amf_read(bytes.data() + 12, bytes.size() - 12, nullptr);
     ASSERT_NE(nullptr, tree);
     ASSERT_EQ(9u, amf_size(tree));
@@ -358,6 +385,24 @@ TEST_F(PacketLua, ReferencesAcrossCreateAndCollection)
     collect();
     EXPECT_EQ(1, p->getReferenceCount());
     p->release();
+}
+
+TEST_F(PacketLua, ADispatchedPacketLivesAsLongAsTheScriptsKeepIt)
+{
+    expectRuns("function dispatch(p) if p:getPkgCMD() == 1 then kept = p end end");
+    for (int command : {0, 1}) {
+        SCOPED_TRACE(command);
+        auto* packet = new CountedPacket();
+        packet->beginWrite(command);
+        dispatch(L, packet);
+        packet->release();  // the connection drops its own reference after the hand-over
+        EXPECT_EQ(1, CountedPacket::alive);
+        collect();
+        EXPECT_EQ(command == 1 ? 1 : 0, CountedPacket::alive);
+    }
+    expectRuns("kept = nil");
+    collect();
+    EXPECT_EQ(0, CountedPacket::alive);
 }
 
 TEST_F(PacketLua, GcByHandDropsTheReferenceOnce)

@@ -34,6 +34,15 @@ struct StackTopGuard {
     ~StackTopGuard() { lua_settop(L, top); }
 };
 
+// tolua.isnull(value): true for anything that holds no live engine object (a destroyed object's
+// userdata, nil, a value that is no userdata), so scripts can test a kept object before using it.
+int tolua_bnd_isnulluserdata(lua_State* L)
+{
+    void** ud = static_cast<void**>(lua_touserdata(L, 1));
+    lua_pushboolean(L, ud == nullptr || lua_islightuserdata(L, 1) || *ud == nullptr);
+    return 1;
+}
+
 } // namespace
 
 int lua_print(lua_State* L)
@@ -152,6 +161,12 @@ bool LuaStack::init()
 
     register_all_cocos2dx(_state);
     tolua_ScriptHandlerMgr_open(_state);
+    lua_getglobal(_state, "tolua");
+    if (lua_istable(_state, -1)) {
+        lua_pushcfunction(_state, tolua_bnd_isnulluserdata);
+        lua_setfield(_state, -2, "isnull");
+    }
+    lua_pop(_state, 1);
     luaopen_lua_extensions(_state);
     for (auto& entry : moduleRegistrars()) {
         if (entry.second) {

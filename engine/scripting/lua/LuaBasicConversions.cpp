@@ -206,3 +206,206 @@ bool luaval_to_std_string(lua_State* L, int lo, std::string* outValue, const cha
     outValue->assign(text ? text : "", text ? len : 0);
     return true;
 }
+
+void ccvalue_to_luaval(lua_State* L, const cocos2d::Value& value)
+{
+    using cocos2d::Value;
+    switch (value.getType()) {
+    case Value::Type::BYTE:
+    case Value::Type::INTEGER:
+        lua_pushinteger(L, value.asInt());
+        break;
+    case Value::Type::FLOAT:
+    case Value::Type::DOUBLE:
+        lua_pushnumber(L, value.asDouble());
+        break;
+    case Value::Type::BOOLEAN:
+        lua_pushboolean(L, value.asBool());
+        break;
+    case Value::Type::STRING: {
+        std::string text = value.asString();
+        lua_pushlstring(L, text.data(), text.size());
+        break;
+    }
+    case Value::Type::VECTOR:
+        ccvaluevector_to_luaval(L, value.asValueVector());
+        break;
+    case Value::Type::MAP:
+        ccvaluemap_to_luaval(L, value.asValueMap());
+        break;
+    default:
+        lua_pushnil(L);
+    }
+}
+
+void ccvaluemap_to_luaval(lua_State* L, const cocos2d::ValueMap& map)
+{
+    lua_newtable(L);
+    for (const auto& entry : map) {
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        ccvalue_to_luaval(L, entry.second);
+        lua_rawset(L, -3);
+    }
+}
+
+void ccvaluevector_to_luaval(lua_State* L, const cocos2d::ValueVector& vector)
+{
+    lua_newtable(L);
+    int index = 1;
+    for (const auto& value : vector) {
+        ccvalue_to_luaval(L, value);
+        lua_rawseti(L, -2, index++);
+    }
+}
+
+namespace {
+// Lua tables may nest themselves; deeper than this a value reads as nothing.
+const int kMaxValueDepth = 64;
+
+bool toValue(lua_State* L, int lo, cocos2d::Value* out, int depth);
+
+bool isArrayTable(lua_State* L, int lo)
+{
+    size_t len = lua_objlen(L, lo);
+    size_t count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, lo) != 0) {
+        ++count;
+        lua_pop(L, 1);
+    }
+    return len > 0 && len == count;
+}
+
+bool toMap(lua_State* L, int lo, cocos2d::ValueMap* out, int depth)
+{
+    out->clear();
+    lua_pushnil(L);
+    while (lua_next(L, lo) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING || lua_type(L, -2) == LUA_TNUMBER) {
+            lua_pushvalue(L, -2);
+            std::string key = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            cocos2d::Value value;
+            if (toValue(L, lua_gettop(L), &value, depth + 1)) {
+                (*out)[key] = value;
+            }
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+bool toVector(lua_State* L, int lo, cocos2d::ValueVector* out, int depth)
+{
+    out->clear();
+    size_t len = lua_objlen(L, lo);
+    for (size_t i = 1; i <= len; ++i) {
+        lua_rawgeti(L, lo, static_cast<int>(i));
+        cocos2d::Value value;
+        if (toValue(L, lua_gettop(L), &value, depth + 1)) {
+            out->push_back(value);
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+bool toValue(lua_State* L, int lo, cocos2d::Value* out, int depth)
+{
+    if (depth > kMaxValueDepth) {
+        return false;
+    }
+    switch (lua_type(L, lo)) {
+    case LUA_TBOOLEAN:
+        *out = cocos2d::Value(lua_toboolean(L, lo) != 0);
+        return true;
+    case LUA_TNUMBER:
+        *out = cocos2d::Value(lua_tonumber(L, lo));
+        return true;
+    case LUA_TSTRING: {
+        size_t len = 0;
+        const char* s = lua_tolstring(L, lo, &len);
+        *out = cocos2d::Value(std::string(s, len));
+        return true;
+    }
+    case LUA_TTABLE:
+        if (isArrayTable(L, lo)) {
+            cocos2d::ValueVector vector;
+            toVector(L, lo, &vector, depth);
+            *out = cocos2d::Value(vector);
+        } else {
+            cocos2d::ValueMap map;
+            toMap(L, lo, &map, depth);
+            *out = cocos2d::Value(map);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool luaval_to_ccvalue(lua_State* L, int lo, cocos2d::Value* outValue, const char* /*funcName*/)
+{
+    if (!L || !outValue) {
+        return false;
+    }
+    return toValue(L, luaval_abs_index(L, lo), outValue, 0);
+}
+
+bool luaval_to_ccvaluemap(lua_State* L, int lo, cocos2d::ValueMap* outValue, const char* /*funcName*/)
+{
+    if (!L || !outValue) {
+        return false;
+    }
+    lo = luaval_abs_index(L, lo);
+    if (!lua_istable(L, lo)) {
+        return false;
+    }
+    return toMap(L, lo, outValue, 0);
+}
+
+bool luaval_to_ccvaluevector(lua_State* L, int lo, cocos2d::ValueVector* outValue, const char* /*funcName*/)
+{
+    if (!L || !outValue) {
+        return false;
+    }
+    lo = luaval_abs_index(L, lo);
+    if (!lua_istable(L, lo)) {
+        return false;
+    }
+    return toVector(L, lo, outValue, 0);
+}
+
+bool luaval_to_std_vector_string(lua_State* L, int lo, std::vector<std::string>* ret, const char* /*funcName*/)
+{
+    if (!L || !ret) {
+        return false;
+    }
+    lo = luaval_abs_index(L, lo);
+    if (!lua_istable(L, lo)) {
+        return false;
+    }
+    ret->clear();
+    size_t len = lua_objlen(L, lo);
+    for (size_t i = 1; i <= len; ++i) {
+        lua_rawgeti(L, lo, static_cast<int>(i));
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, -1, &n);
+            ret->emplace_back(s, n);
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+void std_vector_string_to_luaval(lua_State* L, const std::vector<std::string>& inValue)
+{
+    lua_newtable(L);
+    int index = 1;
+    for (const auto& text : inValue) {
+        lua_pushlstring(L, text.data(), text.size());
+        lua_rawseti(L, -2, index++);
+    }
+}

@@ -100,3 +100,17 @@ T* luaval_to_object_unchecked(lua_State* L, int lo)
     cocos2d::Ref* object = static_cast<cocos2d::Ref*>(tolua_tousertype(L, lo, nullptr));
     return dynamic_cast<T*>(object);
 }
+
+#include <vector>
+#include "base/CCValue.h"
+
+// Engine values as Lua values: maps and vectors become tables (vectors indexed from 1).
+void ccvalue_to_luaval(lua_State* L, const cocos2d::Value& value);
+void ccvaluemap_to_luaval(lua_State* L, const cocos2d::ValueMap& map);
+void ccvaluevector_to_luaval(lua_State* L, const cocos2d::ValueVector& vector);
+bool luaval_to_ccvalue(lua_State* L, int lo, cocos2d::Value* outValue, const char* funcName = "");
+bool luaval_to_ccvaluemap(lua_State* L, int lo, cocos2d::ValueMap* outValue, const char* funcName = "");
+bool luaval_to_ccvaluevector(lua_State* L, int lo, cocos2d::ValueVector* outValue, const char* funcName = "");
+// A table of strings (indexed from 1) as a vector; non-string entries are skipped.
+bool luaval_to_std_vector_string(lua_State* L, int lo, std::vector<std::string>* ret, const char* funcName = "");
+void std_vector_string_to_luaval(lua_State* L, const std::vector<std::string>& inValue);

@@ -1,9 +1,10 @@
+#include <initializer_list>
 #include <string>
 #include <typeinfo>
 
 #include "CCLuaEngine.h"
 
-#include "LuaBasicConversions.h"
+#include "LuaBindingSupport.h"
 #include "lua_cocos2dx_manual.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
@@ -14,16 +15,7 @@ namespace {
 
 Ref* selfRef(lua_State* L, const char* func)
 {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
-        tolua_error(L, "#ferror in function 'cc.Ref' method.", &err);
-        return nullptr;
-    }
-    Ref* self = static_cast<Ref*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        luaL_error(L, "invalid 'cobj' in function '%s'", func);
-    }
-    return self;
+    return lua_binding_self<Ref>(L, "cc.Ref", func);
 }
 
 int lua_cocos2dx_Ref_retain(lua_State* L)
@@ -77,6 +69,31 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     return 1;
 }
 
+namespace {
+
+// Class tables of engine classes that scripts receive before their methods are bound here: later
+// bindings add methods with lua_binding_reopen_class and map their native type with
+// lua_binding_map_type. {name, Lua type, Lua base}.
+struct ClassSkeleton {
+    const char* name;
+    const char* type;
+    const char* base;
+};
+
+void registerSkeletons(lua_State* L, const char* module, std::initializer_list<ClassSkeleton> classes)
+{
+    tolua_module(L, module, 0);
+    tolua_beginmodule(L, module);
+    for (const ClassSkeleton& c : classes) {
+        tolua_usertype(L, c.type);
+        tolua_cclass(L, c.name, c.type, c.base, nullptr);
+        g_typeCast[c.name] = c.type;
+    }
+    tolua_endmodule(L);
+}
+
+} // namespace
+
 int register_all_cocos2dx(lua_State* L)
 {
     tolua_open(L);
@@ -85,7 +102,33 @@ int register_all_cocos2dx(lua_State* L)
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     lua_register_cocos2dx_Ref(L);
+    lua_register_cocos2dx_Node(L);
+    lua_register_cocos2dx_ProtectedNode(L);
+    lua_register_cocos2dx_Scene(L);
+    lua_register_cocos2dx_Layer(L);
+    lua_register_cocos2dx_LayerColor(L);
+    lua_register_cocos2dx_Sprite(L);
+    lua_register_cocos2dx_Label(L);
+    lua_register_cocos2dx_Menu(L);
+    lua_register_cocos2dx_Director(L);
+    lua_register_cocos2dx_Scheduler(L);
+    lua_register_cocos2dx_FileUtils(L);
+    lua_register_cocos2dx_UserDefault(L);
     tolua_endmodule(L);
+
+    registerSkeletons(L, "ccs", {
+        {"Armature", "ccs.Armature", "cc.Node"},
+    });
+    registerSkeletons(L, "ccui", {
+        {"Widget", "ccui.Widget", "cc.ProtectedNode"},
+        {"Layout", "ccui.Layout", "ccui.Widget"},
+        {"ScrollView", "ccui.ScrollView", "ccui.Layout"},
+        {"Button", "ccui.Button", "ccui.Widget"},
+        {"CheckBox", "ccui.CheckBox", "ccui.Widget"},
+        {"RichText", "ccui.RichText", "ccui.Widget"},
+        {"RichElement", "ccui.RichElement", "cc.Ref"},
+        {"RichElementText", "ccui.RichElementText", "ccui.RichElement"},
+    });
     tolua_endmodule(L);
     return 1;
 }

@@ -12,3 +12,15 @@ int cocos2dx_engine_lua_loader(lua_State* L);
 
 // Each binding class file registers itself through one of these, called by register_all_cocos2dx.
 int lua_register_cocos2dx_Ref(lua_State* L);
+int lua_register_cocos2dx_FileUtils(lua_State* L);
+int lua_register_cocos2dx_UserDefault(lua_State* L);
+int lua_register_cocos2dx_Node(lua_State* L);
+int lua_register_cocos2dx_Scene(lua_State* L);
+int lua_register_cocos2dx_Layer(lua_State* L);
+int lua_register_cocos2dx_Director(lua_State* L);
+int lua_register_cocos2dx_Scheduler(lua_State* L);
+int lua_register_cocos2dx_ProtectedNode(lua_State* L);
+int lua_register_cocos2dx_Sprite(lua_State* L);
+int lua_register_cocos2dx_Label(lua_State* L);
+int lua_register_cocos2dx_LayerColor(lua_State* L);
+int lua_register_cocos2dx_Menu(lua_State* L);

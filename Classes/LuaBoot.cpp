@@ -1,0 +1,105 @@
+#include "LuaBoot.h"
+
+#include "cocos2d.h"
+#include "CCLuaEngine.h"
+
+#include "LuaModules.h"
+#include "MessageBox2.h"
+#include "UrlOpener.h"
+#include "patch/PatchCheckState.h"
+#include "patch/PatchThread.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+USING_NS_CC;
+
+#include "DeviceInfo.h"
+
+void system_open_url(const char* url)
+{
+    if (url) {
+        platform_url_opener()->open(url);
+    }
+}
+
+void lua_boot_set_globals(lua_State* L)
+{
+    int top = lua_gettop(L);
+    PatchCheckResults results = patch_check_get_results();
+    if (!results.serverList.empty()) {
+        lua_newtable(L);
+        int i = 1;
+        for (const auto& server : results.serverList) {
+            lua_newtable(L);
+            auto text = [&](const char* key) {
+                auto it = server.find(key);
+                return it == server.end() ? std::string() : it->second;
+            };
+            lua_pushstring(L, text("id").c_str());
+            lua_setfield(L, -2, "id");
+            lua_pushstring(L, text("name").c_str());
+            lua_setfield(L, -2, "name");
+            lua_pushstring(L, text("host").c_str());
+            lua_setfield(L, -2, "host");
+            lua_pushinteger(L, atoi(text("port").c_str()));
+            lua_setfield(L, -2, "port");
+            lua_pushinteger(L, atoi(text("flag").c_str()));
+            lua_setfield(L, -2, "flag");
+            lua_rawseti(L, -2, i++);
+        }
+        lua_setglobal(L, "server_list");
+    }
+    lua_pushnumber(L, static_cast<lua_Number>(thirdparty_get_memory_size()));
+    lua_setglobal(L, "SYSTEM_MEMORY_SIZE");
+    lua_pushstring(L, TULSK_GAME_VERSION);
+    lua_setglobal(L, "GAME_VERSION");
+    lua_settop(L, top);
+}
+
+void lua_boot()
+{
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+    LuaEngine* engine = LuaEngine::getInstance();
+    lua_State* L = engine->getLuaStack()->getLuaState();
+
+    zw_register_pkg_interface(L);
+    ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    battlefield_register_script(L);
+    socket_register_script(L);
+    MathBit_register_script(L);
+    playlog_register_script(L);
+    thirdparty_sdk_register(L);
+    webview_register_script(L);
+    world_filter_init(L);
+    MyNotification_register_script(L);
+    lua_register_ScrollviewAdapt_interface(L);
+    lua_register_DownloadMgr_interface(L);
+    lua_register_HttpClientGet_interface(L);
+
+    lua_boot_set_globals(L);
+
+    PatchCheckResults results = patch_check_get_results();
+    if (!results.redirectUrl.empty() && !results.redirectPrompt.empty()) {
+        std::string url = results.redirectUrl;
+        bool stop = results.redirectStopGame;
+        MessageBox2(results.redirectPrompt.c_str(), "提示", "確定", "取消",
+                    [url, stop] {
+                        system_open_url(url.c_str());
+                        if (stop) {
+                            Director::getInstance()->end();
+                        }
+                    },
+                    [stop] {
+                        if (stop) {
+                            Director::getInstance()->end();
+                        }
+                    });
+        if (stop) {
+            return;
+        }
+    }
+    engine->executeScriptFile("src/tulsk.lua");
+}

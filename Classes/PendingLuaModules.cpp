@@ -1,0 +1,12 @@
+// Script modules whose native side is not offered on this platform yet. The Lua boot still calls
+// each registration in its fixed place; these add nothing to the state, so scripts see the globals
+// as absent (nil).
+#include "LuaModules.h"
+
+void battlefield_register_script(lua_State*) {}
+void playlog_register_script(lua_State*) {}
+void thirdparty_sdk_register(lua_State*) {}
+void webview_register_script(lua_State*) {}
+void world_filter_init(lua_State*) {}
+void MyNotification_register_script(lua_State*) {}
+void lua_register_ScrollviewAdapt_interface(lua_State*) {}

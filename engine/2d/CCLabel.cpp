@@ -1,0 +1,546 @@
+#include "2d/CCLabel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontAtlasCache.h"
+#include "2d/CCFontFreeType.h"
+#include "platform/CCGLContext.h"
+#include "platform/CCImage.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
+
+namespace cocos2d {
+
+const int Label::DistanceFieldFontSize = 50;
+
+namespace {
+
+// Decodes UTF-8, skipping malformed bytes.
+std::u32string utf8ToUtf32(const std::string& s)
+{
+    std::u32string out;
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + size_t(len) > n) {
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+bool isBreakAnywhere(char32_t c)
+{
+    return c >= 0x2E80;  // CJK scripts and fullwidth forms wrap between any two characters
+}
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// System fonts by family and size, shared by labels.
+FontFreeType* systemFont(const std::string& family, int size, int outline)
+{
+    static std::map<std::tuple<std::string, int, int>, FontFreeType*> cache;
+    auto key = std::make_tuple(family, size, outline);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    FontFreeType* f = FontFreeType::createWithSystemFont(family, size, outline);
+    if (f) f->retain();
+    cache[key] = f;
+    return f;
+}
+
+// Composites a coverage bitmap in one colour over a premultiplied RGBA canvas.
+void blendCoverage(std::vector<unsigned char>& canvas, int cw, int ch, const GlyphBitmap& g, int x0, int y0,
+                   const Color4B& color)
+{
+    for (int y = 0; y < g.height; ++y) {
+        int cy = y0 + y;
+        if (cy < 0 || cy >= ch) continue;
+        for (int x = 0; x < g.width; ++x) {
+            int cx = x0 + x;
+            if (cx < 0 || cx >= cw) continue;
+            unsigned cov = g.coverage[size_t(y) * g.width + x];
+            if (!cov) continue;
+            unsigned a = cov * color.a / 255;
+            unsigned char* d = &canvas[(size_t(cy) * cw + cx) * 4];
+            unsigned inv = 255 - a;
+            d[0] = (unsigned char)std::min(255u, (color.r * a + 127) / 255 + d[0] * inv / 255);
+            d[1] = (unsigned char)std::min(255u, (color.g * a + 127) / 255 + d[1] * inv / 255);
+            d[2] = (unsigned char)std::min(255u, (color.b * a + 127) / 255 + d[2] * inv / 255);
+            d[3] = (unsigned char)std::min(255u, a + d[3] * inv / 255);
+        }
+    }
+}
+
+} // namespace
+
+Label* Label::create()
+{
+    auto* l = new Label();
+    l->init();
+    l->autorelease();
+    return l;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    auto* l = new Label(hAlignment, vAlignment);
+    l->init();
+    l->setSystemFontName(font);
+    l->setSystemFontSize(fontSize);
+    l->setDimensions(unsigned(std::max(0.0f, dimensions.width)), unsigned(std::max(0.0f, dimensions.height)));
+    l->setString(text);
+    l->autorelease();
+    return l;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    auto* l = new Label(hAlignment, vAlignment);
+    l->init();
+    TTFConfig config(fontFile.c_str(), int(fontSize), GlyphCollection::DYNAMIC);
+    if (!l->setTTFConfig(config)) {
+        delete l;
+        return nullptr;
+    }
+    l->setDimensions(unsigned(std::max(0.0f, dimensions.width)), unsigned(std::max(0.0f, dimensions.height)));
+    l->setString(text);
+    l->autorelease();
+    return l;
+}
+
+Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment alignment, int maxLineWidth)
+{
+    auto* l = new Label(alignment);
+    l->init();
+    if (!l->setTTFConfig(ttfConfig)) {
+        delete l;
+        return nullptr;
+    }
+    l->setMaxLineWidth(unsigned(std::max(0, maxLineWidth)));
+    l->setString(text);
+    l->autorelease();
+    return l;
+}
+
+Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
+: _systemFont("Helvetica"), _systemFontSize(12), _isSystemFont(true), _fontAtlas(nullptr), _systemFontRef(nullptr),
+  _hAlignment(hAlignment), _vAlignment(vAlignment), _maxLineWidth(0), _labelWidth(0), _labelHeight(0),
+  _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _textColor(Color4B::WHITE),
+  _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
+  _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
+  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
+{
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _quad = V3F_C4B_T2F_Quad();
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+}
+
+Label::~Label()
+{
+    if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    CC_SAFE_RELEASE(_texture);
+}
+
+FontFreeType* Label::currentFont() const
+{
+    if (_isSystemFont) return _systemFontRef;
+    return _fontAtlas ? _fontAtlas->getFont() : nullptr;
+}
+
+bool Label::setTTFConfig(const TTFConfig& ttfConfig)
+{
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
+    if (!atlas) return false;
+    if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    _fontAtlas = atlas;
+    _fontConfig = ttfConfig;
+    _isSystemFont = false;
+    if (ttfConfig.outlineSize > 0) {
+        _outlineEnabled = true;
+        _outlineSize = ttfConfig.outlineSize;
+    }
+    _contentDirty = _textureDirty = true;
+    return true;
+}
+
+void Label::setSystemFontName(const std::string& systemFont)
+{
+    _systemFont = systemFont;
+    if (_isSystemFont) resetFont();
+}
+
+void Label::setSystemFontSize(float fontSize)
+{
+    _systemFontSize = fontSize;
+    if (_isSystemFont) resetFont();
+}
+
+void Label::resetFont()
+{
+    _systemFontRef = systemFont(_systemFont, std::max(1, int(_systemFontSize)), _outlineEnabled ? std::max(0, _outlineSize) : 0);
+    _contentDirty = _textureDirty = true;
+}
+
+void Label::setString(const std::string& text)
+{
+    if (_isSystemFont && !_systemFontRef) resetFont();
+    if (text == _originalUTF8String && !_contentDirty) return;
+    _originalUTF8String = text;
+    _utf32Text = utf8ToUtf32(text);
+    _contentDirty = _textureDirty = true;
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    if (_textColor == color) return;
+    _textColor = color;
+    _textureDirty = true;
+}
+
+void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int)
+{
+    _shadowEnabled = true;
+    _shadowColor = shadowColor;
+    _shadowOffset = offset;
+    _textureDirty = true;
+}
+
+void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
+{
+    _outlineColor = outlineColor;
+    if (outlineSize > 0) {
+        _outlineEnabled = true;
+        if (!_isSystemFont && _fontConfig.outlineSize != outlineSize) {
+            TTFConfig config = _fontConfig;
+            config.outlineSize = outlineSize;
+            setTTFConfig(config);
+        }
+        _outlineSize = outlineSize;
+        if (_isSystemFont) resetFont();
+        _contentDirty = true;
+    }
+    _textureDirty = true;
+}
+
+void Label::enableGlow(const Color4B& glowColor)
+{
+    // Drawn as a one-pixel outline in the glow colour.
+    enableOutline(glowColor, 1);
+}
+
+void Label::disableEffect()
+{
+    _shadowEnabled = false;
+    if (_outlineEnabled) {
+        _outlineEnabled = false;
+        _outlineSize = 0;
+        if (!_isSystemFont && _fontConfig.outlineSize > 0) {
+            TTFConfig config = _fontConfig;
+            config.outlineSize = 0;
+            setTTFConfig(config);
+        }
+        if (_isSystemFont) resetFont();
+    }
+    _contentDirty = _textureDirty = true;
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    setHorizontalAlignment(hAlignment);
+    setVerticalAlignment(vAlignment);
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlignment)
+{
+    if (_hAlignment != hAlignment) {
+        _hAlignment = hAlignment;
+        _contentDirty = _textureDirty = true;
+    }
+}
+
+void Label::setVerticalAlignment(TextVAlignment vAlignment)
+{
+    if (_vAlignment != vAlignment) {
+        _vAlignment = vAlignment;
+        _contentDirty = _textureDirty = true;
+    }
+}
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
+{
+    _lineBreakWithoutSpaces = breakWithoutSpace;
+    _contentDirty = _textureDirty = true;
+}
+
+void Label::setMaxLineWidth(unsigned int maxLineWidth)
+{
+    if (_labelWidth == 0 && _maxLineWidth != maxLineWidth) {
+        _maxLineWidth = maxLineWidth;
+        _contentDirty = _textureDirty = true;
+    }
+}
+
+void Label::setDimensions(unsigned int width, unsigned int height)
+{
+    if (width != _labelWidth || height != _labelHeight) {
+        _labelWidth = width;
+        _labelHeight = height;
+        _labelDimensions = Size(float(width), float(height));
+        _maxLineWidth = width;
+        _contentDirty = _textureDirty = true;
+    }
+}
+
+void Label::setLineHeight(float height)
+{
+    _lineHeightOverride = height;
+    _contentDirty = _textureDirty = true;
+}
+
+float Label::getLineHeight() const
+{
+    if (_contentDirty) const_cast<Label*>(this)->updateContent();
+    return _layoutLineHeight;
+}
+
+void Label::setAdditionalKerning(float space)
+{
+    _additionalKerning = space;
+    _contentDirty = _textureDirty = true;
+}
+
+int Label::getStringNumLines() const
+{
+    if (_contentDirty) const_cast<Label*>(this)->updateContent();
+    return int(_lines.size());
+}
+
+const Size& Label::getContentSize() const
+{
+    if (_contentDirty) const_cast<Label*>(this)->updateContent();
+    return _contentSize;
+}
+
+Rect Label::getBoundingBox() const
+{
+    if (_contentDirty) const_cast<Label*>(this)->updateContent();
+    return Node::getBoundingBox();
+}
+
+void Label::updateContent()
+{
+    layout();
+    _contentDirty = false;
+}
+
+void Label::layout()
+{
+    _lines.clear();
+    FontFreeType* font = currentFont();
+    const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
+    if (!font) {
+        _layoutLineHeight = 0;
+        Node::setContentSize(Size(float(_labelWidth), float(_labelHeight)));
+        return;
+    }
+    _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride : float(font->getLineHeight() + 2 * outline);
+    const float maxWidth = float(_maxLineWidth);
+    auto advanceOf = [&](char32_t prev, char32_t c) {
+        float a = float(font->getAdvance(c) + 2 * outline) + _additionalKerning;
+        if (prev) a += float(font->getKerning(prev, c));
+        return a;
+    };
+
+    Line line;
+    int lastBreak = -1;  // index in line.chars where the line may be cut
+    auto finishLine = [&](Line& l) {
+        while (!l.chars.empty() && isSpace(l.chars.back())) l.chars.pop_back();
+        float w = 0;
+        char32_t prev = 0;
+        for (char32_t c : l.chars) {
+            w += advanceOf(prev, c);
+            prev = c;
+        }
+        l.width = w;
+        _lines.push_back(l);
+    };
+    if (!_utf32Text.empty()) {
+        for (char32_t c : _utf32Text) {
+            if (c == '\n') {
+                finishLine(line);
+                line = Line();
+                lastBreak = -1;
+                continue;
+            }
+            if (c == '\r') continue;
+            char32_t prev = line.chars.empty() ? 0 : line.chars.back();
+            float a = advanceOf(prev, c);
+            if (maxWidth > 0 && !line.chars.empty() && line.width + a > maxWidth && !isSpace(c)) {
+                Line next;
+                // Cut at the last break opportunity; a word longer than the line is cut where it overflows.
+                if (lastBreak > 0) {
+                    next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
+                    line.chars.resize(size_t(lastBreak));
+                }
+                finishLine(line);
+                while (!next.chars.empty() && isSpace(next.chars.front())) next.chars.erase(next.chars.begin());
+                line = next;
+                line.width = 0;
+                char32_t p = 0;
+                for (char32_t k : line.chars) {
+                    line.width += advanceOf(p, k);
+                    p = k;
+                }
+                lastBreak = -1;
+                prev = line.chars.empty() ? 0 : line.chars.back();
+                a = advanceOf(prev, c);
+            }
+            if (isBreakAnywhere(c) || _lineBreakWithoutSpaces) lastBreak = int(line.chars.size());
+            line.chars.push_back(c);
+            line.width += a;
+            if (isSpace(c) || isBreakAnywhere(c)) lastBreak = int(line.chars.size());
+        }
+        finishLine(line);
+    }
+    float width = 0;
+    for (const auto& l : _lines) width = std::max(width, l.width);
+    float height = _layoutLineHeight * float(_lines.size());
+    if (_labelWidth > 0) width = float(_labelWidth);
+    if (_labelHeight > 0) height = float(_labelHeight);
+    Node::setContentSize(Size(std::ceil(width), std::ceil(height)));
+}
+
+bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* outH)
+{
+    if (_contentDirty) updateContent();
+    FontFreeType* font = currentFont();
+    const int w = int(std::ceil(_contentSize.width));
+    const int h = int(std::ceil(_contentSize.height));
+    if (!font || w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
+    rgba->assign(size_t(w) * h * 4, 0);
+    const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
+    const float textHeight = _layoutLineHeight * float(_lines.size());
+    float y0 = 0;
+    if (_vAlignment == TextVAlignment::CENTER) y0 = (float(h) - textHeight) / 2;
+    else if (_vAlignment == TextVAlignment::BOTTOM) y0 = float(h) - textHeight;
+    // The font's own line gap is split evenly above and below the glyphs of a line.
+    const float ascent = float(font->getAscender());
+    const float gap = _layoutLineHeight - float(2 * outline) - float(font->getAscender() - font->getDescender());
+
+    auto drawPass = [&](bool stroked, const Color4B& color, int dx, int dy) {
+        for (size_t li = 0; li < _lines.size(); ++li) {
+            const Line& line = _lines[li];
+            float x = 0;
+            if (_hAlignment == TextHAlignment::CENTER) x = (float(w) - line.width) / 2;
+            else if (_hAlignment == TextHAlignment::RIGHT) x = float(w) - line.width;
+            const float baseline = y0 + float(li) * _layoutLineHeight + float(outline) + std::max(0.0f, gap / 2) + ascent;
+            char32_t prev = 0;
+            for (char32_t c : line.chars) {
+                if (prev) x += float(font->getKerning(prev, c));
+                const GlyphBitmap& g = font->getGlyph(c, stroked);
+                if (g.valid)
+                    blendCoverage(*rgba, w, h, g, int(std::lround(x)) + outline + g.left + dx,
+                                  int(std::lround(baseline)) - g.top + dy, color);
+                x += float(font->getAdvance(c) + 2 * outline) + _additionalKerning;
+                prev = c;
+            }
+        }
+    };
+    if (_shadowEnabled) {
+        int dx = int(std::lround(_shadowOffset.width));
+        int dy = -int(std::lround(_shadowOffset.height));
+        drawPass(outline > 0, _shadowColor, dx, dy);
+    }
+    if (outline > 0) drawPass(true, _outlineColor, 0, 0);
+    drawPass(false, _textColor, 0, 0);
+    *outW = w;
+    *outH = h;
+    return true;
+}
+
+void Label::rasterize()
+{
+    _textureDirty = false;
+    CC_SAFE_RELEASE_NULL(_texture);
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!renderToBuffer(&rgba, &w, &h)) return;
+    auto* image = new Image();
+    if (image->initWithRawData(rgba.data(), ssize_t(rgba.size()), w, h, 8, true)) {
+        _texture = new Texture2D();
+        if (!_texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888)) CC_SAFE_RELEASE_NULL(_texture);
+    }
+    image->release();
+    _quad.bl.vertices = Vec3(0, 0, 0);
+    _quad.br.vertices = Vec3(float(w), 0, 0);
+    _quad.tl.vertices = Vec3(0, float(h), 0);
+    _quad.tr.vertices = Vec3(float(w), float(h), 0);
+    _quad.bl.texCoords = Tex2F(0, 1);
+    _quad.br.texCoords = Tex2F(1, 1);
+    _quad.tl.texCoords = Tex2F(0, 0);
+    _quad.tr.texCoords = Tex2F(1, 0);
+    updateColor();
+}
+
+void Label::updateColor()
+{
+    const GLubyte o = _displayedOpacity;
+    Color4B c(GLubyte(_displayedColor.r * o / 255), GLubyte(_displayedColor.g * o / 255),
+              GLubyte(_displayedColor.b * o / 255), o);
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = c;
+}
+
+void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (_contentDirty) updateContent();
+    Node::visit(renderer, parentTransform, parentFlags);
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t)
+{
+    if (!isGLContextAvailable() || _utf32Text.empty() || !_glProgram) return;
+    if (_textureDirty) rasterize();
+    if (!_texture) return;
+    updateColor();
+    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    renderer->addCommand(&_quadCommand);
+}
+
+std::string Label::getDescription() const
+{
+    return "<Label | Tag = " + std::to_string(_tag) + ", Label = '" + _originalUTF8String + "'>";
+}
+
+} // namespace cocos2d

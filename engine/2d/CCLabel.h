@@ -1,0 +1,167 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "2d/CCBlendProtocols.h"
+#include "2d/CCNode.h"
+#include "renderer/CCQuadCommand.h"
+
+namespace cocos2d {
+
+class FontAtlas;
+class FontFreeType;
+class GLProgram;
+class Texture2D;
+
+enum class GlyphCollection { DYNAMIC, NEHE, ASCII, CUSTOM };
+
+typedef struct _ttfConfig {
+    std::string fontFilePath;
+    int fontSize;
+    GlyphCollection glyphs;
+    const char* customGlyphs;
+    bool distanceFieldEnabled;
+    int outlineSize;
+
+    _ttfConfig(const char* filePath = "", int size = 12, const GlyphCollection& glyphCollection = GlyphCollection::DYNAMIC,
+               const char* customGlyphCollection = nullptr, bool useDistanceField = false, int outline = 0)
+    : fontFilePath(filePath), fontSize(size), glyphs(glyphCollection), customGlyphs(customGlyphCollection),
+      distanceFieldEnabled(useDistanceField), outlineSize(outline)
+    {
+    }
+} TTFConfig;
+
+// Text in a TTF font or a system font (found through fontconfig). Sizes come from FreeType
+// metrics and are right in display mode "none"; pixels are rasterised (fill, outline, shadow)
+// into one texture when the label is first drawn after a change.
+class Label : public Node, public BlendProtocol {
+public:
+    static const int DistanceFieldFontSize;
+
+    static Label* create();
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+    // Null when the font file cannot be loaded.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                                TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+
+    Label(TextHAlignment hAlignment = TextHAlignment::LEFT, TextVAlignment vAlignment = TextVAlignment::TOP);
+    virtual ~Label();
+
+    virtual bool setTTFConfig(const TTFConfig& ttfConfig);
+    virtual const TTFConfig& getTTFConfig() const { return _fontConfig; }
+    virtual void setSystemFontName(const std::string& systemFont);
+    virtual const std::string& getSystemFontName() const { return _systemFont; }
+    virtual void setSystemFontSize(float fontSize);
+    virtual float getSystemFontSize() const { return _systemFontSize; }
+
+    virtual void setString(const std::string& text);
+    virtual const std::string& getString() const { return _originalUTF8String; }
+    int getStringNumLines() const;
+    int getStringLength() const { return int(_utf32Text.size()); }
+
+    virtual void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return _textColor; }
+    virtual void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2), int blurRadius = 0);
+    // Outline of `outlineSize` pixels around the glyphs (TTF labels; system labels draw it too).
+    virtual void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
+    virtual void enableGlow(const Color4B& glowColor);
+    virtual void disableEffect();
+
+    void setAlignment(TextHAlignment hAlignment) { setHorizontalAlignment(hAlignment); }
+    void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
+    void setHorizontalAlignment(TextHAlignment hAlignment);
+    TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+    void setVerticalAlignment(TextVAlignment vAlignment);
+    TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+
+    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    void setMaxLineWidth(unsigned int maxLineWidth);
+    unsigned int getMaxLineWidth() const { return _maxLineWidth; }
+    void setWidth(unsigned int width) { setDimensions(width, _labelHeight); }
+    unsigned int getWidth() const { return _labelWidth; }
+    void setHeight(unsigned int height) { setDimensions(_labelWidth, height); }
+    unsigned int getHeight() const { return _labelHeight; }
+    void setDimensions(unsigned int width, unsigned int height);
+    const Size& getDimensions() const { return _labelDimensions; }
+    void setLineHeight(float height);
+    float getLineHeight() const;
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _additionalKerning; }
+
+    FontAtlas* getFontAtlas() { return _fontAtlas; }
+
+    virtual void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+    virtual bool isOpacityModifyRGB() const override { return true; }
+
+    // Lays the text out again now (normally done lazily).
+    virtual void updateContent();
+    virtual const Size& getContentSize() const override;
+    virtual Rect getBoundingBox() const override;
+
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    virtual std::string getDescription() const override;
+
+    // The rasterised text (premultiplied RGBA, rows from the top) as it would be drawn; for tests.
+    bool renderToBuffer(std::vector<unsigned char>* rgba, int* width, int* height);
+
+protected:
+    struct Line {
+        std::vector<char32_t> chars;
+        float width = 0;
+    };
+
+    FontFreeType* currentFont() const;
+    void resetFont();
+    void layout();
+    void rasterize();
+    virtual void updateColor() override;
+
+    std::string _originalUTF8String;
+    std::u32string _utf32Text;
+    TTFConfig _fontConfig;
+    std::string _systemFont;
+    float _systemFontSize;
+    bool _isSystemFont;
+    FontAtlas* _fontAtlas;
+    FontFreeType* _systemFontRef;
+
+    TextHAlignment _hAlignment;
+    TextVAlignment _vAlignment;
+    unsigned int _maxLineWidth;
+    unsigned int _labelWidth;
+    unsigned int _labelHeight;
+    Size _labelDimensions;
+    float _lineHeightOverride;
+    float _additionalKerning;
+    bool _lineBreakWithoutSpaces;
+
+    Color4B _textColor;
+    bool _outlineEnabled;
+    Color4B _outlineColor;
+    int _outlineSize;
+    bool _shadowEnabled;
+    Color4B _shadowColor;
+    Size _shadowOffset;
+
+    std::vector<Line> _lines;
+    float _layoutLineHeight;
+    bool _contentDirty;
+    bool _textureDirty;
+
+    Texture2D* _texture;
+    BlendFunc _blendFunc;
+    QuadCommand _quadCommand;
+    V3F_C4B_T2F_Quad _quad;
+
+private:
+    CC_DISALLOW_COPY_AND_ASSIGN(Label);
+};
+
+} // namespace cocos2d

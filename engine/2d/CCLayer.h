@@ -1,0 +1,62 @@
+#pragma once
+#include <vector>
+
+#include "2d/CCNode.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCTouch.h"
+
+namespace cocos2d {
+
+class EventListener;
+class EventListenerTouchOneByOne;
+class EventListenerTouchAllAtOnce;
+class EventListenerKeyboard;
+
+
+// A full-window node. It can also take touches and keys through its own virtual callbacks
+// (the older style): setTouchEnabled and setKeyboardEnabled add listeners bound to this layer.
+class Layer : public Node {
+public:
+    static Layer* create();
+
+    virtual bool onTouchBegan(Touch* touch, Event* unused_event);
+    virtual void onTouchMoved(Touch* touch, Event* unused_event);
+    virtual void onTouchEnded(Touch* touch, Event* unused_event);
+    virtual void onTouchCancelled(Touch* touch, Event* unused_event);
+    virtual void onTouchesBegan(const std::vector<Touch*>& touches, Event* unused_event);
+    virtual void onTouchesMoved(const std::vector<Touch*>& touches, Event* unused_event);
+    virtual void onTouchesEnded(const std::vector<Touch*>& touches, Event* unused_event);
+    virtual void onTouchesCancelled(const std::vector<Touch*>& touches, Event* unused_event);
+    virtual void onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event);
+    virtual void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event);
+
+    enum class TouchesMode {
+        ALL_AT_ONCE,
+        ONE_BY_ONE
+    };
+
+    virtual bool isTouchEnabled() const { return _touchEnabled; }
+    virtual void setTouchEnabled(bool value);
+    virtual void setTouchMode(TouchesMode mode);
+    virtual TouchesMode getTouchMode() const { return _touchMode; }
+    virtual void setSwallowsTouches(bool swallowsTouches);
+    virtual bool isSwallowsTouches() const { return _swallowsTouches; }
+    virtual bool isKeyboardEnabled() const { return _keyboardEnabled; }
+    virtual void setKeyboardEnabled(bool value);
+
+    virtual std::string getDescription() const override;
+
+    Layer();
+    virtual ~Layer();
+    virtual bool init() override;
+
+protected:
+    bool _touchEnabled;
+    bool _keyboardEnabled;
+    EventListener* _touchListener;
+    EventListenerKeyboard* _keyboardListener;
+    TouchesMode _touchMode;
+    bool _swallowsTouches;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,363 @@
+#include "2d/CCSprite.h"
+
+#include <cstring>
+
+#include "2d/CCAnimationCache.h"
+#include "2d/CCSpriteFrame.h"
+#include "2d/CCSpriteFrameCache.h"
+#include "platform/CCImage.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureCache.h"
+
+namespace cocos2d {
+
+Texture2D* getWhiteTexture()
+{
+    static const char* kKey = "/cc_2x2_white_image";
+    TextureCache* cache = TextureCache::getInstance();
+    if (Texture2D* t = cache->getTextureForKey(kKey)) return t;
+    static const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255};
+    Image* image = new Image();
+    Texture2D* t = nullptr;
+    if (image->initWithRawData(white, sizeof white, 2, 2, 8, true)) t = cache->addImage(image, kKey);
+    image->release();
+    return t;
+}
+
+Sprite* Sprite::create()
+{
+    auto* s = new Sprite();
+    if (s->init()) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& filename)
+{
+    auto* s = new Sprite();
+    if (s->initWithFile(filename)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect)
+{
+    auto* s = new Sprite();
+    if (s->initWithFile(filename, rect)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture)
+{
+    auto* s = new Sprite();
+    if (s->initWithTexture(texture)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    auto* s = new Sprite();
+    if (s->initWithTexture(texture, rect, rotated)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    auto* s = new Sprite();
+    if (spriteFrame && s->initWithSpriteFrame(spriteFrame)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("Sprite: invalid sprite frame name \"%s\"", spriteFrameName.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
+}
+
+Sprite::Sprite()
+: _texture(nullptr), _batchNode(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED),
+  _rectRotated(false), _opacityModifyRGB(true), _flippedX(false), _flippedY(false), _dirty(false)
+{
+    _quad = V3F_C4B_T2F_Quad();
+}
+
+Sprite::~Sprite()
+{
+    CC_SAFE_RELEASE(_texture);
+}
+
+bool Sprite::init()
+{
+    return initWithTexture(nullptr, Rect::ZERO);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture)
+{
+    if (!texture) return false;
+    Rect rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+    return initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect)
+{
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    if (!Node::init()) return false;
+    _batchNode = nullptr;
+    _dirty = false;
+    _opacityModifyRGB = true;
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    _flippedX = _flippedY = false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _offsetPosition = Vec2::ZERO;
+    _quad = V3F_C4B_T2F_Quad();
+    Color4B white(255, 255, 255, 255);
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame) return false;
+    bool ok = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect());
+    setSpriteFrame(spriteFrame);
+    return ok;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    return frame && initWithSpriteFrame(frame);
+}
+
+bool Sprite::initWithFile(const std::string& filename)
+{
+    if (filename.empty()) return false;
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture) return false;
+    Rect rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+    return initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
+{
+    if (filename.empty()) return false;
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    return texture && initWithTexture(texture, rect);
+}
+
+void Sprite::setTexture(const std::string& filename)
+{
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    setTexture(texture);
+    Rect rect;
+    if (texture) rect.size = texture->getContentSize();
+    setTextureRect(rect);
+}
+
+void Sprite::setTexture(Texture2D* texture)
+{
+    if (!texture) texture = getWhiteTexture();
+    if (_texture != texture) {
+        CC_SAFE_RETAIN(texture);
+        CC_SAFE_RELEASE(_texture);
+        _texture = texture;
+        updateBlendFunc();
+    }
+}
+
+void Sprite::setTextureRect(const Rect& rect)
+{
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
+{
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    setVertexRect(rect);
+    setTextureCoords(rect);
+
+    Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
+    if (_flippedX) relativeOffset.x = -relativeOffset.x;
+    if (_flippedY) relativeOffset.y = -relativeOffset.y;
+    _offsetPosition.x = relativeOffset.x + (_contentSize.width - _rect.size.width) / 2;
+    _offsetPosition.y = relativeOffset.y + (_contentSize.height - _rect.size.height) / 2;
+
+    const float x1 = _offsetPosition.x;
+    const float y1 = _offsetPosition.y;
+    const float x2 = x1 + _rect.size.width;
+    const float y2 = y1 + _rect.size.height;
+    _quad.bl.vertices = Vec3(x1, y1, 0);
+    _quad.br.vertices = Vec3(x2, y1, 0);
+    _quad.tl.vertices = Vec3(x1, y2, 0);
+    _quad.tr.vertices = Vec3(x2, y2, 0);
+    updateColor();
+}
+
+void Sprite::setTextureCoords(Rect rect)
+{
+    Texture2D* tex = _texture;
+    if (!tex || tex->getPixelsWide() <= 0 || tex->getPixelsHigh() <= 0) return;
+    const float atlasWidth = float(tex->getPixelsWide());
+    const float atlasHeight = float(tex->getPixelsHigh());
+    float left, right, top, bottom;
+    if (_rectRotated) {
+        // Stored turned 90 degrees clockwise: the frame's width runs down the texture.
+        left = rect.origin.x / atlasWidth;
+        right = (rect.origin.x + rect.size.height) / atlasWidth;
+        top = rect.origin.y / atlasHeight;
+        bottom = (rect.origin.y + rect.size.width) / atlasHeight;
+        if (_flippedX) std::swap(top, bottom);
+        if (_flippedY) std::swap(left, right);
+        _quad.bl.texCoords = Tex2F(left, top);
+        _quad.br.texCoords = Tex2F(left, bottom);
+        _quad.tl.texCoords = Tex2F(right, top);
+        _quad.tr.texCoords = Tex2F(right, bottom);
+    } else {
+        left = rect.origin.x / atlasWidth;
+        right = (rect.origin.x + rect.size.width) / atlasWidth;
+        top = rect.origin.y / atlasHeight;
+        bottom = (rect.origin.y + rect.size.height) / atlasHeight;
+        if (_flippedX) std::swap(left, right);
+        if (_flippedY) std::swap(top, bottom);
+        _quad.bl.texCoords = Tex2F(left, bottom);
+        _quad.br.texCoords = Tex2F(right, bottom);
+        _quad.tl.texCoords = Tex2F(left, top);
+        _quad.tr.texCoords = Tex2F(right, top);
+    }
+}
+
+void Sprite::setSpriteFrame(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (frame) setSpriteFrame(frame);
+    else log("Sprite: invalid sprite frame name \"%s\"", spriteFrameName.c_str());
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame) return;
+    _unflippedOffsetPositionFromCenter = frame->getOffset();
+    Texture2D* texture = frame->getTexture();
+    if (texture != _texture) setTexture(texture);
+    _rectRotated = frame->isRotated();
+    setTextureRect(frame->getRect(), _rectRotated, frame->getOriginalSize());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    if (!frame) return false;
+    Rect r = frame->getRect();
+    return r.equals(_rect) && frame->getTexture() == _texture && frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const
+{
+    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffsetPositionFromCenter, _contentSize);
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)
+{
+    Animation* a = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!a || frameIndex < 0 || frameIndex >= a->getFrames().size()) return;
+    setSpriteFrame(a->getFrames().at(frameIndex)->getSpriteFrame());
+}
+
+void Sprite::setFlippedX(bool flippedX)
+{
+    if (_flippedX != flippedX) {
+        _flippedX = flippedX;
+        setTextureRect(_rect, _rectRotated, _contentSize);
+    }
+}
+
+void Sprite::setFlippedY(bool flippedY)
+{
+    if (_flippedY != flippedY) {
+        _flippedY = flippedY;
+        setTextureRect(_rect, _rectRotated, _contentSize);
+    }
+}
+
+void Sprite::setOpacityModifyRGB(bool modify)
+{
+    if (_opacityModifyRGB != modify) {
+        _opacityModifyRGB = modify;
+        updateColor();
+    }
+}
+
+void Sprite::updateColor()
+{
+    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        color.r = GLubyte(color.r * _displayedOpacity / 255);
+        color.g = GLubyte(color.g * _displayedOpacity / 255);
+        color.b = GLubyte(color.b * _displayedOpacity / 255);
+    }
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+}
+
+void Sprite::updateBlendFunc()
+{
+    if (!_texture || !_texture->hasPremultipliedAlpha()) {
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        setOpacityModifyRGB(false);
+    } else {
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setOpacityModifyRGB(true);
+    }
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t)
+{
+    if (!_texture || !_glProgram || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    renderer->addCommand(&_quadCommand);
+}
+
+std::string Sprite::getDescription() const
+{
+    char buf[96];
+    snprintf(buf, sizeof buf, "<Sprite | Tag = %d, TextureID = %u>", _tag, _texture ? _texture->getName() : 0u);
+    return buf;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,799 @@
+#include "base/CCEventDispatcher.h"
+
+#include <algorithm>
+
+#include "2d/CCNode.h"
+#include "2d/CCProtectedNode.h"
+#include "2d/CCScene.h"
+#include "base/CCDirector.h"
+#include "base/CCEventCustom.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventListenerCustom.h"
+#include "base/CCEventListenerKeyboard.h"
+#include "base/CCEventListenerTouch.h"
+#include "base/CCEventTouch.h"
+#include "base/ccMacros.h"
+
+namespace cocos2d {
+
+namespace {
+const char* const ACCELERATION_LISTENER_ID = "__cc_acceleration";
+const char* const MOUSE_LISTENER_ID = "__cc_mouse";
+const char* const FOCUS_LISTENER_ID = "__cc_focus_event";
+
+EventListener::ListenerID listenerIDForEvent(const Event* event)
+{
+    switch (event->getType()) {
+    case Event::Type::ACCELERATION:
+        return ACCELERATION_LISTENER_ID;
+    case Event::Type::CUSTOM:
+        return static_cast<const EventCustom*>(event)->getEventName();
+    case Event::Type::KEYBOARD:
+        return EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE:
+        return MOUSE_LISTENER_ID;
+    case Event::Type::FOCUS:
+        return FOCUS_LISTENER_ID;
+    case Event::Type::TOUCH:
+        break;
+    }
+    return "";
+}
+
+struct DispatchGuard {
+    explicit DispatchGuard(int& count) : _count(count) { ++_count; }
+    ~DispatchGuard() { --_count; }
+    int& _count;
+};
+} // namespace
+
+// ---------------------------------------------------------------- EventListenerVector
+
+EventDispatcher::EventListenerVector::EventListenerVector()
+    : _fixedListeners(nullptr), _sceneGraphListeners(nullptr), _gt0Index(0)
+{
+}
+
+EventDispatcher::EventListenerVector::~EventListenerVector()
+{
+    delete _sceneGraphListeners;
+    delete _fixedListeners;
+}
+
+size_t EventDispatcher::EventListenerVector::size() const
+{
+    size_t ret = 0;
+    if (_sceneGraphListeners) ret += _sceneGraphListeners->size();
+    if (_fixedListeners) ret += _fixedListeners->size();
+    return ret;
+}
+
+bool EventDispatcher::EventListenerVector::empty() const
+{
+    return (_sceneGraphListeners == nullptr || _sceneGraphListeners->empty()) &&
+           (_fixedListeners == nullptr || _fixedListeners->empty());
+}
+
+void EventDispatcher::EventListenerVector::push_back(EventListener* listener)
+{
+    if (listener->getFixedPriority() == 0) {
+        if (_sceneGraphListeners == nullptr) {
+            _sceneGraphListeners = new std::vector<EventListener*>();
+            _sceneGraphListeners->reserve(100);
+        }
+        _sceneGraphListeners->push_back(listener);
+    } else {
+        if (_fixedListeners == nullptr) {
+            _fixedListeners = new std::vector<EventListener*>();
+            _fixedListeners->reserve(100);
+        }
+        _fixedListeners->push_back(listener);
+    }
+}
+
+void EventDispatcher::EventListenerVector::clearSceneGraphListeners()
+{
+    delete _sceneGraphListeners;
+    _sceneGraphListeners = nullptr;
+}
+
+void EventDispatcher::EventListenerVector::clearFixedListeners()
+{
+    delete _fixedListeners;
+    _fixedListeners = nullptr;
+}
+
+void EventDispatcher::EventListenerVector::clear()
+{
+    clearSceneGraphListeners();
+    clearFixedListeners();
+}
+
+// ---------------------------------------------------------------- EventDispatcher
+
+EventDispatcher::EventDispatcher() : _inDispatch(0), _isEnabled(true), _nodePriorityIndex(0) {}
+
+EventDispatcher::~EventDispatcher()
+{
+    removeAllEventListeners();
+    for (EventListener* l : _toRemovedListeners) l->release();
+    _toRemovedListeners.clear();
+    for (auto& e : _listenerMap) delete e.second;
+    for (auto& e : _nodeListenersMap) delete e.second;
+}
+
+size_t EventDispatcher::getListenerCount() const
+{
+    size_t n = 0;
+    for (const auto& e : _listenerMap) {
+        for (auto* v : {e.second->getFixedPriorityListeners(), e.second->getSceneGraphPriorityListeners()}) {
+            if (!v) continue;
+            for (EventListener* l : *v) {
+                if (l->isRegistered()) ++n;
+            }
+        }
+    }
+    return n + _toAddedListeners.size();
+}
+
+void EventDispatcher::visitTarget(Node* node, bool isRootNode)
+{
+    node->sortAllChildren();
+    // Listeners' nodes in drawing order: children below zero, the node itself, the rest. A
+    // protected node draws its protected children among its own, so they are visited the same way.
+    std::vector<Node*> below;
+    std::vector<Node*> above;
+    const auto& children = node->getChildren();
+    auto* protectedNode = dynamic_cast<ProtectedNode*>(node);
+    if (protectedNode) {
+        protectedNode->sortAllProtectedChildren();
+        const auto& pchildren = protectedNode->getProtectedChildren();
+        for (Node* c : children) (c->getLocalZOrder() < 0 ? below : above).push_back(c);
+        std::vector<Node*> pbelow, pabove;
+        for (Node* c : pchildren) (c->getLocalZOrder() < 0 ? pbelow : pabove).push_back(c);
+        below.insert(below.end(), pbelow.begin(), pbelow.end());
+        pabove.insert(pabove.end(), above.begin(), above.end());
+        above.swap(pabove);
+    } else {
+        for (Node* c : children) (c->getLocalZOrder() < 0 ? below : above).push_back(c);
+    }
+    for (Node* c : below) visitTarget(c, false);
+    if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
+        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+    }
+    for (Node* c : above) visitTarget(c, false);
+
+    if (isRootNode) {
+        for (const auto& e : _globalZOrderNodeMap) {
+            for (Node* n : e.second) {
+                _nodePriorityMap[n] = ++_nodePriorityIndex;
+            }
+        }
+        _globalZOrderNodeMap.clear();
+    }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+{
+    auto found = _nodeListenersMap.find(target);
+    if (found != _nodeListenersMap.end()) {
+        for (EventListener* l : *found->second) l->setPaused(true);
+    }
+    for (EventListener* l : _toAddedListeners) {
+        if (l->getAssociatedNode() == target) l->setPaused(true);
+    }
+    if (recursive) {
+        Vector<Node*> children = target->getChildren();
+        for (Node* child : children) pauseEventListenersForTarget(child, true);
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
+{
+    auto found = _nodeListenersMap.find(target);
+    if (found != _nodeListenersMap.end()) {
+        for (EventListener* l : *found->second) l->setPaused(false);
+    }
+    for (EventListener* l : _toAddedListeners) {
+        if (l->getAssociatedNode() == target) l->setPaused(false);
+    }
+    setDirtyForNode(target);
+    if (recursive) {
+        Vector<Node*> children = target->getChildren();
+        for (Node* child : children) resumeEventListenersForTarget(child, true);
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive)
+{
+    auto found = _nodeListenersMap.find(target);
+    if (found != _nodeListenersMap.end()) {
+        std::vector<EventListener*> listeners = *found->second;
+        for (EventListener* l : listeners) removeEventListener(l);
+    }
+    for (auto iter = _toAddedListeners.begin(); iter != _toAddedListeners.end();) {
+        EventListener* listener = *iter;
+        if (listener->getAssociatedNode() == target) {
+            listener->setAssociatedNode(nullptr);
+            listener->setRegistered(false);
+            iter = _toAddedListeners.erase(iter);
+            listener->release();
+        } else {
+            ++iter;
+        }
+    }
+    if (recursive) {
+        Vector<Node*> children = target->getChildren();
+        for (Node* child : children) removeEventListenersForTarget(child, true);
+    }
+}
+
+void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener)
+{
+    std::vector<EventListener*>* listeners = nullptr;
+    auto found = _nodeListenersMap.find(node);
+    if (found != _nodeListenersMap.end()) {
+        listeners = found->second;
+    } else {
+        listeners = new std::vector<EventListener*>();
+        _nodeListenersMap.emplace(node, listeners);
+    }
+    listeners->push_back(listener);
+}
+
+void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* listener)
+{
+    auto found = _nodeListenersMap.find(node);
+    if (found == _nodeListenersMap.end()) return;
+    auto* listeners = found->second;
+    auto iter = std::find(listeners->begin(), listeners->end(), listener);
+    if (iter != listeners->end()) listeners->erase(iter);
+    if (listeners->empty()) {
+        _nodeListenersMap.erase(found);
+        _nodePriorityMap.erase(node);
+        delete listeners;
+    }
+}
+
+void EventDispatcher::addEventListener(EventListener* listener)
+{
+    if (_inDispatch == 0) {
+        forceAddEventListener(listener);
+    } else {
+        _toAddedListeners.push_back(listener);
+    }
+    listener->retain();
+}
+
+void EventDispatcher::forceAddEventListener(EventListener* listener)
+{
+    EventListenerVector* listeners = nullptr;
+    EventListener::ListenerID listenerID = listener->getListenerID();
+    auto itr = _listenerMap.find(listenerID);
+    if (itr == _listenerMap.end()) {
+        listeners = new EventListenerVector();
+        _listenerMap.emplace(listenerID, listeners);
+    } else {
+        listeners = itr->second;
+    }
+    listeners->push_back(listener);
+
+    if (listener->getFixedPriority() == 0) {
+        setDirty(listenerID, DirtyFlag::SCENE_GRAPH_PRIORITY);
+        Node* node = listener->getAssociatedNode();
+        associateNodeAndEventListener(node, listener);
+        if (node->isRunning()) {
+            resumeEventListenersForTarget(node);
+        }
+    } else {
+        setDirty(listenerID, DirtyFlag::FIXED_PRIORITY);
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
+{
+    if (!listener || !node) {
+        CCLOG("EventDispatcher: a scene-graph listener needs a listener and a node");
+        return;
+    }
+    if (listener->isRegistered()) {
+        CCLOG("EventDispatcher: the listener is registered already; add a clone instead");
+        return;
+    }
+    if (!listener->checkAvailable()) return;
+    listener->setAssociatedNode(node);
+    listener->setFixedPriority(0);
+    listener->setRegistered(true);
+    addEventListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority)
+{
+    if (!listener) return;
+    if (listener->isRegistered()) {
+        CCLOG("EventDispatcher: the listener is registered already; add a clone instead");
+        return;
+    }
+    if (fixedPriority == 0) {
+        CCLOG("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners");
+        return;
+    }
+    if (!listener->checkAvailable()) return;
+    listener->setAssociatedNode(nullptr);
+    listener->setFixedPriority(fixedPriority);
+    listener->setRegistered(true);
+    listener->setPaused(false);
+    addEventListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback)
+{
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::detachListener(EventListener* listener)
+{
+    listener->setRegistered(false);
+    if (listener->getAssociatedNode() != nullptr) {
+        dissociateNodeAndEventListener(listener->getAssociatedNode(), listener);
+        // No pointer to a node that may be destroyed next.
+        listener->setAssociatedNode(nullptr);
+    }
+    if (_inDispatch == 0) {
+        auto itr = _listenerMap.find(listener->getListenerID());
+        if (itr != _listenerMap.end()) {
+            for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
+                if (!v) continue;
+                auto it = std::find(v->begin(), v->end(), listener);
+                if (it != v->end()) v->erase(it);
+            }
+            if (itr->second->empty()) {
+                _priorityDirtyFlagMap.erase(itr->first);
+                delete itr->second;
+                _listenerMap.erase(itr);
+            }
+        }
+        listener->release();
+    } else {
+        // Dispatch may still walk over it: it stays (unregistered, so silent) until the dispatch ends.
+        _toRemovedListeners.push_back(listener);
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener)
+{
+    if (listener == nullptr) return;
+    auto toAdd = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
+    if (toAdd != _toAddedListeners.end()) {
+        listener->setRegistered(false);
+        listener->setAssociatedNode(nullptr);
+        _toAddedListeners.erase(toAdd);
+        listener->release();
+        return;
+    }
+    if (!listener->isRegistered()) return;
+    auto itr = _listenerMap.find(listener->getListenerID());
+    if (itr == _listenerMap.end()) return;
+    bool found = false;
+    for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
+        if (v && std::find(v->begin(), v->end(), listener) != v->end()) found = true;
+    }
+    if (found) detachListener(listener);
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)
+{
+    if (listener == nullptr || fixedPriority == 0) return;
+    for (auto& e : _listenerMap) {
+        auto* fixed = e.second->getFixedPriorityListeners();
+        if (!fixed) continue;
+        if (std::find(fixed->begin(), fixed->end(), listener) != fixed->end()) {
+            if (listener->getFixedPriority() != fixedPriority) {
+                listener->setFixedPriority(fixedPriority);
+                setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
+            }
+            return;
+        }
+    }
+}
+
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
+                                               const std::function<bool(EventListener*)>& onEvent)
+{
+    bool shouldStopPropagation = false;
+    // Copies: callbacks may change the listeners (changes to the vectors are deferred, but sorting
+    // of a nested dispatch is not).
+    std::vector<EventListener*> fixed;
+    if (listeners->getFixedPriorityListeners()) fixed = *listeners->getFixedPriorityListeners();
+    std::vector<EventListener*> sceneGraph;
+    if (listeners->getSceneGraphPriorityListeners()) sceneGraph = *listeners->getSceneGraphPriorityListeners();
+    ssize_t gt0 = std::min<ssize_t>(listeners->getGt0Index(), fixed.size());
+
+    auto run = [&](EventListener* l) {
+        return l->isEnabled() && !l->isPaused() && l->isRegistered() && onEvent(l);
+    };
+    ssize_t i = 0;
+    for (; i < gt0; ++i) {
+        if (run(fixed[i])) {
+            shouldStopPropagation = true;
+            break;
+        }
+    }
+    if (!shouldStopPropagation) {
+        for (EventListener* l : sceneGraph) {
+            if (run(l)) {
+                shouldStopPropagation = true;
+                break;
+            }
+        }
+    }
+    if (!shouldStopPropagation) {
+        for (i = gt0; i < static_cast<ssize_t>(fixed.size()); ++i) {
+            if (run(fixed[i])) break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchEvent(Event* event)
+{
+    if (!_isEnabled || !event) return;
+    // The event stays alive through the dispatch even if a listener drops its last reference.
+    event->retain();
+    {
+        DispatchGuard guard(_inDispatch);
+        if (event->getType() == Event::Type::TOUCH) {
+            dispatchTouchEvent(static_cast<EventTouch*>(event));
+        } else {
+            EventListener::ListenerID listenerID = listenerIDForEvent(event);
+            sortEventListeners(listenerID);
+            auto iter = _listenerMap.find(listenerID);
+            if (iter != _listenerMap.end()) {
+                auto onEvent = [event](EventListener* listener) -> bool {
+                    event->setCurrentTarget(listener->getAssociatedNode());
+                    auto callback = listener->_onEvent;
+                    if (callback) callback(event);
+                    return event->isStopped();
+                };
+                dispatchEventToListeners(iter->second, onEvent);
+            }
+            updateListeners(event);
+        }
+    }
+    event->release();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData)
+{
+    EventCustom ev(eventName);
+    ev.setUserData(optionalUserData);
+    // A stack event: keep one extra reference so that retain/release pairs never delete it.
+    ev.retain();
+    dispatchEvent(&ev);
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event)
+{
+    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+
+    auto oneByOneListeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    auto allAtOnceListeners = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (nullptr == oneByOneListeners && nullptr == allAtOnceListeners) return;
+
+    bool isNeedsMutableSet = (oneByOneListeners && allAtOnceListeners);
+    const std::vector<Touch*> originalTouches = event->getTouches();
+    std::vector<Touch*> mutableTouches(originalTouches);
+
+    if (oneByOneListeners) {
+        auto mutableTouchesIter = mutableTouches.begin();
+        for (auto touchesIter = originalTouches.begin(); touchesIter != originalTouches.end(); ++touchesIter) {
+            bool isSwallowed = false;
+            Touch* touch = *touchesIter;
+
+            auto onTouchEvent = [&](EventListener* l) -> bool {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+                if (!listener->_isRegistered) return false;
+                event->setCurrentTarget(listener->_node);
+
+                bool isClaimed = false;
+                EventTouch::EventCode eventCode = event->getEventCode();
+                if (eventCode == EventTouch::EventCode::BEGAN) {
+                    if (listener->onTouchBegan) {
+                        auto began = listener->onTouchBegan;
+                        isClaimed = began(touch, event);
+                        if (isClaimed && listener->_isRegistered) {
+                            listener->_claimedTouches.push_back(touch);
+                        }
+                    }
+                } else if (std::find(listener->_claimedTouches.begin(), listener->_claimedTouches.end(), touch) !=
+                           listener->_claimedTouches.end()) {
+                    isClaimed = true;
+                    auto forget = [listener, touch]() {
+                        auto it = std::find(listener->_claimedTouches.begin(), listener->_claimedTouches.end(), touch);
+                        if (it != listener->_claimedTouches.end()) listener->_claimedTouches.erase(it);
+                    };
+                    switch (eventCode) {
+                    case EventTouch::EventCode::MOVED:
+                        if (listener->onTouchMoved) {
+                            auto cb = listener->onTouchMoved;
+                            cb(touch, event);
+                        }
+                        break;
+                    case EventTouch::EventCode::ENDED:
+                        if (listener->onTouchEnded) {
+                            auto cb = listener->onTouchEnded;
+                            cb(touch, event);
+                        }
+                        forget();
+                        break;
+                    case EventTouch::EventCode::CANCELLED:
+                        if (listener->onTouchCancelled) {
+                            auto cb = listener->onTouchCancelled;
+                            cb(touch, event);
+                        }
+                        forget();
+                        break;
+                    default:
+                        break;
+                    }
+                }
+
+                if (event->isStopped()) {
+                    return true;
+                }
+                if (isClaimed && listener->_isRegistered && listener->_needSwallow) {
+                    if (isNeedsMutableSet) {
+                        mutableTouchesIter = mutableTouches.erase(mutableTouchesIter);
+                        isSwallowed = true;
+                    }
+                    return true;
+                }
+                return false;
+            };
+
+            dispatchEventToListeners(oneByOneListeners, onTouchEvent);
+            if (event->isStopped()) {
+                updateListeners(event);
+                return;
+            }
+            if (!isSwallowed) ++mutableTouchesIter;
+        }
+    }
+
+    if (allAtOnceListeners && !mutableTouches.empty()) {
+        auto onTouchesEvent = [&](EventListener* l) -> bool {
+            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+            if (!listener->_isRegistered) return false;
+            event->setCurrentTarget(listener->_node);
+            EventListenerTouchAllAtOnce::ccTouchesCallback cb;
+            switch (event->getEventCode()) {
+            case EventTouch::EventCode::BEGAN:
+                cb = listener->onTouchesBegan;
+                break;
+            case EventTouch::EventCode::MOVED:
+                cb = listener->onTouchesMoved;
+                break;
+            case EventTouch::EventCode::ENDED:
+                cb = listener->onTouchesEnded;
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                cb = listener->onTouchesCancelled;
+                break;
+            }
+            if (cb) cb(mutableTouches, event);
+            return event->isStopped();
+        };
+        dispatchEventToListeners(allAtOnceListeners, onTouchesEvent);
+    }
+    updateListeners(event);
+}
+
+void EventDispatcher::updateListeners(Event* event)
+{
+    CC_UNUSED_PARAM(event);
+    // Only the outermost dispatch changes the vectors.
+    if (_inDispatch > 1) return;
+
+    std::vector<EventListener*> removed;
+    removed.swap(_toRemovedListeners);
+    for (EventListener* listener : removed) {
+        auto itr = _listenerMap.find(listener->getListenerID());
+        if (itr != _listenerMap.end()) {
+            for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
+                if (!v) continue;
+                auto it = std::find(v->begin(), v->end(), listener);
+                if (it != v->end()) v->erase(it);
+            }
+            if (itr->second->empty()) {
+                _priorityDirtyFlagMap.erase(itr->first);
+                delete itr->second;
+                _listenerMap.erase(itr);
+            }
+        }
+    }
+
+    if (!_toAddedListeners.empty()) {
+        std::vector<EventListener*> toAdd;
+        toAdd.swap(_toAddedListeners);
+        for (EventListener* listener : toAdd) {
+            forceAddEventListener(listener);
+        }
+    }
+
+    // Released last: a listener's destructor may run arbitrary code.
+    for (EventListener* listener : removed) listener->release();
+}
+
+EventDispatcher::EventListenerVector* EventDispatcher::getListeners(const EventListener::ListenerID& listenerID)
+{
+    auto iter = _listenerMap.find(listenerID);
+    if (iter != _listenerMap.end()) return iter->second;
+    return nullptr;
+}
+
+void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID)
+{
+    auto listeners = getListeners(listenerID);
+    if (!listeners) return;
+
+    DirtyFlag dirtyFlag = DirtyFlag::NONE;
+    auto dirtyIter = _priorityDirtyFlagMap.find(listenerID);
+    if (dirtyIter != _priorityDirtyFlagMap.end()) {
+        dirtyFlag = static_cast<DirtyFlag>(dirtyIter->second);
+        dirtyIter->second = static_cast<int>(DirtyFlag::NONE);
+    }
+    if (static_cast<int>(dirtyFlag) & static_cast<int>(DirtyFlag::FIXED_PRIORITY)) {
+        sortEventListenersOfFixedPriority(listenerID);
+    }
+    // The drawing order may change without notice (children sorted lazily, scenes switched), so
+    // scene-graph listeners are ordered afresh for every dispatch.
+    auto* sceneGraph = listeners->getSceneGraphPriorityListeners();
+    if (sceneGraph && !sceneGraph->empty()) {
+        Node* rootNode = Director::getInstance()->getRunningScene();
+        if (rootNode) {
+            sortEventListenersOfSceneGraphPriority(listenerID, rootNode);
+        }
+    }
+}
+
+void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
+                                                             Node* rootNode)
+{
+    auto listeners = getListeners(listenerID);
+    if (listeners == nullptr) return;
+    auto sceneGraphListeners = listeners->getSceneGraphPriorityListeners();
+    if (sceneGraphListeners == nullptr) return;
+
+    _nodePriorityIndex = 0;
+    _nodePriorityMap.clear();
+    visitTarget(rootNode, true);
+    // The notification node is drawn over the scene: its listeners come before the scene's.
+    Node* notificationNode = Director::getInstance()->getNotificationNode();
+    if (notificationNode && notificationNode != rootNode) {
+        visitTarget(notificationNode, true);
+    }
+
+    // Topmost first; listeners of nodes outside the running scene come last, in order of addition.
+    std::stable_sort(sceneGraphListeners->begin(), sceneGraphListeners->end(),
+                     [this](const EventListener* l1, const EventListener* l2) {
+                         auto p1 = _nodePriorityMap.find(l1->getAssociatedNode());
+                         auto p2 = _nodePriorityMap.find(l2->getAssociatedNode());
+                         int v1 = p1 == _nodePriorityMap.end() ? 0 : p1->second;
+                         int v2 = p2 == _nodePriorityMap.end() ? 0 : p2->second;
+                         return v1 > v2;
+                     });
+}
+
+void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID)
+{
+    auto listeners = getListeners(listenerID);
+    if (listeners == nullptr) return;
+    auto fixedListeners = listeners->getFixedPriorityListeners();
+    if (fixedListeners == nullptr) return;
+
+    std::stable_sort(fixedListeners->begin(), fixedListeners->end(),
+                     [](const EventListener* l1, const EventListener* l2) {
+                         return l1->getFixedPriority() < l2->getFixedPriority();
+                     });
+    ssize_t index = 0;
+    for (auto& listener : *fixedListeners) {
+        if (listener->getFixedPriority() >= 0) break;
+        ++index;
+    }
+    listeners->setGt0Index(index);
+}
+
+void EventDispatcher::removeEventListenersForListenerID(const EventListener::ListenerID& listenerID)
+{
+    auto listenerItemIter = _listenerMap.find(listenerID);
+    if (listenerItemIter != _listenerMap.end()) {
+        std::vector<EventListener*> all;
+        for (auto* v : {listenerItemIter->second->getSceneGraphPriorityListeners(),
+                        listenerItemIter->second->getFixedPriorityListeners()}) {
+            if (!v) continue;
+            for (EventListener* l : *v) {
+                if (l->isRegistered()) all.push_back(l);
+            }
+        }
+        for (EventListener* l : all) detachListener(l);
+    }
+    for (auto iter = _toAddedListeners.begin(); iter != _toAddedListeners.end();) {
+        if ((*iter)->getListenerID() == listenerID) {
+            EventListener* l = *iter;
+            l->setRegistered(false);
+            l->setAssociatedNode(nullptr);
+            iter = _toAddedListeners.erase(iter);
+            l->release();
+        } else {
+            ++iter;
+        }
+    }
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType)
+{
+    switch (listenerType) {
+    case EventListener::Type::TOUCH_ONE_BY_ONE:
+        removeEventListenersForListenerID(EventListenerTouchOneByOne::LISTENER_ID);
+        break;
+    case EventListener::Type::TOUCH_ALL_AT_ONCE:
+        removeEventListenersForListenerID(EventListenerTouchAllAtOnce::LISTENER_ID);
+        break;
+    case EventListener::Type::KEYBOARD:
+        removeEventListenersForListenerID(EventListenerKeyboard::LISTENER_ID);
+        break;
+    case EventListener::Type::MOUSE:
+        removeEventListenersForListenerID(MOUSE_LISTENER_ID);
+        break;
+    case EventListener::Type::ACCELERATION:
+        removeEventListenersForListenerID(ACCELERATION_LISTENER_ID);
+        break;
+    case EventListener::Type::FOCUS:
+        removeEventListenersForListenerID(FOCUS_LISTENER_ID);
+        break;
+    default:
+        CCLOG("EventDispatcher::removeEventListenersForType: use removeCustomEventListeners for custom events");
+        break;
+    }
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& customEventName)
+{
+    removeEventListenersForListenerID(customEventName);
+}
+
+void EventDispatcher::removeAllEventListeners()
+{
+    std::vector<EventListener::ListenerID> types;
+    types.reserve(_listenerMap.size());
+    for (const auto& e : _listenerMap) types.push_back(e.first);
+    for (const auto& type : types) removeEventListenersForListenerID(type);
+    std::vector<EventListener*> toAdd;
+    toAdd.swap(_toAddedListeners);
+    for (EventListener* l : toAdd) {
+        l->setRegistered(false);
+        l->setAssociatedNode(nullptr);
+        l->release();
+    }
+}
+
+void EventDispatcher::setDirtyForNode(Node* node)
+{
+    CC_UNUSED_PARAM(node);
+    // Scene-graph order is computed afresh at each dispatch; nothing to record.
+}
+
+void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag)
+{
+    auto iter = _priorityDirtyFlagMap.find(listenerID);
+    if (iter == _priorityDirtyFlagMap.end()) {
+        _priorityDirtyFlagMap.emplace(listenerID, static_cast<int>(flag));
+    } else {
+        iter->second |= static_cast<int>(flag);
+    }
+}
+
+} // namespace cocos2d

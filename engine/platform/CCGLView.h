@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/CCGLViewProtocol.h"
+
+namespace cocos2d {
+
+// The GL view. This base class is the null display: it has a frame size but no window and no GL
+// context, so nothing is drawn while everything else (scenes, input injection, hit tests) works.
+// Window and offscreen displays derive from it; GLView::create* builds whatever the installed
+// factory makes (the null display when none is installed).
+class GLView : public GLViewProtocol {
+public:
+    typedef std::function<GLView*(const std::string& viewName, const Rect& rect, float frameZoomFactor)> Factory;
+
+    static GLView* create(const std::string& viewName);
+    static GLView* createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor = 1.0f);
+    static GLView* createWithFullScreen(const std::string& viewName);
+    // Always the null display, whatever factory is installed.
+    static GLView* createNull(const std::string& viewName, const Size& frameSize);
+    // Installs the maker of displays for create*; an empty function restores the null display.
+    static void setFactory(const Factory& factory);
+
+    virtual bool isOpenGLReady() override { return false; }
+    virtual void end() override;
+    virtual void swapBuffers() override {}
+    virtual void setIMEKeyboardState(bool open) override { _imeOpen = open; }
+    virtual bool windowShouldClose() override { return _shouldClose; }
+    virtual void pollEvents() override {}
+    virtual void setFrameSize(float width, float height) override;
+
+    float getFrameZoomFactor() const { return _frameZoomFactor; }
+    bool isIMEKeyboardOpen() const { return _imeOpen; }
+
+    GLView();
+    virtual ~GLView();
+    bool initNull(const std::string& viewName, const Rect& rect, float frameZoomFactor);
+
+protected:
+    bool _shouldClose;
+    bool _imeOpen;
+    float _frameZoomFactor;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/CCGLView.h"
+#include "platform/CCSDLDisplay.h"
+
+namespace cocos2d {
+
+// A GL view on SDL: a desktop window (mouse as a single touch, keyboard as key events, focus and
+// minimise forwarded to the application) or SDL's offscreen driver (a real GL context, no display).
+class GLViewSDL : public GLView {
+public:
+    // Null when the display or its GL context cannot be opened.
+    static GLViewSDL* create(DisplayMode mode, const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
+    // Makes GLView::createWithRect build views of this mode (NONE: the null view), falling back
+    // from window to offscreen to none when a display cannot be opened.
+    static void installFactory(DisplayMode mode);
+
+    virtual bool isOpenGLReady() override { return _display != nullptr; }
+    virtual void end() override;
+    virtual void swapBuffers() override;
+    virtual void pollEvents() override;
+    virtual void setViewName(const std::string& viewname) override;
+
+    DisplayMode getDisplayMode() const { return _display ? _display->getMode() : DisplayMode::NONE; }
+    // The back buffer as drawn so far this frame (rows from the top, RGBA).
+    bool readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const;
+    // Writes the next frame, just before it is shown, to a PNG file.
+    void requestScreenshot(const std::string& path) { _pendingScreenshot = path; }
+    // Keeps the next frame's pixels, read just before it is shown (rows from the top, RGBA).
+    void captureNextFrame() { _captureNext = true; }
+    const std::vector<unsigned char>& getCapturedPixels() const { return _captured; }
+    int getCapturedWidth() const { return _capturedWidth; }
+    int getCapturedHeight() const { return _capturedHeight; }
+    // Whether the last requested screenshot was written.
+    bool lastScreenshotWritten() const { return _screenshotWritten; }
+
+    GLViewSDL();
+    virtual ~GLViewSDL();
+
+protected:
+    SDLDisplay* _display;
+    std::string _pendingScreenshot;
+    bool _screenshotWritten;
+    bool _captureNext;
+    std::vector<unsigned char> _captured;
+    int _capturedWidth;
+    int _capturedHeight;
+};
+
+// Writes RGBA pixels (rows from the top) as a PNG file; false on failure.
+bool savePixelsAsPNG(const std::vector<unsigned char>& rgba, int width, int height, const std::string& path);
+// Saves what the current GL view shows now (offscreen or window) to a PNG file.
+bool saveScreenshot(const std::string& path);
+
+} // namespace cocos2d

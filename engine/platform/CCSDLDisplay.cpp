@@ -1,0 +1,161 @@
+#include "platform/CCSDLDisplay.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "base/CCConsole.h"
+#include "platform/CCGL.h"
+#include "platform/CCGLContext.h"
+
+namespace cocos2d {
+
+bool parseDisplayMode(const std::string& text, DisplayMode* out)
+{
+    if (text == "window") *out = DisplayMode::WINDOW;
+    else if (text == "offscreen") *out = DisplayMode::OFFSCREEN;
+    else if (text == "none") *out = DisplayMode::NONE;
+    else return false;
+    return true;
+}
+
+const char* displayModeName(DisplayMode mode)
+{
+    switch (mode) {
+    case DisplayMode::WINDOW: return "window";
+    case DisplayMode::OFFSCREEN: return "offscreen";
+    default: return "none";
+    }
+}
+
+bool hasDesktopDisplay()
+{
+    const char* x = getenv("DISPLAY");
+    const char* w = getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+SDLDisplay* SDLDisplay::open(DisplayMode mode, const std::string& title, int width, int height)
+{
+    if (mode == DisplayMode::NONE || width <= 0 || height <= 0) return nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The offscreen driver is chosen explicitly, whatever SDL_VIDEODRIVER says.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0 ||
+            SDL_VideoInit(mode == DisplayMode::OFFSCREEN ? "offscreen" : nullptr) != 0) {
+            log("display: cannot start the %s video driver: %s", displayModeName(mode), SDL_GetError());
+            return nullptr;
+        }
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | (mode == DisplayMode::WINDOW ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        log("display: cannot create the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(window);
+    if (!ctx) {
+        log("display: cannot create a GL context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window, ctx);
+    // Frames are paced by the application loop, not by the display's refresh.
+    SDL_GL_SetSwapInterval(0);
+    auto* d = new SDLDisplay();
+    d->_mode = mode;
+    d->_window = window;
+    d->_context = ctx;
+    SDL_GL_GetDrawableSize(window, &d->_width, &d->_height);
+    setGLContextAvailable(true);
+    log("display: %s %dx%d, GL %s (%s)", displayModeName(mode), d->_width, d->_height,
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return d;
+}
+
+SDLDisplay::~SDLDisplay()
+{
+    setGLContextAvailable(false);
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+}
+
+void SDLDisplay::setTitle(const std::string& title)
+{
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str());
+}
+
+void SDLDisplay::swapBuffers()
+{
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+}
+
+bool SDLDisplay::readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const
+{
+    const int w = _width, h = _height;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<unsigned char> flipped(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    rgba->resize(flipped.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) memcpy(rgba->data() + size_t(y) * row, flipped.data() + size_t(h - 1 - y) * row, row);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+void SDLDisplay::pollEvents(const SDLDisplayEvents& ev)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            if (ev.quit) ev.quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                _mouseDown = true;
+                if (ev.touchBegan) ev.touchBegan(0, float(e.button.x), float(e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_mouseDown && ev.touchMoved) ev.touchMoved(0, float(e.motion.x), float(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                if (ev.touchEnded) ev.touchEnded(0, float(e.button.x), float(e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && ev.key) ev.key(int(e.key.keysym.sym), true);
+            break;
+        case SDL_KEYUP:
+            if (ev.key) ev.key(int(e.key.keysym.sym), false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: if (ev.focusLost) ev.focusLost(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: if (ev.focusGained) ev.focusGained(); break;
+            case SDL_WINDOWEVENT_MINIMIZED: if (ev.minimized) ev.minimized(); break;
+            case SDL_WINDOWEVENT_RESTORED: if (ev.restored) ev.restored(); break;
+            default: break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace cocos2d

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cocos2d {
+
+// How the engine shows its frames.
+enum class DisplayMode {
+    WINDOW,     // a desktop window (SDL's default video driver)
+    OFFSCREEN,  // SDL's offscreen driver: a real GL context (EGL, Mesa), no display
+    NONE,       // no GL at all: nothing is drawn, everything else works
+};
+
+// Parses "window", "offscreen" or "none"; false for anything else.
+bool parseDisplayMode(const std::string& text, DisplayMode* out);
+const char* displayModeName(DisplayMode mode);
+// Whether a desktop display can be reached (DISPLAY or WAYLAND_DISPLAY set).
+bool hasDesktopDisplay();
+
+// What the SDL event loop reports, in frame (window pixel) coordinates with y downwards.
+struct SDLDisplayEvents {
+    std::function<void(int id, float x, float y)> touchBegan;
+    std::function<void(int id, float x, float y)> touchMoved;
+    std::function<void(int id, float x, float y)> touchEnded;
+    std::function<void(int sdlKeycode, bool pressed)> key;
+    std::function<void()> focusLost;
+    std::function<void()> focusGained;
+    std::function<void()> minimized;
+    std::function<void()> restored;
+    std::function<void()> quit;
+};
+
+// An SDL window (or offscreen surface) with a GL 2.1 context: 8-bit RGBA, 24-bit depth, 8-bit stencil.
+class SDLDisplay {
+public:
+    // Opens the display; null (with a log line) when the video driver or the GL context fails.
+    static SDLDisplay* open(DisplayMode mode, const std::string& title, int width, int height);
+    ~SDLDisplay();
+
+    DisplayMode getMode() const { return _mode; }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    void setTitle(const std::string& title);
+    void swapBuffers();
+    // Handles every pending event.
+    void pollEvents(const SDLDisplayEvents& events);
+    // Reads the current back buffer, rows from the top, 8-bit RGBA.
+    bool readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const;
+
+private:
+    SDLDisplay() = default;
+    DisplayMode _mode = DisplayMode::NONE;
+    void* _window = nullptr;
+    void* _context = nullptr;
+    int _width = 0;
+    int _height = 0;
+    bool _mouseDown = false;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,38 @@
+#pragma once
+#include <sys/types.h>
+
+#include "base/ccTypes.h"
+#include "math/Mat4.h"
+#include "renderer/CCRenderCommand.h"
+
+namespace cocos2d {
+
+class GLProgram;
+class GLProgramState;
+
+// Textured quads in node space with their model-view matrix. Consecutive quad commands with the
+// same texture, program and blend function are drawn in one batch.
+class QuadCommand : public RenderCommand {
+public:
+    QuadCommand();
+
+    void init(float globalOrder, GLuint textureID, GLProgram* program, BlendFunc blendType,
+              V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv);
+
+    GLuint getTextureID() const { return _textureID; }
+    V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
+    ssize_t getQuadCount() const { return _quadsCount; }
+    GLProgram* getGLProgram() const { return _program; }
+    BlendFunc getBlendType() const { return _blendType; }
+    const Mat4& getModelView() const { return _mv; }
+
+protected:
+    GLuint _textureID;
+    GLProgram* _program;
+    BlendFunc _blendType;
+    V3F_C4B_T2F_Quad* _quads;
+    ssize_t _quadsCount;
+    Mat4 _mv;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,38 @@
+#include "LuaBindingSupport.h"
+
+int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s\n", func, argc, expected);
+}
+
+int lua_binding_args_error(lua_State* L, const char* func)
+{
+    return luaL_error(L, "invalid arguments in function '%s'", func);
+}
+
+bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)
+{
+    lua_getglobal(L, module);
+    bool ok = lua_istable(L, -1);
+    if (ok) {
+        lua_getfield(L, -1, name);
+        ok = lua_istable(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    if (!ok) {
+        return false;
+    }
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_beginmodule(L, module);
+    tolua_beginmodule(L, name);
+    return true;
+}
+
+void lua_binding_close_class(lua_State* L)
+{
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+}

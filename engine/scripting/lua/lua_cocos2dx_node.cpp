@@ -1,0 +1,635 @@
+// cc.Node, cc.Scene, cc.Layer, cc.Director and cc.Scheduler for scripts: the scene graph, the basic node
+// setters and getters, node event handlers and per-frame script functions.
+#include "CCLuaEngine.h"
+#include "LuaBindingTemplates.h"
+#include "lua_cocos2dx_manual.h"
+#include "2d/CCLayer.h"
+#include "2d/CCNode.h"
+#include "2d/CCProtectedNode.h"
+#include "2d/CCScene.h"
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+
+using namespace cocos2d;
+
+LUA_BIND_TYPE_NAME(Node, "cc.Node");
+LUA_BIND_TYPE_NAME(ProtectedNode, "cc.ProtectedNode");
+LUA_BIND_TYPE_NAME(Scene, "cc.Scene");
+LUA_BIND_TYPE_NAME(Layer, "cc.Layer");
+LUA_BIND_TYPE_NAME(Director, "cc.Director");
+LUA_BIND_TYPE_NAME(Scheduler, "cc.Scheduler");
+
+namespace {
+
+Node* nodeArg(lua_State* L, int lo, const char* func)
+{
+    Node* node = nullptr;
+    if (!luaval_to_object<Node>(L, lo, "cc.Node", &node)) {
+        lua_binding_args_error(L, func);
+        return nullptr;
+    }
+    return node;
+}
+
+// Reads (x, y) or a {x, y} table starting at lo; answers the slots used (0 on failure).
+int vec2Args(lua_State* L, int lo, Vec2* out)
+{
+    if (lua_gettop(L) >= lo + 1 && lua_isnumber(L, lo) && lua_isnumber(L, lo + 1)) {
+        out->x = static_cast<float>(lua_tonumber(L, lo));
+        out->y = static_cast<float>(lua_tonumber(L, lo + 1));
+        return 2;
+    }
+    return luaval_to_vec2(L, lo, out) ? 1 : 0;
+}
+
+int lua_Node_create(lua_State* L)
+{
+    object_to_luaval<Node>(L, "cc.Node", Node::create());
+    return 1;
+}
+
+int lua_Node_addChild(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "addChild");
+    int argc = lua_binding_argc(L);
+    if (argc < 1 || argc > 3) {
+        return lua_binding_argc_error(L, "cc.Node:addChild", argc, "1 to 3");
+    }
+    Node* child = nodeArg(L, 2, "cc.Node:addChild");
+    if (child == self || child->getParent()) {
+        // Adding a node to itself or to a second parent would corrupt the tree.
+        return luaL_error(L, "cc.Node:addChild: the child already has a parent or is the node itself");
+    }
+    int z = child->getLocalZOrder();
+    if (argc >= 2 && !luaval_to_int32(L, 3, &z)) {
+        return lua_binding_args_error(L, "cc.Node:addChild");
+    }
+    if (argc == 3) {
+        if (lua_type(L, 4) == LUA_TSTRING) {
+            self->addChild(child, z, std::string(lua_tostring(L, 4)));
+            return 0;
+        }
+        int tag = 0;
+        if (!luaval_to_int32(L, 4, &tag)) {
+            return lua_binding_args_error(L, "cc.Node:addChild");
+        }
+        self->addChild(child, z, tag);
+        return 0;
+    }
+    self->addChild(child, z);
+    return 0;
+}
+
+int lua_Node_removeChild(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "removeChild");
+    int argc = lua_binding_argc(L);
+    if (argc < 1 || argc > 2) {
+        return lua_binding_argc_error(L, "cc.Node:removeChild", argc, "1 or 2");
+    }
+    Node* child = nodeArg(L, 2, "cc.Node:removeChild");
+    bool cleanup = true;
+    if (argc == 2 && !luaval_to_boolean(L, 3, &cleanup)) {
+        return lua_binding_args_error(L, "cc.Node:removeChild");
+    }
+    self->removeChild(child, cleanup);
+    return 0;
+}
+
+int lua_Node_removeChildByTag(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "removeChildByTag");
+    int argc = lua_binding_argc(L);
+    int tag = 0;
+    bool cleanup = true;
+    if (argc < 1 || argc > 2 || !luaval_to_int32(L, 2, &tag) || (argc == 2 && !luaval_to_boolean(L, 3, &cleanup))) {
+        return lua_binding_args_error(L, "cc.Node:removeChildByTag");
+    }
+    self->removeChildByTag(tag, cleanup);
+    return 0;
+}
+
+int lua_Node_removeChildByName(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "removeChildByName");
+    int argc = lua_binding_argc(L);
+    std::string name;
+    bool cleanup = true;
+    if (argc < 1 || argc > 2 || !luaval_to_std_string(L, 2, &name) ||
+        (argc == 2 && !luaval_to_boolean(L, 3, &cleanup))) {
+        return lua_binding_args_error(L, "cc.Node:removeChildByName");
+    }
+    self->removeChildByName(name, cleanup);
+    return 0;
+}
+
+int lua_Node_removeAllChildren(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "removeAllChildren");
+    bool cleanup = true;
+    if (lua_binding_argc(L) >= 1 && !luaval_to_boolean(L, 2, &cleanup)) {
+        return lua_binding_args_error(L, "cc.Node:removeAllChildren");
+    }
+    self->removeAllChildrenWithCleanup(cleanup);
+    return 0;
+}
+
+int lua_Node_removeFromParent(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "removeFromParent");
+    bool cleanup = true;
+    if (lua_binding_argc(L) >= 1 && !luaval_to_boolean(L, 2, &cleanup)) {
+        return lua_binding_args_error(L, "cc.Node:removeFromParent");
+    }
+    self->removeFromParentAndCleanup(cleanup);
+    return 0;
+}
+
+int lua_Node_getChildByTag(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getChildByTag");
+    int tag = 0;
+    if (lua_binding_argc(L) != 1 || !luaval_to_int32(L, 2, &tag)) {
+        return lua_binding_args_error(L, "cc.Node:getChildByTag");
+    }
+    object_to_luaval<Node>(L, "cc.Node", self->getChildByTag(tag));
+    return 1;
+}
+
+int lua_Node_getChildByName(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getChildByName");
+    std::string name;
+    if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &name)) {
+        return lua_binding_args_error(L, "cc.Node:getChildByName");
+    }
+    object_to_luaval<Node>(L, "cc.Node", self->getChildByName(name));
+    return 1;
+}
+
+int lua_Node_getChildren(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getChildren");
+    lua_newtable(L);
+    int index = 1;
+    for (Node* child : self->getChildren()) {
+        object_to_luaval<Node>(L, "cc.Node", child);
+        lua_rawseti(L, -2, index++);
+    }
+    return 1;
+}
+
+int lua_Node_getChildrenCount(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getChildrenCount");
+    lua_pushinteger(L, static_cast<lua_Integer>(self->getChildrenCount()));
+    return 1;
+}
+
+int lua_Node_getParent(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getParent");
+    object_to_luaval<Node>(L, "cc.Node", self->getParent());
+    return 1;
+}
+
+int lua_Node_getScene(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getScene");
+    object_to_luaval<Scene>(L, "cc.Scene", self->getScene());
+    return 1;
+}
+
+int lua_Node_setPosition(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "setPosition");
+    Vec2 position;
+    if (vec2Args(L, 2, &position) == 0) {
+        return lua_binding_args_error(L, "cc.Node:setPosition");
+    }
+    self->setPosition(position);
+    return 0;
+}
+
+// Answers x and y as two numbers.
+int lua_Node_getPosition(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getPosition");
+    const Vec2& position = self->getPosition();
+    lua_pushnumber(L, position.x);
+    lua_pushnumber(L, position.y);
+    return 2;
+}
+
+int lua_Node_setAnchorPoint(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "setAnchorPoint");
+    Vec2 anchor;
+    if (vec2Args(L, 2, &anchor) == 0) {
+        return lua_binding_args_error(L, "cc.Node:setAnchorPoint");
+    }
+    self->setAnchorPoint(anchor);
+    return 0;
+}
+
+int lua_Node_setContentSize(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "setContentSize");
+    Size size;
+    if (lua_binding_argc(L) == 2 && lua_isnumber(L, 2) && lua_isnumber(L, 3)) {
+        size = Size(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)));
+    } else if (!luaval_to_size(L, 2, &size)) {
+        return lua_binding_args_error(L, "cc.Node:setContentSize");
+    }
+    self->setContentSize(size);
+    return 0;
+}
+
+int lua_Node_setScale(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "setScale");
+    int argc = lua_binding_argc(L);
+    float sx = 0, sy = 0;
+    if (argc == 1 && luaval_to_float(L, 2, &sx)) {
+        self->setScale(sx);
+        return 0;
+    }
+    if (argc == 2 && luaval_to_float(L, 2, &sx) && luaval_to_float(L, 3, &sy)) {
+        self->setScale(sx, sy);
+        return 0;
+    }
+    return lua_binding_args_error(L, "cc.Node:setScale");
+}
+
+int lua_Node_convertToWorldSpace(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "convertToWorldSpace");
+    Vec2 point;
+    if (vec2Args(L, 2, &point) == 0) {
+        return lua_binding_args_error(L, "cc.Node:convertToWorldSpace");
+    }
+    vec2_to_luaval(L, self->convertToWorldSpace(point));
+    return 1;
+}
+
+int lua_Node_convertToNodeSpace(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "convertToNodeSpace");
+    Vec2 point;
+    if (vec2Args(L, 2, &point) == 0) {
+        return lua_binding_args_error(L, "cc.Node:convertToNodeSpace");
+    }
+    vec2_to_luaval(L, self->convertToNodeSpace(point));
+    return 1;
+}
+
+int lua_Node_getBoundingBox(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getBoundingBox");
+    rect_to_luaval(L, self->getBoundingBox());
+    return 1;
+}
+
+// registerScriptHandler(function(event) ... end): called with "enter", "exit", "enterTransitionFinish",
+// "exitTransitionStart" and "cleanup".
+int lua_Node_registerScriptHandler(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "registerScriptHandler");
+    tolua_Error err;
+    if (lua_binding_argc(L) != 1 || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err)) {
+        return lua_binding_args_error(L, "cc.Node:registerScriptHandler");
+    }
+    int handler = toluafix_ref_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, ScriptHandlerMgr::HandlerType::NODE);
+    return 0;
+}
+
+int lua_Node_unregisterScriptHandler(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "unregisterScriptHandler");
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerMgr::HandlerType::NODE);
+    return 0;
+}
+
+// scheduleUpdateWithPriorityLua(function(dt) ... end, priority): the node's per-frame update, paused
+// and resumed with the node; the node releases the function when unscheduled or destroyed.
+int lua_Node_scheduleUpdateWithPriorityLua(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "scheduleUpdateWithPriorityLua");
+    tolua_Error err;
+    int priority = 0;
+    if (lua_binding_argc(L) != 2 || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err) ||
+        !luaval_to_int32(L, 3, &priority)) {
+        return lua_binding_args_error(L, "cc.Node:scheduleUpdateWithPriorityLua");
+    }
+    self->scheduleUpdateWithPriorityLua(toluafix_ref_function(L, 2, 0), priority);
+    return 0;
+}
+
+int lua_Node_unscheduleUpdate(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "unscheduleUpdate");
+    self->unscheduleUpdate(); // releases the script function too
+    return 0;
+}
+
+int lua_Node_getDescription(lua_State* L)
+{
+    Node* self = lua_binding_self<Node>(L, "cc.Node", "getDescription");
+    std::string text = self->getDescription();
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int lua_Scene_create(lua_State* L)
+{
+    object_to_luaval<Scene>(L, "cc.Scene", Scene::create());
+    return 1;
+}
+
+int lua_Layer_create(lua_State* L)
+{
+    object_to_luaval<Layer>(L, "cc.Layer", Layer::create());
+    return 1;
+}
+
+Director* directorSelf(lua_State* L)
+{
+    return lua_binding_plain_self<Director>(L, "cc.Director");
+}
+
+int lua_Director_getInstance(lua_State* L)
+{
+    tolua_pushusertype(L, Director::getInstance(), "cc.Director");
+    return 1;
+}
+
+int lua_Director_getRunningScene(lua_State* L)
+{
+    object_to_luaval<Scene>(L, "cc.Scene", directorSelf(L)->getRunningScene());
+    return 1;
+}
+
+Scene* sceneArg(lua_State* L, const char* func)
+{
+    Scene* scene = nullptr;
+    if (lua_binding_argc(L) != 1 || !luaval_to_object<Scene>(L, 2, "cc.Scene", &scene)) {
+        lua_binding_args_error(L, func);
+        return nullptr;
+    }
+    return scene;
+}
+
+int lua_Director_runWithScene(lua_State* L)
+{
+    Director* self = directorSelf(L);
+    self->runWithScene(sceneArg(L, "cc.Director:runWithScene"));
+    return 0;
+}
+
+int lua_Director_replaceScene(lua_State* L)
+{
+    Director* self = directorSelf(L);
+    self->replaceScene(sceneArg(L, "cc.Director:replaceScene"));
+    return 0;
+}
+
+int lua_Director_pushScene(lua_State* L)
+{
+    Director* self = directorSelf(L);
+    self->pushScene(sceneArg(L, "cc.Director:pushScene"));
+    return 0;
+}
+
+int lua_Director_popScene(lua_State* L)
+{
+    directorSelf(L)->popScene();
+    return 0;
+}
+
+int lua_Director_endToLua(lua_State* L)
+{
+    directorSelf(L)->end();
+    return 0;
+}
+
+int lua_Director_pause(lua_State* L)
+{
+    directorSelf(L)->pause();
+    return 0;
+}
+
+int lua_Director_resume(lua_State* L)
+{
+    directorSelf(L)->resume();
+    return 0;
+}
+
+int lua_Director_isPaused(lua_State* L)
+{
+    lua_pushboolean(L, directorSelf(L)->isPaused());
+    return 1;
+}
+
+int lua_Director_getScheduler(lua_State* L)
+{
+    object_to_luaval<Scheduler>(L, "cc.Scheduler", directorSelf(L)->getScheduler());
+    return 1;
+}
+
+int lua_Director_getVisibleSize(lua_State* L)
+{
+    size_to_luaval(L, directorSelf(L)->getVisibleSize());
+    return 1;
+}
+
+int lua_Director_getVisibleOrigin(lua_State* L)
+{
+    vec2_to_luaval(L, directorSelf(L)->getVisibleOrigin());
+    return 1;
+}
+
+int lua_Director_getWinSize(lua_State* L)
+{
+    size_to_luaval(L, directorSelf(L)->getWinSize());
+    return 1;
+}
+
+int lua_Director_getAnimationInterval(lua_State* L)
+{
+    lua_pushnumber(L, directorSelf(L)->getAnimationInterval());
+    return 1;
+}
+
+int lua_Director_setAnimationInterval(lua_State* L)
+{
+    Director* self = directorSelf(L);
+    double interval = 0;
+    if (lua_binding_argc(L) != 1 || !luaval_to_number(L, 2, &interval)) {
+        return lua_binding_args_error(L, "cc.Director:setAnimationInterval");
+    }
+    self->setAnimationInterval(interval);
+    return 0;
+}
+
+// scheduleScriptFunc(function(dt) ... end, interval, paused) -> entry id
+int lua_Scheduler_scheduleScriptFunc(lua_State* L)
+{
+    Scheduler* self = lua_binding_self<Scheduler>(L, "cc.Scheduler", "scheduleScriptFunc");
+    tolua_Error err;
+    float interval = 0;
+    bool paused = false;
+    if (lua_binding_argc(L) != 3 || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err) ||
+        !luaval_to_float(L, 3, &interval) || !luaval_to_boolean(L, 4, &paused)) {
+        return lua_binding_args_error(L, "cc.Scheduler:scheduleScriptFunc");
+    }
+    // The scheduler sends each tick to the script engine and releases the handler when unscheduled.
+    int handler = toluafix_ref_function(L, 2, 0);
+    unsigned int entry = self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused);
+    lua_pushinteger(L, static_cast<lua_Integer>(entry));
+    return 1;
+}
+
+int lua_Scheduler_unscheduleScriptEntry(lua_State* L)
+{
+    Scheduler* self = lua_binding_self<Scheduler>(L, "cc.Scheduler", "unscheduleScriptEntry");
+    unsigned int entry = 0;
+    if (lua_binding_argc(L) != 1 || !luaval_to_uint32(L, 2, &entry)) {
+        return lua_binding_args_error(L, "cc.Scheduler:unscheduleScriptEntry");
+    }
+    self->unscheduleScriptEntry(entry);
+    return 0;
+}
+
+} // namespace
+
+int lua_register_cocos2dx_Node(lua_State* L)
+{
+    lua_binding_begin_class<Node>(L, "Node", "cc.Node", "cc.Ref");
+    tolua_function(L, "create", lua_Node_create);
+    tolua_function(L, "addChild", lua_Node_addChild);
+    tolua_function(L, "removeChild", lua_Node_removeChild);
+    tolua_function(L, "removeChildByTag", lua_Node_removeChildByTag);
+    tolua_function(L, "removeChildByName", lua_Node_removeChildByName);
+    tolua_function(L, "removeAllChildren", lua_Node_removeAllChildren);
+    tolua_function(L, "removeAllChildrenWithCleanup", lua_Node_removeAllChildren);
+    tolua_function(L, "removeFromParent", lua_Node_removeFromParent);
+    tolua_function(L, "removeFromParentAndCleanup", lua_Node_removeFromParent);
+    tolua_function(L, "getChildByTag", lua_Node_getChildByTag);
+    tolua_function(L, "getChildByName", lua_Node_getChildByName);
+    tolua_function(L, "getChildren", lua_Node_getChildren);
+    tolua_function(L, "getChildrenCount", lua_Node_getChildrenCount);
+    tolua_function(L, "getParent", lua_Node_getParent);
+    tolua_function(L, "getScene", lua_Node_getScene);
+    tolua_function(L, "setPosition", lua_Node_setPosition);
+    tolua_function(L, "getPosition", lua_Node_getPosition);
+    tolua_function(L, "setPositionX", LUA_SETTER(Node, float, setPositionX));
+    tolua_function(L, "setPositionY", LUA_SETTER(Node, float, setPositionY));
+    tolua_function(L, "getPositionX", LUA_GETTER(Node, float, getPositionX));
+    tolua_function(L, "getPositionY", LUA_GETTER(Node, float, getPositionY));
+    tolua_function(L, "setAnchorPoint", lua_Node_setAnchorPoint);
+    tolua_function(L, "getAnchorPoint", LUA_GETTER(Node, const Vec2&, getAnchorPoint));
+    tolua_function(L, "setContentSize", lua_Node_setContentSize);
+    tolua_function(L, "getContentSize", LUA_GETTER(Node, const Size&, getContentSize));
+    tolua_function(L, "setScale", lua_Node_setScale);
+    tolua_function(L, "getScale", LUA_GETTER(Node, float, getScale));
+    tolua_function(L, "setScaleX", LUA_SETTER(Node, float, setScaleX));
+    tolua_function(L, "getScaleX", LUA_GETTER(Node, float, getScaleX));
+    tolua_function(L, "setScaleY", LUA_SETTER(Node, float, setScaleY));
+    tolua_function(L, "getScaleY", LUA_GETTER(Node, float, getScaleY));
+    tolua_function(L, "setRotation", LUA_SETTER(Node, float, setRotation));
+    tolua_function(L, "getRotation", LUA_GETTER(Node, float, getRotation));
+    tolua_function(L, "setSkewX", LUA_SETTER(Node, float, setSkewX));
+    tolua_function(L, "setSkewY", LUA_SETTER(Node, float, setSkewY));
+    tolua_function(L, "setVisible", LUA_SETTER(Node, bool, setVisible));
+    tolua_function(L, "isVisible", LUA_GETTER(Node, bool, isVisible));
+    tolua_function(L, "setLocalZOrder", LUA_SETTER(Node, int, setLocalZOrder));
+    tolua_function(L, "getLocalZOrder", LUA_GETTER(Node, int, getLocalZOrder));
+    tolua_function(L, "setZOrder", LUA_SETTER(Node, int, setLocalZOrder));
+    tolua_function(L, "setGlobalZOrder", LUA_SETTER(Node, float, setGlobalZOrder));
+    tolua_function(L, "setTag", LUA_SETTER(Node, int, setTag));
+    tolua_function(L, "getTag", LUA_GETTER(Node, int, getTag));
+    tolua_function(L, "setName", LUA_SETTER(Node, const std::string&, setName));
+    tolua_function(L, "getName", LUA_GETTER(Node, std::string, getName));
+    tolua_function(L, "setOpacity", LUA_SETTER(Node, GLubyte, setOpacity));
+    tolua_function(L, "getOpacity", LUA_GETTER(Node, GLubyte, getOpacity));
+    tolua_function(L, "setColor", LUA_SETTER(Node, const Color3B&, setColor));
+    tolua_function(L, "getColor", LUA_GETTER(Node, const Color3B&, getColor));
+    tolua_function(L, "setCascadeOpacityEnabled", LUA_SETTER(Node, bool, setCascadeOpacityEnabled));
+    tolua_function(L, "setCascadeColorEnabled", LUA_SETTER(Node, bool, setCascadeColorEnabled));
+    tolua_function(L, "ignoreAnchorPointForPosition", LUA_SETTER(Node, bool, ignoreAnchorPointForPosition));
+    tolua_function(L, "isRunning", LUA_GETTER(Node, bool, isRunning));
+    tolua_function(L, "getBoundingBox", lua_Node_getBoundingBox);
+    tolua_function(L, "convertToWorldSpace", lua_Node_convertToWorldSpace);
+    tolua_function(L, "convertToNodeSpace", lua_Node_convertToNodeSpace);
+    tolua_function(L, "stopAllActions", LUA_ACTION(Node, stopAllActions));
+    tolua_function(L, "pause", LUA_ACTION(Node, pause));
+    tolua_function(L, "resume", LUA_ACTION(Node, resume));
+    tolua_function(L, "registerScriptHandler", lua_Node_registerScriptHandler);
+    tolua_function(L, "unregisterScriptHandler", lua_Node_unregisterScriptHandler);
+    tolua_function(L, "scheduleUpdateWithPriorityLua", lua_Node_scheduleUpdateWithPriorityLua);
+    tolua_function(L, "unscheduleUpdate", lua_Node_unscheduleUpdate);
+    tolua_function(L, "getDescription", lua_Node_getDescription);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int lua_register_cocos2dx_ProtectedNode(lua_State* L)
+{
+    lua_binding_begin_class<ProtectedNode>(L, "ProtectedNode", "cc.ProtectedNode", "cc.Node");
+    tolua_endmodule(L);
+    return 1;
+}
+
+int lua_register_cocos2dx_Scene(lua_State* L)
+{
+    lua_binding_begin_class<Scene>(L, "Scene", "cc.Scene", "cc.Node");
+    tolua_function(L, "create", lua_Scene_create);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int lua_register_cocos2dx_Layer(lua_State* L)
+{
+    lua_binding_begin_class<Layer>(L, "Layer", "cc.Layer", "cc.Node");
+    tolua_function(L, "create", lua_Layer_create);
+    tolua_endmodule(L);
+    return 1;
+}
+
+int lua_register_cocos2dx_Director(lua_State* L)
+{
+    tolua_usertype(L, "cc.Director");
+    tolua_cclass(L, "Director", "cc.Director", "", nullptr);
+    tolua_beginmodule(L, "Director");
+    tolua_function(L, "getInstance", lua_Director_getInstance);
+    tolua_function(L, "getRunningScene", lua_Director_getRunningScene);
+    tolua_function(L, "runWithScene", lua_Director_runWithScene);
+    tolua_function(L, "replaceScene", lua_Director_replaceScene);
+    tolua_function(L, "pushScene", lua_Director_pushScene);
+    tolua_function(L, "popScene", lua_Director_popScene);
+    tolua_function(L, "endToLua", lua_Director_endToLua);
+    tolua_function(L, "pause", lua_Director_pause);
+    tolua_function(L, "resume", lua_Director_resume);
+    tolua_function(L, "isPaused", lua_Director_isPaused);
+    tolua_function(L, "getScheduler", lua_Director_getScheduler);
+    tolua_function(L, "getVisibleSize", lua_Director_getVisibleSize);
+    tolua_function(L, "getVisibleOrigin", lua_Director_getVisibleOrigin);
+    tolua_function(L, "getWinSize", lua_Director_getWinSize);
+    tolua_function(L, "getAnimationInterval", lua_Director_getAnimationInterval);
+    tolua_function(L, "setAnimationInterval", lua_Director_setAnimationInterval);
+    tolua_endmodule(L);
+    g_typeCast["Director"] = "cc.Director";
+    return 1;
+}
+
+int lua_register_cocos2dx_Scheduler(lua_State* L)
+{
+    lua_binding_begin_class<Scheduler>(L, "Scheduler", "cc.Scheduler", "cc.Ref");
+    tolua_function(L, "scheduleScriptFunc", lua_Scheduler_scheduleScriptFunc);
+    tolua_function(L, "unscheduleScriptEntry", lua_Scheduler_unscheduleScriptEntry);
+    tolua_function(L, "setTimeScale", LUA_SETTER(Scheduler, float, setTimeScale));
+    tolua_function(L, "getTimeScale", LUA_GETTER(Scheduler, float, getTimeScale));
+    tolua_endmodule(L);
+    return 1;
+}

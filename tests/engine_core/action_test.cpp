@@ -1,0 +1,253 @@
+#include <cfloat>
+
+#include "engine_fixture.h"
+
+using namespace cocos2d;
+
+namespace {
+class ActionTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        scene = runScene();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+} // namespace
+
+TEST_F(ActionTest, FirstStepAddsNoTimeAndProgressIsClamped)
+{
+    node->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    step(0.25f);  // first step: progress 0
+    EXPECT_FLOAT_EQ(0, node->getPositionX());
+    step(0.25f);
+    EXPECT_FLOAT_EQ(25, node->getPositionX());
+    step(0.5f);
+    EXPECT_FLOAT_EQ(75, node->getPositionX());
+    step(0.5f);  // overshoot clamps to the end; the action is done and removed
+    EXPECT_FLOAT_EQ(100, node->getPositionX());
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+}
+
+TEST_F(ActionTest, EachKindReachesItsEndState)
+{
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+        std::function<void(Node*)> prepare;
+        std::function<void(Node*)> check;
+    } cases[] = {
+        {"MoveTo", [] { return MoveTo::create(0.5f, Vec2(10, 20)); }, [](Node* n) { n->setPosition(100, 100); },
+         [](Node* n) { EXPECT_EQ(Vec2(10, 20), n->getPosition()); }},
+        {"MoveBy", [] { return MoveBy::create(0.5f, Vec2(10, 20)); }, [](Node* n) { n->setPosition(1, 1); },
+         [](Node* n) { EXPECT_EQ(Vec2(11, 21), n->getPosition()); }},
+        {"ScaleTo uniform", [] { return ScaleTo::create(0.5f, 3.0f); }, [](Node*) {},
+         [](Node* n) { EXPECT_FLOAT_EQ(3, n->getScaleX()); EXPECT_FLOAT_EQ(3, n->getScaleY()); }},
+        {"ScaleTo xy", [] { return ScaleTo::create(0.5f, 2.0f, 0.5f); }, [](Node*) {},
+         [](Node* n) { EXPECT_FLOAT_EQ(2, n->getScaleX()); EXPECT_FLOAT_EQ(0.5f, n->getScaleY()); }},
+        {"ScaleBy", [] { return ScaleBy::create(0.5f, 2.0f); }, [](Node* n) { n->setScale(1.5f); },
+         [](Node* n) { EXPECT_FLOAT_EQ(3, n->getScaleX()); }},
+        {"RotateBy", [] { return RotateBy::create(0.5f, 90); }, [](Node* n) { n->setRotation(10); },
+         [](Node* n) { EXPECT_FLOAT_EQ(100, n->getRotation()); }},
+        {"JumpBy lands at the delta", [] { return JumpBy::create(0.5f, Vec2(30, 0), 50, 2); },
+         [](Node* n) { n->setPosition(0, 0); },
+         [](Node* n) { EXPECT_NEAR(30, n->getPositionX(), 1e-4); EXPECT_NEAR(0, n->getPositionY(), 1e-4); }},
+        {"FadeOut", [] { return FadeOut::create(0.5f); }, [](Node*) {},
+         [](Node* n) { EXPECT_EQ(0, n->getOpacity()); }},
+        {"FadeIn from current", [] { return FadeIn::create(0.5f); }, [](Node* n) { n->setOpacity(0); },
+         [](Node* n) { EXPECT_EQ(255, n->getOpacity()); }},
+        {"FadeTo", [] { return FadeTo::create(0.5f, 128); }, [](Node*) {},
+         [](Node* n) { EXPECT_EQ(128, n->getOpacity()); }},
+        {"TintTo", [] { return TintTo::create(0.5f, 10, 20, 30); }, [](Node*) {},
+         [](Node* n) { EXPECT_EQ(Color3B(10, 20, 30), n->getColor()); }},
+        {"Hide", [] { return Hide::create(); }, [](Node*) {}, [](Node* n) { EXPECT_FALSE(n->isVisible()); }},
+        {"Show", [] { return Show::create(); }, [](Node* n) { n->setVisible(false); },
+         [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+        {"DelayTime changes nothing", [] { return DelayTime::create(0.5f); }, [](Node* n) { n->setPosition(5, 5); },
+         [](Node* n) { EXPECT_EQ(Vec2(5, 5), n->getPosition()); }},
+    };
+    for (auto& c : cases) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        c.prepare(n);
+        n->runAction(c.make());
+        step(0.1f, 8);  // 0 + 7 x 0.1 > 0.5
+        c.check(n);
+        EXPECT_EQ(0, n->getNumberOfRunningActions()) << c.name;
+        n->removeFromParent();
+    }
+}
+
+TEST_F(ActionTest, MidwayValues)
+{
+    node->setOpacity(255);
+    node->runAction(FadeTo::create(1.0f, 55));
+    node->runAction(TintTo::create(1.0f, 0, 0, 0));
+    node->runAction(ScaleTo::create(1.0f, 3.0f));
+    step(0.0f);
+    step(0.5f);
+    EXPECT_EQ(155, node->getOpacity());
+    EXPECT_EQ(Color3B(127, 127, 127), node->getColor());
+    EXPECT_FLOAT_EQ(2.0f, node->getScale());
+    EXPECT_EQ(3, node->getNumberOfRunningActions());  // several actions on one node
+}
+
+TEST_F(ActionTest, ZeroDurationFinishesOnTheSecondStep)
+{
+    auto* move = MoveBy::create(0, Vec2(7, 0));
+    EXPECT_FLOAT_EQ(FLT_EPSILON, move->getDuration());
+    node->runAction(move);
+    step(0.1f);
+    EXPECT_FLOAT_EQ(0, node->getPositionX());
+    EXPECT_EQ(1, node->getNumberOfRunningActions());
+    step(0.1f);
+    EXPECT_FLOAT_EQ(7, node->getPositionX());
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+}
+
+TEST_F(ActionTest, SequenceRunsInOrderIncludingASingleAction)
+{
+    Journal j;
+    node->runAction(Sequence::create(CallFunc::create([&] { j.add("a"); }), DelayTime::create(0.2f),
+                                     CallFuncN::create([&](Node* n) { j.add(n == node ? "b(node)" : "b(?)"); }),
+                                     nullptr));
+    step(0.1f);
+    EXPECT_EQ("a", j.joined());
+    step(0.1f, 3);
+    EXPECT_EQ("a,b(node)", j.joined());
+
+    Journal k;
+    auto* single = Sequence::create(CallFunc::create([&] { k.add("only"); }), nullptr);
+    ASSERT_NE(nullptr, single);
+    node->runAction(single);
+    step(0.1f, 3);
+    EXPECT_EQ("only", k.joined());
+
+    Vector<FiniteTimeAction*> list;
+    list.pushBack(CallFunc::create([&] { k.add("v1"); }));
+    list.pushBack(CallFunc::create([&] { k.add("v2"); }));
+    node->runAction(Sequence::create(list));
+    step(0.1f, 3);
+    EXPECT_EQ("only,v1,v2", k.joined());
+}
+
+TEST_F(ActionTest, SpawnRepeatAndRepeatForever)
+{
+    node->runAction(Spawn::create(MoveBy::create(1.0f, Vec2(10, 0)), FadeTo::create(0.5f, 0), nullptr));
+    step(0);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(5, node->getPositionX());
+    EXPECT_EQ(0, node->getOpacity());
+    step(0.5f);
+    EXPECT_FLOAT_EQ(10, node->getPositionX());
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+
+    int calls = 0;
+    auto* other = Node::create();
+    scene->addChild(other);
+    other->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f),
+                                                     CallFunc::create([&] { ++calls; }), nullptr),
+                                    3));
+    step(0.05f, 20);
+    EXPECT_EQ(3, calls);
+    EXPECT_EQ(0, other->getNumberOfRunningActions());
+
+    int forever = 0;
+    other->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++forever; }), nullptr)));
+    step(0.1f, 11);
+    EXPECT_GE(forever, 9);
+    EXPECT_LE(forever, 10);
+    EXPECT_EQ(1, other->getNumberOfRunningActions());
+}
+
+TEST_F(ActionTest, RepeatOfInstantAction)
+{
+    int calls = 0;
+    node->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 3));
+    step(0.1f, 4);
+    EXPECT_EQ(3, calls);
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+}
+
+TEST_F(ActionTest, TagsStopAndRemoveSelf)
+{
+    auto* a = MoveBy::create(1, Vec2(10, 0));
+    a->setTag(7);
+    node->runAction(a);
+    node->runAction(RotateBy::create(1, 90));
+    EXPECT_EQ(a, node->getActionByTag(7));
+    node->stopActionByTag(7);
+    EXPECT_EQ(nullptr, node->getActionByTag(7));
+    EXPECT_EQ(1, node->getNumberOfRunningActions());
+    node->stopAllActions();
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+
+    node->retain();
+    node->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), nullptr));
+    step(0.1f, 3);
+    EXPECT_EQ(nullptr, node->getParent());
+    node->release();
+}
+
+TEST_F(ActionTest, TargetIsRetainedWhileActionsRun)
+{
+    auto* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1, Vec2(1, 1)));
+    unsigned before = n->getReferenceCount();
+    n->stopAllActions();
+    EXPECT_EQ(before - 1, n->getReferenceCount());
+}
+
+TEST_F(ActionTest, ActionsOfOffStageNodesWaitUntilTheyEnter)
+{
+    auto* off = Node::create();
+    off->runAction(MoveBy::create(0.2f, Vec2(10, 0)));
+    step(0.1f, 5);
+    EXPECT_FLOAT_EQ(0, off->getPositionX());
+    scene->addChild(off);
+    step(0.1f, 4);
+    EXPECT_FLOAT_EQ(10, off->getPositionX());
+}
+
+TEST_F(ActionTest, ActionRemovingOtherActionsWhileStepping)
+{
+    auto* victim = MoveBy::create(1, Vec2(100, 0));
+    node->runAction(CallFunc::create([&] { node->stopAction(victim); }));
+    node->runAction(victim);
+    step(0.1f, 3);
+    EXPECT_FLOAT_EQ(0, node->getPositionX());
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+}
+
+TEST_F(ActionTest, SubclassedIntervalAction)
+{
+    // A custom action written against the public virtuals.
+    class Counter : public ActionInterval {
+    public:
+        static Counter* create(float d, std::vector<float>* seen)
+        {
+            auto* c = new Counter();
+            c->initWithDuration(d);
+            c->_seen = seen;
+            c->autorelease();
+            return c;
+        }
+        void update(float t) override { _seen->push_back(t); }
+        Counter* clone() const override { return create(_duration, _seen); }
+        Counter* reverse() const override { return clone(); }
+        std::vector<float>* _seen = nullptr;
+    };
+    std::vector<float> seen;
+    node->runAction(Counter::create(0.4f, &seen));
+    step(0.2f, 4);
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_FLOAT_EQ(0, seen[0]);
+    EXPECT_FLOAT_EQ(0.5f, seen[1]);
+    EXPECT_FLOAT_EQ(1, seen[2]);
+}

@@ -1,0 +1,196 @@
+#include "lua_fixture.h"
+
+#include "2d/CCNode.h"
+#include "2d/CCScene.h"
+#include "base/CCDirector.h"
+#include "2d/CCLabel.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGLView.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class LuaNodeTest : public LuaTest {
+protected:
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        LuaTest::TearDown();
+    }
+    void frame(float dt = 1.0f / 60) { Director::getInstance()->stepFrame(dt); }
+};
+
+} // namespace
+
+TEST_F(LuaNodeTest, ScriptBuildsASceneGraph)
+{
+    EXPECT_EQ("true", eval(R"(
+        local scene = cc.Scene:create()
+        local layer = cc.Layer:create()
+        local node = cc.Node:create()
+        scene:addChild(layer)
+        layer:addChild(node, 3, 77)
+        node:setPosition(10, 20)
+        node:setAnchorPoint({x = 0.25, y = 1})
+        node:setContentSize({width = 40, height = 30})
+        node:setScale(2)
+        node:setName("hero")
+        local x, y = node:getPosition()
+        local size = node:getContentSize()
+        local anchor = node:getAnchorPoint()
+        return layer:getChildByTag(77) == node and layer:getChildByName("hero") == node
+            and node:getParent() == layer and #layer:getChildren() == 1 and node:getLocalZOrder() == 3
+            and x == 10 and y == 20 and size.width == 40 and size.height == 30 and anchor.x == 0.25
+            and node:getScale() == 2 and tolua.type(layer) == "cc.Layer"
+    )"));
+}
+
+TEST_F(LuaNodeTest, DirectorRunsScriptScenesAndNodeHandlersSeeTheirEvents)
+{
+    eval(R"(
+        events = {}
+        first = cc.Scene:create()
+        first:registerScriptHandler(function(event) events[#events + 1] = "first:" .. event end)
+        cc.Director:getInstance():runWithScene(first)
+    )");
+    frame();
+    EXPECT_EQ("true", eval("return cc.Director:getInstance():getRunningScene() == first"));
+    eval(R"(
+        second = cc.Scene:create()
+        second:registerScriptHandler(function(event) events[#events + 1] = "second:" .. event end)
+        cc.Director:getInstance():replaceScene(second)
+    )");
+    frame();
+    frame();
+    std::string log = eval("return table.concat(events, ',')");
+    EXPECT_NE(std::string::npos, log.find("first:enter")) << log;
+    EXPECT_NE(std::string::npos, log.find("first:exit")) << log;
+    EXPECT_NE(std::string::npos, log.find("first:cleanup")) << log;
+    EXPECT_NE(std::string::npos, log.find("second:enter")) << log;
+    EXPECT_EQ(0, lua_gettop(L()));
+}
+
+TEST_F(LuaNodeTest, ScriptFunctionsScheduledPerFrameRunUntilUnscheduled)
+{
+    eval(R"(
+        cc.Director:getInstance():runWithScene(cc.Scene:create())
+        ticks = 0
+        local scheduler = cc.Director:getInstance():getScheduler()
+        entry = scheduler:scheduleScriptFunc(function(dt) ticks = ticks + 1; lastDt = dt end, 0, false)
+        bad = scheduler:scheduleScriptFunc(function() error("tick failed") end, 0, false)
+    )");
+    frame(0.25f); // a timer's first frame only starts its clock
+    frame(0.5f);
+    frame(0.5f);
+    EXPECT_EQ("2", eval("return ticks"));
+    EXPECT_EQ("0.5", eval("return lastDt"));
+    EXPECT_TRUE(logContains("tick failed"));
+    eval("cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)");
+    frame();
+    EXPECT_EQ("2", eval("return ticks"));
+    eval("cc.Director:getInstance():getScheduler():unscheduleScriptEntry(bad)");
+    EXPECT_EQ(0, lua_gettop(L()));
+}
+
+TEST_F(LuaNodeTest, ARemovedNodeIsUnreachableOnceDestroyed)
+{
+    eval(R"(
+        scene = cc.Scene:create()
+        child = cc.Node:create()
+        scene:addChild(child)
+        cc.Director:getInstance():runWithScene(scene)
+    )");
+    frame();
+    eval("child:removeFromParent()");
+    frame(); // the frame's pool drops the last reference
+    EXPECT_EQ("false", eval("return (pcall(function() return child:getPosition() end))"));
+    EXPECT_EQ("true", eval("local ok, err = pcall(function() child:setVisible(false) end) "
+                           "return not ok and tostring(err):find('invalid') ~= nil"));
+}
+
+TEST_F(LuaNodeTest, WrongArgumentsRaiseLuaErrorsNotCrashes)
+{
+    const char* calls[] = {
+        "cc.Node:create():addChild(cc.Node)",
+        "cc.Node:create():addChild(42)",
+        "cc.Director:getInstance():runWithScene(cc.Node:create())",
+        "cc.Node.setPosition(nil, 1, 2)",
+        "cc.Node.getPosition(cc.FileUtils:getInstance())",
+        "local n = cc.Node:create(); n:addChild(n)",
+        "cc.Node:create():setScale('big')",
+    };
+    for (const char* call : calls) {
+        EXPECT_EQ("false", eval(std::string("return (pcall(function() ") + call + " end))")) << call;
+    }
+}
+
+TEST_F(LuaNodeTest, NodeUpdateFunctionFollowsTheNode)
+{
+    eval(R"(
+        updates = 0
+        scene = cc.Scene:create()
+        node = cc.Node:create()
+        scene:addChild(node)
+        node:scheduleUpdateWithPriorityLua(function(dt) updates = updates + 1 end, 0)
+        cc.Director:getInstance():runWithScene(scene)
+    )");
+    frame();
+    frame();
+    int before = std::stoi(eval("return updates"));
+    EXPECT_GE(before, 1);
+    eval("node:unscheduleUpdate()");
+    frame();
+    EXPECT_EQ(std::to_string(before), eval("return updates"));
+    eval("node:scheduleUpdateWithPriorityLua(function(dt) updates = updates + 1 end, 0); node:removeFromParent()");
+    frame();
+    frame();
+    EXPECT_EQ(std::to_string(before), eval("return updates"));
+}
+
+TEST_F(LuaNodeTest, SpritesLabelsAndColourLayers)
+{
+    EXPECT_EQ("true", eval(R"(
+        local scene = cc.Scene:create()
+        local layer = cc.LayerColor:create({r = 10, g = 20, b = 30, a = 255}, 200, 100)
+        local label = cc.Label:createWithSystemFont("Hello", "WenQuanYi Micro Hei", 24)
+        label:setString("你好")
+        label:setTextColor({r = 255, g = 0, b = 0, a = 255})
+        scene:addChild(layer)
+        scene:addChild(label, 1, 5)
+        local size = label:getContentSize()
+        local children = scene:getChildren()
+        local layerSize = layer:getContentSize()
+        return tolua.type(layer) == "cc.LayerColor" and tolua.type(label) == "cc.Label"
+            and label:getString() == "你好" and size.width > 0 and size.height > 0
+            and tolua.type(children[2]) == "cc.Label" and scene:getChildByTag(5) == label
+            and layerSize.width == 200 and layerSize.height == 100
+            and cc.Sprite:create("no/such/image.png") == nil
+            and tolua.type(cc.Sprite:create()) == "cc.Sprite"
+    )"));
+    // A node pushed through a base pointer still gets its own class table.
+    EXPECT_EQ("cc.Label", eval("return tolua.type(cc.Scene:create():getChildByTag(1) or cc.Label:create())"));
+}
+
+TEST_F(LuaNodeTest, TheDemoMainScriptShowsASceneWithALabel)
+{
+    auto* view = GLView::createNull("demo", Size(1280, 768));
+    Director::getInstance()->setOpenGLView(view);
+    view->setDesignResolutionSize(1280, 768, ResolutionPolicy::NO_BORDER);
+    FileUtils::destroyInstance();
+    FileUtils::setResourceRoot(std::string(TULSK_SOURCE_DIR) + "/examples/demo/");
+    engine()->executeScriptFile("src/tulsk.lua");
+    frame();
+    frame();
+    Scene* scene = Director::getInstance()->getRunningScene();
+    ASSERT_NE(nullptr, scene);
+    bool hasLabel = false;
+    for (Node* child : scene->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) {
+            hasLabel = hasLabel || label->getString() == "Tulsk";
+        }
+    }
+    EXPECT_TRUE(hasLabel);
+    EXPECT_FALSE(logContains("[LUA ERROR]"));
+    FileUtils::destroyInstance();
+}

@@ -1,0 +1,80 @@
+// The connection and the requests on the engine's own services: the director's frames drive the
+// socket, and results come back through the scheduler's queue of functions.
+#include <gtest/gtest.h>
+
+#include "cocos2d.h"
+#include "net_test_util.h"
+#include "network/HttpClientGet.h"
+#include "network/ZWNetSocketWrapper.h"
+#include "proto/DataCacheWrapper.h"
+#include "utils/LuaBridge.h"
+
+namespace {
+
+class EngineServices : public ::testing::Test {
+protected:
+    LuaFixtureState lua;
+
+    void SetUp() override
+    {
+        cocos2d::Director::destroyInstance();
+        auto* director = cocos2d::Director::getInstance();
+        director->setOpenGLView(cocos2d::GLView::createNull("test", cocos2d::Size(960, 640)));
+        director->runWithScene(cocos2d::Scene::create());
+        director->mainLoop(0.0f);
+        zw_set_main_lua_state_provider([this] { return lua.L; });
+        socket_register_script(lua.L);
+        lua_register_HttpClientGet_interface(lua.L);
+        ASSERT_EQ("", lua.run(R"(
+            got, events = {}, {}
+            function dispatch(p) got[#got + 1] = p:getPkgCMD() end
+            EventManager = { dispatch = function(name) events[#events + 1] = name end }
+        )"));
+    }
+    void TearDown() override
+    {
+        ZWNetSocketWrapper::destoryInstance();
+        cocos2d::Director::destroyInstance();
+        zw_set_main_lua_state_provider(nullptr);
+    }
+
+    bool framesUntil(const std::string& condition, int frames = 1000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (lua.run("assert(" + condition + ")").empty()) return true;
+            cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(EngineServices, DirectorFramesDriveTheConnection)
+{
+    LoopbackServer server;
+    ASSERT_EQ("", lua.run("setSocketIpAndPort('127.0.0.1', " + std::to_string(server.port) + ")"));
+    ASSERT_EQ("", lua.run(R"(
+        local p = pkg_interface.DataCacheWrapper.create()
+        p:beginWrite(5)
+        p:endWrite()
+        p:sendDataToNetWork()
+    )"));
+    ASSERT_TRUE(server.acceptClient());
+    for (int i = 0; i < 200 && ZWNetSocketWrapper::sharedZWNetSocketWrapper()->imp()->queuedBytes(); ++i)
+        cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(15u, server.receive(15).size());
+    server.sendBytes(frame(2, hex("09 05 01 04 01 04 00")));
+    server.sendBytes(frame(8, hex("01")));
+    server.closeClient();
+    ASSERT_TRUE(framesUntil("#got == 2 and #events == 1"));
+    EXPECT_EQ("", lua.run("assert(got[1] == 2 and got[2] == 8 and events[1] == 'SERVER_RECONNECTED')"));
+}
+
+TEST_F(EngineServices, RequestResultsArriveInAFrame)
+{
+    HttpTestServer http;
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + http.url("/ok") + "', function(body, code) answer = body .. code end)"));
+    ASSERT_TRUE(framesUntil("answer == 'hello0'"));
+}

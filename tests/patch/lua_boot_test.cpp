@@ -1,0 +1,184 @@
+#include "scene_fixture.h"
+
+#include <fstream>
+
+#include "CCLuaEngine.h"
+#include "ArchivesCheckScene.h"
+#include "LuaBoot.h"
+#include "ThirdpartySdk.h"
+#include "UrlOpener.h"
+#include "patch/PatchCheckState.h"
+
+extern "C" {
+#include "lua.h"
+}
+
+USING_NS_CC;
+
+namespace {
+
+// A package whose main script records that it ran.
+class LuaBootTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tulsk-boot-XXXXXX";
+        package = std::string(mkdtemp(tmpl)) + "/";
+        mkdir((package + "src").c_str(), 0755);
+        std::ofstream(package + "src/tulsk.lua") << "MAIN_RAN = (MAIN_RAN or 0) + 1\n";
+        SceneTest::SetUp();
+        director()->runWithScene(Scene::create());
+        step();
+        auto opener = std::unique_ptr<RecordingUrlOpener>(new RecordingUrlOpener());
+        urls = opener.get();
+        platform_set_url_opener(std::move(opener));
+        patch_check_set_results(PatchCheckResults());
+    }
+    void TearDown() override
+    {
+        ScriptEngineManager::getInstance()->removeScriptEngine();
+        platform_set_url_opener(nullptr);
+        patch_check_set_results(PatchCheckResults());
+        SceneTest::TearDown();
+        std::string cmd = "rm -rf '" + package + "'";
+        (void)system(cmd.c_str());
+    }
+    std::string resourceRoot() override { return package; }
+
+    lua_State* L() { return LuaEngine::getInstance()->getLuaStack()->getLuaState(); }
+    int globalInt(const char* name)
+    {
+        lua_getglobal(L(), name);
+        int v = lua_isnumber(L(), -1) ? static_cast<int>(lua_tointeger(L(), -1)) : -1;
+        lua_pop(L(), 1);
+        return v;
+    }
+    std::string globalType(const char* name)
+    {
+        lua_getglobal(L(), name);
+        std::string t = lua_typename(L(), lua_type(L(), -1));
+        lua_pop(L(), 1);
+        return t;
+    }
+
+    std::string package;
+    RecordingUrlOpener* urls = nullptr;
+};
+
+} // namespace
+
+TEST_F(LuaBootTest, RunsTheMainScriptWithTheGlobals)
+{
+    lua_boot();
+    EXPECT_EQ(1, globalInt("MAIN_RAN"));
+    lua_getglobal(L(), "GAME_VERSION");
+    EXPECT_STREQ("1.3.1", lua_tostring(L(), -1));
+    lua_pop(L(), 1);
+    lua_getglobal(L(), "SYSTEM_MEMORY_SIZE");
+    EXPECT_GT(lua_tonumber(L(), -1), 1024.0 * 1024 * 64);
+    lua_pop(L(), 1);
+    EXPECT_EQ("nil", globalType("server_list")) << "no server list was kept";
+    // Every module of the boot is there.
+    for (const char* name : {"pkg_interface", "MathBit_getFlag", "setSocketIpAndPort", "pushToDownload", "sendHttpRequest"}) {
+        EXPECT_NE("nil", globalType(name)) << name;
+    }
+    EXPECT_EQ(0, lua_gettop(L()));
+}
+
+TEST_F(LuaBootTest, ServerListFromTheKeptResults)
+{
+    PatchCheckResults results;
+    results.serverList.push_back({{"id", "7"}, {"name", "one"}, {"host", "h1"}, {"port", "80"}, {"flag", "2"}});
+    results.serverList.push_back({{"id", "0"}, {"name", "two"}, {"host", "h2"}, {"port", "9811"}, {"flag", "0"}});
+    patch_check_set_results(results);
+    lua_boot();
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), "return #server_list, server_list[1].id, server_list[1].port + 1, "
+                                         "server_list[2].host, server_list[1].flag"));
+    EXPECT_EQ(2, lua_tointeger(L(), -5));
+    EXPECT_STREQ("7", lua_tostring(L(), -4));
+    EXPECT_EQ(81, lua_tointeger(L(), -3));
+    EXPECT_STREQ("h2", lua_tostring(L(), -2));
+    EXPECT_EQ(LUA_TNUMBER, lua_type(L(), -1));
+    lua_settop(L(), 0);
+}
+
+TEST_F(LuaBootTest, RedirectVariants)
+{
+    struct Row {
+        const char* name;
+        const char* url;
+        const char* prompt;
+        bool stop;
+        bool dialog;
+        int mainRuns;
+        int press;        // button to press, or -1
+        bool opened;
+        bool ended;
+    };
+    const Row rows[] = {
+        {"no url", "", "p", true, false, 1, -1, false, false},
+        {"no prompt", "http://u", "", true, false, 1, -1, false, false},
+        {"stop, ok", "http://u", "p", true, true, 0, 0, true, true},
+        {"stop, cancel", "http://u", "p", true, true, 0, 1, false, true},
+        {"go on, ok", "http://u", "p", false, true, 1, 0, true, false},
+        {"go on, cancel", "http://u", "p", false, true, 1, 1, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        PatchCheckResults results;
+        results.redirectUrl = r.url;
+        results.redirectPrompt = r.prompt;
+        results.redirectStopGame = r.stop;
+        patch_check_set_results(results);
+        lua_boot();
+        EXPECT_EQ(r.mainRuns == 0 ? -1 : r.mainRuns, globalInt("MAIN_RAN"));
+        auto waiting = platform::AlertViews::waiting();
+        ASSERT_EQ(r.dialog ? 1u : 0u, waiting.size());
+        if (!r.dialog) {
+            continue;
+        }
+        EXPECT_EQ("p", waiting[0].message);
+        EXPECT_EQ("提示", waiting[0].title);
+        EXPECT_EQ("確定", waiting[0].okText);
+        EXPECT_EQ("取消", waiting[0].cancelText);
+        platform::AlertViews::pressNewest(r.press);
+        EXPECT_TRUE(urls->opened.empty()) << "the answer comes later, through the scheduler's queue";
+        step();
+        EXPECT_EQ(r.opened ? 1u : 0u, urls->opened.size());
+        step(); // an ended director is purged in the next frame
+        EXPECT_EQ(r.ended, director()->getRunningScene() == nullptr);
+    }
+}
+
+TEST_F(LuaBootTest, EachBootHasAFreshState)
+{
+    lua_boot();
+    luaL_dostring(L(), "KEPT = 1");
+    lua_boot();
+    EXPECT_EQ("nil", globalType("KEPT"));
+    EXPECT_EQ(1, globalInt("MAIN_RAN"));
+}
+
+TEST_F(LuaBootTest, AggregatorEventsReachTheScriptsAndLogoutRestarts)
+{
+    lua_boot();
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), "SEEN = {} EventManager = {dispatch = function(name, value, a, b) "
+                                         "SEEN[#SEEN + 1] = name .. ':' .. value .. ':' .. tostring(a) .. ':' .. tostring(b) end}"));
+    thirdparty_set_hooks(ThirdpartyHooks()); // the real ones
+    g_plugHubListener.loggedIn = true;
+    g_plugHubListener.switchingAccount = false;
+    g_plugHubListener.onActionResult(nullptr, 7, "bye");
+    EXPECT_FALSE(g_plugHubListener.loggedIn);
+    step(); // the restart happens instead of drawing
+    step(); // the posted events arrive in the scheduler's update; the new scene is entered
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), "return #SEEN, SEEN[1]"));
+    EXPECT_EQ(1, lua_tointeger(L(), -2));
+    EXPECT_STREQ("EVENT_PLUGHUB_USER_RESULT:7:bye:nil", lua_tostring(L(), -1));
+    lua_settop(L(), 0);
+    Scene* running = director()->getRunningScene();
+    ASSERT_NE(nullptr, running);
+    ASSERT_FALSE(running->getChildren().empty());
+    EXPECT_NE(nullptr, dynamic_cast<ArchivesCheckScene*>(running->getChildren().at(0)));
+}

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "LoopbackHttpServer.h"
+#include "PatchManager.h"
+#include "patch/PatchThread.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void put32(std::string* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        out->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+}
+
+std::string scrambled(std::string bytes)
+{
+    if (!bytes.empty()) {
+        cocos2d::PatchManager::getInstance()->decodeData(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size());
+    }
+    return bytes;
+}
+
+// A patch archive holding the given entries (name -> bytes).
+std::string makeArchive(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string index;
+    std::string data;
+    size_t indexSize = 0;
+    for (const auto& e : entries) {
+        indexSize += 12 + e.first.size();
+    }
+    for (const auto& e : entries) {
+        put32(&index, static_cast<uint32_t>(e.first.size()));
+        put32(&index, static_cast<uint32_t>(12 + indexSize + data.size()));
+        put32(&index, static_cast<uint32_t>(e.second.size()));
+        index += scrambled(e.first);
+        data += scrambled(e.second);
+    }
+    std::string out;
+    put32(&out, 0);
+    put32(&out, static_cast<uint32_t>(index.size()));
+    put32(&out, static_cast<uint32_t>(data.size()));
+    return out + index + data;
+}
+
+// A zip package holding the given items (name -> bytes; a name ending in "/" is a directory).
+std::string makeZip(const std::string& scratch, const std::vector<std::pair<std::string, std::string>>& items)
+{
+    zipFile zf = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& item : items) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zf, item.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        if (!item.second.empty()) {
+            zipWriteInFileInZip(zf, item.second.data(), static_cast<unsigned>(item.second.size()));
+        }
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    std::string bytes = readFile(scratch);
+    remove(scratch.c_str());
+    return bytes;
+}
+
+class PatchThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tulsk-patch-XXXXXX";
+        root = mkdtemp(tmpl);
+        patchDir = root + "/patch/";
+        patch_check_set_results(PatchCheckResults());
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + root + "'";
+        (void)system(cmd.c_str());
+    }
+
+    PatchCheckJob job(const std::string& versionUrl)
+    {
+        PatchCheckJob j;
+        j.state = std::make_shared<PatchCheckState>();
+        j.patchServer = versionUrl;
+        j.channelId = "1000";
+        j.patchDir = patchDir;
+        j.isReady = [] { return true; };
+        j.channelName = [] { return "plughub"; };
+        j.readyPollMs = 1;
+        j.readyWaitLimitMs = 50;
+        j.failurePauseMs = 0;
+        j.dialogPollMs = 1;
+        return j;
+    }
+
+    // Runs the check; when it asks the player, answers OK.
+    void run(const PatchCheckJob& j)
+    {
+        std::thread agree([&] {
+            for (int i = 0; i < 5000 && !j.state->isDone(); ++i) {
+                if (j.state->toDownload.load() > 0 && j.state->dialogState.load() < 2) {
+                    j.state->dialogState.store(2);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        run_patch_check(j);
+        agree.join();
+    }
+
+    std::string root;
+    std::string patchDir;
+    LoopbackHttpServer server;
+};
+
+} // namespace
+
+TEST_F(PatchThreadTest, VersionReplyFailuresEndWithTheirStatus)
+{
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not found", 404, "{}", patch_status::kCheckFailed3},
+        {"not json", 200, "<html>", patch_status::kCheckFailed2},
+        {"no patch list", 200, "{\"version\":\"1\"}", patch_status::kChecking},
+        {"patch list not an array", 200, "{\"patch_list\":{}}", patch_status::kChecking},
+        {"empty patch list", 200, "{\"patch_list\":[]}", patch_status::kFinished},
+        {"root not an object", 200, "[1,2]", patch_status::kChecking},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.set("/version.php", c.status, c.body);
+        PatchCheckJob j = job(server.url("/version.php"));
+        run(j);
+        EXPECT_TRUE(j.state->isDone());
+        EXPECT_STREQ(c.expected, j.state->status.load());
+    }
+}
+
+TEST_F(PatchThreadTest, UnreachableServerIsATransferFailure)
+{
+    PatchCheckJob j = job("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/version.php");
+    run(j);
+    EXPECT_TRUE(j.state->isDone());
+    EXPECT_STREQ(patch_status::kCheckFailed1, j.state->status.load());
+    EXPECT_EQ(0, j.state->total.load());
+}
+
+TEST_F(PatchThreadTest, RequestCarriesVersionChannelAndZezaro)
+{
+    server.set("/v.php", 200, "{}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    j.zezaro = true;
+    run(j);
+    ASSERT_EQ(1u, server.requests().size());
+    EXPECT_EQ("/v.php?v=1.3.1&s=plughub&os=ios&app=1000&from=zezaro", server.requests()[0]);
+}
+
+TEST_F(PatchThreadTest, AggregatorNeverReadyGoesOnWithEmptyChannelValues)
+{
+    server.set("/v.php", 200, "{}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    j.isReady = [] { return false; };
+    run(j);
+    ASSERT_EQ(1u, server.requests().size());
+    EXPECT_EQ("/v.php?v=1.3.1&s=&os=ios&app=", server.requests()[0]);
+}
+
+TEST_F(PatchThreadTest, ServerListAndRedirectAreKept)
+{
+    server.set("/v.php", 200, R"({
+      "redirect": {"url": "http://example.invalid/new", "prompt": "go", "stop": false},
+      "server_list": [
+        {"name": "one", "host": "10.0.0.1", "port": 80, "flag": 2, "id": "7"},
+        {"name": "two", "host": "10.0.0.2", "port": "9000"},
+        {"host": "no-name"},
+        5
+      ]})");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    PatchCheckResults r = patch_check_get_results();
+    EXPECT_EQ("http://example.invalid/new", r.redirectUrl);
+    EXPECT_EQ("go", r.redirectPrompt);
+    EXPECT_FALSE(r.redirectStopGame);
+    ASSERT_EQ(2u, r.serverList.size());
+    EXPECT_EQ("7", r.serverList[0]["id"]);
+    EXPECT_EQ("80", r.serverList[0]["port"]);
+    EXPECT_EQ("2", r.serverList[0]["flag"]);
+    EXPECT_EQ("0", r.serverList[1]["id"]);
+    EXPECT_EQ("9811", r.serverList[1]["port"]); // a port given as text counts as absent
+    EXPECT_EQ("0", r.serverList[1]["flag"]);
+}
+
+TEST_F(PatchThreadTest, RedirectStopUnlessTheJsonValueFalse)
+{
+    struct Case {
+        const char* stop;
+        bool expected;
+    };
+    const Case cases[] = {{"", true}, {",\"stop\":false", false}, {",\"stop\":0", true}, {",\"stop\":\"false\"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        server.set("/v.php", 200, std::string("{\"redirect\":{\"url\":\"u\",\"prompt\":\"p\"") + c.stop + "}}");
+        run(job(server.url("/v.php")));
+        EXPECT_EQ(c.expected, patch_check_get_results().redirectStopGame);
+    }
+}
+
+TEST_F(PatchThreadTest, FailedCheckKeepsEarlierResults)
+{
+    server.set("/v.php", 200, R"({"server_list":[{"name":"a","host":"h"}]})");
+    run(job(server.url("/v.php")));
+    server.set("/v.php", 500, "");
+    run(job(server.url("/v.php")));
+    EXPECT_EQ(1u, patch_check_get_results().serverList.size());
+}
+
+TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
+{
+    std::string archive = makeArchive({{"src/patched.lua", "print('patched')"}});
+    std::string zip = makeZip(root + "/scratch.zip", {{"res.data", archive}, {"sub/", ""}, {"sub/note.txt", "hello"}});
+    server.set("/files/pack1.zip", 200, zip);
+    std::string reply = "{\"baseUrl\":\"" + server.url("/files") + "\",\"patch_list\":[{\"archName\":\"res.data\",\"archSize\":"
+                        + std::to_string(archive.size()) + ",\"version\":\"2\",\"file\":\"pack1.zip\",\"size\":"
+                        + std::to_string(zip.size()) + "}]}";
+    server.set("/v.php", 200, reply);
+
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ(1, j.state->count.load());
+    EXPECT_EQ(1, j.state->index.load());
+    EXPECT_EQ(0, j.state->toDownload.load());
+    EXPECT_EQ(archive, readFile(patchDir + "res.data"));
+    EXPECT_EQ("hello", readFile(patchDir + "sub/note.txt"));
+    EXPECT_FALSE(exists(patchDir + "pack1.zip")) << "an unpacked package is deleted";
+    EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("src/patched.lua"));
+    cocos2d::Data data = cocos2d::PatchManager::getInstance()->getDataFromFile("src/patched.lua");
+    EXPECT_EQ("print('patched')", std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
+
+    // A second check finds the archive in place and downloads nothing.
+    PatchCheckJob again = job(server.url("/v.php"));
+    run(again);
+    EXPECT_STREQ(patch_status::kFinished, again.state->status.load());
+    EXPECT_EQ(1u, server.requestCount("/files/pack1.zip"));
+    EXPECT_EQ(0, again.state->toDownload.load());
+}
+
+TEST_F(PatchThreadTest, ZippedArchiveNameLosesOneTrailingZ)
+{
+    std::string archive = makeArchive({{"res/z.txt", "zz"}});
+    std::string zip = makeZip(root + "/scratch.zip", {{"extra.data", archive}});
+    server.set("/f/extra.dataz", 200, zip);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":\"extra.dataz\","
+                                  "\"version\":\"1\",\"file\":\"extra.dataz\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("res/z.txt"));
+}
+
+TEST_F(PatchThreadTest, HostileZipItemIsRefusedAndThePackageKept)
+{
+    std::string zip = makeZip(root + "/scratch.zip", {{"../escape.txt", "x"}, {"ok.txt", "fine"}});
+    server.set("/f/evil.zip", 200, zip);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                                  "\"file\":\"evil.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_FALSE(exists(root + "/escape.txt"));
+    EXPECT_EQ("fine", readFile(patchDir + "ok.txt"));
+    EXPECT_TRUE(exists(patchDir + "evil.zip")) << "a package with an item error is kept";
+}
+
+TEST_F(PatchThreadTest, HostileOrOverlongFileNamesAreSkipped)
+{
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                              "{\"version\":\"1\",\"file\":\"../../etc/x\",\"size\":1},"
+                              "{\"version\":\"1\",\"file\":\"/abs\",\"size\":1},"
+                              "{\"version\":\"1\",\"file\":\"" + std::string(300, 'a') + "\",\"size\":1}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ(1u, server.requests().size()) << "nothing but the version request";
+}
+
+TEST_F(PatchThreadTest, FullUrlIsStoredUnderItsLastComponent)
+{
+    server.set("/elsewhere/plain.bin", 200, "payload");
+    server.set("/v.php", 200, "{\"patch_list\":[{\"version\":\"1\",\"file\":\"" + server.url("/elsewhere/plain.bin")
+                                  + "\",\"size\":7}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("payload", readFile(patchDir + "plain.bin"));
+}
+
+TEST_F(PatchThreadTest, DownloadFailureStopsTheSecondPass)
+{
+    std::string archive = makeArchive({{"res/later.txt", "later"}});
+    server.set("/f/later.data", 200, archive);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                              "{\"version\":\"1\",\"file\":\"missing.zip\",\"size\":10},"
+                              "{\"archName\":\"later.data\",\"version\":\"1\",\"file\":\"later.data\",\"size\":"
+                              + std::to_string(archive.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kDownloadFailed2, j.state->status.load());
+    EXPECT_EQ(0u, server.requestCount("/f/later.data"));
+    EXPECT_FALSE(exists(patchDir + "missing.zip"));
+    EXPECT_FALSE(exists(patchDir + "missing.zip.part"));
+}
+
+TEST_F(PatchThreadTest, QuestionWaitsForTheAnswer)
+{
+    server.set("/f/a.bin", 200, "abc");
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"a.bin\",\"size\":3}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    std::thread t([&] { run_patch_check(j); });
+    for (int i = 0; i < 2000 && j.state->toDownload.load() != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(3, j.state->toDownload.load());
+    EXPECT_FALSE(j.state->isDone());
+    EXPECT_EQ(0u, server.requestCount("/f/a.bin")) << "nothing is downloaded before the player agrees";
+    j.state->dialogState.store(2);
+    t.join();
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("abc", readFile(patchDir + "a.bin"));
+}
+
+TEST(PatchThreadHelpers, SafeLocalPaths)
+{
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a.zip", true}, {"dir/a.zip", true}, {"..a/b", true}, {"a..", true},
+        {"", false}, {"/etc/passwd", false}, {"../a", false}, {"a/../b", false}, {"a/..", false},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(c.ok, patch_local_path("/w/patch/", c.name, &out)) << c.name;
+    }
+    EXPECT_EQ("/w/patch/res.data", patch_archive_path("/w/patch/", "res.dataz"));
+    EXPECT_EQ("/w/patch/res.data", patch_archive_path("/w/patch/", "res.data"));
+    EXPECT_EQ("/w/patch/res.dataz", patch_archive_path("/w/patch/", "res.datazz"));
+}
+
+TEST(PatchThreadHelpers, JsonLookupsTakeOnlyTheirType)
+{
+    rapidjson::Document doc;
+    doc.Parse(R"({"s": "text", "n": 12, "big": 4294967296, "f": 1.5, "str5": "5"})");
+    EXPECT_EQ("text", getJsonStringElement(doc, "s", "d"));
+    EXPECT_EQ("d", getJsonStringElement(doc, "n", "d"));
+    EXPECT_EQ(12, getJsonIntElement(doc, "n", 7));
+    EXPECT_EQ(7, getJsonIntElement(doc, "big", 7));
+    EXPECT_EQ(7, getJsonIntElement(doc, "f", 7));
+    EXPECT_EQ(7, getJsonIntElement(doc, "str5", 7));
+    rapidjson::Document arr;
+    arr.Parse("[1]");
+    EXPECT_EQ(7, getJsonIntElement(arr, "n", 7));
+}

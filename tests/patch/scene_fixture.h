@@ -1,0 +1,49 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AlertView.h"
+#include "cocos2d.h"
+
+// A headless director with the client's start-up resolution, the demo tree as the package and a
+// fresh writable directory.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tulsk-scene-XXXXXX";
+        writable = std::string(mkdtemp(tmpl)) + "/";
+        cocos2d::Director::destroyInstance();
+        cocos2d::FileUtils::destroyInstance();
+        cocos2d::FileUtils::setResourceRoot(resourceRoot());
+        cocos2d::FileUtils::setWritableRoot(writable);
+        cocos2d::FileUtils::getInstance()->addSearchPath("src");
+        cocos2d::FileUtils::getInstance()->addSearchPath("res");
+        auto* view = cocos2d::GLView::createNull("test", cocos2d::Size(1136, 640));
+        director()->setOpenGLView(view);
+        view->setDesignResolutionSize(cocos2d::Size(1280, 768), cocos2d::Rect(160, 64, 960, 640));
+        platform::AlertViews::install();
+        platform::AlertViews::clear();
+    }
+    void TearDown() override
+    {
+        platform::AlertViews::clear();
+        cocos2d::Director::destroyInstance();
+        std::string cmd = "rm -rf '" + writable + "'";
+        (void)system(cmd.c_str());
+    }
+
+    virtual std::string resourceRoot() { return std::string(TULSK_SOURCE_DIR) + "/examples/demo/"; }
+
+    cocos2d::Director* director() { return cocos2d::Director::getInstance(); }
+    void step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            director()->mainLoop(1.0f / 60);
+        }
+    }
+
+    std::string writable;
+};

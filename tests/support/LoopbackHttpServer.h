@@ -1,0 +1,54 @@
+#pragma once
+// A small HTTP/1.0 server on 127.0.0.1 for tests: fixed answers per path, each connection served
+// on its own thread, every request recorded. It stops (and joins its threads) when destroyed.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackHttpServer {
+public:
+    struct Response {
+        int status = 200;
+        std::string body;
+        std::map<std::string, std::string> headers;
+        // Announce this many bytes but send only `body`, then close (a cut transfer).
+        long long announcedLength = -1;
+        // Close the connection without answering at all.
+        bool noResponse = false;
+    };
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+
+    int port() const { return _port; }
+    std::string url(const std::string& path) const;
+
+    // Answers for a path (without the query). Unknown paths answer 404 "not found".
+    void set(const std::string& path, const Response& response);
+    void set(const std::string& path, int status, const std::string& body);
+    void redirect(const std::string& path, const std::string& location, int status = 302);
+
+    // Every request line's target (path and query), in arrival order.
+    std::vector<std::string> requests() const;
+    size_t requestCount(const std::string& path) const;
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    int _listenFd = -1;
+    int _port = 0;
+    std::atomic<bool> _stopping{false};
+    std::thread _acceptThread;
+    mutable std::mutex _mutex;
+    std::map<std::string, Response> _routes;
+    std::vector<std::string> _requests;
+    std::vector<std::thread> _workers;
+};
+
+// A port on 127.0.0.1 where nothing listens (bound, then closed).
+int loopback_unused_port();
