@@ -3,6 +3,7 @@
 #include "cocos2d.h"
 #include "CCLuaEngine.h"
 
+#include "Cocos2dxLuaLoader.h"
 #include "LuaModules.h"
 #include "MessageBox2.h"
 #include "UrlOpener.h"
@@ -62,6 +63,8 @@ void lua_boot_set_globals(lua_State* L)
 void lua_boot()
 {
     ScriptEngineManager::getInstance()->removeScriptEngine();
+    // Scripts are found in their encoded, compiled or plain form, in archives and ".ar" copies too.
+    LuaStack::setDefaultLuaLoader(cocos2dx_lua_loader);
     LuaEngine* engine = LuaEngine::getInstance();
     lua_State* L = engine->getLuaStack()->getLuaState();
 

@@ -93,25 +93,16 @@ std::string FileUtilsAppleWithArchives::getStringFromFile(const std::string& fil
     return std::string(bytes, size);
 }
 
+// These two read through getDataFromFile above, so the engine's versions serve archives and ".ar"
+// copies as they are.
 unsigned char* FileUtilsAppleWithArchives::getFileData(const std::string& filename, const char* mode, ssize_t* size)
 {
-    (void)mode;
-    Data data = getDataFromFile(filename);
-    ssize_t n = 0;
-    unsigned char* buffer = data.takeBuffer(&n);
-    if (size)
-        *size = buffer ? n : 0;
-    return buffer;
+    return FileUtilsLinux::getFileData(filename, mode, size);
 }
 
 ValueMap FileUtilsAppleWithArchives::getValueMapFromFile(const std::string& filename)
 {
-    Data data = getDataFromFile(filename);
-    Value root;
-    if (data.isNull() || !plistvalue::parse(data.getBytes(), static_cast<size_t>(data.getSize()), root) ||
-        root.getType() != Value::Type::MAP)
-        return ValueMap();
-    return std::move(root.asValueMap());
+    return FileUtilsLinux::getValueMapFromFile(filename);
 }
 
 ValueVector FileUtilsAppleWithArchives::getValueVectorFromFile(const std::string& filename)

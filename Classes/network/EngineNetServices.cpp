@@ -1,14 +1,11 @@
-#include <mutex>
-
+#include "ArchivesCheckScene.h"
+#include "MessageBox2.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "network/NetServices.h"
 
 namespace {
-
-std::mutex g_restartLock;
-std::function<void()> g_softRestart;
 
 // The engine's side: the director's scheduler runs the updates and the posted functions.
 class EngineNetServices : public NetServices {
@@ -28,27 +25,16 @@ public:
     void messageBox2(const char* message, const char* title, const char* okText, const char* cancelText,
                      std::function<void()> onOK, std::function<void()> onCancel) override
     {
-        (void)okText;
-        (void)cancelText;
-        (void)onOK;
-        (void)onCancel;
-        cocos2d::log("%s: %s", title ? title : "", message ? message : "");
+        cocos2d::MessageBox2(message, title, okText, cancelText, std::move(onOK), std::move(onCancel));
     }
     void messageBox(const char* message, const char* title) override
     {
+        // The engine has no one-button box of its own yet: the notice goes to the log.
         cocos2d::log("%s: %s", title ? title : "", message ? message : "");
     }
     void restartSoftly() override
     {
-        std::function<void()> restart;
-        {
-            std::lock_guard<std::mutex> hold(g_restartLock);
-            restart = g_softRestart;
-        }
-        if (restart)
-            restart();
-        else
-            cocos2d::log("soft restart requested, but no restart is installed");
+        cocos2d::Director::getInstance()->resetWithScene(ArchivesCheckScene::scene());
     }
     void endDirector() override { cocos2d::Director::getInstance()->end(); }
 };
@@ -59,10 +45,4 @@ NetServices* engineNetServices()
 {
     static EngineNetServices services;
     return &services;
-}
-
-void setNetSoftRestart(std::function<void()> restart)
-{
-    std::lock_guard<std::mutex> hold(g_restartLock);
-    g_softRestart = std::move(restart);
 }

@@ -29,6 +29,3 @@ NetServices* netServices();
 // Installs services (tests); null goes back to the engine's.
 void setNetServices(NetServices* services);
 
-// What "restart softly" does with the engine's services: the patch check scene installs the soft
-// restart of the director at itself.
-void setNetSoftRestart(std::function<void()> restart);

@@ -68,7 +68,8 @@ bool isSpace(char32_t c)
 // System fonts by family and size, shared by labels.
 FontFreeType* systemFont(const std::string& family, int size, int outline)
 {
-    static std::map<std::tuple<std::string, int, int>, FontFreeType*> cache;
+    // Kept for the whole process (never destroyed, so no exit-time ordering matters).
+    static auto& cache = *new std::map<std::tuple<std::string, int, int>, FontFreeType*>();
     auto key = std::make_tuple(family, size, outline);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;

@@ -1,5 +1,7 @@
 #include "base/CCRef.h"
 
+#include <atomic>
+
 #include "base/CCAutoreleasePool.h"
 #include "base/CCConsole.h"
 #include "base/CCScriptSupport.h"
@@ -8,7 +10,8 @@ namespace cocos2d {
 
 Ref::Ref() : _referenceCount(1), _luaID(0)
 {
-    static unsigned int uObjectCount = 0;
+    // Objects are also made on loader threads (images, textures): the id counter is shared.
+    static std::atomic<unsigned int> uObjectCount{0};
     _ID = ++uObjectCount;
 }
 

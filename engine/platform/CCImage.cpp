@@ -152,8 +152,9 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     PngSource src{data, size_t(dataLen), 0};
-    png_bytep* rows = nullptr;
-    unsigned char* pixels = nullptr;
+    // Volatile: their values must survive libpng's longjmp back here.
+    png_bytep* volatile rows = nullptr;
+    unsigned char* volatile pixels = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         free(rows);
         free(pixels);

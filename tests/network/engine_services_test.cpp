@@ -2,6 +2,7 @@
 // socket, and results come back through the scheduler's queue of functions.
 #include <gtest/gtest.h>
 
+#include "MessageBox2.h"
 #include "cocos2d.h"
 #include "net_test_util.h"
 #include "network/HttpClientGet.h"
@@ -77,4 +78,40 @@ TEST_F(EngineServices, RequestResultsArriveInAFrame)
     HttpTestServer http;
     ASSERT_EQ("", lua.run("sendHttpRequest('" + http.url("/ok") + "', function(body, code) answer = body .. code end)"));
     ASSERT_TRUE(framesUntil("answer == 'hello0'"));
+}
+
+TEST_F(EngineServices, TheConnectDialogIsTheEnginesTwoButtonAlert)
+{
+    std::vector<AlertViewContent> shown;
+    std::vector<AlertViewDelegateWithOKAndCancel*> delegates;  // kept alive as an alert view would
+    setAlertViewPresenter([&](const AlertViewContent& content, AlertViewDelegateWithOKAndCancel* d) {
+        shown.push_back(content);
+        d->retain();
+        delegates.push_back(d);
+    });
+    ASSERT_EQ("", lua.run("setSocketIpAndPort('127.0.0.1', " + std::to_string(closedPort()) + ")"));
+    ASSERT_EQ("", lua.run("local p = pkg_interface.DataCacheWrapper.create(); p:beginWrite(5); p:endWrite(); "
+                          "p:sendDataToNetWork()"));
+    for (int i = 0; i < 500 && shown.empty(); ++i) {
+        cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("提示", shown[0].title);
+    EXPECT_EQ("已经与服务器断开连接", shown[0].message);
+    EXPECT_EQ("重连", shown[0].buttons[0]);
+    EXPECT_EQ("退出", shown[0].buttons[1]);
+    auto* imp = ZWNetSocketWrapper::sharedZWNetSocketWrapper()->imp();
+    EXPECT_EQ(4, imp->attempts());
+    // "重连" (button 0) runs in a later frame: four new attempts, and the dialog again.
+    delegates[0]->clickedButtonAtIndex(0);
+    EXPECT_EQ(4, imp->attempts());
+    for (int i = 0; i < 500 && shown.size() < 2; ++i) {
+        cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(2u, shown.size());
+    EXPECT_EQ(15u, imp->queuedBytes());
+    setAlertViewPresenter(nullptr);
+    for (auto* d : delegates) d->release();
 }
