@@ -4,15 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "AppDelegate.h"
 #include "cocos2d.h"
 #include "launch_options.h"
-
-#if __has_include("AppDelegate.h")
-#include "AppDelegate.h"
-#define TULSK_HAVE_APP_DELEGATE 1
-#else
-#include "placeholder_app.h"
-#endif
 
 int main(int argc, char** argv)
 {
@@ -31,14 +25,9 @@ int main(int argc, char** argv)
     cocos2d::FileUtils::setWritableRoot(options.writableDir);
     cocos2d::Application::setLaunchOptions(options);
 
-    // The game's delegate may already exist as a global object; otherwise one is made here.
+    // The game's delegate is a global object; naming it here also links it in. Should it not
+    // exist, one is made here.
     std::unique_ptr<cocos2d::Application> app;
-    if (!cocos2d::Application::getInstance()) {
-#ifdef TULSK_HAVE_APP_DELEGATE
-        app.reset(new AppDelegate());
-#else
-        app.reset(new PlaceholderAppDelegate());
-#endif
-    }
+    if (!cocos2d::Application::getInstance()) app.reset(new AppDelegate());
     return cocos2d::Application::getInstance()->run();
 }

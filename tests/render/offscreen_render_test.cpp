@@ -245,3 +245,117 @@ TEST_F(OffscreenTest, ScreenshotWritesTheFrameAsPng)
     EXPECT_NEAR(p[1], 200, 2);
     image->release();
 }
+
+TEST_F(OffscreenTest, CustomProgramWithTheUniformPreludeDrawsASilhouette)
+{
+    // A GLES-style program as the game writes them: precision statements, the engine's prelude
+    // uniforms (CC_PMatrix, CC_Texture0) and the standard attribute names.
+    const char* vert =
+        "attribute vec4 a_position;\n attribute vec2 a_texCoord;\n attribute vec4 a_color;\n"
+        "#ifdef GL_ES\n varying lowp vec4 v_fragmentColor;\n varying mediump vec2 v_texCoord;\n#else\n"
+        " varying vec4 v_fragmentColor;\n varying vec2 v_texCoord;\n#endif\n"
+        "void main() { gl_Position = CC_PMatrix * a_position; v_fragmentColor = a_color; v_texCoord = a_texCoord; }\n";
+    const char* frag =
+        "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+        "varying vec4 v_fragmentColor;\nvarying vec2 v_texCoord;\n"
+        "void main() { vec4 col = texture2D(CC_Texture0, v_texCoord); gl_FragColor = vec4(1.0, 1.0, 1.0, col.a); }\n";
+    auto* program = new GLProgram();
+    ASSERT_TRUE(program->initWithByteArrays(vert, frag));
+    ASSERT_TRUE(program->link());
+    program->updateUniforms();
+    EXPECT_TRUE(program->isLinked());
+
+    // Dark red left half, transparent right half.
+    fixture::writePng(dir, "unit.png", 40, 20, [](int x, int) {
+        return x < 20 ? RGBA{120, 0, 0, 255} : RGBA{0, 0, 0, 0};
+    });
+    auto* sprite = Sprite::create("unit.png");
+    sprite->setPosition(Vec2(100, 75));
+    sprite->setGLProgram(program);
+    // The program writes unpremultiplied colour, so it blends by its alpha.
+    sprite->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    scene->addChild(sprite);
+    drawFrames();
+    EXPECT_TRUE(near(90, 75, 255, 255, 255));
+    EXPECT_TRUE(near(110, 75, 0, 0, 0));
+    program->release();
+}
+
+TEST_F(OffscreenTest, NestedClippingNodesIntersect)
+{
+    auto rectStencil = [](float x0, float y0, float x1, float y1) {
+        auto* d = DrawNode::create();
+        Vec2 r[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)};
+        d->drawPolygon(r, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+        return d;
+    };
+    auto* outer = ClippingNode::create(rectStencil(0, 0, 120, 150));
+    auto* inner = ClippingNode::create(rectStencil(80, 0, 200, 150));
+    inner->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 200, 150));
+    outer->addChild(inner);
+    scene->addChild(outer);
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 20, 20));  // drawn after: unclipped
+    drawFrames();
+    EXPECT_TRUE(near(100, 75, 0, 0, 255));  // inside both
+    EXPECT_TRUE(near(50, 75, 0, 0, 0));     // outer only
+    EXPECT_TRUE(near(150, 75, 0, 0, 0));    // inner only
+    EXPECT_TRUE(near(10, 10, 255, 0, 0));   // stencil state does not leak out
+}
+
+TEST_F(OffscreenTest, NineSliceFromARotatedSheetFrame)
+{
+    // A 30 x 20 picture (red border 5 wide, green centre) stored turned clockwise as 20 x 30.
+    fixture::writePng(dir, "rot.png", 20, 30, [](int x, int y) {
+        // Texture (x, y) shows picture point (u, v) = (y, 19 - x).
+        int u = y, v = 19 - x;
+        bool border = u < 5 || u >= 25 || v < 5 || v >= 15;
+        return border ? RGBA{255, 0, 0, 255} : RGBA{0, 255, 0, 255};
+    });
+    dir.write("rot.plist", fixture::plist(
+        "<key>frames</key><dict><key>pic</key><dict><key>frame</key><string>{{0,0},{30,20}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>rotated</key><true/><key>sourceSize</key><string>{30,20}</string>"
+        "</dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>rot.png</string></dict>"));
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("rot.plist");
+    auto* s9 = extension::Scale9Sprite::createWithSpriteFrameName("pic", Rect(5, 5, 20, 10));
+    ASSERT_NE(s9, nullptr);
+    EXPECT_TRUE(s9->getOriginalSize().equals(Size(30, 20)));
+    s9->setContentSize(Size(150, 100));
+    s9->setAnchorPoint(Vec2::ZERO);
+    s9->setPosition(Vec2(25, 25));
+    scene->addChild(s9);
+    drawFrames();
+    EXPECT_TRUE(near(27, 75, 255, 0, 0));   // left border, 5 wide
+    EXPECT_TRUE(near(100, 75, 0, 255, 0));  // stretched centre
+    EXPECT_TRUE(near(172, 75, 255, 0, 0));  // right border
+    EXPECT_TRUE(near(100, 27, 255, 0, 0));  // bottom border
+    EXPECT_TRUE(near(100, 122, 255, 0, 0)); // top border
+}
+
+TEST_F(OffscreenTest, LabelAlignmentAndCharacterMapLabels)
+{
+    // A right-aligned label in a 180-wide box: its ink lies in the right part of the box.
+    auto* label = Label::createWithTTF("II", fixture::ttfFont(), 30, Size(180, 40), TextHAlignment::RIGHT,
+                                       TextVAlignment::CENTER);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(Vec2(10, 100));
+    scene->addChild(label);
+    // A character map of two 10 x 10 cells: '0' red, '1' blue.
+    fixture::writePng(dir, "map.png", 20, 10, [](int x, int) {
+        return x < 10 ? RGBA{255, 0, 0, 255} : RGBA{0, 0, 255, 255};
+    });
+    auto* digits = LabelAtlas::create("101", "map.png", 10, 10, '0');
+    digits->setPosition(Vec2(20, 20));
+    scene->addChild(digits);
+    drawFrames();
+    int leftInk = 0, rightInk = 0;
+    for (int y = 100; y < 140; ++y)
+        for (int x = 10; x < 190; ++x)
+            if (pixel(x, y).r > 128) (x < 100 ? leftInk : rightInk)++;
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_GT(rightInk, 50);
+    EXPECT_TRUE(near(25, 25, 0, 0, 255));
+    EXPECT_TRUE(near(35, 25, 255, 0, 0));
+    EXPECT_TRUE(near(45, 25, 0, 0, 255));
+    EXPECT_TRUE(near(55, 25, 0, 0, 0));
+}
