@@ -182,3 +182,13 @@ TEST_F(LuaBootTest, AggregatorEventsReachTheScriptsAndLogoutRestarts)
     ASSERT_FALSE(running->getChildren().empty());
     EXPECT_NE(nullptr, dynamic_cast<ArchivesCheckScene*>(running->getChildren().at(0)));
 }
+
+TEST_F(LuaBootTest, AggregatorStandInReadsItsConfigFromThePackage)
+{
+    std::ofstream(package + "plughub.json") << R"({"channelId": "500017", "customParam": "other"})";
+    plughub::AgentManager::reset();
+    thirdparty_init(nullptr);
+    EXPECT_EQ("500017", thirdparty_get_channel_id());
+    EXPECT_EQ("other", plughub::AgentManager::getInstance()->getCustomParam());
+    plughub::AgentManager::reset();
+}
