@@ -183,7 +183,9 @@ void battle_reward_list_add(battle_reward** list, int32_t type, int32_t id, int3
                             int32_t flag) {
     for (battle_reward* r = *list; r; r = r->next) {
         if (r->type == type && r->id == id) {
-            r->value += value;
+            // 32-bit two's-complement sum, as the other side of a result computes it; values
+            // from a setup may be anything, and a sum out of range must not be undefined.
+            r->value = static_cast<int32_t>(static_cast<uint32_t>(r->value) + static_cast<uint32_t>(value));
             return;
         }
     }

@@ -269,6 +269,12 @@ int32_t battlefield_decode(battlefield* bf, const unsigned char* data, int32_t s
   auto msg = parseMessage(kSetup, data, size);
   if (!msg) return -1;
   pbwire::Reader m(msg.get());
+  // A unit's force picks its side, its alive counter and its direction: a setup with a unit of
+  // any other force is refused before anything of it is taken.
+  for (int i = 0, n = m.count("roles"); i < n; ++i) {
+    int32_t force = m.messageAt("roles", i).getInt("force");
+    if (force != 0 && force != 1) return -1;
+  }
 
   // The version travels in sign-and-magnitude form but is read back as its low word.
   bf->version = m.getInt("version");

@@ -46,6 +46,21 @@ void role_update_cb(void* user) { role_update(static_cast<role*>(user)); }
 
 int32_t clamp_speed(int32_t s) { return s < 30 ? 30 : (s > 300 ? 300 : s); }
 
+// Values from a setup can be anything: results beyond int32 are held at its ends instead of
+// overflowing. Every value of a battle that fits is unchanged.
+int32_t saturate_i32(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
+
+int sign_of(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+int32_t float_to_i32(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 void role_set_platform_random(role_platform_random_fn fn) { g_platform_random = fn; }
@@ -58,7 +73,7 @@ role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32
     if (appearance) r->appearance = *appearance;
     r->level = level;
     r->x = 0;
-    r->y = pos * 30;
+    r->y = saturate_i32(static_cast<int64_t>(pos) * 30);
     r->speed = 200;
     r->move_start_tick = -1;
     r->power = 0;
@@ -66,7 +81,7 @@ role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32
     r->stats.level = level;
     r->stats.crit_hurt = 200;
     r->stats.crit_rate = 20;
-    r->defense = level * 150;
+    r->defense = saturate_i32(static_cast<int64_t>(level) * 150);
     const char* weapon = r->appearance.weapon_type;
     if (weapon[0] == '\0') {
         r->range = 500;
@@ -110,7 +125,7 @@ role* role_copy(role* source, int32_t force, int32_t x, int32_t y, int32_t norma
     r->de_crit_rate = source->de_crit_rate;
     r->de_block_rate = source->de_block_rate;
     r->stats = source->stats;
-    r->range = source->range + 100;
+    r->range = saturate_i32(static_cast<int64_t>(source->range) + 100);
     r->hp = r->hpMax = source->hpMax;
     if (normalId == 0) normalId = skill_id_of(source->normal_skill, source->skills_made);
     if (specialId == 0) specialId = skill_id_of(source->special_skill, source->skills_made);
@@ -124,7 +139,7 @@ int32_t role_enter(role* r, battlefield* bf) {
     if (r->appearance.body_id == 106001) {
         r->speed = 0;
         r->x = 600;
-        r->appearance.body_scale = static_cast<int32_t>(static_cast<float>(r->appearance.body_scale) * 2.0f);
+        r->appearance.body_scale = float_to_i32(static_cast<float>(r->appearance.body_scale) * 2.0f);
     }
     // A unit refused a slot is never shown; its timer still releases it on the next tick.
     bool placeable = has_free_slot(bf);
@@ -132,7 +147,9 @@ int32_t role_enter(role* r, battlefield* bf) {
         set_cache(r, r->x, r->y);
         if (placeable) roleSetPosition(r, r->x, r->y);
     } else {
-        r->x = r->force * bf->width + (r->force == 1 ? r->range : -r->range);
+        // A walking unit starts outside the field by its range.
+        r->x = saturate_i32(static_cast<int64_t>(r->force) * bf->width +
+                            (r->force == 1 ? static_cast<int64_t>(r->range) : -static_cast<int64_t>(r->range)));
     }
     r->battlefield = bf;
     int32_t id = battlefield_add_role(bf, r);
@@ -206,8 +223,7 @@ void role_get_position(role* r, int32_t* outX, int32_t* outY) {
                 float step = static_cast<float>(r->speed) * BATTLE_TICK_SECONDS;
                 float moved = static_cast<float>(elapsed) * step;
                 float fx = static_cast<float>(x) + moved * direction;
-                int32_t nx = fx >= 2147483520.0f ? INT32_MAX
-                           : fx <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(fx);
+                int32_t nx = float_to_i32(fx);
                 _debug_record("role %d move to (%d,%d), from(%d,%d), speed %d, pass %d", r->id, nx, y,
                               r->x, r->y, r->speed, elapsed);
                 x = nx;
@@ -306,7 +322,10 @@ void role_change_power(role* r, int32_t delta) {
 
 void role_change_scale(role* r, int32_t delta) {
     if (delta != 0) {
-        r->appearance.body_scale += delta;
+        // A 32-bit two's-complement sum, so that taking the same delta off again (a scale effect
+        // ending) always gives the scale back.
+        r->appearance.body_scale = static_cast<int32_t>(static_cast<uint32_t>(r->appearance.body_scale) +
+                                                        static_cast<uint32_t>(delta));
         event_dispatch(BATTLE_EVENT_POWER_SCALE, r->id, r->appearance.body_scale, r);
     }
     roleScale(r, static_cast<float>(r->appearance.body_scale) / 100.0f, 0.1f);
@@ -395,7 +414,7 @@ void role_try_attack(role* r) {
         int32_t ox, oy, ex, ey;
         role_get_position(r, &ox, &oy);
         role_get_position(enemy, &ex, &ey);
-        if (std::abs(oy - ey) <= 2) {
+        if (std::llabs(static_cast<int64_t>(oy) - ey) <= 2) {
             roleStopMove(r);
             return;
         }
@@ -403,7 +422,9 @@ void role_try_attack(role* r) {
             if (u == r || u == enemy) continue;
             int32_t ux, uy;
             role_get_position(u, &ux, &uy);
-            int64_t side = static_cast<int64_t>(uy - oy) * (ey - oy);
+            // On the enemy's side of this unit's lane or on it: (uy - oy) * (ey - oy) >= 0, taken
+            // from the signs so that far-off lanes cannot overflow the product.
+            int side = sign_of(static_cast<int64_t>(uy) - oy) * sign_of(static_cast<int64_t>(ey) - oy);
             if (std::llabs(static_cast<int64_t>(ux) - ox) <= 99 && side >= 0 &&
                 std::llabs(static_cast<int64_t>(uy) - oy) < 61) {
                 roleStopMove(r);
@@ -411,7 +432,7 @@ void role_try_attack(role* r) {
             }
         }
         roleStartMove(r);
-        r->y += ey > oy ? 1 : -1;
+        r->y = saturate_i32(static_cast<int64_t>(r->y) + (ey > oy ? 1 : -1));
         set_cache(r, r->x, r->y);
         roleSetPosition(r, r->x, r->y);
         return;

@@ -308,7 +308,11 @@ int UnitCopy(lua_State* L) {
     if (!r) return 0;
     int32_t rx = 0, ry = 0;
     role_get_position(r, &rx, &ry);
-    int32_t x = opt_int(L, 2, r->force == 0 ? rx - 100 : rx + 100);
+    // Beside the unit, behind it on its own side; held at the ends of int32 for units that
+    // stand there.
+    int64_t beside = static_cast<int64_t>(rx) + (r->force == 0 ? -100 : 100);
+    int32_t x = opt_int(L, 2, beside > INT32_MAX ? INT32_MAX : (beside < INT32_MIN ? INT32_MIN
+                                                                                     : static_cast<int32_t>(beside)));
     int32_t y = opt_int(L, 3, ry);
     int32_t force = opt_int(L, 5, r->force);
     int32_t normalId = opt_int(L, 6, 0);

@@ -89,6 +89,14 @@ void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
     if (!action || !target) return;
+    // One action object runs on one node at a time: starting it again elsewhere would leave a
+    // copy in the first node's list that is never removed and steps without a target.
+    if (Element* running = find(action->getOriginalTarget())) {
+        if (std::find(running->actions.begin(), running->actions.end(), action) != running->actions.end()) {
+            CCLOG("ActionManager::addAction: the action is already running; run a clone instead");
+            return;
+        }
+    }
     Element* element = find(target);
     if (!element) {
         element = new Element{target, {}, 0, nullptr, false, paused};

@@ -16,10 +16,12 @@
 #include "scheduler.h"
 #include "trace.h"
 
+// A new folder of its own (mkdtemp), or an empty text when none could be made. Never a shared
+// folder: the callers remove what they get with everything in it.
 inline std::string make_temp_dir() {
     char tmpl[] = "/tmp/battle_test_XXXXXX";
     const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string("/tmp");
+    return d ? std::string(d) : std::string();
 }
 
 inline std::string read_text(const std::string& path) {
@@ -41,6 +43,8 @@ protected:
 
     void SetUp() override {
         dir = make_temp_dir();
+        released = dir.empty();  // nothing to release when the set-up stops here
+        ASSERT_FALSE(dir.empty()) << "cannot make a temporary folder";
         headless_hooks_set_dirs(dir.c_str(), dir.c_str());
         recording_hooks_install(headless_hooks());
         ASSERT_EQ(battlefield_count(), 0);
@@ -50,6 +54,7 @@ protected:
         if (!released) battlefield_release(&bf);
         record_system_cleanup();
         battle_hooks_install(nullptr);
+        if (dir.empty()) return;
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
     }

@@ -17,8 +17,10 @@ struct run_output {
 
 run_output run_in_process(const std::string& mode) {
     std::string dir = make_temp_dir();
-    std::string cmd = std::string("'") + BATTLE_TRACE_RUN + "' '" + dir + "' " + mode;
     run_output out;
+    EXPECT_FALSE(dir.empty()) << "cannot make a temporary folder";
+    if (dir.empty()) return out;
+    std::string cmd = std::string("'") + BATTLE_TRACE_RUN + "' '" + dir + "' " + mode;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char line[4096];
         while (std::fgets(line, sizeof line, p)) {

@@ -29,6 +29,7 @@ TEST(BattleHooks, WithoutATableTheDefaultsAreQuiet) {
 
 TEST(BattleHooks, HeadlessReadsFromTheDataDirectoryAndFillsOutValues) {
     std::string dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "/data/sub' '" + dir + "/out'").c_str()), 0);
     write_file(dir + "/data/sub/file.bin", std::string("ab\0cd", 5));
     write_file(dir + "/data/sub/chunk.lua", "return 40 + 2");

@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 
 #include "battle_run.h"
+#include "temp_folder.h"
 #include "test_paths.h"
 
 namespace {
@@ -42,20 +43,20 @@ std::string fileText(const std::string& path) {
 
 class BattleRun : public ::testing::Test {
  protected:
-  // Every test has a folder of its own: ctest runs them in parallel processes.
+  // Every run of every test has a folder of its own, made unique by mkdtemp: ctest runs the
+  // tests in parallel processes, and other checkouts may run them at the same time.
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "battle_run_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "/t1' '" + dir_ + "/t2' '" + dir_ +
-                           "/t3'").c_str()),
-              0);
+    ASSERT_FALSE(folder_.path().empty()) << "cannot make a temporary folder";
+    dir_ = folder_.path();
+    ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/t1' '" + dir_ + "/t2' '" + dir_ + "/t3'").c_str()), 0);
     battlerun::installHooks(TULSK_BATTLE_DATA, "");
     ASSERT_TRUE(battlerun::writeFile(dir_ + "/setup.bin", battlerun::buildDenseSetup(24, 777, 4242)));
   }
   static std::string data() { return std::string("--data '") + TULSK_BATTLE_DATA + "'"; }
-  static std::string path(const char* name) { return "'" + dir_ + "/" + name + "'"; }
-  static std::string dir_;
+  std::string path(const char* name) const { return "'" + dir_ + "/" + name + "'"; }
+  TempFolder folder_{"battle_run"};
+  std::string dir_;
 };
-std::string BattleRun::dir_;
 
 TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
   ToolRun first = runTool(data() + " --setup " + path("setup.bin") + " --auto --trace " + path("t1") + " --out " +

@@ -549,3 +549,132 @@ TEST_F(Codec, PostCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// Setups with hostile values, as a damaged or forged message may carry them (several were found
+// by fuzzing). Each is decoded into a fresh battle, which then runs for a while: nothing may
+// overflow, and what a setup of ordinary values gives stays as it was.
+struct HostileSetup {
+  const char* what;
+  void (*write)(pbwire::Writer& w);
+  int32_t decoded;               // what battlefield_decode answers
+  void (*check)(battlefield& bf);  // after decoding, before the start (may be null)
+};
+
+pbwire::Writer hostileUnit(pbwire::Writer& w, int32_t force) {
+  pbwire::Writer r = w.addMessage("roles");
+  r.setInt("force", force);
+  r.setInt64("hp_value", 1000);
+  r.setInt64("hp_value_max", 1000);
+  r.setInt("move_speed", 200);
+  r.message("attack").setInt("range", 100);
+  return r;
+}
+
+const HostileSetup kHostileSetups[] = {
+    {"a unit of force 2 refuses the whole setup",
+     [](pbwire::Writer& w) {
+       hostileUnit(w, 0);
+       hostileUnit(w, 2);
+     },
+     -1, nullptr},
+    {"a unit of force -1 refuses the whole setup",
+     [](pbwire::Writer& w) {
+       w.setInt("width", 5000);
+       hostileUnit(w, -1);
+     },
+     -1, nullptr},
+    {"a force of 100 on a wide field (fuzz: role_enter overflowed force * width)",
+     [](pbwire::Writer& w) {
+       w.setInt("width", 41943016);
+       hostileUnit(w, 100);
+     },
+     -1, nullptr},
+    {"battle rewards merged beyond int32 wrap as 32-bit sums (fuzz: the merge overflowed)",
+     [](pbwire::Writer& w) {
+       for (int32_t v : {INT32_MAX, 12}) {
+         pbwire::Writer rw = w.addMessage("rewards");
+         rw.setInt("type", 1);
+         rw.setInt("id", 12);
+         rw.setInt("value", v);
+       }
+       hostileUnit(w, 0);
+       hostileUnit(w, 1);
+     },
+     0,
+     [](battlefield& bf) {
+       ASSERT_NE(bf.rewards, nullptr);
+       EXPECT_EQ(bf.rewards->value, INT32_MIN + 11);
+       EXPECT_EQ(bf.rewards->next, nullptr);
+     }},
+    {"a walking unit of force 1 on the widest field starts at the end of int32",
+     [](pbwire::Writer& w) {
+       w.setInt("width", INT32_MAX);
+       hostileUnit(w, 1).message("attack").setInt("range", 500);
+       hostileUnit(w, 0);
+     },
+     0,
+     [](battlefield& bf) {
+       EXPECT_EQ(battlefield_get_role(&bf, 1)->x, INT32_MAX);
+       EXPECT_EQ(battlefield_get_role(&bf, 2)->x, -100);  // ordinary values: -range
+     }},
+    {"a walking unit of force 0 with the lowest range starts at the end of int32",
+     [](pbwire::Writer& w) {
+       w.setInt("width", 1000);
+       hostileUnit(w, 0).message("attack").setInt("range", INT32_MIN);
+       hostileUnit(w, 1);
+     },
+     0,
+     [](battlefield& bf) {
+       EXPECT_EQ(battlefield_get_role(&bf, 1)->x, INT32_MAX);
+       EXPECT_EQ(battlefield_get_role(&bf, 2)->x, 1100);  // ordinary values: width + range
+     }},
+    {"the fixed body with the largest scale keeps the largest scale",
+     [](pbwire::Writer& w) {
+       pbwire::Writer r = hostileUnit(w, 0);
+       pbwire::Writer a = r.message("appearance");
+       a.setInt("body_id", 106001);
+       a.setInt("body_scale", INT32_MAX);
+       hostileUnit(w, 1);
+     },
+     0,
+     [](battlefield& bf) {
+       EXPECT_EQ(battlefield_get_role(&bf, 1)->appearance.body_scale, INT32_MAX);
+       EXPECT_EQ(battlefield_get_role(&bf, 1)->x, 600);
+     }},
+    {"melee units on lanes at the ends of int32 line up without overflowing",
+     [](pbwire::Writer& w) {
+       hostileUnit(w, 0).setInt("move_y", INT32_MIN);
+       hostileUnit(w, 1).setInt("move_y", INT32_MAX);
+       hostileUnit(w, 0).setInt("move_y", 0);
+     },
+     0, nullptr},
+};
+
+}  // namespace
+
+TEST_F(Codec, HostileSetupValuesNeitherOverflowNorChangeOrdinaryOnes) {
+  for (const HostileSetup& c : kHostileSetups) {
+    SCOPED_TRACE(c.what);
+    auto msg = schema().newMessage("Battlefield");
+    pbwire::Writer w(msg.get());
+    c.write(w);
+    Bytes bytes = w.bytes();
+    battlefield bf;
+    battlefield_init(&bf, 1000, 9);
+    ASSERT_EQ(battlefield_decode(&bf, bytes.data(), static_cast<int32_t>(bytes.size())), c.decoded);
+    if (c.decoded != 0) {
+      // Refused: the battle is as it was.
+      EXPECT_EQ(bf.width, 1000);
+      EXPECT_EQ(bf.alive[0] + bf.alive[1], 0);
+      EXPECT_EQ(bf.rewards, nullptr);
+    } else if (c.check) {
+      c.check(bf);
+    }
+    battlefield_start(&bf);
+    for (int t = 0; t < 300 && !battlefield_update(&bf, 1.0f / 60.0f); ++t) {
+    }
+    battlefield_release(&bf);
+  }
+}

@@ -11,6 +11,7 @@
 
 #include "bjson.h"
 #include "jsonbin_writer.h"
+#include "temp_folder.h"
 #include "test_paths.h"
 
 namespace {
@@ -189,9 +190,9 @@ TEST(JsonBinConverter, RefusesWhatTheFormatCannotHold) {
 
 TEST(JsonBinConverter, ToolWritesTheTwinBesideTheFile) {
   const std::string bin = testBinaryDir();
-  std::string dir = ::testing::TempDir() + "jsonbin_tool";
-  std::string mk = "mkdir -p '" + dir + "'";
-  ASSERT_EQ(std::system(mk.c_str()), 0);
+  TempFolder folder("jsonbin_tool");
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty()) << "cannot make a temporary folder";
   std::string in = dir + "/hero.ExportJson";
   std::ofstream(in) << "{\"a\":1}";
   std::string cmd = bin + "/bin/jsonbin-convert '" + in + "'";

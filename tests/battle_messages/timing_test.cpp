@@ -6,6 +6,7 @@
 
 #include "file_hooks.h"
 #include "jsonbin_writer.h"
+#include "temp_folder.h"
 #include "timing.h"
 
 namespace {
@@ -14,9 +15,8 @@ namespace {
 class Timing : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = ::testing::TempDir() + "timing_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
+    root_ = folder_.path();
+    ASSERT_FALSE(root_.empty()) << "cannot make a temporary folder";
     installTestFileHooks({root_});
   }
   void TearDown() override { battle_hooks_install(nullptr); }
@@ -37,6 +37,7 @@ class Timing : public ::testing::Test {
     return {trigger, total};
   }
 
+  TempFolder folder_{"timing"};
   std::string root_;
 };
 

@@ -251,3 +251,24 @@ TEST_F(ActionTest, SubclassedIntervalAction)
     EXPECT_FLOAT_EQ(0.5f, seen[1]);
     EXPECT_FLOAT_EQ(1, seen[2]);
 }
+
+TEST_F(ActionTest, AnActionRunsOnOneNodeAtATime)
+{
+    auto* other = Node::create();
+    scene->addChild(other);
+    auto* seq = Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), MoveBy::create(0.2f, Vec2(10, 0)), nullptr);
+    seq->retain();
+    node->runAction(seq);
+    other->runAction(seq);  // refused: it is running on node
+    node->runAction(seq);   // refused as well: already running there
+    EXPECT_EQ(1, node->getNumberOfRunningActions());
+    EXPECT_EQ(0, other->getNumberOfRunningActions());
+    step(0.1f, 6);
+    EXPECT_FLOAT_EQ(20, node->getPositionX());
+    EXPECT_EQ(0, node->getNumberOfRunningActions());
+    // Finished, it may run again, on another node.
+    other->runAction(seq);
+    step(0.1f, 6);
+    EXPECT_FLOAT_EQ(20, other->getPositionX());
+    seq->release();
+}

@@ -254,6 +254,24 @@ TEST_F(ApiTest, PlayCopyAndFinders) {
     EXPECT_EQ(bf.rng.count - draws, 2u);   // one random score per candidate
 }
 
+TEST_F(ApiTest, CopiesOfUnitsAtTheEndsOfTheLineStayAtTheEnds) {
+    // Positions and ranges from a setup may be the extremes of int32: the copy's default place
+    // (100 behind the unit) and its range (the source's + 100) are held there.
+    E1->x = E1->cache_x = INT32_MAX;
+    E1->range = INT32_MAX;
+    A->x = A->cache_x = INT32_MIN;
+    skill* s = run("C1 = UnitCopy(3)\nC2 = UnitCopy(1)\n");
+    role* c1 = battlefield_get_role(&bf, static_cast<int32_t>(global_int(s, "C1")));
+    role* c2 = battlefield_get_role(&bf, static_cast<int32_t>(global_int(s, "C2")));
+    ASSERT_TRUE(c1 && c2);
+    EXPECT_EQ(c1->x, INT32_MAX);
+    EXPECT_EQ(c1->range, INT32_MAX);
+    EXPECT_EQ(c2->x, INT32_MIN);
+    EXPECT_EQ(c2->range, A->range + 100);
+    role_leave(c1);
+    role_leave(c2);
+    ticks(1);
+}
 TEST_F(ApiTest, BulletsFromScripts) {
     skill* s = run(
         "B = BulletCreate()\n"

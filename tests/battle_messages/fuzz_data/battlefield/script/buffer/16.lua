@@ -1,0 +1,3 @@
+-- Effect 16, which takes no parameters.
+duration = initValue
+addEffect(buffer, 16)

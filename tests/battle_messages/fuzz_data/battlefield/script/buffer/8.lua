@@ -1,0 +1,3 @@
+-- Effect 8, which takes no parameters.
+duration = 1
+addEffect(buffer, 8)
