@@ -14,10 +14,12 @@ endfunction()
 # tulsk_add_test(NAME SOURCES a.cpp b.cpp LIBS engine ...)
 # One GoogleTest program registered with CTest; each TEST becomes a CTest test. The program gets
 # the compile definitions TULSK_SOURCE_DIR and TULSK_BINARY_DIR (the project's folders), and runs
-# with SDL's dummy audio driver.
+# with SDL's dummy audio driver (tests/support/test_environment.cpp sets it before main). In ASan
+# builds the tests, and the processes they start, run with the leak suppressions of tests/lsan.supp,
+# in TSan builds with the race suppressions of tests/tsan.supp.
 function(tulsk_add_test name)
   cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     TULSK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TULSK_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -25,10 +27,17 @@ function(tulsk_add_test name)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   # gtest_discover_tests cannot carry a list in ENVIRONMENT: keep to one variable here.
+  if(TULSK_SANITIZE OR TULSK_FUZZ)
+    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  elseif(TULSK_TSAN)
+    set(env "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  else()
+    set(env "SDL_AUDIODRIVER=dummy")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
 # tulsk_add_fuzzer(NAME SOURCES fuzz.cpp LIBS ...) : only in TULSK_FUZZ builds.

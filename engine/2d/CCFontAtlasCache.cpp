@@ -13,6 +13,17 @@ std::unordered_map<std::string, FontAtlas*> FontAtlasCache::_atlasMap;
 std::unordered_map<std::string, Size> FontAtlasCache::_sizeMap;
 
 namespace {
+// At exit (before the map itself goes) the cache gives up its references: an atlas that no label
+// holds any more is freed with its font.
+struct ReleaseAtlasesAtExit {
+    ~ReleaseAtlasesAtExit()
+    {
+        auto atlases = std::move(FontAtlasCache::_atlasMap);
+        FontAtlasCache::_atlasMap.clear();
+        for (auto& e : atlases) e.second->release();
+    }
+} sg_releaseAtlasesAtExit;
+
 // The entry that followed the last one erased by releaseFontAtlas while a purge walks the map.
 bool sg_itSet = false;
 std::unordered_map<std::string, FontAtlas*>::iterator sg_it;

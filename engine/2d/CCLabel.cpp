@@ -65,17 +65,25 @@ bool isSpace(char32_t c)
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
-// System fonts by family and size, shared by labels.
+// System fonts by family and size, shared by labels (each label also holds a reference to its
+// own font). The cache keeps its references for the whole process and gives them up at exit.
+struct SystemFontCache {
+    std::map<std::tuple<std::string, int, int>, FontFreeType*> fonts;
+    ~SystemFontCache()
+    {
+        for (auto& e : fonts) CC_SAFE_RELEASE(e.second);
+    }
+};
+
 FontFreeType* systemFont(const std::string& family, int size, int outline)
 {
-    // Kept for the whole process (never destroyed, so no exit-time ordering matters).
-    static auto& cache = *new std::map<std::tuple<std::string, int, int>, FontFreeType*>();
+    static SystemFontCache cache;
     auto key = std::make_tuple(family, size, outline);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    auto it = cache.fonts.find(key);
+    if (it != cache.fonts.end()) return it->second;
     FontFreeType* f = FontFreeType::createWithSystemFont(family, size, outline);
     if (f) f->retain();
-    cache[key] = f;
+    cache.fonts[key] = f;
     return f;
 }
 
@@ -171,6 +179,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 Label::~Label()
 {
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    CC_SAFE_RELEASE(_systemFontRef);
     CC_SAFE_RELEASE(_texture);
 }
 
@@ -210,7 +219,10 @@ void Label::setSystemFontSize(float fontSize)
 
 void Label::resetFont()
 {
-    _systemFontRef = systemFont(_systemFont, std::max(1, int(_systemFontSize)), _outlineEnabled ? std::max(0, _outlineSize) : 0);
+    FontFreeType* font = systemFont(_systemFont, std::max(1, int(_systemFontSize)), _outlineEnabled ? std::max(0, _outlineSize) : 0);
+    CC_SAFE_RETAIN(font);
+    CC_SAFE_RELEASE(_systemFontRef);
+    _systemFontRef = font;
     _contentDirty = _textureDirty = true;
 }
 

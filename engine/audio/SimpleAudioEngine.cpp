@@ -65,7 +65,9 @@ struct SimpleAudioEngine::Impl {
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(data.getBytes(), int(data.getSize()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // The chunk is decoded whole; closed here, as SDL_mixer does not free it on every error.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
             cocos2d::log("audio: cannot decode \"%s\" (%s)", path.c_str(), Mix_GetError());
             return nullptr;

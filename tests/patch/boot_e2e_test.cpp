@@ -48,7 +48,7 @@ protected:
     // Runs the client headless for a number of frames; answers its exit status.
     int runClient(int frames)
     {
-        std::string cmd = "TULSK_DIALOG_ANSWER=ok LSAN_OPTIONS=detect_leaks=0 '" + std::string(TULSK_BINARY_DIR) +
+        std::string cmd = "TULSK_DIALOG_ANSWER=ok '" + std::string(TULSK_BINARY_DIR) +
                           "/bin/tulsk' --display none --frames " + std::to_string(frames) + " --resources '" + package +
                           "' --writable '" + writable + "' >'" + root + "out.txt' 2>&1";
         int status = system(cmd.c_str());
