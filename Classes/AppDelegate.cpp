@@ -7,6 +7,7 @@
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "PatchManager.h"
+#include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
 #include "network/DownloadMgr.h"
 
@@ -83,6 +84,8 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidEnterBackground()
 {
+    // The window's minimise stands in for the device's "entered background".
+    thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
 }
@@ -91,6 +94,7 @@ void AppDelegate::applicationWillEnterForeground()
 {
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+    thidparty_did_become_active();
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }

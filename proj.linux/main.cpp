@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "AppController.h"
 #include "cocos2d.h"
 #include "launch_options.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     cocos2d::FileUtils::setResourceRoot(options.resourceDir);
     cocos2d::FileUtils::setWritableRoot(options.writableDir);
     cocos2d::Application::setLaunchOptions(options);
+    app_controller_launch();
 
     // The game's delegate is a global object; naming it here also links it in. Should it not
     // exist, one is made here.

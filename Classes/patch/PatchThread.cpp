@@ -15,6 +15,7 @@
 #include "rapidjson/error/en.h"
 
 #include "PatchManager.h"
+#include "network/CurlSupport.h"
 #include "ThirdpartySdk.h"
 
 namespace patch_status {
@@ -560,8 +561,7 @@ void* download_patch_thread(void* arg)
 void start_patch_check(PatchCheckJob job)
 {
     // libcurl's global state is set up once, on the main thread, before any transfer.
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    zw_curl_global_init();
 
     std::shared_ptr<PatchCheckState> state = job.state;
     auto* heapJob = new PatchCheckJob(std::move(job));

@@ -3,6 +3,7 @@
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "base/CCScriptSupport.h"
 
 namespace cocos2d {
 
@@ -51,6 +52,12 @@ void MenuItem::activate()
     // The callback may drop the last reference to this item (by removing it).
     retain();
     if (_callback) _callback(this);
+    // Script tap handlers registered on the item hear about it too.
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+        BasicScriptData data(this);
+        ScriptEvent event(kMenuClickedEvent, &data);
+        engine->sendEvent(&event);
+    }
     release();
 }
 

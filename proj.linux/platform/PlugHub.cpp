@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "base/CCDirector.h"
+#include "platform/CCFileUtils.h"
 #include "base/CCScheduler.h"
 #include "rapidjson/document.h"
 
 namespace plughub {
 
 namespace {
+
+const char* const kConfigFile = "plughub.json";
 
 std::unique_ptr<AgentManager>& instance()
 {
@@ -118,6 +121,14 @@ void AgentManager::init(const std::string& appKey, const std::string& appSecret,
                         const std::string& privateKey, const std::string& oauthLoginServer)
 {
     record("init " + appKey + " " + appSecret + " " + privateKey + " " + oauthLoginServer);
+    // The channel this run pretends to be comes from the package's "plughub.json", unless a test
+    // configured the stand-in already.
+    if (!_configured) {
+        std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(kConfigFile);
+        if (!text.empty()) {
+            _config = Config::fromJson(text);
+        }
+    }
 }
 
 void AgentManager::loadAllPlugins()

@@ -103,7 +103,13 @@ public:
     // Forgets everything (plug-ins, calls, config), for tests.
     static void reset();
 
-    void configure(const Config& config) { _config = config; }
+    // Sets the config; without this call, init reads "plughub.json" from the package (defaults
+    // when there is none).
+    void configure(const Config& config)
+    {
+        _config = config;
+        _configured = true;
+    }
     const Config& config() const { return _config; }
 
     void init(const std::string& appKey, const std::string& appSecret, const std::string& privateKey,
@@ -132,6 +138,7 @@ private:
     void post(std::function<void()> fn);
 
     Config _config;
+    bool _configured = false;
     std::unique_ptr<UserPlugin> _user;
     std::unique_ptr<AnalyticsPlugin> _analytics;
     std::unique_ptr<PushPlugin> _push;

@@ -15,6 +15,13 @@
 
 using namespace cocos2d;
 
+// fontconfig keeps its configuration for the life of the process (system-font labels load it);
+// sanitizer builds must not count that as a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 std::string binaryDir()
@@ -89,7 +96,8 @@ TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectory)
     res.write("code.dic", dict);
     res.write("archives.data", packed({{"src/tulsk.lcode", encoded}}));
     const std::string exe = binaryDir() + "/bin/tulsk";
-    const std::string command = "'" + exe + "' --display none --frames 20 --resources '" + res.path() +
+    res.write("lsan.supp", "leak:libfontconfig\n");
+    const std::string command = "LSAN_OPTIONS=suppressions='" + res.path() + "lsan.supp' '" + exe + "' --display none --frames 20 --resources '" + res.path() +
                                 "' --writable '" + res.path() + "writable' >'" + res.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << TempDir::read(res.path() + "out.txt");

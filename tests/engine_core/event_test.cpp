@@ -336,3 +336,18 @@ TEST_F(TouchTest, NotificationNodeIsAboveTheScene)
     note->onExit();
     director()->setNotificationNode(nullptr);
 }
+
+TEST_F(TouchTest, GlobalZOrderComesBeforeDrawingOrderAndCancelReachesTheClaimer)
+{
+    auto* drawnLast = addNode(scene, 10);
+    auto* raised = addNode(scene, 0);
+    raised->setGlobalZOrder(1.0f);
+    listen(drawnLast, "drawnLast", false, false);
+    listen(raised, "raised", true, true);
+    intptr_t id = 3;
+    float x = 1, y = 1;
+    auto* v = director()->getOpenGLView();
+    v->handleTouchesBegin(1, &id, &x, &y);
+    v->handleTouchesCancel(1, &id, &x, &y);
+    EXPECT_EQ("raised.began0,raised.cancelled", j.joined());
+}

@@ -11,81 +11,11 @@
 #include <thread>
 
 #include "LoopbackHttpServer.h"
+#include "patch_fixtures.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-void put32(std::string* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        out->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-}
-
-std::string scrambled(std::string bytes)
-{
-    if (!bytes.empty()) {
-        cocos2d::PatchManager::getInstance()->decodeData(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size());
-    }
-    return bytes;
-}
-
-// A patch archive holding the given entries (name -> bytes).
-std::string makeArchive(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string index;
-    std::string data;
-    size_t indexSize = 0;
-    for (const auto& e : entries) {
-        indexSize += 12 + e.first.size();
-    }
-    for (const auto& e : entries) {
-        put32(&index, static_cast<uint32_t>(e.first.size()));
-        put32(&index, static_cast<uint32_t>(12 + indexSize + data.size()));
-        put32(&index, static_cast<uint32_t>(e.second.size()));
-        index += scrambled(e.first);
-        data += scrambled(e.second);
-    }
-    std::string out;
-    put32(&out, 0);
-    put32(&out, static_cast<uint32_t>(index.size()));
-    put32(&out, static_cast<uint32_t>(data.size()));
-    return out + index + data;
-}
-
-// A zip package holding the given items (name -> bytes; a name ending in "/" is a directory).
-std::string makeZip(const std::string& scratch, const std::vector<std::pair<std::string, std::string>>& items)
-{
-    zipFile zf = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
-    for (const auto& item : items) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zf, item.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
-        if (!item.second.empty()) {
-            zipWriteInFileInZip(zf, item.second.data(), static_cast<unsigned>(item.second.size()));
-        }
-        zipCloseFileInZip(zf);
-    }
-    zipClose(zf, nullptr);
-    std::string bytes = readFile(scratch);
-    remove(scratch.c_str());
-    return bytes;
-}
 
 class PatchThreadTest : public ::testing::Test {
 protected:
@@ -267,9 +197,23 @@ TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
     cocos2d::Data data = cocos2d::PatchManager::getInstance()->getDataFromFile("src/patched.lua");
     EXPECT_EQ("print('patched')", std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
 
-    // A second check finds the archive in place and downloads nothing.
+    // A second check finds the archive in place, downloads nothing and does not open it again.
+    auto openFiles = [] {
+        std::string cmd = "ls /proc/" + std::to_string(getpid()) + "/fd | wc -l";
+        FILE* p = popen(cmd.c_str(), "r");
+        int n = -1;
+        if (p) {
+            if (fscanf(p, "%d", &n) != 1) {
+                n = -1;
+            }
+            pclose(p);
+        }
+        return n;
+    };
+    int before = openFiles();
     PatchCheckJob again = job(server.url("/v.php"));
     run(again);
+    EXPECT_EQ(before, openFiles());
     EXPECT_STREQ(patch_status::kFinished, again.state->status.load());
     EXPECT_EQ(1u, server.requestCount("/files/pack1.zip"));
     EXPECT_EQ(0, again.state->toDownload.load());

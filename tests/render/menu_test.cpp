@@ -144,3 +144,37 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu)
     EXPECT_EQ(fired, std::vector<std::string>{"gone"});
     step();
 }
+
+namespace {
+// Records the menu events a script engine receives.
+class RecordingScriptEngine : public ScriptEngineProtocol {
+public:
+    std::vector<void*> clicked;
+    void removeScriptObjectByObject(Ref*) override {}
+    void removeScriptHandler(int) override {}
+    int executeString(const char*) override { return 0; }
+    int executeScriptFile(const char*) override { return 0; }
+    int executeGlobalFunction(const char*) override { return 0; }
+    int sendEvent(ScriptEvent* evt) override
+    {
+        if (evt->type == kMenuClickedEvent) clicked.push_back(static_cast<BasicScriptData*>(evt->data)->nativeObject);
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(MenuTest, ActivationIsSentToTheScriptEngine)
+{
+    auto* engine = new RecordingScriptEngine();
+    ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    auto* a = item("a", Vec2(200, 200));
+    auto* menu = Menu::create(a, nullptr);
+    menu->setPosition(Vec2::ZERO);
+    scene->addChild(menu);
+    touch("begin", 200, 200);
+    touch("end", 200, 200);
+    ASSERT_EQ(engine->clicked.size(), 1u);
+    EXPECT_EQ(engine->clicked[0], a);
+    EXPECT_EQ(fired, std::vector<std::string>{"a"});
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+}

@@ -99,3 +99,21 @@ TEST_F(HeadlessTest, PurgingCachedDataDropsUnusedFramesAndTextures)
     EXPECT_EQ(info.find("dropped.png"), std::string::npos);
     EXPECT_EQ(Director::getInstance()->getTextureCache(), TextureCache::getInstance());
 }
+
+TEST_F(HeadlessTest, NineSliceFromABatchNodeTakesItsTextureRect)
+{
+    fixture::solidPng(dir, "bar.png", 44, 10, {10, 20, 30, 255});
+    auto* batch = SpriteBatchNode::create("bar.png", 29);
+    ASSERT_NE(batch, nullptr);
+    auto* s9 = new extension::Scale9Sprite();
+    ASSERT_TRUE(s9->initWithBatchNode(batch, Rect(0, 0, 44, 10), false, Rect(5, 5, 34, 1)));
+    EXPECT_TRUE(s9->getOriginalSize().equals(Size(44, 10)));
+    EXPECT_FLOAT_EQ(s9->getInsetLeft(), 5);
+    EXPECT_FLOAT_EQ(s9->getInsetRight(), 5);
+    EXPECT_FLOAT_EQ(s9->getInsetBottom(), 4);
+    s9->setContentSize(Size(62, 10));
+    EXPECT_TRUE(s9->getContentSize().equals(Size(62, 10)));
+    EXPECT_TRUE(s9->getAnchorPoint().equals(Vec2(0.5f, 0.5f)));
+    EXPECT_FALSE(s9->initWithBatchNode(nullptr, Rect(0, 0, 4, 4), false, Rect::ZERO));
+    s9->release();
+}

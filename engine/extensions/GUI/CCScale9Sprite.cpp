@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/CCSprite.h"
+#include "2d/CCSpriteBatchNode.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
 #include "renderer/CCTexture2D.h"
@@ -151,6 +152,29 @@ bool Scale9Sprite::initWithTextureRect(Texture2D* texture, const Rect& rect, boo
     rebuildSlices();
     ProtectedNode::setContentSize(_originalSize);
     _positionsAreDirty = true;
+    return true;
+}
+
+bool Scale9Sprite::initWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, bool rotated, const Rect& capInsets)
+{
+    return batchnode && updateWithBatchNode(batchnode, rect, rotated, capInsets);
+}
+
+bool Scale9Sprite::initWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, const Rect& capInsets)
+{
+    return initWithBatchNode(batchnode, rect, false, capInsets);
+}
+
+bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, bool rotated, const Rect& capInsets)
+{
+    Texture2D* texture = batchnode ? batchnode->getTexture() : nullptr;
+    if (!texture) return false;
+    Rect r = rect;
+    if (r.equals(Rect::ZERO)) r = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+    Size keep = _contentSize;
+    bool hadSize = _texture != nullptr;
+    if (!initWithTextureRect(texture, r, rotated, Vec2::ZERO, r.size, capInsets)) return false;
+    if (hadSize) setContentSize(keep);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 namespace cocos2d {
 class Sprite;
+class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
 }
@@ -40,6 +41,11 @@ public:
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets);
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
+
+    // From the texture of a batch node: `rect` of it (stored turned clockwise when `rotated`).
+    virtual bool initWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, bool rotated, const Rect& capInsets);
+    virtual bool initWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, const Rect& capInsets);
+    bool updateWithBatchNode(SpriteBatchNode* batchnode, const Rect& rect, bool rotated, const Rect& capInsets);
 
     Scale9Sprite* resizableSpriteWithCapInsets(const Rect& capInsets);
     virtual void setSpriteFrame(SpriteFrame* spriteFrame);

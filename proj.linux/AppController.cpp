@@ -1,0 +1,12 @@
+#include "AppController.h"
+
+#include "AlertView.h"
+#include "ThirdpartySdk.h"
+#include "network/CurlSupport.h"
+
+void app_controller_launch()
+{
+    platform::AlertViews::install();
+    zw_curl_global_init();
+    thirdparty_init(nullptr);
+}

@@ -1,0 +1,103 @@
+// The whole road from start-up to the scripts, in the real executable: the patch check fetches
+// the version reply from a loopback server, downloads a zip holding an archive with the main
+// script, mounts it and runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "LoopbackHttpServer.h"
+#include "patch_fixtures.h"
+
+namespace {
+
+const char* const kMainScript = R"(
+local fu = cc.FileUtils:getInstance()
+local out = io.open(fu:getWritablePath() .. "ran.txt", "w")
+out:write(GAME_VERSION, "|", tostring(SYSTEM_MEMORY_SIZE > 0), "|",
+          server_list and server_list[1].host or "none", "|", tostring(server_list and server_list[1].port))
+out:close()
+)";
+
+class BootEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tulsk-e2e-XXXXXX";
+        root = std::string(mkdtemp(tmpl)) + "/";
+        package = root + "package/";
+        writable = root + "writable/";
+        mkdir(package.c_str(), 0755);
+        mkdir(writable.c_str(), 0755);
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + root + "'";
+        (void)system(cmd.c_str());
+    }
+
+    void setPatchServer(const std::string& url)
+    {
+        std::ofstream(writable + "UserDefault.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                                       "<userDefaultRoot><patch_server>" << url
+                                                    << "</patch_server></userDefaultRoot>\n";
+    }
+
+    // Runs the client headless for a number of frames; answers its exit status.
+    int runClient(int frames)
+    {
+        std::string cmd = "TULSK_DIALOG_ANSWER=ok LSAN_OPTIONS=detect_leaks=0 '" + std::string(TULSK_BINARY_DIR) +
+                          "/bin/tulsk' --display none --frames " + std::to_string(frames) + " --resources '" + package +
+                          "' --writable '" + writable + "' >'" + root + "out.txt' 2>&1";
+        int status = system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string root;
+    std::string package;
+    std::string writable;
+};
+
+} // namespace
+
+TEST_F(BootEndToEnd, DownloadsMountsAndRunsThePatchedMainScript)
+{
+    LoopbackHttpServer server;
+    std::string archive = makeArchive({{"src/tulsk.lua", kMainScript}});
+    std::string zip = makeZip(root + "scratch.zip", {{"game.data", archive}});
+    server.set("/files/game.zip", 200, zip);
+    server.set("/version.php", 200,
+               "{\"baseUrl\":\"" + server.url("/files") + "\",\"server_list\":[{\"name\":\"s1\",\"host\":\"10.1.2.3\","
+               "\"port\":9100}],\"patch_list\":[{\"archName\":\"game.data\",\"version\":\"2\",\"file\":\"game.zip\","
+               "\"size\":" + std::to_string(zip.size()) + "}]}");
+    setPatchServer(server.url("/version.php"));
+
+    EXPECT_EQ(0, runClient(150)) << readFile(root + "out.txt");
+    EXPECT_EQ("1.3.1|true|10.1.2.3|9100", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
+    EXPECT_EQ(archive, readFile(writable + "patch/game.data"));
+    ASSERT_FALSE(server.requests().empty());
+    EXPECT_EQ("/version.php?v=1.3.1&s=plughub&os=ios&app=1000", server.requests()[0]);
+}
+
+TEST_F(BootEndToEnd, WithoutAPatchServerTheShippedMainScriptRuns)
+{
+    mkdir((package + "src").c_str(), 0755);
+    std::ofstream(package + "src/tulsk.lua") << kMainScript;
+    setPatchServer("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/version.php");
+    EXPECT_EQ(0, runClient(200)) << readFile(root + "out.txt");
+    EXPECT_EQ("1.3.1|true|none|nil", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
+}
+
+TEST_F(BootEndToEnd, StoppingRedirectEndsTheClientWithoutRunningTheScripts)
+{
+    LoopbackHttpServer server;
+    mkdir((package + "src").c_str(), 0755);
+    std::ofstream(package + "src/tulsk.lua") << kMainScript;
+    server.set("/version.php", 200, R"({"redirect":{"url":"http://example.invalid/new","prompt":"请更新"}})");
+    setPatchServer(server.url("/version.php"));
+    EXPECT_EQ(0, runClient(600)) << readFile(root + "out.txt");
+    struct stat st;
+    EXPECT_NE(0, stat((writable + "ran.txt").c_str(), &st)) << "the main script must not run";
+}
