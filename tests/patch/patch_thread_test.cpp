@@ -197,9 +197,23 @@ TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
     cocos2d::Data data = cocos2d::PatchManager::getInstance()->getDataFromFile("src/patched.lua");
     EXPECT_EQ("print('patched')", std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
 
-    // A second check finds the archive in place and downloads nothing.
+    // A second check finds the archive in place, downloads nothing and does not open it again.
+    auto openFiles = [] {
+        std::string cmd = "ls /proc/" + std::to_string(getpid()) + "/fd | wc -l";
+        FILE* p = popen(cmd.c_str(), "r");
+        int n = -1;
+        if (p) {
+            if (fscanf(p, "%d", &n) != 1) {
+                n = -1;
+            }
+            pclose(p);
+        }
+        return n;
+    };
+    int before = openFiles();
     PatchCheckJob again = job(server.url("/v.php"));
     run(again);
+    EXPECT_EQ(before, openFiles());
     EXPECT_STREQ(patch_status::kFinished, again.state->status.load());
     EXPECT_EQ(1u, server.requestCount("/files/pack1.zip"));
     EXPECT_EQ(0, again.state->toDownload.load());
