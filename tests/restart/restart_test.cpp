@@ -278,3 +278,46 @@ TEST_F(DirectorTest, AsynchronousTextureLoadsInFlightSurviveARestart)
     EXPECT_EQ(TextureCache::getInstance()->getPendingAsyncCount(), 0u);
     TextureCache::getInstance()->removeAllTextures();
 }
+
+TEST_F(DirectorTest, TheDirectorHasItsOwnTextureCacheFromTheStart)
+{
+    // Nothing asked TextureCache for its instance yet.
+    TextureCache* cache = director()->getTextureCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), cache);
+    EXPECT_EQ(director()->getTextureCache(), cache);
+
+    // Another cache set on the director is the one answered, and it is kept alive by the director.
+    auto* other = new TextureCache();
+    director()->setTextureCache(other);
+    other->release();
+    EXPECT_EQ(director()->getTextureCache(), other);
+    EXPECT_EQ(TextureCache::getInstance(), other);
+    EXPECT_EQ(other->getReferenceCount(), 1u);
+
+    // Taken away, the next getInstance makes a new one for the director.
+    director()->setTextureCache(nullptr);
+    EXPECT_EQ(director()->getTextureCache(), nullptr);
+    TextureCache* made = TextureCache::getInstance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(director()->getTextureCache(), made);
+}
+
+TEST_F(DirectorTest, ANewDirectorHasAFreshTextureCache)
+{
+    TempDir dir;
+    std::vector<unsigned char> px(2 * 2 * 4, 90);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 2, 2, 8, false));
+    auto* cache = director()->getTextureCache();
+    EXPECT_NE(cache->addImage(image, "key"), nullptr);
+    image->release();
+    cache->retain();  // to look at it after its director went
+    Director::destroyInstance();
+    EXPECT_EQ(cache->getReferenceCount(), 1u);  // the director let go of it
+    cache->release();
+
+    makeDirector(Size(1136, 640));
+    ASSERT_NE(director()->getTextureCache(), nullptr);
+    EXPECT_EQ(director()->getTextureCache()->getTextureForKey("key"), nullptr);
+}
