@@ -64,7 +64,7 @@ int32_t scheduler_to_tick(float seconds) {
     // at its ends, and a time that is not a number counts as none.
     float v = q;
     if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return INT32_MAX;  // the largest float below 2^31
+    if (v >= 2147483648.0f) return INT32_MAX;  // 2^31
     if (v <= -2147483648.0f) return INT32_MIN;
     return static_cast<int32_t>(v);
 }

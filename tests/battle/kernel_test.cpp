@@ -194,7 +194,7 @@ TEST_F(SchedulerTest, SecondsToTicks) {
                  {0.1f, 6},   {0.4f, 24},  {0.5f, 29},    {0.0f, 0},     {-1.0f, -59},
                  // Times beyond int32 ticks are held at its ends; not a number is no time.
                  {4.0e7f, INT32_MAX}, {1.0e30f, INT32_MAX}, {HUGE_VALF, INT32_MAX},
-                 {-1.0e30f, INT32_MIN}, {NAN, 0}, {35791392.0f, 2147483392}};
+                 {-1.0e30f, INT32_MIN}, {NAN, 0}, {35791392.0f, 2147483392}, {35791396.0f, INT32_MAX}};
     for (const auto& c : cases) EXPECT_EQ(scheduler_to_tick(c.seconds), c.ticks) << c.seconds;
     EXPECT_FLOAT_EQ(scheduler_to_time(60), 60 * 0.016666668f);
 }
