@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -198,19 +199,25 @@ TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
     EXPECT_EQ("print('patched')", std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
 
     // A second check finds the archive in place, downloads nothing and does not open it again.
-    auto openFiles = [] {
-        std::string cmd = "ls /proc/" + std::to_string(getpid()) + "/fd | wc -l";
-        FILE* p = popen(cmd.c_str(), "r");
-        int n = -1;
-        if (p) {
-            if (fscanf(p, "%d", &n) != 1) {
-                n = -1;
+    // Open handles of the archive itself (other descriptors come and go with the server's threads).
+    auto openFiles = [&] {
+        int n = 0;
+        DIR* dir = opendir("/proc/self/fd");
+        while (dirent* e = dir ? readdir(dir) : nullptr) {
+            char target[4096];
+            std::string link = std::string("/proc/self/fd/") + e->d_name;
+            ssize_t len = readlink(link.c_str(), target, sizeof(target) - 1);
+            if (len > 0 && std::string(target, static_cast<size_t>(len)) == patchDir + "res.data") {
+                ++n;
             }
-            pclose(p);
+        }
+        if (dir) {
+            closedir(dir);
         }
         return n;
     };
     int before = openFiles();
+    EXPECT_EQ(1, before);
     PatchCheckJob again = job(server.url("/v.php"));
     run(again);
     EXPECT_EQ(before, openFiles());
