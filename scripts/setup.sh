@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev ca-certificates libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xdg-utils
+  xvfb xauth
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 // when they arrive, after a flight time or at once.
 #include "bullet.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -128,7 +129,9 @@ void bullet_arrived(bullet* b) {
         role* caster = battlefield_get_role(bf, b->caster);
         if (caster && caster->stats.healthsteal > 0) {
             double v = caster->stats.healthsteal / 100.0 * static_cast<double>(dealt);
-            role_health(caster, static_cast<int64_t>(v), caster->id, nullptr, nullptr, real);
+            // A share beyond int64 (rates and hits from a setup can be anything) heals the most.
+            int64_t steal = v >= 9223372036854775808.0 ? INT64_MAX : static_cast<int64_t>(v);
+            role_health(caster, steal, caster->id, nullptr, nullptr, real);
         }
     }
     if (b->heal > 0) result |= role_health(target, b->heal, b->owner, &b->stats, &healed, real);

@@ -1,5 +1,7 @@
 #include "scheduler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "trace.h"
@@ -58,7 +60,18 @@ int32_t scheduler_tick() { return g_tick; }
 
 int32_t scheduler_to_tick(float seconds) {
     volatile float q = seconds / BATTLE_TICK_SECONDS;
-    return static_cast<int32_t>(q);
+    // Times a script computes from a unit's numbers can be anything: beyond int32 they are held
+    // at its ends, and a time that is not a number counts as none.
+    float v = q;
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return INT32_MAX;  // 2^31
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t scheduler_tick_after(int32_t ticks) {
+    int64_t t = static_cast<int64_t>(g_tick) + ticks;
+    return t > INT32_MAX ? INT32_MAX : (t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t));
 }
 
 float scheduler_to_time(int32_t ticks) {
@@ -70,7 +83,8 @@ float scheduler_accumulator() { return g_accumulator; }
 
 void scheduler_add(float seconds, scheduler_callback callback, void* user, void* owner) {
     timer* t = take_record();
-    t->due = g_tick + scheduler_to_tick(seconds);
+    // Never INT32_MIN, whose magnitude the ordering below could not take.
+    t->due = std::max(scheduler_tick_after(scheduler_to_tick(seconds)), INT32_MIN + 1);
     t->callback = callback;
     t->user = user;
     t->owner = owner;

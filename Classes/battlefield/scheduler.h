@@ -18,6 +18,8 @@ struct timer {
 
 int32_t scheduler_tick();
 int32_t scheduler_to_tick(float seconds);
+// The tick that lies the given number of ticks from now, held at the ends of int32.
+int32_t scheduler_tick_after(int32_t ticks);
 float scheduler_to_time(int32_t ticks);
 void scheduler_add(float seconds, scheduler_callback callback, void* user, void* owner);
 void scheduler_repeat(scheduler_callback callback, void* user, void* owner);

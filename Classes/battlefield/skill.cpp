@@ -277,13 +277,13 @@ void skill_cancel(skill* s) {
 }
 
 void skill_set_cd(skill* s, int32_t ticks) {
-    if (s) s->cooldown_end = scheduler_tick() + ticks;
+    if (s) s->cooldown_end = scheduler_tick_after(ticks);
 }
 
 int32_t skill_get_cd(skill* s) {
     if (!s) return 0;
-    int32_t left = s->cooldown_end - scheduler_tick();
-    return left > 0 ? left : 0;
+    int64_t left = static_cast<int64_t>(s->cooldown_end) - scheduler_tick();
+    return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 
 int32_t skill_get_icon(skill* s) { return s ? s->icon : 0; }

@@ -561,7 +561,7 @@ int SetCooldown(lua_State* L) {
     skill* s = cur(L);
     float seconds = static_cast<float>(luaL_checknumber(L, 1));
     if (!s) return 0;
-    s->cooldown_end = scheduler_tick() + scheduler_to_tick(seconds);
+    s->cooldown_end = scheduler_tick_after(scheduler_to_tick(seconds));
     if (s->owner == 0 && s->battlefield) kingSkillCooldown(s->battlefield, s->battlefield->casting, seconds);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "platform/CCCommon.h"
 #include "network/NetServices.h"
 
 namespace {
@@ -29,8 +30,7 @@ public:
     }
     void messageBox(const char* message, const char* title) override
     {
-        // The engine has no one-button box of its own yet: the notice goes to the log.
-        cocos2d::log("%s: %s", title ? title : "", message ? message : "");
+        cocos2d::MessageBox(message, title);
     }
     void restartSoftly() override
     {

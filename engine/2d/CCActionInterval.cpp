@@ -37,6 +37,61 @@ public:
     void update(float time) override { CC_UNUSED_PARAM(time); }
     void step(float dt) override { CC_UNUSED_PARAM(dt); }
 };
+
+// Sequence and Spawn are built as a left-leaning chain of two-action nodes. A single action is paired
+// with ExtraAction so that the result is still of the requested kind.
+template <class T>
+T* chainFromList(FiniteTimeAction* action1, va_list args)
+{
+    if (!action1) return nullptr;
+    FiniteTimeAction* prev = action1;
+    bool oneAction = true;
+    while (FiniteTimeAction* now = va_arg(args, FiniteTimeAction*)) {
+        prev = T::createWithTwoActions(prev, now);
+        oneAction = false;
+    }
+    if (oneAction) {
+        prev = T::createWithTwoActions(prev, ExtraAction::create());
+    }
+    return static_cast<T*>(prev);
+}
+
+template <class T>
+T* chainFromVector(const Vector<FiniteTimeAction*>& actions)
+{
+    auto count = actions.size();
+    if (count == 0) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (count == 1) {
+        return T::createWithTwoActions(prev, ExtraAction::create());
+    }
+    for (ssize_t i = 1; i < count; ++i) {
+        prev = T::createWithTwoActions(prev, actions.at(i));
+    }
+    return static_cast<T*>(prev);
+}
+
+// Swaps a retained pointer for another, keeping the reference counts balanced.
+template <class T>
+void replaceRetained(T*& slot, T* value)
+{
+    if (slot != value) {
+        CC_SAFE_RETAIN(value);
+        CC_SAFE_RELEASE(slot);
+        slot = value;
+    }
+}
+
+// Moves the node to start + offset while keeping whatever else moved it since the last update:
+// that outside move is added to the start position first.
+void moveKeepingOutsideMoves(Node* target, Vec2& startPosition, Vec2& previousPosition, const Vec2& offset)
+{
+    Vec2 outsideMove = target->getPosition() - previousPosition;
+    startPosition = startPosition + outsideMove;
+    Vec2 newPos = startPosition + offset;
+    target->setPosition(newPos);
+    previousPosition = newPos;
+}
 } // namespace
 
 // ---------------------------------------------------------------- ActionInterval
@@ -96,38 +151,12 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...)
 
 Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list args)
 {
-    FiniteTimeAction* now;
-    FiniteTimeAction* prev = action1;
-    bool oneAction = true;
-    while (action1) {
-        now = va_arg(args, FiniteTimeAction*);
-        if (now) {
-            prev = createWithTwoActions(prev, now);
-            oneAction = false;
-        } else {
-            // A sequence of one action still behaves as a sequence.
-            if (oneAction) {
-                prev = createWithTwoActions(prev, ExtraAction::create());
-            }
-            break;
-        }
-    }
-    return static_cast<Sequence*>(prev);
+    return chainFromList<Sequence>(action1, args);
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions)
 {
-    auto count = arrayOfActions.size();
-    if (count == 0) return nullptr;
-    auto prev = arrayOfActions.at(0);
-    if (count > 1) {
-        for (ssize_t i = 1; i < count; ++i) {
-            prev = createWithTwoActions(prev, arrayOfActions.at(i));
-        }
-    } else {
-        prev = createWithTwoActions(prev, ExtraAction::create());
-    }
-    return static_cast<Sequence*>(prev);
+    return chainFromVector<Sequence>(arrayOfActions);
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo)
@@ -239,14 +268,7 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
 
 Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
 
-void Repeat::setInnerAction(FiniteTimeAction* action)
-{
-    if (_innerAction != action) {
-        CC_SAFE_RETAIN(action);
-        CC_SAFE_RELEASE(_innerAction);
-        _innerAction = action;
-    }
-}
+void Repeat::setInnerAction(FiniteTimeAction* action) { replaceRetained(_innerAction, action); }
 
 Repeat* Repeat::clone() const
 {
@@ -329,14 +351,7 @@ bool RepeatForever::initWithAction(ActionInterval* action)
 
 RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
 
-void RepeatForever::setInnerAction(ActionInterval* action)
-{
-    if (_innerAction != action) {
-        CC_SAFE_RETAIN(action);
-        CC_SAFE_RELEASE(_innerAction);
-        _innerAction = action;
-    }
-}
+void RepeatForever::setInnerAction(ActionInterval* action) { replaceRetained(_innerAction, action); }
 
 RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_innerAction->clone()); }
 
@@ -378,37 +393,12 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...)
 
 Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args)
 {
-    FiniteTimeAction* now;
-    FiniteTimeAction* prev = action1;
-    bool oneAction = true;
-    while (action1) {
-        now = va_arg(args, FiniteTimeAction*);
-        if (now) {
-            prev = createWithTwoActions(prev, now);
-            oneAction = false;
-        } else {
-            if (oneAction) {
-                prev = createWithTwoActions(prev, ExtraAction::create());
-            }
-            break;
-        }
-    }
-    return static_cast<Spawn*>(prev);
+    return chainFromList<Spawn>(action1, args);
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions)
 {
-    auto count = arrayOfActions.size();
-    if (count == 0) return nullptr;
-    auto prev = arrayOfActions.at(0);
-    if (count > 1) {
-        for (ssize_t i = 1; i < count; ++i) {
-            prev = createWithTwoActions(prev, arrayOfActions.at(i));
-        }
-    } else {
-        prev = createWithTwoActions(prev, ExtraAction::create());
-    }
-    return static_cast<Spawn*>(prev);
+    return chainFromVector<Spawn>(arrayOfActions);
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2)
@@ -588,13 +578,7 @@ void MoveBy::startWithTarget(Node* target)
 void MoveBy::update(float t)
 {
     if (_target) {
-        // Whatever moved the node since the last update is kept.
-        Vec2 currentPos = _target->getPosition();
-        Vec2 diff = currentPos - _previousPosition;
-        _startPosition = _startPosition + diff;
-        Vec2 newPos = _startPosition + (_positionDelta * t);
-        _target->setPosition(newPos);
-        _previousPosition = newPos;
+        moveKeepingOutsideMoves(_target, _startPosition, _previousPosition, _positionDelta * t);
     }
 }
 
@@ -722,12 +706,7 @@ void JumpBy::update(float t)
         float y = _height * 4 * frac * (1 - frac);
         y += _delta.y * t;
         float x = _delta.x * t;
-        Vec2 currentPos = _target->getPosition();
-        Vec2 diff = currentPos - _previousPos;
-        _startPosition = diff + _startPosition;
-        Vec2 newPos = _startPosition + Vec2(x, y);
-        _target->setPosition(newPos);
-        _previousPos = newPos;
+        moveKeepingOutsideMoves(_target, _startPosition, _previousPos, Vec2(x, y));
     }
 }
 
@@ -785,12 +764,7 @@ void BezierBy::update(float time)
         float ya = 0, yb = _config.controlPoint_1.y, yc = _config.controlPoint_2.y, yd = _config.endPosition.y;
         float x = bezierat(xa, xb, xc, xd, time);
         float y = bezierat(ya, yb, yc, yd, time);
-        Vec2 currentPos = _target->getPosition();
-        Vec2 diff = currentPos - _previousPosition;
-        _startPosition = _startPosition + diff;
-        Vec2 newPos = _startPosition + Vec2(x, y);
-        _target->setPosition(newPos);
-        _previousPosition = newPos;
+        moveKeepingOutsideMoves(_target, _startPosition, _previousPosition, Vec2(x, y));
     }
 }
 
@@ -1197,13 +1171,6 @@ void TargetedAction::stop() { _action->stop(); }
 
 void TargetedAction::update(float time) { _action->update(time); }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget)
-{
-    if (_forcedTarget != forcedTarget) {
-        CC_SAFE_RETAIN(forcedTarget);
-        CC_SAFE_RELEASE(_forcedTarget);
-        _forcedTarget = forcedTarget;
-    }
-}
+void TargetedAction::setForcedTarget(Node* forcedTarget) { replaceRetained(_forcedTarget, forcedTarget); }
 
 } // namespace cocos2d

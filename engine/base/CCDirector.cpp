@@ -14,6 +14,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
 
@@ -92,7 +93,27 @@ bool Director::init()
 
     _renderer = new Renderer();
     initMatrixStack();
+    // Every director has its texture cache from the start, as code asks for it before any sprite
+    // was made; memory warnings empty it of unused textures.
+    registerRenderCachePurge();
+    _textureCache = new TextureCache();
     return true;
+}
+
+void Director::setTextureCache(TextureCache* cache)
+{
+    if (cache == _textureCache) return;
+    CC_SAFE_RETAIN(cache);
+    CC_SAFE_RELEASE(_textureCache);
+    _textureCache = cache;
+}
+
+void Director::destroyTextureCache()
+{
+    if (!_textureCache) return;
+    // Pending loads are dropped; their callbacks never run against a cache that is gone.
+    _textureCache->waitForQuit();
+    CC_SAFE_RELEASE_NULL(_textureCache);
 }
 
 Director::~Director()
@@ -113,6 +134,7 @@ Director::~Director()
     CC_SAFE_RELEASE(_eventAfterVisit);
     CC_SAFE_RELEASE(_eventProjectionChanged);
 
+    destroyTextureCache();
     delete _renderer;
     CC_SAFE_RELEASE(_eventDispatcher);
     CC_SAFE_RELEASE(_openGLView);
@@ -552,6 +574,8 @@ void Director::purgeDirector()
 
     stopAnimation();
     purgeCachedData();
+    // Textures go while the view's GL context is still there.
+    destroyTextureCache();
 
     if (_openGLView) {
         _openGLView->end();

@@ -70,8 +70,9 @@ public:
     GLView* getOpenGLView() { return _openGLView; }
     void setOpenGLView(GLView* openGLView);
     TextureCache* getTextureCache() const { return _textureCache; }
-    // The texture cache belongs to the rendering code, which installs it here.
-    void setTextureCache(TextureCache* cache) { _textureCache = cache; }
+    // The director makes its own cache at init and releases it when it goes; another one set here
+    // is retained in its place (null leaves none until TextureCache::getInstance makes one).
+    void setTextureCache(TextureCache* cache);
     bool isNextDeltaTimeZero() { return _nextDeltaTimeZero; }
     void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
     bool isPaused() { return _paused; }
@@ -163,6 +164,7 @@ protected:
     void calculateDeltaTime();
     void frameStep();
     void initMatrixStack();
+    void destroyTextureCache();
 
     bool _purgeDirectorInNextLoop;
     bool _invalid;

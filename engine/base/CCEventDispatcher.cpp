@@ -334,6 +334,23 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
+void EventDispatcher::eraseFromListenerVectors(EventListener* listener)
+{
+    auto itr = _listenerMap.find(listener->getListenerID());
+    if (itr == _listenerMap.end()) return;
+    for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
+        if (!v) continue;
+        auto it = std::find(v->begin(), v->end(), listener);
+        if (it != v->end()) v->erase(it);
+    }
+    // An ID without listeners leaves the maps.
+    if (itr->second->empty()) {
+        _priorityDirtyFlagMap.erase(itr->first);
+        delete itr->second;
+        _listenerMap.erase(itr);
+    }
+}
+
 void EventDispatcher::detachListener(EventListener* listener)
 {
     listener->setRegistered(false);
@@ -343,19 +360,7 @@ void EventDispatcher::detachListener(EventListener* listener)
         listener->setAssociatedNode(nullptr);
     }
     if (_inDispatch == 0) {
-        auto itr = _listenerMap.find(listener->getListenerID());
-        if (itr != _listenerMap.end()) {
-            for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
-                if (!v) continue;
-                auto it = std::find(v->begin(), v->end(), listener);
-                if (it != v->end()) v->erase(it);
-            }
-            if (itr->second->empty()) {
-                _priorityDirtyFlagMap.erase(itr->first);
-                delete itr->second;
-                _listenerMap.erase(itr);
-            }
-        }
+        eraseFromListenerVectors(listener);
         listener->release();
     } else {
         // Dispatch may still walk over it: it stays (unregistered, so silent) until the dispatch ends.
@@ -600,19 +605,7 @@ void EventDispatcher::updateListeners(Event* event)
     std::vector<EventListener*> removed;
     removed.swap(_toRemovedListeners);
     for (EventListener* listener : removed) {
-        auto itr = _listenerMap.find(listener->getListenerID());
-        if (itr != _listenerMap.end()) {
-            for (auto* v : {itr->second->getFixedPriorityListeners(), itr->second->getSceneGraphPriorityListeners()}) {
-                if (!v) continue;
-                auto it = std::find(v->begin(), v->end(), listener);
-                if (it != v->end()) v->erase(it);
-            }
-            if (itr->second->empty()) {
-                _priorityDirtyFlagMap.erase(itr->first);
-                delete itr->second;
-                _listenerMap.erase(itr);
-            }
-        }
+        eraseFromListenerVectors(listener);
     }
 
     if (!_toAddedListeners.empty()) {

@@ -97,6 +97,8 @@ protected:
     void dispatchEventToListeners(EventListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
     void visitTarget(Node* node, bool isRootNode);
+    // Erases a listener from the vectors of its ID (not released here); drops an ID left empty.
+    void eraseFromListenerVectors(EventListener* listener);
     // Takes a listener out of its vectors (or marks it for removal during a dispatch).
     void detachListener(EventListener* listener);
 

@@ -134,21 +134,28 @@ void Mat4::add(const Mat4& mat)
     for (int i = 0; i < 16; ++i) m[i] += mat.m[i];
 }
 
+namespace {
+// The 2 x 2 minors of the first two columns (m[0..7]) and of the last two (m[8..15]), from which both
+// the determinant and the inverse are built.
+struct MinorPairs {
+    float a0, a1, a2, a3, a4, a5;
+    float b0, b1, b2, b3, b4, b5;
+
+    static MinorPairs of(const float* m)
+    {
+        return {m[0] * m[5] - m[1] * m[4],   m[0] * m[6] - m[2] * m[4],   m[0] * m[7] - m[3] * m[4],
+                m[1] * m[6] - m[2] * m[5],   m[1] * m[7] - m[3] * m[5],   m[2] * m[7] - m[3] * m[6],
+                m[8] * m[13] - m[9] * m[12], m[8] * m[14] - m[10] * m[12], m[8] * m[15] - m[11] * m[12],
+                m[9] * m[14] - m[10] * m[13], m[9] * m[15] - m[11] * m[13], m[10] * m[15] - m[11] * m[14]};
+    }
+
+    float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
+};
+} // namespace
+
 float Mat4::determinant() const
 {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
+    return MinorPairs::of(m).determinant();
 }
 
 void Mat4::getScale(Vec3* scale) const
@@ -162,19 +169,9 @@ void Mat4::getTranslation(Vec3* translation) const { translation->set(m[12], m[1
 
 bool Mat4::inverse()
 {
-    float a0 = m[0] * m[5] - m[1] * m[4];
-    float a1 = m[0] * m[6] - m[2] * m[4];
-    float a2 = m[0] * m[7] - m[3] * m[4];
-    float a3 = m[1] * m[6] - m[2] * m[5];
-    float a4 = m[1] * m[7] - m[3] * m[5];
-    float a5 = m[2] * m[7] - m[3] * m[6];
-    float b0 = m[8] * m[13] - m[9] * m[12];
-    float b1 = m[8] * m[14] - m[10] * m[12];
-    float b2 = m[8] * m[15] - m[11] * m[12];
-    float b3 = m[9] * m[14] - m[10] * m[13];
-    float b4 = m[9] * m[15] - m[11] * m[13];
-    float b5 = m[10] * m[15] - m[11] * m[14];
-    float det = a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
+    const MinorPairs minors = MinorPairs::of(m);
+    const auto [a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5] = minors;
+    float det = minors.determinant();
     if (std::fabs(det) <= MATH_TOLERANCE) return false;
 
     Mat4 inv;

@@ -13,8 +13,6 @@
 
 namespace cocos2d {
 
-static TextureCache* s_textureCache = nullptr;
-
 namespace {
 // Caches alive on the main thread: a decoded image posted to the main thread is delivered only
 // when its cache still exists.
@@ -33,28 +31,26 @@ void registerRenderCachePurge()
     Director::addPurgeCachedDataHook([] {
         FontAtlasCache::purgeCachedData();
         SpriteFrameCache::purgeUnusedIfExists();
-        if (s_textureCache) s_textureCache->removeUnusedTextures();
+        if (auto* cache = Director::getInstance()->getTextureCache()) cache->removeUnusedTextures();
     });
 }
 
 TextureCache* TextureCache::getInstance()
 {
-    registerRenderCachePurge();
-    if (!s_textureCache) s_textureCache = new TextureCache();
-    // The director answers this cache from getTextureCache() once anything asked for it.
+    // The director's own cache; one is made again when somebody took it away.
     Director* director = Director::getInstance();
-    if (!director->getTextureCache()) director->setTextureCache(s_textureCache);
-    return s_textureCache;
+    if (!director->getTextureCache()) {
+        auto* cache = new TextureCache();
+        director->setTextureCache(cache);
+        cache->release();
+    }
+    return director->getTextureCache();
 }
 
 void TextureCache::destroyInstance()
 {
-    if (s_textureCache) {
-        if (Director::getInstance()->getTextureCache() == s_textureCache) Director::getInstance()->setTextureCache(nullptr);
-        s_textureCache->waitForQuit();
-        s_textureCache->release();
-        s_textureCache = nullptr;
-    }
+    // The cache lives and goes with the director; here only its loader stops.
+    if (auto* cache = Director::getInstance()->getTextureCache()) cache->waitForQuit();
 }
 
 TextureCache::TextureCache() : _quit(false), _nextId(1)

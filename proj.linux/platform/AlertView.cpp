@@ -17,6 +17,7 @@
 #include "base/CCEventListenerTouch.h"
 #include "base/CCScheduler.h"
 #include "engine_changes/MessageBox2.h"
+#include "platform/CCCommon.h"
 #include "platform/CCGLView.h"
 
 namespace platform {
@@ -24,7 +25,8 @@ namespace platform {
 namespace {
 struct Entry {
     ShownAlert info;
-    // Held while the dialog waits; the delegate goes once it has handed over the answer.
+    // Held while the dialog waits; the delegate goes once it has handed over the answer. A
+    // one-button notice has none: its button only closes it.
     AlertViewDelegateWithOKAndCancel* delegate = nullptr;
 };
 
@@ -119,7 +121,7 @@ private:
     void dropListeners();
     int buttonAt(const cocos2d::Vec2& point) const
     {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < _buttonCount; ++i) {
             if (_buttons[i].containsPoint(point)) return i;
         }
         return -1;
@@ -127,6 +129,7 @@ private:
 
     bool _dirty = true;
     int _shownId = 0;
+    int _buttonCount = 0;
     cocos2d::Rect _buttons[2];
     int _pressedButton = -1;
     OverlayTouchListener* _touchListener = nullptr;
@@ -141,6 +144,7 @@ void AlertOverlay::rebuild()
     _dirty = false;
     removeAllChildren();
     _shownId = 0;
+    _buttonCount = 0;
     _buttons[0] = _buttons[1] = cocos2d::Rect::ZERO;
     _pressedButton = -1;
 
@@ -207,12 +211,14 @@ void AlertOverlay::rebuild()
         y -= label->getContentSize().height + 16;
     }
 
-    // Button 0 (the OK text) on the left, button 1 on the right, with a thin gap between.
+    // Button 0 (the OK text) on the left, button 1 on the right, with a thin gap between; a
+    // one-button notice has button 0 across the whole panel.
     const cocos2d::Color4B buttonColours[2] = {cocos2d::Color4B(62, 112, 196, 255),
                                               cocos2d::Color4B(96, 98, 112, 255)};
     const std::string* texts[2] = {&shown.okText, &shown.cancelText};
-    const float half = (panelWidth - 2) * 0.5f;
-    for (int i = 0; i < 2; ++i) {
+    _buttonCount = shown.buttonCount == 1 ? 1 : 2;
+    const float half = _buttonCount == 1 ? panelWidth : (panelWidth - 2) * 0.5f;
+    for (int i = 0; i < _buttonCount; ++i) {
         const cocos2d::Vec2 at(panelOrigin.x + i * (half + 2), panelOrigin.y);
         auto* button = cocos2d::LayerColor::create(buttonColours[i], half, buttonHeight);
         button->setPosition(at);
@@ -310,6 +316,35 @@ void overlayChanged(bool create)
     if (auto* o = overlay(create)) o->markDirty();
 }
 
+// Records the dialog, draws it when there is a display, and answers it when told to.
+void showDialog(ShownAlert info, AlertViewDelegateWithOKAndCancel* delegate)
+{
+    info.overlay = displayIsDrawn();
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        info.id = s_nextId++;
+        if (delegate) delegate->retain();
+        entries().push_back(Entry{info, delegate});
+    }
+    if (info.overlay) overlayChanged(true);
+    if (info.buttonCount == 1) {
+        cocos2d::log("dialog %d: \"%s\" \"%s\" [0: %s]", info.id, info.title.c_str(), info.message.c_str(),
+                     info.okText.c_str());
+    } else {
+        cocos2d::log("dialog %d: \"%s\" \"%s\" [0: %s] [1: %s]", info.id, info.title.c_str(),
+                     info.message.c_str(), info.okText.c_str(), info.cancelText.c_str());
+    }
+
+    int answer = automaticAnswer();
+    // A notice has only its one button to press.
+    if (answer >= 0 && info.buttonCount == 1) answer = 0;
+    if (answer >= 0) {
+        int id = info.id;
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+            [id, answer] { AlertViews::press(id, answer); });
+    }
+}
+
 void present(const AlertViewContent& content, AlertViewDelegateWithOKAndCancel* delegate)
 {
     ShownAlert info;
@@ -319,27 +354,27 @@ void present(const AlertViewContent& content, AlertViewDelegateWithOKAndCancel* 
     info.message = content.message;
     info.okText = content.buttons[0];
     info.cancelText = content.buttons[1];
-    info.overlay = displayIsDrawn();
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        info.id = s_nextId++;
-        delegate->retain();
-        entries().push_back(Entry{info, delegate});
-    }
-    if (info.overlay) overlayChanged(true);
-    cocos2d::log("dialog %d: \"%s\" \"%s\" [0: %s] [1: %s]", info.id, info.title.c_str(), info.message.c_str(),
-                 info.okText.c_str(), info.cancelText.c_str());
+    showDialog(info, delegate);
+}
 
-    int answer = automaticAnswer();
-    if (answer >= 0) {
-        int id = info.id;
-        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-            [id, answer] { AlertViews::press(id, answer); });
-    }
+void presentNotice(bool hasMessage, const std::string& message, bool hasTitle, const std::string& title)
+{
+    ShownAlert info;
+    info.hasTitle = hasTitle;
+    info.title = title;
+    info.hasMessage = hasMessage;
+    info.message = message;
+    info.buttonCount = 1;
+    info.okText = "OK";
+    showDialog(info, nullptr);
 }
 } // namespace
 
-void AlertViews::install() { setAlertViewPresenter(present); }
+void AlertViews::install()
+{
+    setAlertViewPresenter(present);
+    cocos2d::setMessageBoxPresenter(presentNotice);
+}
 
 std::vector<ShownAlert> AlertViews::shown()
 {
@@ -361,23 +396,28 @@ std::vector<ShownAlert> AlertViews::waiting()
 
 bool AlertViews::press(int id, int buttonIndex)
 {
-    if (buttonIndex != 0 && buttonIndex != 1) return false;
+    if (buttonIndex < 0) return false;
+    bool pressed = false;
     AlertViewDelegateWithOKAndCancel* delegate = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex());
         for (auto& e : entries()) {
             if (e.info.id == id && e.info.answer < 0) {
+                if (buttonIndex >= e.info.buttonCount) break;
                 e.info.answer = buttonIndex;
                 delegate = e.delegate;
                 e.delegate = nullptr;
+                pressed = true;
                 break;
             }
         }
     }
-    if (!delegate) return false;
+    if (!pressed) return false;
     overlayChanged(false);
-    delegate->clickedButtonAtIndex(buttonIndex);
-    delegate->release();
+    if (delegate) {
+        delegate->clickedButtonAtIndex(buttonIndex);
+        delegate->release();
+    }
     return true;
 }
 

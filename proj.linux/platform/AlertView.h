@@ -1,10 +1,11 @@
 #pragma once
-// The Linux stand-in for the device's alert views (what MessageBox2 shows). With a GL display
+// The Linux stand-in for the device's alert views (what MessageBox2 and MessageBox show). With a GL display
 // (window or offscreen) the dialog is drawn over the running scene and answered by touch or click;
 // without one it is only recorded. Either way tests can list the dialogs and press their buttons.
 //
 // For automated runs, TULSK_DIALOG_ANSWER=ok or =cancel makes every dialog press that button by
-// itself in the next frame; unset, a dialog waits for the player.
+// itself in the next frame (a one-button notice presses its only button either way); unset, a
+// dialog waits for the player.
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct ShownAlert {
     std::string title;
     bool hasMessage = false;
     std::string message;
+    // 2 for a MessageBox2 alert; 1 for a MessageBox notice, whose only button is okText.
+    int buttonCount = 2;
     std::string okText;      // button 0
-    std::string cancelText;  // button 1
+    std::string cancelText;  // button 1 (empty with one button)
     // -1 while waiting; then the pressed button.
     int answer = -1;
     // Whether it was drawn over the scene (a GL display was there when it was shown).
@@ -28,7 +31,7 @@ struct ShownAlert {
 
 class AlertViews {
 public:
-    // Makes MessageBox2 show its alerts here. Call once at start-up.
+    // Makes MessageBox2 and MessageBox show their alerts here. Call once at start-up.
     static void install();
 
     // Every dialog shown since start-up (or the last clear), oldest first.
@@ -37,7 +40,7 @@ public:
     static std::vector<ShownAlert> waiting();
     // Presses a button (0 = the OK text, 1 = the cancel text) of a waiting dialog, as the player
     // would: the dialog goes and its callback runs later on the main thread. False when the dialog
-    // is not waiting or the index is not 0 or 1. Main thread.
+    // is not waiting or has no such button (a one-button notice has only 0). Main thread.
     static bool press(int id, int buttonIndex);
     // Presses a button of the newest waiting dialog.
     static bool pressNewest(int buttonIndex);

@@ -2,33 +2,18 @@
 #include <plist/plist.h>
 #include "FileUtilsAppleWithArchives.h"
 #include "PatchManager.h"
+#include "archive_files_fixture.h"
 #include "archive_fixture.h"
+#include "plist_bytes.h"
 #include "temp_dir.h"
 
 using namespace cocos2d;
 
 namespace {
 
-class ArchiveFileUtilsTest : public ::testing::Test
+class ArchiveFileUtilsTest : public ArchiveFilesTest
 {
 protected:
-    void SetUp() override
-    {
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        fu = FileUtils::getInstance();
-        ASSERT_NE(dynamic_cast<FileUtilsAppleWithArchives*>(fu), nullptr);
-        fu->addSearchPath("src");
-        fu->addSearchPath("res");
-    }
-    void TearDown() override
-    {
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
-    }
-
     void mount(const std::string& file, const std::vector<archive_pack::Entry>& entries)
     {
         const std::string path = pkg.write(file, packed(entries));
@@ -36,14 +21,6 @@ protected:
         PatchManager::getInstance()->addPatchFile(path);
     }
     void writeAr(const std::string& name, const std::string& plain) { pkg.write(name + ".ar", scrambledCopy(plain)); }
-
-    static std::string str(const Data& d)
-    {
-        return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
-    }
-
-    TempDir pkg;
-    FileUtils* fu = nullptr;
 };
 
 TEST_F(ArchiveFileUtilsTest, ResolutionOrderPerSearchPath)
@@ -175,17 +152,6 @@ TEST_F(ArchiveFileUtilsTest, UnreadableArchiveEntryDoesNotFallBackToThePackage)
     EXPECT_TRUE(fu->getDataFromFile("ur.txt").isNull());
 }
 
-std::string toBinary(plist_t root)
-{
-    char* bin = nullptr;
-    uint32_t len = 0;
-    plist_to_bin(root, &bin, &len);
-    std::string out(bin, len);
-    plist_to_bin_free(bin);
-    plist_free(root);
-    return out;
-}
-
 plist_t uid(uint64_t v) { return plist_new_uid(v); }
 
 plist_t classObject(const char* name)
@@ -234,7 +200,7 @@ std::string keyedArchive(bool rootIsArray)
     plist_dict_set_item(top, "root", uid(rootIsArray ? 1 : 4));
     plist_dict_set_item(root, "$top", top);
     plist_dict_set_item(root, "$objects", objects);
-    return toBinary(root);
+    return binaryPlist(root);
 }
 
 TEST_F(ArchiveFileUtilsTest, PropertyListsAndKeyedArchives)
@@ -294,7 +260,7 @@ TEST(KeyedArchive, CyclesAndBadReferencesStayBounded)
     plist_dict_set_item(top, "root", plist_new_uid(1));
     plist_dict_set_item(root, "$top", top);
     plist_dict_set_item(root, "$objects", objects);
-    const std::string bytes = toBinary(root);
+    const std::string bytes = binaryPlist(root);
     Value v = decodeKeyedArchive(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     EXPECT_EQ(v.getType(), Value::Type::VECTOR);
 }

@@ -4,6 +4,7 @@
 #include "FileUtilsAppleWithArchives.h"
 #include "LuaDecoder.h"
 #include "PatchManager.h"
+#include "archive_files_fixture.h"
 #include "archive_fixture.h"
 #include "lcode_writer.h"
 #include "temp_dir.h"
@@ -19,33 +20,17 @@ Data dataOf(const std::string& s)
     return d;
 }
 
-std::string str(const Data& d)
-{
-    return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
-}
-
 // The global word list every test here uses ("code.dic" is read once per process).
 const std::string kDict = std::string("g1\0g2\0return\0 \0\0", 16);
 
-class ScriptFilesTest : public ::testing::Test
+class ScriptFilesTest : public ArchiveFilesTest
 {
 protected:
     void SetUp() override
     {
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        fu = FileUtils::getInstance();
-        ASSERT_NE(fu, nullptr);
-        fu->addSearchPath("src");
-        fu->addSearchPath("res");
+        ArchiveFilesTest::SetUp();
+        if (HasFatalFailure()) return;
         pkg.write("code.dic", kDict);
-    }
-    void TearDown() override
-    {
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
     }
     std::string encoded(const std::string& source)
     {
@@ -53,9 +38,6 @@ protected:
         EXPECT_TRUE(lcode::encode(kDict, source, out, nullptr));
         return out;
     }
-
-    TempDir pkg;
-    FileUtils* fu = nullptr;
 };
 
 // ---- decoder -------------------------------------------------------------------------------

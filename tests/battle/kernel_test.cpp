@@ -191,7 +191,10 @@ TEST_F(SchedulerTest, SecondsToTicks) {
         float seconds;
         int32_t ticks;
     } cases[] = {{1.0f, 59},  {5.0f, 299}, {60.0f, 3599}, {90.0f, 5399}, {120.0f, 7199},
-                 {0.1f, 6},   {0.4f, 24},  {0.5f, 29},    {0.0f, 0},     {-1.0f, -59}};
+                 {0.1f, 6},   {0.4f, 24},  {0.5f, 29},    {0.0f, 0},     {-1.0f, -59},
+                 // Times beyond int32 ticks are held at its ends; not a number is no time.
+                 {4.0e7f, INT32_MAX}, {1.0e30f, INT32_MAX}, {HUGE_VALF, INT32_MAX},
+                 {-1.0e30f, INT32_MIN}, {NAN, 0}, {35791392.0f, 2147483392}, {35791396.0f, INT32_MAX}};
     for (const auto& c : cases) EXPECT_EQ(scheduler_to_tick(c.seconds), c.ticks) << c.seconds;
     EXPECT_FLOAT_EQ(scheduler_to_time(60), 60 * 0.016666668f);
 }
@@ -226,6 +229,21 @@ TEST_F(SchedulerTest, RepeatsFirstThenOneShotsByDueThenInsertion) {
         }
     }
     EXPECT_EQ(calls, expect);
+}
+
+TEST_F(SchedulerTest, DelaysBeyondInt32TicksWaitForeverAndNotANumberIsNoDelay) {
+    static char far[] = "far", huge[] = "huge", none[] = "nan", next[] = "next";
+    for (int i = 0; i < 10; ++i) scheduler_update(BATTLE_TICK_SECONDS);
+    scheduler_add(4.0e7f, note, far, far);     // due INT32_MAX, not wrapped into the past
+    scheduler_add(1.0e30f, note, huge, huge);
+    scheduler_add(NAN, note, none, none);       // due now: the next tick
+    scheduler_add(0.0f, note, next, next);
+    for (int i = 0; i < 5; ++i) scheduler_update(BATTLE_TICK_SECONDS);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nan@11", "next@11"}));
+    scheduler_remove(far);  // cancelling the farthest due keeps it cancelled
+    scheduler_remove(huge);
+    for (int i = 0; i < 5; ++i) scheduler_update(BATTLE_TICK_SECONDS);
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(SchedulerTest, DueDRunsInTickDPlusOne) {

@@ -272,3 +272,122 @@ TEST_F(ActionTest, AnActionRunsOnOneNodeAtATime)
     EXPECT_FLOAT_EQ(20, other->getPositionX());
     seq->release();
 }
+
+TEST_F(ActionTest, SequenceAndSpawnFromListsAndVectors)
+{
+    // Moves of 1, 10 and 100 along x, 0.1 s each: a sequence lasts their sum, a spawn the longest.
+    auto moves = [](int count) {
+        Vector<FiniteTimeAction*> v;
+        for (int i = 0, dx = 1; i < count; ++i, dx *= 10) v.pushBack(MoveBy::create(0.1f, Vec2(dx, 0)));
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        float duration;
+        float endX;
+    } cases[] = {
+        {"Sequence list of one", [&] { return Sequence::create(moves(1).at(0), nullptr); }, 0.1f, 1},
+        {"Sequence list of three",
+         [&] {
+             auto m = moves(3);
+             return Sequence::create(m.at(0), m.at(1), m.at(2), nullptr);
+         },
+         0.3f, 111},
+        {"Sequence vector of one", [&] { return Sequence::create(moves(1)); }, 0.1f, 1},
+        {"Sequence vector of three", [&] { return Sequence::create(moves(3)); }, 0.3f, 111},
+        {"Spawn list of one", [&] { return Spawn::create(moves(1).at(0), nullptr); }, 0.1f, 1},
+        {"Spawn list of three",
+         [&] {
+             auto m = moves(3);
+             return Spawn::create(m.at(0), m.at(1), m.at(2), nullptr);
+         },
+         0.1f, 111},
+        {"Spawn vector of one", [&] { return Spawn::create(moves(1)); }, 0.1f, 1},
+        {"Spawn vector of three", [&] { return Spawn::create(moves(3)); }, 0.1f, 111},
+    };
+    for (auto& c : cases) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        FiniteTimeAction* action = c.make();
+        ASSERT_NE(nullptr, action) << c.name;
+        EXPECT_NEAR(c.duration, action->getDuration(), 1e-6) << c.name;
+        n->runAction(action);
+        step(0.1f, 6);
+        EXPECT_NEAR(c.endX, n->getPositionX(), 1e-4) << c.name;
+        EXPECT_EQ(0, n->getNumberOfRunningActions()) << c.name;
+        n->removeFromParent();
+    }
+    EXPECT_EQ(nullptr, Sequence::create(Vector<FiniteTimeAction*>()));
+    EXPECT_EQ(nullptr, Spawn::create(Vector<FiniteTimeAction*>()));
+}
+
+TEST_F(ActionTest, PathActionsKeepMovesMadeByOthers)
+{
+    ccBezierConfig straight;
+    straight.controlPoint_1 = Vec2(100.0f / 3, 0);
+    straight.controlPoint_2 = Vec2(200.0f / 3, 0);
+    straight.endPosition = Vec2(100, 0);
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+    } cases[] = {
+        {"MoveBy", [] { return MoveBy::create(1.0f, Vec2(100, 0)); }},
+        {"JumpBy", [] { return JumpBy::create(1.0f, Vec2(100, 0), 0, 1); }},
+        {"BezierBy", [&] { return BezierBy::create(1.0f, straight); }},
+    };
+    for (auto& c : cases) {
+        auto* n = Node::create();
+        scene->addChild(n);
+        n->runAction(c.make());
+        step(0.0f);
+        step(0.5f);
+        EXPECT_NEAR(50, n->getPositionX(), 1e-3) << c.name;
+        n->setPosition(n->getPosition() + Vec2(0, 7));  // someone else moves the node midway
+        step(0.5f);
+        EXPECT_NEAR(100, n->getPositionX(), 1e-3) << c.name;
+        EXPECT_NEAR(7, n->getPositionY(), 1e-3) << c.name;
+        n->removeFromParent();
+    }
+}
+
+TEST_F(ActionTest, ReplacingInnerActionsAndForcedTargets)
+{
+    auto* repeat = Repeat::create(MoveBy::create(0.1f, Vec2(1, 0)), 2);
+    // Setting the action it already holds must not release it.
+    auto* inner = repeat->getInnerAction();
+    unsigned before = inner->getReferenceCount();
+    repeat->setInnerAction(inner);
+    EXPECT_EQ(before, inner->getReferenceCount());
+    auto* replacement = MoveBy::create(0.1f, Vec2(5, 0));
+    repeat->setInnerAction(replacement);
+    EXPECT_EQ(replacement, repeat->getInnerAction());
+    node->runAction(repeat);
+    step(0.1f, 4);
+    EXPECT_NEAR(10, node->getPositionX(), 1e-4);
+
+    auto* forever = RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0)));
+    auto* foreverInner = forever->getInnerAction();
+    before = foreverInner->getReferenceCount();
+    forever->setInnerAction(foreverInner);
+    EXPECT_EQ(before, foreverInner->getReferenceCount());
+    forever->setInnerAction(MoveBy::create(0.1f, Vec2(0, 2)));
+    auto* walker = Node::create();
+    scene->addChild(walker);
+    walker->runAction(forever);
+    step(0.1f, 3);
+    EXPECT_NEAR(0, walker->getPositionX(), 1e-4);
+    EXPECT_GT(walker->getPositionY(), 0);
+
+    auto* first = Node::create();
+    auto* second = Node::create();
+    scene->addChild(first);
+    scene->addChild(second);
+    auto* targeted = TargetedAction::create(first, MoveBy::create(0.1f, Vec2(3, 0)));
+    targeted->setForcedTarget(second);
+    EXPECT_EQ(second, targeted->getForcedTarget());
+    node->runAction(targeted);
+    step(0.1f, 3);
+    EXPECT_FLOAT_EQ(0, first->getPositionX());
+    EXPECT_FLOAT_EQ(3, second->getPositionX());
+}

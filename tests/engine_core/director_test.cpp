@@ -2,49 +2,6 @@
 
 using namespace cocos2d;
 
-namespace {
-// A scene that records its life-cycle calls.
-class RecordingScene : public Scene {
-public:
-    static RecordingScene* create(const std::string& name, Journal* j)
-    {
-        auto* s = new RecordingScene();
-        s->init();
-        s->autorelease();
-        s->_label = name;
-        s->_journal = j;
-        return s;
-    }
-    void onEnter() override
-    {
-        Scene::onEnter();
-        _journal->add(_label + ".enter");
-    }
-    void onEnterTransitionDidFinish() override
-    {
-        Scene::onEnterTransitionDidFinish();
-        _journal->add(_label + ".finish");
-    }
-    void onExitTransitionDidStart() override
-    {
-        Scene::onExitTransitionDidStart();
-        _journal->add(_label + ".exitStart");
-    }
-    void onExit() override
-    {
-        Scene::onExit();
-        _journal->add(_label + ".exit");
-    }
-    void cleanup() override
-    {
-        Scene::cleanup();
-        _journal->add(_label + ".cleanup");
-    }
-    std::string _label;
-    Journal* _journal = nullptr;
-};
-} // namespace
-
 TEST_F(EngineTest, FrameOrderIsActionsUpdatesPostedSwitchDrawPool)
 {
     Journal j;

@@ -2,6 +2,19 @@
 
 using namespace cocos2d;
 
+namespace {
+// Registers a one-by-one touch listener that counts the touches it is given and claims them.
+void countTouchBegins(int* began)
+{
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [began](Touch*, Event*) {
+        ++*began;
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+}
+} // namespace
+
 TEST_F(EngineTest, DesignResolutionPolicies)
 {
     struct Case {
@@ -80,12 +93,7 @@ TEST_F(EngineTest, TooManyTouchesAreIgnored)
 {
     runScene();
     int began = 0;
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++began;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    countTouchBegins(&began);
     std::vector<intptr_t> ids;
     std::vector<float> xs, ys;
     for (int i = 0; i < EventTouch::MAX_TOUCHES + 3; ++i) {
@@ -107,12 +115,7 @@ TEST_F(EngineTest, EmptyOrMissingTouchArraysAreIgnored)
 {
     runScene();
     int began = 0;
-    auto* l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) {
-        ++began;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+    countTouchBegins(&began);
     auto* view = director()->getOpenGLView();
     intptr_t id = 1;
     float x = 0, y = 0;

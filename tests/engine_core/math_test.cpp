@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -59,6 +61,39 @@ TEST(Mat4, MultiplyInverseAndTransform)
     EXPECT_NEAR(1, back.x, 1e-5);
     EXPECT_NEAR(1, back.y, 1e-5);
     EXPECT_TRUE((m * inv).isIdentity() || std::fabs((m * inv).m[0] - 1) < 1e-5);
+}
+
+TEST(Mat4, DeterminantAndInverseOfGeneralMatrices)
+{
+    const float general[16] = {2, 1, 0, 3, 0, 1, 4, 1, 1, 0, 1, 2, 5, 2, 0, 1};  // every row and column used
+    const float singular[16] = {1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 0, 1, 0};  // column 2 = 2 x column 1
+    Mat4 scale, rot;
+    Mat4::createScale(2, 3, 4, &scale);
+    Mat4::createRotationZ(0.7f, &rot);
+    struct Case {
+        const char* name;
+        Mat4 m;
+        float determinant;
+    } cases[] = {
+        {"identity", Mat4::IDENTITY, 1},
+        {"scale", scale, 24},
+        {"rotation", rot, 1},
+        {"general", Mat4(general), -40},
+        {"singular", Mat4(singular), 0},
+    };
+    for (auto& c : cases) {
+        EXPECT_NEAR(c.determinant, c.m.determinant(), 1e-4) << c.name;
+        Mat4 inv = c.m;
+        bool invertible = inv.inverse();
+        EXPECT_EQ(c.determinant != 0, invertible) << c.name;
+        if (!invertible) {
+            // A singular matrix is left as it was.
+            EXPECT_EQ(0, std::memcmp(c.m.m, inv.m, sizeof(inv.m))) << c.name;
+            continue;
+        }
+        Mat4 product = c.m * inv;
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(Mat4::IDENTITY.m[i], product.m[i], 1e-5) << c.name << " " << i;
+    }
 }
 
 TEST(AffineTransform, ConcatInvertAndRect)

@@ -38,6 +38,24 @@ public:
     void update(float) override { _journal->add(getName() + ".update"); }
     Journal* _journal = nullptr;
 };
+
+// A node that records its name in a journal when it is drawn.
+class DrawnNode : public Node {
+public:
+    static DrawnNode* create(const std::string& name, Journal* journal)
+    {
+        auto* d = new DrawnNode();
+        d->init();
+        d->autorelease();
+        d->setName(name);
+        d->_journal = journal;
+        return d;
+    }
+    void draw(Renderer*, const Mat4&, uint32_t) override { _journal->add(getName()); }
+
+private:
+    Journal* _journal = nullptr;
+};
 } // namespace
 
 TEST_F(EngineTest, ChildrenSortByZOrderThenArrival)
@@ -283,19 +301,7 @@ TEST_F(EngineTest, BoundingBoxAndUserData)
 TEST_F(EngineTest, VisitDrawsChildrenInOrderAroundTheParent)
 {
     Journal j;
-    class Drawn : public Node {
-    public:
-        Journal* j = nullptr;
-        void draw(Renderer*, const Mat4&, uint32_t) override { j->add(getName()); }
-    };
-    auto make = [&](const std::string& name) {
-        auto* d = new Drawn();
-        d->init();
-        d->autorelease();
-        d->setName(name);
-        d->j = &j;
-        return d;
-    };
+    auto make = [&](const std::string& name) { return DrawnNode::create(name, &j); };
     auto* scene = runScene();
     auto* p = make("p");
     scene->addChild(p);
@@ -313,19 +319,7 @@ TEST_F(EngineTest, VisitDrawsChildrenInOrderAroundTheParent)
 TEST_F(EngineTest, ProtectedChildrenAreEnteredDrawnAndCleanedUp)
 {
     Journal j;
-    class Drawn : public Node {
-    public:
-        Journal* j = nullptr;
-        void draw(Renderer*, const Mat4&, uint32_t) override { j->add(getName()); }
-    };
-    auto make = [&](const std::string& name) {
-        auto* d = new Drawn();
-        d->init();
-        d->autorelease();
-        d->setName(name);
-        d->j = &j;
-        return d;
-    };
+    auto make = [&](const std::string& name) { return DrawnNode::create(name, &j); };
     auto* scene = runScene();
     auto* p = ProtectedNode::create();
     auto* prot = make("protected");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCFileUtilsLinux.h"
+#include "plist_bytes.h"
 #include "temp_dir.h"
 
 using namespace cocos2d;
@@ -170,17 +171,6 @@ TEST_F(FileUtilsTest, DataStringAndFileData)
     EXPECT_EQ(size, 0);
     EXPECT_EQ(fu->getFileData("nothing.txt", "rb", nullptr), nullptr);
     EXPECT_EQ(fu->getFileSize("bin.dat"), 3);
-}
-
-std::string binaryPlist(plist_t root)
-{
-    char* bin = nullptr;
-    uint32_t len = 0;
-    plist_to_bin(root, &bin, &len);
-    std::string out(bin, len);
-    plist_to_bin_free(bin);
-    plist_free(root);
-    return out;
 }
 
 TEST_F(FileUtilsTest, PropertyLists)

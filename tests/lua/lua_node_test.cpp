@@ -4,6 +4,7 @@
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "2d/CCLabel.h"
+#include "2d/CCMenuItem.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 
@@ -193,4 +194,45 @@ TEST_F(LuaNodeTest, TheDemoMainScriptShowsASceneWithALabel)
     EXPECT_TRUE(hasLabel);
     EXPECT_FALSE(logContains("[LUA ERROR]"));
     FileUtils::destroyInstance();
+}
+
+TEST_F(LuaNodeTest, AMenuItemsScriptTapHandlerHearsItsActivation)
+{
+    int callbacks = 0;
+    auto* item = MenuItem::create([&](Ref*) { ++callbacks; });
+    item->retain();
+    item->setTag(42);
+    stack()->pushObject(item, "cc.MenuItem");
+    lua_setglobal(L(), "item");
+    // 1 is the menu-clicked kind of handler.
+    eval(R"(
+        taps = {}
+        ScriptHandlerMgr:getInstance():registerScriptHandler(item, function(tag, sender)
+            taps[#taps + 1] = tostring(tag) .. ":" .. tostring(sender == item)
+        end, 1)
+    )");
+    const int top = lua_gettop(L());
+    item->activate();
+    EXPECT_EQ(top, lua_gettop(L()));
+    EXPECT_EQ("42:true", eval("return table.concat(taps, ',')"));
+    EXPECT_EQ(1, callbacks);
+
+    // A disabled item is not activated; an enabled one again is.
+    item->setEnabled(false);
+    item->activate();
+    item->setEnabled(true);
+    item->activate();
+    EXPECT_EQ("42:true,42:true", eval("return table.concat(taps, ',')"));
+    EXPECT_EQ(2, callbacks);
+
+    // A failing handler is reported, not fatal; without a handler nothing runs.
+    eval("ScriptHandlerMgr:getInstance():registerScriptHandler(item, function() error('tap failed') end, 1)");
+    item->activate();
+    EXPECT_TRUE(logContains("tap failed"));
+    eval("ScriptHandlerMgr:getInstance():unregisterScriptHandler(item, 1)");
+    item->activate();
+    EXPECT_EQ(4, callbacks);
+    EXPECT_EQ("42:true,42:true", eval("return table.concat(taps, ',')"));
+    eval("item = nil; collectgarbage()");
+    item->release();
 }

@@ -2,6 +2,9 @@
 // socket, and results come back through the scheduler's queue of functions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "AlertView.h"
 #include "MessageBox2.h"
 #include "cocos2d.h"
 #include "net_test_util.h"
@@ -114,4 +117,42 @@ TEST_F(EngineServices, TheConnectDialogIsTheEnginesTwoButtonAlert)
     EXPECT_EQ(15u, imp->queuedBytes());
     setAlertViewPresenter(nullptr);
     for (auto* d : delegates) d->release();
+}
+
+TEST_F(EngineServices, AFrozenAccountBringsTheOneButtonNotice)
+{
+    unsetenv("TULSK_DIALOG_ANSWER");
+    platform::AlertViews::install();
+    platform::AlertViews::clear();
+    LoopbackServer server;
+    ASSERT_EQ("", lua.run("setSocketIpAndPort('127.0.0.1', " + std::to_string(server.port) + ")"));
+    ASSERT_EQ("", lua.run("local p = pkg_interface.DataCacheWrapper.create(); p:beginWrite(5); p:endWrite(); "
+                          "p:sendDataToNetWork()"));
+    ASSERT_TRUE(server.acceptClient());
+    // A system message with code 20: the account is frozen.
+    server.sendBytes(frame(2, hex("09 05 01 04 01 04 14")));
+    for (int i = 0; i < 500 && platform::AlertViews::shown().empty(); ++i) {
+        cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto shown = platform::AlertViews::shown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(1, shown[0].buttonCount);
+    EXPECT_TRUE(shown[0].hasTitle);
+    EXPECT_EQ("提示", shown[0].title);
+    EXPECT_TRUE(shown[0].hasMessage);
+    EXPECT_EQ("帐号冻结，请与客服联系", shown[0].message);
+    EXPECT_EQ("OK", shown[0].okText);
+    EXPECT_EQ("", shown[0].cancelText);
+    EXPECT_EQ(-1, shown[0].answer);
+    // The message is the client's, not the scripts'.
+    EXPECT_EQ("", lua.run("assert(#got == 0)"));
+    // Only its one button closes it.
+    EXPECT_FALSE(platform::AlertViews::press(shown[0].id, 1));
+    EXPECT_TRUE(platform::AlertViews::press(shown[0].id, 0));
+    EXPECT_TRUE(platform::AlertViews::waiting().empty());
+    cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+    platform::AlertViews::clear();
+    setAlertViewPresenter(nullptr);
+    cocos2d::setMessageBoxPresenter(nullptr);
 }

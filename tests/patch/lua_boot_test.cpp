@@ -1,11 +1,13 @@
 #include "scene_fixture.h"
 
 #include <fstream>
+#include <thread>
 
 #include "CCLuaEngine.h"
 #include "ArchivesCheckScene.h"
 #include "LuaBoot.h"
 #include "ThirdpartySdk.h"
+#include "LoopbackHttpServer.h"
 #include "UrlOpener.h"
 #include "patch/PatchCheckState.h"
 
@@ -191,4 +193,40 @@ TEST_F(LuaBootTest, AggregatorStandInReadsItsConfigFromThePackage)
     EXPECT_EQ("500017", thirdparty_get_channel_id());
     EXPECT_EQ("other", plughub::AgentManager::getInstance()->getCustomParam());
     plughub::AgentManager::reset();
+}
+
+// The scene, the patch thread and the boot together: after a soft restart the client checks again
+// and boots a fresh Lua state.
+TEST_F(LuaBootTest, SoftRestartChecksAndBootsAgainWithAFreshState)
+{
+    LoopbackHttpServer server;
+    server.set("/v.php", 200, R"({"server_list":[{"name":"a","host":"h"}],"patch_list":[]})");
+    std::ofstream(writable + "UserDefault.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>"
+                                                << "<patch_server>" << server.url("/v.php") << "</patch_server>"
+                                                << "</userDefaultRoot>\n";
+    UserDefault::destroyInstance();
+    PlugHubListener::g_isReady = true;
+    ArchivesCheckScene::resetProcessState();
+    ArchivesCheckScene::setBootFunction(nullptr);
+    director()->replaceScene(ArchivesCheckScene::scene());
+    auto stepUntilMainRan = [&] {
+        for (int i = 0; i < 3000 && (globalInt("MAIN_RAN") != 1 || globalType("KEPT") != "nil"); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    // Before the first boot there may be no engine yet: MAIN_RAN reads -1 from a fresh state.
+    stepUntilMainRan();
+    ASSERT_EQ(1, globalInt("MAIN_RAN"));
+    EXPECT_EQ("table", globalType("server_list"));
+    luaL_dostring(L(), "KEPT = 1");
+
+    director()->resetWithScene(ArchivesCheckScene::scene());
+    step();
+    EXPECT_EQ(1, globalInt("KEPT")) << "the old state lives until the next boot";
+    stepUntilMainRan();
+    EXPECT_EQ(1, globalInt("MAIN_RAN"));
+    EXPECT_EQ("nil", globalType("KEPT"));
+    EXPECT_EQ(2u, server.requestCount("/v.php"));
+    PlugHubListener::g_isReady = false;
 }

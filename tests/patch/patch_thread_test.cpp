@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -197,9 +198,29 @@ TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
     cocos2d::Data data = cocos2d::PatchManager::getInstance()->getDataFromFile("src/patched.lua");
     EXPECT_EQ("print('patched')", std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()));
 
-    // A second check finds the archive in place and downloads nothing.
+    // A second check finds the archive in place, downloads nothing and does not open it again.
+    // Open handles of the archive itself (other descriptors come and go with the server's threads).
+    auto openFiles = [&] {
+        int n = 0;
+        DIR* dir = opendir("/proc/self/fd");
+        while (dirent* e = dir ? readdir(dir) : nullptr) {
+            char target[4096];
+            std::string link = std::string("/proc/self/fd/") + e->d_name;
+            ssize_t len = readlink(link.c_str(), target, sizeof(target) - 1);
+            if (len > 0 && std::string(target, static_cast<size_t>(len)) == patchDir + "res.data") {
+                ++n;
+            }
+        }
+        if (dir) {
+            closedir(dir);
+        }
+        return n;
+    };
+    int before = openFiles();
+    EXPECT_EQ(1, before);
     PatchCheckJob again = job(server.url("/v.php"));
     run(again);
+    EXPECT_EQ(before, openFiles());
     EXPECT_STREQ(patch_status::kFinished, again.state->status.load());
     EXPECT_EQ(1u, server.requestCount("/files/pack1.zip"));
     EXPECT_EQ(0, again.state->toDownload.load());

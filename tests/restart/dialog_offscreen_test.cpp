@@ -222,3 +222,33 @@ TEST_F(DialogOverlayTest, NewestDialogIsOnTopAndTheNextShowsWhenItGoes)
     drawFrames();
     EXPECT_EQ(answers, "secondfirst");
 }
+
+TEST_F(DialogOverlayTest, TheNoticeIsDrawnWithOneButtonAcrossThePanelAndClosedByIt)
+{
+    MessageBox("帐号冻结，请与客服联系", "提示");
+    ASSERT_EQ(AlertViews::shown().size(), 1u);
+    EXPECT_TRUE(AlertViews::shown()[0].overlay);
+    drawFrames();
+
+    const Rect b0 = AlertViews::drawnButtonRect(0);
+    ASSERT_GT(b0.size.width, 0);
+    EXPECT_EQ(AlertViews::drawnButtonRect(1).size.width, 0);
+    // One button, in the first button's colour from edge to edge, with its text in the middle.
+    EXPECT_TRUE(close(at(b0.getMinX() + 3, b0.getMinY() + 3), kButton0));
+    EXPECT_TRUE(close(at(b0.getMaxX() - 3, b0.getMaxY() - 3), kButton0));
+    EXPECT_TRUE(close(at(b0.getMidX(), b0.getMinY() + 3), kButton0));
+    EXPECT_GT(brightPixels(Rect(b0.getMidX() - 30, b0.getMidY() - 16, 60, 32)), 10);
+    // Title and message above it.
+    EXPECT_GT(brightPixels(Rect(b0.getMinX() + 10, b0.getMaxY() + 2, b0.size.width - 20, 150)), 100);
+
+    // A tap beside the button is taken by the notice and does nothing.
+    tap(Rect(b0.getMinX() - 40, b0.getMinY(), 10, 10));
+    drawFrames();
+    EXPECT_EQ(AlertViews::waiting().size(), 1u);
+    tap(b0);
+    drawFrames(2);
+    EXPECT_TRUE(AlertViews::waiting().empty());
+    EXPECT_EQ(AlertViews::shown()[0].answer, 0);
+    EXPECT_EQ(AlertViews::drawnButtonRect(0).size.width, 0);
+    EXPECT_TRUE(close(at(640, 384), {200, 0, 0}));
+}

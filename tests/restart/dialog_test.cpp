@@ -161,3 +161,65 @@ TEST_F(DialogTest, AnAnswerSurvivesASoftRestart)
     step(3);  // the restart frame, then the new scene
     EXPECT_EQ(j.joined(), "ok,cancel");
 }
+
+TEST_F(DialogTest, TheOneButtonNoticeIsRecordedAndClosedByItsOnlyButton)
+{
+    MessageBox("帐号冻结，请与客服联系", "提示");
+    MessageBox(nullptr, nullptr);
+    auto all = AlertViews::shown();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].buttonCount, 1);
+    EXPECT_TRUE(all[0].hasTitle);
+    EXPECT_EQ(all[0].title, "提示");
+    EXPECT_TRUE(all[0].hasMessage);
+    EXPECT_EQ(all[0].message, "帐号冻结，请与客服联系");
+    EXPECT_EQ(all[0].okText, "OK");
+    EXPECT_EQ(all[0].cancelText, "");
+    EXPECT_FALSE(all[0].overlay);
+    EXPECT_FALSE(all[1].hasTitle);
+    EXPECT_FALSE(all[1].hasMessage);
+    EXPECT_EQ(all[1].buttonCount, 1);
+
+    // There is no second button to press.
+    EXPECT_FALSE(AlertViews::press(all[0].id, 1));
+    EXPECT_FALSE(AlertViews::pressNewest(1));
+    EXPECT_EQ(AlertViews::waiting().size(), 2u);
+    EXPECT_TRUE(AlertViews::press(all[0].id, 0));
+    EXPECT_TRUE(AlertViews::pressNewest(0));
+    EXPECT_FALSE(AlertViews::press(all[0].id, 0));
+    step(2);
+    EXPECT_TRUE(AlertViews::waiting().empty());
+    EXPECT_EQ(AlertViews::shown()[0].answer, 0);
+    // Two-button dialogs shown meanwhile keep both buttons.
+    show();
+    EXPECT_TRUE(AlertViews::pressNewest(1));
+    step(2);
+    EXPECT_EQ(j.joined(), "cancel");
+}
+
+TEST_F(DialogTest, TheEnvironmentAnswersTheNoticeWithItsOnlyButton)
+{
+    const struct {
+        const char* value;
+        int answer;
+    } cases[] = {{"ok", 0}, {"cancel", 0}, {"maybe", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        AlertViews::clear();
+        setenv("TULSK_DIALOG_ANSWER", c.value, 1);
+        MessageBox("m", "t");
+        EXPECT_EQ(AlertViews::waiting().size(), 1u);
+        step(2);
+        EXPECT_EQ(AlertViews::shown().back().answer, c.answer);
+    }
+}
+
+TEST_F(DialogTest, WithoutAnAlertViewTheNoticeIsOnlyLogged)
+{
+    setMessageBoxPresenter(nullptr);
+    MessageBox("m", "t");
+    EXPECT_TRUE(AlertViews::shown().empty());
+    AlertViews::install();
+    MessageBox("m", "t");
+    EXPECT_EQ(AlertViews::shown().size(), 1u);
+}

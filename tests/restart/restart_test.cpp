@@ -8,47 +8,6 @@
 using namespace cocos2d;
 
 namespace {
-// A scene that records its life-cycle calls.
-class RecordingScene : public Scene {
-public:
-    static RecordingScene* create(const std::string& name, Journal* j)
-    {
-        auto* s = new RecordingScene();
-        s->init();
-        s->autorelease();
-        s->_label = name;
-        s->_journal = j;
-        return s;
-    }
-    void onEnter() override
-    {
-        Scene::onEnter();
-        _journal->add(_label + ".enter");
-    }
-    void onEnterTransitionDidFinish() override
-    {
-        Scene::onEnterTransitionDidFinish();
-        _journal->add(_label + ".finish");
-    }
-    void onExitTransitionDidStart() override
-    {
-        Scene::onExitTransitionDidStart();
-        _journal->add(_label + ".exitStart");
-    }
-    void onExit() override
-    {
-        Scene::onExit();
-        _journal->add(_label + ".exit");
-    }
-    void cleanup() override
-    {
-        Scene::cleanup();
-        _journal->add(_label + ".cleanup");
-    }
-    std::string _label;
-    Journal* _journal = nullptr;
-};
-
 struct Ticker : Ref {
     int* count;
     void update(float) { ++*count; }
@@ -277,4 +236,47 @@ TEST_F(DirectorTest, AsynchronousTextureLoadsInFlightSurviveARestart)
     EXPECT_NE(loaded, nullptr);
     EXPECT_EQ(TextureCache::getInstance()->getPendingAsyncCount(), 0u);
     TextureCache::getInstance()->removeAllTextures();
+}
+
+TEST_F(DirectorTest, TheDirectorHasItsOwnTextureCacheFromTheStart)
+{
+    // Nothing asked TextureCache for its instance yet.
+    TextureCache* cache = director()->getTextureCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), cache);
+    EXPECT_EQ(director()->getTextureCache(), cache);
+
+    // Another cache set on the director is the one answered, and it is kept alive by the director.
+    auto* other = new TextureCache();
+    director()->setTextureCache(other);
+    other->release();
+    EXPECT_EQ(director()->getTextureCache(), other);
+    EXPECT_EQ(TextureCache::getInstance(), other);
+    EXPECT_EQ(other->getReferenceCount(), 1u);
+
+    // Taken away, the next getInstance makes a new one for the director.
+    director()->setTextureCache(nullptr);
+    EXPECT_EQ(director()->getTextureCache(), nullptr);
+    TextureCache* made = TextureCache::getInstance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(director()->getTextureCache(), made);
+}
+
+TEST_F(DirectorTest, ANewDirectorHasAFreshTextureCache)
+{
+    TempDir dir;
+    std::vector<unsigned char> px(2 * 2 * 4, 90);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 2, 2, 8, false));
+    auto* cache = director()->getTextureCache();
+    EXPECT_NE(cache->addImage(image, "key"), nullptr);
+    image->release();
+    cache->retain();  // to look at it after its director went
+    Director::destroyInstance();
+    EXPECT_EQ(cache->getReferenceCount(), 1u);  // the director let go of it
+    cache->release();
+
+    makeDirector(Size(1136, 640));
+    ASSERT_NE(director()->getTextureCache(), nullptr);
+    EXPECT_EQ(director()->getTextureCache()->getTextureForKey("key"), nullptr);
 }

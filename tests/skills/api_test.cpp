@@ -378,6 +378,17 @@ TEST_F(ApiTest, StageSoundsCooldownAndEvents) {
     EXPECT_EQ(skill_get_cd(king), 89);
     bf.casting = -1;
     skill_release(king);
+    // Cooldowns a script computes beyond int32 ticks are held at its ends; not a number is none.
+    const struct {
+        const char* script;
+        int32_t left;
+    } extremes[] = {{"SetCooldown(1e30)\n", INT32_MAX - scheduler_tick()},
+                    {"SetCooldown(-1e30)\n", 0},
+                    {"SetCooldown(0/0)\n", 0}};
+    for (const auto& c : extremes) {
+        skill* e = run(c.script);
+        EXPECT_EQ(skill_get_cd(e), c.left) << c.script;
+    }
 }
 
 TEST_F(ApiTest, RandAndPrint) {

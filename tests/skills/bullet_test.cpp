@@ -79,6 +79,21 @@ TEST_F(BulletTest, ArrivalAppliesDamageLifeStealHealPowerAndBuffers) {
     EXPECT_TRUE(lines("roleHit").empty());
 }
 
+TEST_F(BulletTest, LifeStealBeyondInt64HealsTheCasterToItsMaximum) {
+    // Found by fuzzing: a life steal rate and a critical hit from a setup's extremes made the
+    // stolen share overflow its conversion to int64.
+    A->stats.healthsteal = INT32_MAX;
+    A->stats.crit_rate = 1000;   // always critical
+    A->stats.crit_hurt = INT32_MAX;
+    A->hp = 10;
+    A->hpMax = 1000;
+    E->hp = E->hpMax = INT64_MAX;
+    bullet* b = bullet_new(&bf, BULLET_PLAIN, A->id, INT32_MAX, 0, 0);
+    buller_attach(b, A, E, 0, 0);
+    EXPECT_EQ(A->hp, 1000);
+    EXPECT_EQ(E->hp, INT64_MAX - static_cast<int64_t>(INT32_MAX) * INT32_MAX / 100);
+}
+
 TEST_F(BulletTest, ATargetGoneBeforeArrivalOnlyGivesBackWhatTheBulletHeld) {
     buffer_script(5002, "addEffect(buffer, 16)\nduration = 10\n");
     int32_t slot = record_next_id(&bf, A->id, "shot");

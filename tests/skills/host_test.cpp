@@ -253,6 +253,12 @@ TEST_F(SkillTest, Cooldown) {
     EXPECT_EQ(skill_get_cd(s), 239);
     ticks(300);
     EXPECT_EQ(skill_get_cd(s), 0);
+    // Cooldowns from numbers beyond int32 ticks are held at its ends: never undone by wrapping.
+    skill_set_cd(s, INT32_MAX);
+    EXPECT_EQ(s->cooldown_end, INT32_MAX);
+    EXPECT_EQ(skill_get_cd(s), INT32_MAX - scheduler_tick());
+    skill_set_cd(s, INT32_MIN);
+    EXPECT_EQ(skill_get_cd(s), 0);
     skill_release(s);
 }
 

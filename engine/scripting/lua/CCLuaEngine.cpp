@@ -1,6 +1,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBasicConversions.h"
+#include "2d/CCMenuItem.h"
 
 namespace cocos2d {
 
@@ -101,6 +102,8 @@ int LuaEngine::sendEvent(ScriptEvent* evt)
         return handleNodeEvent(evt->data);
     case kScheduleEvent:
         return handleScheduler(evt->data);
+    case kMenuClickedEvent:
+        return handleMenuClickedEvent(evt->data);
     default:
         return 0;
     }
@@ -148,6 +151,24 @@ int LuaEngine::handleScheduler(void* data)
         return 0;
     }
     return executeSchedule(schedule->handler, schedule->elapse, static_cast<Node*>(schedule->node));
+}
+
+// The tap handler of a menu item gets the item's tag and the item.
+int LuaEngine::handleMenuClickedEvent(void* data)
+{
+    auto* basic = static_cast<BasicScriptData*>(data);
+    if (!basic || !basic->nativeObject) {
+        return 0;
+    }
+    auto* item = static_cast<MenuItem*>(basic->nativeObject);
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(item, ScriptHandlerMgr::HandlerType::MENU_CLICKED);
+    if (handler == 0) {
+        return 0;
+    }
+    _stack->pushInt(item->getTag());
+    _stack->pushObject(item, "cc.MenuItem");
+    // The stack is left as it was: the tap may come from a script's own call to activate().
+    return _stack->executeFunctionByHandler(handler, 2);
 }
 
 int LuaEngine::executeEvent(int handler, const char* eventName, Ref* eventSource, const char* eventSourceClassName)

@@ -36,6 +36,7 @@ public:
     // Calls the node's NODE handler with the event's name.
     int handleNodeEvent(void* data);
     int handleScheduler(void* data);
+    int handleMenuClickedEvent(void* data);
 
     // Calls the handler registered for the object and kind, if any, with the object's event name.
     int executeEvent(int handler, const char* eventName, Ref* eventSource = nullptr,

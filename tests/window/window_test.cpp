@@ -1,0 +1,230 @@
+// Window mode on a real X server. There is no display on the build machines, so every test runs
+// under `xvfb-run -a` (a virtual X server) and is skipped where xvfb-run is not installed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <SDL.h>
+
+#include "cocos2d.h"
+#include "platform/CCGLViewSDL.h"
+
+using namespace cocos2d;
+
+namespace {
+
+bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// xvfb-run -a picks a free display number, but two started at the same moment can pick the same
+// one: the tests, which CTest may run in parallel, start their servers one at a time.
+std::string xvfbRun()
+{
+    return "flock '" + std::string(TULSK_BINARY_DIR) + "/xvfb-run.lock' xvfb-run -a ";
+}
+
+// Runs a shell command; its exit status, or -1 when it did not exit.
+int run(const std::string& command)
+{
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/tulsk-window-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        path = made ? std::string(made) + "/" : std::string();
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// SDL's X11 video opens a D-Bus connection that lives as long as the process; LeakSanitizer (in
+// sanitizer builds) reports it at exit. The processes started under the X server get LSAN_OPTIONS
+// whose suppressions are the test's own (if any) plus that one. Returns the variable assignment
+// to put before a command.
+std::string leakOptions(const std::string& dir)
+{
+    std::string options;
+    std::string suppressions = "leak:libdbus-1.so\n";
+    if (const char* current = std::getenv("LSAN_OPTIONS")) {
+        std::stringstream in(current);
+        std::string option;
+        while (std::getline(in, option, ':')) {
+            if (option.rfind("suppressions=", 0) == 0) {
+                suppressions += readAll(option.substr(13)) + "\n";
+            } else if (!option.empty()) {
+                options += option + ":";
+            }
+        }
+    }
+    const std::string file = dir + "lsan.supp";
+    std::ofstream(file) << suppressions;
+    return "LSAN_OPTIONS='" + options + "suppressions=" + file + "' ";
+}
+
+std::string selfPath()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+// Set in the copy of this program that runs inside the virtual X server.
+const char* const kInsideXvfb = "TULSK_WINDOW_TEST_INSIDE_XVFB";
+
+// Runs one test of this program again under xvfb-run and expects it to pass (its log on failure).
+void runInsideXvfb(const std::string& testName)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string log = dir.path + "log";
+    const int rc = run(leakOptions(dir.path) + kInsideXvfb + "=1 SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + selfPath() +
+                       "' --gtest_filter=" + testName + " >'" + log + "' 2>&1");
+    EXPECT_EQ(rc, 0) << readAll(log);
+}
+
+} // namespace
+
+TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
+{
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string shot = dir.path + "shot.png";
+    const std::string log = dir.path + "log";
+    const std::string command = leakOptions(dir.path) + "SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + std::string(TULSK_BINARY_DIR) +
+                                "/bin/tulsk' --resources '" + std::string(TULSK_SOURCE_DIR) +
+                                "/examples/demo' --writable '" + dir.path + "w' --display window --frames 120 "
+                                "--screenshot '" + shot + "' >'" + log + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << readAll(log);
+    // A window it was, not the fallback to offscreen.
+    EXPECT_NE(readAll(log).find("display: window"), std::string::npos) << readAll(log);
+
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(shot)) << readAll(log);
+    EXPECT_EQ(image->getWidth(), 1280);
+    EXPECT_EQ(image->getHeight(), 768);
+    const int bytesPerPixel = image->hasAlpha() ? 4 : 3;
+    ASSERT_EQ(image->getDataLen(), ssize_t(image->getWidth()) * image->getHeight() * bytesPerPixel);
+    const unsigned char* px = image->getData();
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = px + (size_t(y) * image->getWidth() + x) * bytesPerPixel;
+        return (int(p[0]) << 16) | (int(p[1]) << 8) | int(p[2]);
+    };
+    // The loading scene: a background running from dark at the top to light at the bottom, a
+    // progress bar and its text; never one flat colour (a window that showed nothing).
+    std::set<int> colours;
+    for (int y = 0; y < image->getHeight(); y += 4)
+        for (int x = 0; x < image->getWidth(); x += 4) colours.insert(pixel(x, y));
+    EXPECT_GT(colours.size(), 100u);
+    auto brightness = [&](int x, int y) {
+        int c = pixel(x, y);
+        return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+    };
+    EXPECT_LT(brightness(20, 10) + 100, brightness(20, image->getHeight() - 10));
+    image->release();
+}
+
+// Inside the virtual X server: the window's mouse is a single touch.
+TEST(WindowMode, TheMouseIsASingleTouch)
+{
+    if (!std::getenv(kInsideXvfb)) {
+        if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        runInsideXvfb("WindowMode.TheMouseIsASingleTouch");
+        return;
+    }
+    Director::destroyInstance();
+    auto* director = Director::getInstance();
+    auto* view = GLViewSDL::create(DisplayMode::WINDOW, "touch", Rect(0, 0, 1136, 640));
+    ASSERT_NE(view, nullptr) << "no window on the virtual X server";
+    ASSERT_EQ(view->getDisplayMode(), DisplayMode::WINDOW);
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
+
+    std::vector<std::string> seen;
+    auto record = [&seen](const char* what, Touch* touch) {
+        char line[96];
+        snprintf(line, sizeof(line), "%s %d %.0f,%.0f", what, touch->getID(), touch->getLocation().x,
+                 touch->getLocation().y);
+        seen.push_back(line);
+    };
+    auto* scene = Scene::create();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        record("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) { record("moved", t); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { record("ended", t); };
+    listener->onTouchCancelled = [&](Touch* t, Event*) { record("cancelled", t); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+    view->pollEvents();  // whatever the X server sent on its own
+    seen.clear();
+
+    auto push = [](Uint32 type, int x, int y, Uint8 button) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = button ? SDL_BUTTON(button) : 0;
+        } else {
+            e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    // The window's centre is the scene's centre; y grows downwards in the window, upwards in the
+    // scene. Moves without the button, and other buttons, are no touches.
+    push(SDL_MOUSEMOTION, 100, 100, 0);
+    push(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);
+    push(SDL_MOUSEBUTTONUP, 100, 100, SDL_BUTTON_RIGHT);
+    push(SDL_MOUSEBUTTONDOWN, 568, 320, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONDOWN, 568, 320, SDL_BUTTON_LEFT);  // a second press while held: still one touch
+    push(SDL_MOUSEMOTION, 568, 220, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONUP, 568, 220, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEMOTION, 600, 300, 0);
+    view->pollEvents();
+    const float perPixel = 1.0f / view->getScaleY();
+    char moved[64];
+    snprintf(moved, sizeof(moved), "%.0f,%.0f", 640.0f, 384.0f + 100 * perPixel);
+    const std::vector<std::string> expected = {"began 0 640,384", std::string("moved 0 ") + moved,
+                                               std::string("ended 0 ") + moved};
+    EXPECT_EQ(seen, expected);
+
+    // The next press is a new touch again.
+    seen.clear();
+    push(SDL_MOUSEBUTTONDOWN, 568, 320, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONUP, 568, 320, SDL_BUTTON_LEFT);
+    view->pollEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 0 640,384", "ended 0 640,384"}));
+    Director::destroyInstance();
+}
