@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "LoopbackHttpServer.h"
+#include "lcode_writer.h"
 #include "patch_fixtures.h"
 
 namespace {
@@ -100,4 +101,16 @@ TEST_F(BootEndToEnd, StoppingRedirectEndsTheClientWithoutRunningTheScripts)
     EXPECT_EQ(0, runClient(600)) << readFile(root + "out.txt");
     struct stat st;
     EXPECT_NE(0, stat((writable + "ran.txt").c_str(), &st)) << "the main script must not run";
+}
+
+TEST_F(BootEndToEnd, ShippedArchiveWithAnEncodedMainScriptRuns)
+{
+    std::string dict = lcode::makeDict({kMainScript});
+    std::string encoded;
+    ASSERT_TRUE(lcode::encode(dict, kMainScript, encoded, nullptr));
+    std::ofstream(package + "code.dic", std::ios::binary) << dict;
+    std::ofstream(package + "archives.data", std::ios::binary) << makeArchive({{"src/tulsk.lcode", encoded}});
+    setPatchServer("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/version.php");
+    EXPECT_EQ(0, runClient(200)) << readFile(root + "out.txt");
+    EXPECT_EQ("1.3.1|true|none|nil", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
 }
