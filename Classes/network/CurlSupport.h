@@ -11,8 +11,11 @@ constexpr int kHttpNoResponse = 1990216;      // no HTTP response arrived at all
 
 // curl_global_init, once per process; call it on the main thread before any transfer starts.
 void zw_curl_global_init();
-// A new easy handle for a GET of url: no signals, redirects followed (at most 4), peers verified
-// against the system's CA store. Null when libcurl cannot make one.
+// The settings every transfer of the client uses: no signals, redirects followed, peers verified
+// against the system's certificate store.
+void zw_curl_set_defaults(CURL* curl);
+// A new easy handle for a GET of url with those settings and at most 4 redirects. Null when
+// libcurl cannot make one.
 CURL* zw_curl_new_get(const std::string& url);
 // The result code of a finished transfer.
 int zw_http_result(bool transferOk, long status);

@@ -137,15 +137,6 @@ std::string localNameOf(const std::string& file)
     return rest.substr(slash + 1);
 }
 
-void configureCommon(CURL* curl)
-{
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    // Peers are verified against the system's certificate store; plain HTTP is unaffected.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-}
-
 int xferInfo(void* state, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
     return _progress_callback(state, static_cast<double>(dltotal), static_cast<double>(dlnow),
@@ -369,7 +360,7 @@ void run_patch_check(const PatchCheckJob& job)
     state.setStatus(patch_status::kChecking);
     state.setCounters(0, 0);
     std::string reply;
-    configureCommon(curl);
+    zw_curl_set_defaults(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, _write_to_buffer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
