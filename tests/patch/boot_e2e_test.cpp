@@ -11,6 +11,7 @@
 #include "LoopbackHttpServer.h"
 #include "lcode_writer.h"
 #include "patch_fixtures.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,19 +27,12 @@ class BootEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tulsk-e2e-XXXXXX";
-        root = std::string(mkdtemp(tmpl)) + "/";
+        root = dir.path();
         package = root + "package/";
         writable = root + "writable/";
         mkdir(package.c_str(), 0755);
         mkdir(writable.c_str(), 0755);
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + root + "'";
-        (void)system(cmd.c_str());
-    }
-
     void setPatchServer(const std::string& url)
     {
         std::ofstream(writable + "UserDefault.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -56,6 +50,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    TempDir dir;
     std::string root;
     std::string package;
     std::string writable;

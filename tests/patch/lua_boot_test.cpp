@@ -24,8 +24,8 @@ class LuaBootTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tulsk-boot-XXXXXX";
-        package = std::string(mkdtemp(tmpl)) + "/";
+        packageDir.reset(new TempDir());
+        package = packageDir->path();
         mkdir((package + "src").c_str(), 0755);
         std::ofstream(package + "src/tulsk.lua") << "MAIN_RAN = (MAIN_RAN or 0) + 1\n";
         SceneTest::SetUp();
@@ -42,8 +42,7 @@ protected:
         platform_set_url_opener(nullptr);
         patch_check_set_results(PatchCheckResults());
         SceneTest::TearDown();
-        std::string cmd = "rm -rf '" + package + "'";
-        (void)system(cmd.c_str());
+        packageDir.reset();
     }
     std::string resourceRoot() override { return package; }
 
@@ -63,6 +62,7 @@ protected:
         return t;
     }
 
+    std::unique_ptr<TempDir> packageDir;
     std::string package;
     RecordingUrlOpener* urls = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "patch_fixtures.h"
+#include "temp_dir.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
 
@@ -22,17 +23,10 @@ class PatchThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tulsk-patch-XXXXXX";
-        root = mkdtemp(tmpl);
-        patchDir = root + "/patch/";
+        root = dir.path();
+        patchDir = root + "patch/";
         patch_check_set_results(PatchCheckResults());
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + root + "'";
-        (void)system(cmd.c_str());
-    }
-
     PatchCheckJob job(const std::string& versionUrl)
     {
         PatchCheckJob j;
@@ -64,7 +58,8 @@ protected:
         agree.join();
     }
 
-    std::string root;
+    TempDir dir;
+    std::string root; // with a trailing "/"
     std::string patchDir;
     LoopbackHttpServer server;
 };
@@ -178,7 +173,7 @@ TEST_F(PatchThreadTest, FailedCheckKeepsEarlierResults)
 TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
 {
     std::string archive = makeArchive({{"src/patched.lua", "print('patched')"}});
-    std::string zip = makeZip(root + "/scratch.zip", {{"res.data", archive}, {"sub/", ""}, {"sub/note.txt", "hello"}});
+    std::string zip = makeZip(root + "scratch.zip", {{"res.data", archive}, {"sub/", ""}, {"sub/note.txt", "hello"}});
     server.set("/files/pack1.zip", 200, zip);
     std::string reply = "{\"baseUrl\":\"" + server.url("/files") + "\",\"patch_list\":[{\"archName\":\"res.data\",\"archSize\":"
                         + std::to_string(archive.size()) + ",\"version\":\"2\",\"file\":\"pack1.zip\",\"size\":"
@@ -229,7 +224,7 @@ TEST_F(PatchThreadTest, ZipWithArchiveIsDownloadedUnpackedAndMounted)
 TEST_F(PatchThreadTest, ZippedArchiveNameLosesOneTrailingZ)
 {
     std::string archive = makeArchive({{"res/z.txt", "zz"}});
-    std::string zip = makeZip(root + "/scratch.zip", {{"extra.data", archive}});
+    std::string zip = makeZip(root + "scratch.zip", {{"extra.data", archive}});
     server.set("/f/extra.dataz", 200, zip);
     server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":\"extra.dataz\","
                                   "\"version\":\"1\",\"file\":\"extra.dataz\",\"size\":" + std::to_string(zip.size()) + "}]}");
@@ -241,14 +236,14 @@ TEST_F(PatchThreadTest, ZippedArchiveNameLosesOneTrailingZ)
 
 TEST_F(PatchThreadTest, HostileZipItemIsRefusedAndThePackageKept)
 {
-    std::string zip = makeZip(root + "/scratch.zip", {{"../escape.txt", "x"}, {"ok.txt", "fine"}});
+    std::string zip = makeZip(root + "scratch.zip", {{"../escape.txt", "x"}, {"ok.txt", "fine"}});
     server.set("/f/evil.zip", 200, zip);
     server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
                                   "\"file\":\"evil.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
-    EXPECT_FALSE(exists(root + "/escape.txt"));
+    EXPECT_FALSE(exists(root + "escape.txt"));
     EXPECT_EQ("fine", readFile(patchDir + "ok.txt"));
     EXPECT_TRUE(exists(patchDir + "evil.zip")) << "a package with an item error is kept";
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "AlertView.h"
 #include "cocos2d.h"
+#include "temp_dir.h"
 
 // A headless director with the client's start-up resolution, the demo tree as the package and a
 // fresh writable directory.
@@ -13,8 +14,8 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tulsk-scene-XXXXXX";
-        writable = std::string(mkdtemp(tmpl)) + "/";
+        writableDir.reset(new TempDir());
+        writable = writableDir->path();
         cocos2d::Director::destroyInstance();
         cocos2d::FileUtils::destroyInstance();
         cocos2d::FileUtils::setResourceRoot(resourceRoot());
@@ -31,8 +32,7 @@ protected:
     {
         platform::AlertViews::clear();
         cocos2d::Director::destroyInstance();
-        std::string cmd = "rm -rf '" + writable + "'";
-        (void)system(cmd.c_str());
+        writableDir.reset();
     }
 
     virtual std::string resourceRoot() { return std::string(TULSK_SOURCE_DIR) + "/examples/demo/"; }
@@ -45,5 +45,6 @@ protected:
         }
     }
 
+    std::unique_ptr<TempDir> writableDir;
     std::string writable;
 };
