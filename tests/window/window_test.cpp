@@ -24,10 +24,11 @@ namespace {
 bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // xvfb-run -a picks a free display number, but two started at the same moment can pick the same
-// one: the tests, which CTest may run in parallel, start their servers one at a time.
+// one: the tests, which CTest may run in parallel (and other checkouts' test runs on the same
+// machine), start their servers one at a time, under one machine-wide lock.
 std::string xvfbRun()
 {
-    return "flock '" + std::string(TULSK_BINARY_DIR) + "/xvfb-run.lock' xvfb-run -a ";
+    return "flock /tmp/tulsk-xvfb-run.lock xvfb-run -a ";
 }
 
 // Runs a shell command; its exit status, or -1 when it did not exit.
