@@ -8,6 +8,7 @@
 #include "FileUtilsAppleWithArchives.h"
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
+#include "AppNotifications.h"
 #include "audio/SimpleAudioEngine.h"
 #include "network/DownloadMgr.h"
 
@@ -88,6 +89,7 @@ void AppDelegate::applicationDidEnterBackground()
     thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    platform::AppNotifications::post(platform::AppNotification::DidEnterBackground);
 }
 
 void AppDelegate::applicationWillEnterForeground()
@@ -95,6 +97,7 @@ void AppDelegate::applicationWillEnterForeground()
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();
+    platform::AppNotifications::post(platform::AppNotification::DidBecomeActive);
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }

@@ -4,7 +4,6 @@
 #include "LuaModules.h"
 
 void battlefield_register_script(lua_State*) {}
-void playlog_register_script(lua_State*) {}
 void thirdparty_sdk_register(lua_State*) {}
 void webview_register_script(lua_State*) {}
 void world_filter_init(lua_State*) {}
