@@ -61,6 +61,7 @@ TEST(AppDelegate, StartUpMountsTheShippedArchivesInOrder)
     EXPECT_EQ(files->getStringFromFile("ad_first.txt"), "only first");
     EXPECT_NE(Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
@@ -76,6 +77,7 @@ TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
     ArchivesCheckScene::setStartsThread(false);
     ASSERT_TRUE(Application::getInstance()->applicationDidFinishLaunching());
     EXPECT_FALSE(PatchManager::getInstance()->isFileExist("res/ad_broken.txt"));
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
