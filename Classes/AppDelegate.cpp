@@ -76,7 +76,10 @@ bool AppDelegate::applicationDidFinishLaunching()
         if (!files->isFileExist(name)) continue;
         const std::string fullPath = files->fullPathForFilename(name);
         if (!files->isAbsolutePath(fullPath)) continue;
-        if (patches->checkPatchFie(fullPath, 0)) patches->addPatchFile(fullPath);
+        if (patches->checkPatchFie(fullPath, 0))
+            patches->addPatchFile(fullPath);
+        else
+            log("start-up: the shipped archive \"%s\" is not a valid patch archive; not mounted", fullPath.c_str());
     }
 
     director->runWithScene(ArchivesCheckScene::scene());
