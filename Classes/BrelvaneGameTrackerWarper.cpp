@@ -1,5 +1,6 @@
 #include "BrelvaneGameTrackerWarper.h"
 
+#include "QVCOMGuestId.h"
 #include "tracker/BrelvaneGameTracker.h"
 
 namespace {
@@ -38,4 +39,9 @@ void BrelvaneGameTrackerWarper::onEvent(const char* name, const std::map<std::st
     Properties properties;
     for (const auto& param : params) properties.set(param.first, param.second);
     BrelvaneGameTracker::onEvent(text(name), properties);
+}
+
+std::string BrelvaneGameTrackerWarper::getGuestID()
+{
+    return QVCOMGuestId::getGuestId();
 }

@@ -2,6 +2,7 @@
 
 #include "AlertView.h"
 #include "AppNotifications.h"
+#include "LocalNotifier.h"
 #include "ThirdpartySdk.h"
 #include "network/CurlSupport.h"
 
@@ -10,6 +11,8 @@ void app_controller_launch()
     platform::AlertViews::install();
     zw_curl_global_init();
     thirdparty_init(nullptr);
+    LocalNotifier::init();
+    LocalNotifier::setBadge(0);
 }
 
 void app_controller_will_terminate()

@@ -19,10 +19,11 @@ struct Registry {
     int nextToken = 1;
 };
 
+// Never destroyed: observers may still be removed while the process's statics go away.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry();
+    return *r;
 }
 
 } // namespace

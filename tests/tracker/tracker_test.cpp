@@ -20,9 +20,11 @@ class SilentPoster : public RecordPoster {
 public:
     long post(const std::string&, const std::string&, const std::atomic<bool>& abort) override
     {
+        ++started;
         while (!abort.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return 0;
     }
+    std::atomic<int> started{0};
 };
 
 class TrackerTest : public ::testing::Test {
@@ -387,10 +389,14 @@ TEST_F(TrackerTest, ExitReportsPlayTimeUpToTheBackgroundAndWaitsForTheSends)
 TEST_F(TrackerTest, ExitGivesUpOnAServiceThatDoesNotAnswer)
 {
     BrelvaneGameTracker::reset();
-    configure(std::make_shared<SilentPoster>());
-    // Nothing is ever answered, so nothing settles: the start's identify holds the device queue.
+    auto silent = std::make_shared<SilentPoster>();
+    configure(silent);
+    // Nothing is ever answered, so nothing settles: each transport's first send (the device's and
+    // the user's identify) holds its queue.
     BrelvaneGameTracker::onStart("app", "1", false);
     BrelvaneGameTracker::setUser("u1", 1, 1, 1);
+    for (int i = 0; i < 1000 && silent->started.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(2, silent->started.load());
     clock.advance(30);
     AppNotifications::post(AppNotification::WillTerminate);
     // Four waits of half a second, then what is left is dropped with one counted line.
