@@ -12,10 +12,12 @@ namespace {
 
 const char* const kTrackerAppId = "kemo-tqazrvyplhudsfgx";
 
-int clampToInt(lua_Integer value)
+// A script number as an int: truncated, and kept within the int range (NaN is 0).
+int clampToInt(lua_Number value)
 {
-    if (value < INT_MIN) return INT_MIN;
-    if (value > INT_MAX) return INT_MAX;
+    if (!(value == value)) return 0;
+    if (value <= INT_MIN) return INT_MIN;
+    if (value >= INT_MAX) return INT_MAX;
     return static_cast<int>(value);
 }
 
@@ -35,7 +37,7 @@ int setAccountName(lua_State* L)
 
 int setLevel(lua_State* L)
 {
-    BrelvaneGameTrackerWarper::setLevel(clampToInt(luaL_checkinteger(L, 1)));
+    BrelvaneGameTrackerWarper::setLevel(clampToInt(luaL_checknumber(L, 1)));
     return 0;
 }
 

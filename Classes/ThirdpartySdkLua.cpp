@@ -27,10 +27,12 @@ plughub::AgentManager* manager()
     return plughub::AgentManager::getInstance();
 }
 
-int clampToInt(lua_Integer value)
+// A script number as an int: truncated, and kept within the int range (NaN is 0).
+int clampToInt(lua_Number value)
 {
-    if (value < INT_MIN) return INT_MIN;
-    if (value > INT_MAX) return INT_MAX;
+    if (!(value == value)) return 0;
+    if (value <= INT_MIN) return INT_MIN;
+    if (value >= INT_MAX) return INT_MAX;
     return static_cast<int>(value);
 }
 
@@ -117,7 +119,7 @@ int userCall(lua_State* L)
         user->callFunction(name, plughub::PluginParam::ofText(lua_tostring(L, 2)));
         break;
     case LUA_TNUMBER:
-        user->callFunction(name, plughub::PluginParam::ofInt(clampToInt(lua_tointeger(L, 2))));
+        user->callFunction(name, plughub::PluginParam::ofInt(clampToInt(lua_tonumber(L, 2))));
         break;
     default:
         user->callFunction(name);

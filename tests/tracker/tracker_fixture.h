@@ -93,6 +93,15 @@ public:
         }
         return out;
     }
+    // Records of one identity (records of two transports arrive side by side, in no fixed order).
+    std::vector<Posted> withIdentify(const std::string& identify) const
+    {
+        std::vector<Posted> out;
+        for (const Posted& p : posted()) {
+            if (p.field("identify") == identify) out.push_back(p);
+        }
+        return out;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(_mutex);
