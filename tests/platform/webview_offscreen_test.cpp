@@ -40,6 +40,7 @@ protected:
         opener = new RecordingUrlOpener();
         platform_set_url_opener(std::unique_ptr<UrlOpener>(opener));
         director->runWithScene(redScene());
+        director->mainLoop(1.0f / 60);  // no elapsed time yet: skipped, nothing is drawn
         draw();
     }
 
