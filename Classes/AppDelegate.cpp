@@ -6,6 +6,7 @@
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
+#include "LocalNotifier.h"
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
@@ -75,7 +76,10 @@ bool AppDelegate::applicationDidFinishLaunching()
         if (!files->isFileExist(name)) continue;
         const std::string fullPath = files->fullPathForFilename(name);
         if (!files->isAbsolutePath(fullPath)) continue;
-        if (patches->checkPatchFie(fullPath, 0)) patches->addPatchFile(fullPath);
+        if (patches->checkPatchFie(fullPath, 0))
+            patches->addPatchFile(fullPath);
+        else
+            log("start-up: the shipped archive \"%s\" is not a valid patch archive; not mounted", fullPath.c_str());
     }
 
     director->runWithScene(ArchivesCheckScene::scene());
@@ -92,6 +96,7 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillEnterForeground()
 {
+    LocalNotifier::setBadge(0);
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();
