@@ -9,6 +9,7 @@
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
+#include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 
 using namespace cocos2d;
@@ -40,6 +41,8 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Quitting waits for no transfer: the patch thread's, the requests' and the downloads' abort.
+    zw_curl_abort_transfers();
     CocosDenshion::SimpleAudioEngine::end();
     DownloadMgr::getInstace();
     DownloadMgr::releaseInstace();
