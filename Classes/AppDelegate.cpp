@@ -6,6 +6,7 @@
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
+#include "LocalNotifier.h"
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
@@ -98,6 +99,7 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillEnterForeground()
 {
+    LocalNotifier::setBadge(0);
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();

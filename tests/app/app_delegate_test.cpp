@@ -61,6 +61,7 @@ TEST(AppDelegate, StartUpMountsTheShippedArchivesInOrder)
     EXPECT_EQ(files->getStringFromFile("ad_first.txt"), "only first");
     EXPECT_NE(Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
@@ -84,6 +85,7 @@ TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
     bool told = false;
     for (const std::string& line : logged) told = told || line.find("archives.data\" is not a valid") != std::string::npos;
     EXPECT_TRUE(told);
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }

@@ -114,6 +114,9 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Scheduler(L);
     lua_register_cocos2dx_FileUtils(L);
     lua_register_cocos2dx_UserDefault(L);
+    lua_register_cocos2dx_Actions(L);
+    lua_register_cocos2dx_Effects(L);
+    lua_register_cocos2dx_Constants(L);
     tolua_endmodule(L);
 
     registerSkeletons(L, "ccs", {
