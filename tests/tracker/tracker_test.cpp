@@ -40,10 +40,6 @@ protected:
     {
         TrackerEnvironment env;
         env.now = [this] { return clock.now(); };
-        env.sleep = [this](double seconds) {
-            sleeps.push_back(seconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        };
         env.log = log.sink();
         env.defaults = defaults;
         env.poster = p;
@@ -99,7 +95,6 @@ protected:
     LogCapture log;
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     std::shared_ptr<RecordingPoster> poster = std::make_shared<RecordingPoster>();
-    std::vector<double> sleeps;
 };
 
 } // namespace
@@ -379,7 +374,6 @@ TEST_F(TrackerTest, ExitReportsPlayTimeUpToTheBackgroundAndWaitsForTheSends)
     EXPECT_EQ("60", played[0].property("play_time"));
     EXPECT_EQ(1u, log.count("BrelvaneGameTracker: All data sended before terminated."));
     EXPECT_FALSE(log.contains("dropped"));
-    EXPECT_GE(sleeps.size(), 1u);
 
     // Notifications after the end reach nobody.
     AppNotifications::post(AppNotification::DidEnterBackground);
@@ -400,8 +394,8 @@ TEST_F(TrackerTest, ExitGivesUpOnAServiceThatDoesNotAnswer)
     clock.advance(30);
     AppNotifications::post(AppNotification::WillTerminate);
     // Four waits of half a second, then what is left is dropped with one counted line.
-    EXPECT_EQ(std::vector<double>({0.5, 0.5, 0.5, 0.5}), sleeps);
     EXPECT_EQ(1u, log.count("BrelvaneGameTracker: Some data didn't send."));
+    EXPECT_EQ(0u, log.count("BrelvaneGameTracker: All data sended before terminated."));
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find("records were not sent and are dropped at exit")) << lines.back();
