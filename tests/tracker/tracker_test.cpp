@@ -411,3 +411,22 @@ TEST_F(TrackerTest, DeviceNamesMapKnownModels)
     };
     for (const auto& c : cases) EXPECT_EQ(c.second, BrelvaneGameTracker::getDeviceName(c.first)) << c.first;
 }
+
+TEST_F(TrackerTest, LifeCycleEventsAndQueuedReportsRunSideBySide)
+{
+    // The session events go out from the main thread while the queue's operations use the same
+    // transports (run under ThreadSanitizer, this shows any unguarded state). At most 400 user
+    // records are queued at once, below the transport's limit of 500.
+    startWithUser("u1");
+    for (int i = 0; i < 100; ++i) {
+        BrelvaneGameTracker::setLevel(i);
+        BrelvaneGameTracker::setUser(i % 2 ? "u1" : "u2", 1, 1, 1);
+        AppNotifications::post(AppNotification::DidEnterBackground);
+        clock.advance(31);
+        AppNotifications::post(AppNotification::DidBecomeActive);
+    }
+    settle();
+    EXPECT_EQ(100u, poster->events("level").size());
+    EXPECT_EQ(200u, poster->events("play_game").size());
+    EXPECT_TRUE(poster->events("queueFullError").empty());
+}
