@@ -1,6 +1,7 @@
 // Records of the battle core. Plain structures shared by the whole core and read by the
-// presentation. The core keeps process-wide state (scheduler, event bus, trace, script states),
-// so only one battle runs at a time.
+// presentation. What the core keeps between calls (scheduler, event bus, trace, script states)
+// lives in the calling thread's battle context (context.h): the battles of one thread share it,
+// battles on other threads run independently.
 #pragma once
 
 #include <cstddef>
@@ -207,6 +208,7 @@ struct battlefield {
     int32_t end_done;           // the end step ran (timers cancelled, bullets and waves freed)
     int32_t cancel_casting;     // automatic mode found no target: cancel the king skill's cast
     role* refused;              // units refused a slot, waiting for their timer to release them
+    struct battle_context* ctx; // the context of the thread that initialised the battle
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "buffer.h"
+#include "context.h"
 #include "bullet.h"
 #include "event.h"
 #include "random.h"
@@ -17,8 +18,6 @@
 #include "wave.h"
 
 namespace {
-
-int32_t g_battle_count = 0;
 
 // Ids never repeat within a battle: a slot's id grows by 64, wrapping back to slot + 64.
 int32_t next_slot_id(int32_t id) {
@@ -230,7 +229,7 @@ unit_statistics* battlefield_statistics(battlefield* bf, int32_t id) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-int32_t battlefield_count() { return g_battle_count; }
+int32_t battlefield_count() { return battle_ctx()->battle_count; }
 
 void battlefield_init(battlefield* bf, int32_t width, uint32_t seed) {
     std::memset(bf, 0, sizeof *bf);
@@ -243,8 +242,10 @@ void battlefield_init(battlefield* bf, int32_t width, uint32_t seed) {
     bf->slots[0].id = BATTLE_SLOT_COUNT;
     WELLRNG512a_seed(&bf->rng, seed);
     WELLRNG512a_seed(&bf->rng2, ~seed);
-    if (g_battle_count == 0) scheduler_reset();
-    ++g_battle_count;
+    battle_context* c = battle_ctx();
+    bf->ctx = c;
+    if (c->battle_count == 0) scheduler_reset();
+    ++c->battle_count;
 }
 
 void battlefield_start(battlefield* bf) {
@@ -368,8 +369,9 @@ void battlefield_release(battlefield* bf) {
     free_operations(bf->pending_head);
     bf->done_head = bf->done_tail = nullptr;
     bf->pending_head = bf->pending_tail = nullptr;
-    if (g_battle_count > 0) --g_battle_count;
-    if (g_battle_count == 0) scheduler_reset();
+    battle_context* c = battle_ctx();
+    if (c->battle_count > 0) --c->battle_count;
+    if (c->battle_count == 0) scheduler_reset();
 }
 
 void battlefield_dump(battlefield* bf) {

@@ -7,6 +7,7 @@
 
 #include "battlefield.h"
 #include "buffer.h"
+#include "context.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
-role_platform_random_fn g_platform_random = nullptr;
-
-long platform_random() { return g_platform_random ? g_platform_random() : random(); }
+long platform_random() {
+    role_platform_random_fn fn = battle_ctx()->platform_random;
+    return fn ? fn() : random();
+}
 
 int32_t skill_id_of(const skill_ref& ref, bool made) {
     if (!made) return static_cast<int32_t>(ref.id);
@@ -63,7 +65,7 @@ int32_t float_to_i32(float v) {
 
 }  // namespace
 
-void role_set_platform_random(role_platform_random_fn fn) { g_platform_random = fn; }
+void role_set_platform_random(role_platform_random_fn fn) { battle_ctx()->platform_random = fn; }
 
 role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32_t pos) {
     role* r = static_cast<role*>(std::calloc(1, sizeof(role)));

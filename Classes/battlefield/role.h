@@ -44,5 +44,6 @@ int32_t role_health(role* r, int64_t value, int32_t healer, const attack_stats* 
 
 // The platform's own pseudo-random function (values 0 to 2147483647), used only for the visual
 // choice of the special-skill start effect, never for a battle rule. NULL restores random().
+// Set for the calling thread's battles.
 typedef long (*role_platform_random_fn)();
 void role_set_platform_random(role_platform_random_fn fn);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "context.h"
 #include "hooks.h"
 #include "role.h"
 #include "scheduler.h"
@@ -16,9 +17,6 @@
 #include "trace.h"
 
 namespace {
-
-int32_t g_skill_serial = 0;
-int32_t g_skill_live = 0;
 
 const char kThreadMeta[] = "__thread_metatable__";
 // The state's own host, kept where scripts cannot reach it: a script that rewrites its
@@ -56,7 +54,7 @@ void free_skill(skill* s) {
     free(s->desc_owned);
     free(s->name_owned);
     free(s);
-    --g_skill_live;
+    --battle_ctx()->skill_live;
 }
 
 // The end of a cast (normal, failed or cancelled): give back the cast's use of its record and
@@ -216,8 +214,9 @@ skill* skill_new(int32_t id, role* caster, int32_t owner) {
     if (id == 0) return nullptr;
     skill* s = static_cast<skill*>(calloc(1, sizeof(skill)));
     if (!s) return nullptr;
-    ++g_skill_live;
-    s->serial = ++g_skill_serial;
+    battle_context* c = battle_ctx();
+    ++c->skill_live;
+    s->serial = ++c->skill_serial;
     s->id = id;
     s->record = -1;
     s->battlefield = caster ? caster->battlefield : nullptr;
@@ -293,4 +292,8 @@ int32_t skill_get_cd(skill* s) {
 int32_t skill_get_icon(skill* s) { return s ? s->icon : 0; }
 const char* skill_get_desc(skill* s) { return s ? s->desc : nullptr; }
 const char* skill_get_name(skill* s) { return s ? s->name : nullptr; }
-int32_t skill_live_count() { return g_skill_live; }
+int32_t skill_live_count() { return battle_ctx()->skill_live; }
+
+// Compiled skill scripts (filled by the setup speed work).
+struct chunk_cache {};
+void chunk_cache_free(chunk_cache* cache) { delete cache; }
