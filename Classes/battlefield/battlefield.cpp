@@ -8,6 +8,7 @@
 #include "context.h"
 #include "bullet.h"
 #include "event.h"
+#include "finder.h"
 #include "random.h"
 #include "ring.h"
 #include "role.h"
@@ -133,6 +134,7 @@ int32_t battlefield_add_role(battlefield* bf, role* r) {
         if (slot.id < 0) break;
         slot.unit = r;
         r->id = slot.id;
+        battlefield_layout_changed(bf);
         if (r->force == 0 || r->force == 1) bf->alive[r->force] += 1;
         return r->id;
     }
@@ -148,6 +150,7 @@ void battlefield_remove_role(battlefield* bf, int32_t id) {
     role* r = slot.unit;
     slot.id = next_slot_id(slot.id);
     slot.unit = nullptr;
+    battlefield_layout_changed(bf);
     if (r->force == 0 || r->force == 1) bf->alive[r->force] -= 1;
 }
 

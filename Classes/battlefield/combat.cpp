@@ -5,6 +5,7 @@
 #include "battlefield.h"
 #include "buffer.h"
 #include "event.h"
+#include "finder.h"
 #include "hooks.h"
 #include "random.h"
 #include "role.h"
@@ -122,6 +123,7 @@ int32_t role_hurt(role* r, int64_t value, int32_t attacker, const attack_stats* 
     }
     if (outValue) *outValue = damage;
     r->hp = clamp_i64(static_cast<__int128>(r->hp) - damage);
+    if (r->hp <= 0) battlefield_layout_changed(bf);  // no longer anyone's target
     _debug_record("role %d hurt by %d, value %lld, left %lld", r->id, attacker,
                   static_cast<long long>(damage), static_cast<long long>(r->hp));
     event_dispatch(BATTLE_EVENT_HP, r->id, static_cast<int32_t>(0u - static_cast<uint32_t>(damage)), r);

@@ -39,6 +39,7 @@ bool has_free_slot(battlefield* bf) {
 }
 
 void set_cache(role* r, int32_t x, int32_t y) {
+    battlefield_layout_changed(r->battlefield);
     r->cache_tick = scheduler_tick();
     r->cache_x = x;
     r->cache_y = y;
@@ -170,6 +171,7 @@ int32_t role_enter(role* r, battlefield* bf) {
 void role_leave(role* r) {
     roleLeave(r, r->hp <= 0 ? 1 : 0);
     r->state = ROLE_STATE_GONE;
+    battlefield_layout_changed(r->battlefield);
 }
 
 void role_release(role* r) {
@@ -404,7 +406,7 @@ void role_try_attack(role* r) {
         return;
     }
     int32_t searchRange = r->speed == 0 ? 1000 : r->range;
-    role* enemy = battlefield_find_nearst_target(bf, r, searchRange, 1);
+    role* enemy = battlefield_find_nearst_enemy(bf, r, searchRange);
     if (enemy) {
         r->target = enemy->id;
         role_stop_move(r, 1);

@@ -12,6 +12,16 @@ void role_leave(role* r);
 void role_release(role* r);
 
 void role_get_position(role* r, int32_t* outX, int32_t* outY);
+// role_get_position with the cache check inline: the position of tick now when the cache holds
+// it, else the full computation (which may write a trace line and fills the cache).
+inline void role_position_at(role* r, int32_t now, int32_t* outX, int32_t* outY) {
+    if (r->cache_tick != 0 && r->cache_tick == now) {
+        *outX = r->cache_x;
+        *outY = r->cache_y;
+        return;
+    }
+    role_get_position(r, outX, outY);
+}
 float role_distance(role* a, role* b);
 int32_t role_distance_x(role* a, role* b);
 int32_t role_inrange(role* a, role* b, int32_t range);
