@@ -374,7 +374,10 @@ void battlefield_release(battlefield* bf) {
     bf->pending_head = bf->pending_tail = nullptr;
     battle_context* c = battle_ctx();
     if (c->battle_count > 0) --c->battle_count;
-    if (c->battle_count == 0) scheduler_reset();
+    if (c->battle_count == 0) {
+        scheduler_reset();
+        skill_chunk_cache_clear();
+    }
 }
 
 void battlefield_dump(battlefield* bf) {

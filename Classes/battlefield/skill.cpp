@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "context.h"
 #include "hooks.h"
@@ -15,6 +17,11 @@
 #include "skill_api.h"
 #include "skill_record.h"
 #include "trace.h"
+
+// The compiled chunks of the skill scripts of a context, by path.
+struct chunk_cache {
+    std::unordered_map<std::string, std::string> compiled;
+};
 
 namespace {
 
@@ -89,6 +96,36 @@ int script_load_chunk(lua_State* L, const char* path) {
     return luaL_loadfile(L, path);
 }
 
+namespace {
+
+int collect_dump(lua_State*, const void* p, size_t size, void* user) {
+    static_cast<std::string*>(user)->append(static_cast<const char*>(p), size);
+    return 0;
+}
+
+// Loads a skill script: the first time a path is asked for (while battles exist) through the
+// reader, whose chunk is then kept compiled; afterwards each new state gets that compiled chunk,
+// so a script shared by many units is read and parsed once. Failures are not kept: every skill
+// whose script cannot be loaded reports it.
+int load_skill_chunk(lua_State* L, const char* path) {
+    battle_context* c = battle_ctx();
+    if (c->chunks) {
+        auto it = c->chunks->compiled.find(path);
+        if (it != c->chunks->compiled.end())
+            return luaL_loadbuffer(L, it->second.data(), it->second.size(), path);
+    }
+    int status = script_load_chunk(L, path);
+    if (status != 0) return status;
+    std::string bytes;
+    if (lua_dump(L, collect_dump, &bytes) == 0 && !bytes.empty()) {
+        if (!c->chunks) c->chunks = new chunk_cache();
+        c->chunks->compiled.emplace(path, std::move(bytes));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int script_init(script_host* host, const char* path) {
     host->L = nullptr;
     host->chunk_ref = LUA_NOREF;
@@ -98,7 +135,7 @@ int script_init(script_host* host, const char* path) {
     lua_State* L = luaL_newstate();
     if (!L) return -1;
     luaL_openlibs(L);
-    if (script_load_chunk(L, path) != 0) {
+    if (load_skill_chunk(L, path) != 0) {
         report_error(L);
         lua_close(L);
         return -1;
@@ -294,6 +331,10 @@ const char* skill_get_desc(skill* s) { return s ? s->desc : nullptr; }
 const char* skill_get_name(skill* s) { return s ? s->name : nullptr; }
 int32_t skill_live_count() { return battle_ctx()->skill_live; }
 
-// Compiled skill scripts (filled by the setup speed work).
-struct chunk_cache {};
 void chunk_cache_free(chunk_cache* cache) { delete cache; }
+
+void skill_chunk_cache_clear() {
+    battle_context* c = battle_ctx();
+    chunk_cache_free(c->chunks);
+    c->chunks = nullptr;
+}
