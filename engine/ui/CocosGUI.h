@@ -6,5 +6,6 @@
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILayoutParameter.h"
+#include "ui/UIScrollView.h"
 #include "ui/UIText.h"
 #include "ui/UIWidget.h"
