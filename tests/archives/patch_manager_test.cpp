@@ -184,6 +184,36 @@ TEST(PatchManager, KeyCyclesEvery146Bytes)
     PatchManager::decodeData(nullptr, 5); // harmless
 }
 
+// Byte j of any block, wherever the block starts in memory and however long it is, is combined
+// with key byte (j mod 146) and nothing around the block changes.
+TEST(PatchManager, UnscrambleMatchesTheByteDefinitionAtEveryAlignment)
+{
+    std::vector<unsigned char> original(5000);
+    unsigned state = 12345;
+    for (unsigned char& c : original)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<unsigned char>(state >> 16);
+    }
+    for (size_t start = 0; start < 8; ++start)
+    {
+        for (size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 145, 146, 147, 583, 584, 585, 1168, 1200, 4099})
+        {
+            SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(len));
+            std::vector<unsigned char> buf = original;
+            PatchManager::decodeData(buf.data() + start, len);
+            for (size_t i = 0; i < buf.size(); ++i)
+            {
+                const bool inside = i >= start && i < start + len;
+                const unsigned char expected = inside
+                    ? static_cast<unsigned char>(original[i] ^ tulsk_archive::kKey[(i - start) % 146])
+                    : original[i];
+                ASSERT_EQ(buf[i], expected) << "at " << i;
+            }
+        }
+    }
+}
+
 TEST(PatchManager, ConcurrentReadsOfOneArchive)
 {
     TempDir dir;

@@ -455,3 +455,85 @@ TEST(AmfRoundTrip, RandomTreesSurviveEncodeAndDecode)
         ASSERT_EQ(describe(t.v), describe(back.v));
     }
 }
+
+namespace {
+
+// describe() plus what it leaves out: the slot count of every array and the bytes consumed.
+std::string shape(const amf_value* v)
+{
+    if (!v || v->type != AMF_ARRAY) return describe(v);
+    std::string out = "[" + std::to_string(v->capacity) + ":";
+    for (uint32_t i = 0; i < v->size; ++i) out += (i ? "," : "") + shape(v->v.elements[i]);
+    return out + "]";
+}
+
+uint64_t fnv1a(uint64_t h, const std::string& text)
+{
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+// Valid bodies of every kind the decoder knows, string references among them, as seeds for the
+// mutations below.
+std::vector<Bytes> seedBodies()
+{
+    std::vector<Bytes> seeds = {
+        hex("09 0B 01 0D FF FF FF FF 06 05 68 69 09 05 01 03 0C 05 01 02 05 40 04 00 00 00 00 00 00 06 00"),
+        hex("09 0F 01 06 07 61 62 63 06 01 06 00 06 02 06 07 78 79 7A 06 04 06 06"),
+        hex("09 09 01 04 FF FF FF FF 04 81 00 0D C0 80 80 00 00 01 02"),
+        hex("09 07 01 09 01 01 09 03 01 09 03 01 03 09 05 01 01 06 03 71"),
+        hex("0C 87 00 41 42 43 44 45 46 47"),
+    };
+    // A record list as the game sends them: names repeat as references.
+    Bytes list = hex("09 81 11 01");  // 72 records
+    for (int i = 0; i < 72; ++i) {
+        Bytes record = hex("09 0B 01 04");
+        record.push_back(uint8_t(i));
+        if (i < 6) {
+            record.push_back(0x06);
+            record.push_back(0x09);
+            for (int k = 0; k < 4; ++k) record.push_back(uint8_t('a' + i));
+        } else {
+            record.push_back(0x06);
+            record.push_back(uint8_t((i % 6) * 2));
+        }
+        Bytes tail = hex("05 3F F8 00 00 00 00 00 00 02 09 05 01 0D 7F 04 03");
+        record.insert(record.end(), tail.begin(), tail.end());
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    seeds.push_back(list);
+    return seeds;
+}
+
+} // namespace
+
+// The decoder's answer to anything the server may send is fixed: values, empty fallbacks, failures,
+// slot counts and the bytes consumed. The digest below was taken from the straightforward decoder
+// (one allocation per node and per copy) over seeded mutations of valid bodies; a faster decoder
+// must give the same digest.
+TEST(AmfDecode, AnswersToMutatedBodiesStayTheSame)
+{
+    std::mt19937 rng(20261212);
+    uint64_t digest = 0xCBF29CE484222325ull;
+    int decoded = 0;
+    for (const Bytes& seed : seedBodies()) {
+        for (int round = 0; round < 400; ++round) {
+            Bytes body = seed;
+            for (uint32_t m = 0, n = 1 + rng() % 4; m < n && !body.empty(); ++m) {
+                const size_t at = rng() % body.size();
+                switch (rng() % 4) {
+                case 0: body[at] = uint8_t(rng()); break;
+                case 1: body[at] ^= uint8_t(1u << (rng() % 8)); break;
+                case 2: body.erase(body.begin() + long(at)); break;
+                default: body.insert(body.begin() + long(at), uint8_t(rng())); break;
+                }
+            }
+            size_t consumed = 0;
+            Tree t(amf_read(body.data(), body.size(), &consumed));
+            if (t.v) ++decoded;
+            digest = fnv1a(digest, shape(t.v) + "/" + std::to_string(consumed) + ";");
+        }
+    }
+    EXPECT_GT(decoded, 600);  // the mutations leave many bodies decodable
+    EXPECT_EQ(414175735950752094ull, digest);
+}
