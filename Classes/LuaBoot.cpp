@@ -6,7 +6,7 @@
 #include "Cocos2dxLuaLoader.h"
 #include "LuaModules.h"
 #include "MessageBox2.h"
-#include "UrlOpener.h"
+#include "InnerWebViewHelper.h"
 #include "patch/PatchCheckState.h"
 #include "patch/PatchThread.h"
 
@@ -18,13 +18,6 @@ extern "C" {
 USING_NS_CC;
 
 #include "DeviceInfo.h"
-
-void system_open_url(const char* url)
-{
-    if (url) {
-        platform_url_opener()->open(url);
-    }
-}
 
 void lua_boot_set_globals(lua_State* L)
 {

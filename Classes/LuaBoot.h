@@ -8,6 +8,3 @@ void lua_boot();
 
 // Builds the globals from the kept results of the last version check (exposed for tests).
 void lua_boot_set_globals(lua_State* L);
-
-// Opens a URL with the system (the desktop's opener; recorded in display mode none).
-void system_open_url(const char* url);

@@ -6,7 +6,4 @@
 void battlefield_register_script(lua_State*) {}
 void playlog_register_script(lua_State*) {}
 void thirdparty_sdk_register(lua_State*) {}
-void webview_register_script(lua_State*) {}
-void world_filter_init(lua_State*) {}
-void MyNotification_register_script(lua_State*) {}
 void lua_register_ScrollviewAdapt_interface(lua_State*) {}

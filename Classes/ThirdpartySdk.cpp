@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ArchivesCheckScene.h"
+#include "LocalNotifier.h"
 #include "LuaEventDispatch.h"
 #include "cocos2d.h"
 
@@ -206,9 +207,9 @@ bool thirdparty_handel_open_url(void*, void*)
     return false;
 }
 
-void MyNotificaionHelper_sendNotification(const char*, const char*, int, int, int)
+void MyNotificaionHelper_sendNotification(const char* title, const char* body, int fireTime, int id, int repeat)
 {
-    // Local notifications are not offered on this platform yet: nothing is scheduled.
+    LocalNotifier::scheduleNotification(title ? title : "", body ? body : "", fireTime, id, repeat);
 }
 
 std::string thirdparty_md5(const std::string& text)

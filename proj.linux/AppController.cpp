@@ -1,6 +1,7 @@
 #include "AppController.h"
 
 #include "AlertView.h"
+#include "LocalNotifier.h"
 #include "ThirdpartySdk.h"
 #include "network/CurlSupport.h"
 
@@ -9,4 +10,6 @@ void app_controller_launch()
     platform::AlertViews::install();
     zw_curl_global_init();
     thirdparty_init(nullptr);
+    LocalNotifier::init();
+    LocalNotifier::setBadge(0);
 }

@@ -1,4 +1,4 @@
 #pragma once
 // The launch sequence of the process around the engine application: the device services come up
-// before the engine starts (the dialogs, libcurl, the SDK aggregator).
+// before the engine starts (the dialogs, libcurl, the SDK aggregator, the notifications' badge).
 void app_controller_launch();

@@ -10,6 +10,7 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev ca-certificates libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  uuid-dev libglib2.0-dev
   python3 xdg-utils
   xvfb xauth
 )

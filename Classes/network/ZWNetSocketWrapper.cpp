@@ -23,8 +23,10 @@ ZWNetSocketWrapper* g_instance = nullptr;
 // Dialog and event callbacks run later: they look the connection up then, never keep a pointer.
 void postServerReconnected()
 {
-    netServices()->performFunctionInMainThread(
-        [] { dispatch_lua_event(zw_main_lua_state(), "SERVER_RECONNECTED"); });
+    netServices()->performFunctionInMainThread([] {
+        if (ZWNetSocketWrapper* w = ZWNetSocketWrapper::existingInstance()) w->imp()->reconnectedEventDelivered();
+        dispatch_lua_event(zw_main_lua_state(), "SERVER_RECONNECTED");
+    });
 }
 
 void restartSoftly() { netServices()->restartSoftly(); }
@@ -143,10 +145,16 @@ void ZWNetSocketWrapperImp::resetConnection(bool clearAttempts, bool keepUnsent,
     if (clearAttempts) _attempts = 0;
     if (!keepUnsent) _sendQueue.clear();
     _recvBuffer.clear();
-    if (_sessionFlag) {
-        _sessionFlag = false;
-        postServerReconnected();
-    }
+    // While the packets of a closed connection still go to the scripts, the event waits for them.
+    if (_drain.empty()) tellReconnectedIfSession();
+}
+
+void ZWNetSocketWrapperImp::tellReconnectedIfSession()
+{
+    if (!_sessionFlag || _destroying) return;
+    _sessionFlag = false;
+    _reconnectedInFlight = true;
+    postServerReconnected();
 }
 
 void ZWNetSocketWrapperImp::connectFailed()
@@ -175,16 +183,17 @@ void ZWNetSocketWrapperImp::dropIncompleteTail()
 
 void ZWNetSocketWrapperImp::serverClosed()
 {
-    // The complete packets that arrived before the close still reach the scripts, one per frame;
-    // only an incomplete tail is dropped.
+    // The complete packets that arrived before the close still reach the scripts, one per frame,
+    // in order, and all of them before "SERVER_RECONNECTED": they move to the drain, which no later
+    // reset empties (a login the scripts send meanwhile opens a new connection beside it). Only an
+    // incomplete tail is dropped.
     closeSocket();
     _attempts = 0;
     _sendQueue.clear();
     dropIncompleteTail();
-    if (_sessionFlag) {
-        _sessionFlag = false;
-        postServerReconnected();
-    }
+    _drain.insert(_drain.end(), _recvBuffer.begin(), _recvBuffer.end());
+    _recvBuffer.clear();
+    if (_drain.empty()) tellReconnectedIfSession();
 }
 
 void ZWNetSocketWrapperImp::startConnect()
@@ -215,8 +224,13 @@ void ZWNetSocketWrapperImp::startConnect()
 bool ZWNetSocketWrapperImp::dispatchPackage()
 {
     if (_framing) return false;
+    // The packets of a closed connection go first; the live connection's wait for them and for
+    // the "SERVER_RECONNECTED" that follows them.
+    const bool fromDrain = !_drain.empty();
+    if (!fromDrain && _reconnectedInFlight) return false;
+    std::vector<uint8_t>& buffer = fromDrain ? _drain : _recvBuffer;
     PacketHeader header;
-    const FrameStatus status = packet_frame(_recvBuffer.data(), _recvBuffer.size(), &header);
+    const FrameStatus status = packet_frame(buffer.data(), buffer.size(), &header);
     if (status == FrameStatus::NeedMore) return false;
     if (status == FrameStatus::Bad) {
         // A length no packet can have: the stream cannot be trusted any more.
@@ -224,8 +238,8 @@ bool ZWNetSocketWrapperImp::dispatchPackage()
         return false;
     }
     _framing = true;
-    amf_value* root = amf_read(_recvBuffer.data() + kPacketHeaderSize, header.length - kPacketHeaderSize, nullptr);
-    _recvBuffer.erase(_recvBuffer.begin(), _recvBuffer.begin() + header.length);
+    amf_value* root = amf_read(buffer.data() + kPacketHeaderSize, header.length - kPacketHeaderSize, nullptr);
+    buffer.erase(buffer.begin(), buffer.begin() + header.length);
 
     bool deliver = true;
     if (header.command == 2) {
@@ -258,6 +272,7 @@ bool ZWNetSocketWrapperImp::dispatchPackage()
         amf_free(root);
     }
     _framing = false;
+    if (fromDrain && _drain.empty()) tellReconnectedIfSession();
     return true;
 }
 

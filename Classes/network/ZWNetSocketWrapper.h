@@ -38,8 +38,11 @@ public:
     const std::string& host() const { return _host; }
     int port() const { return _port; }
     size_t queuedBytes() const { return _sendQueue.size(); }
-    size_t bufferedBytes() const { return _recvBuffer.size(); }
+    size_t bufferedBytes() const { return _recvBuffer.size() + _drain.size(); }
     bool sessionFlag() const { return _sessionFlag; }
+
+    // The posted "SERVER_RECONNECTED" is being delivered: packets of the live connection may go on.
+    void reconnectedEventDelivered() { _reconnectedInFlight = false; }
 
 private:
     void resetConnection(bool clearAttempts, bool keepUnsent, bool frameFirst);
@@ -47,6 +50,8 @@ private:
     void connectFailed();
     void serverClosed();
     void dropIncompleteTail();
+    // Posts "SERVER_RECONNECTED" when the session flag is set (and clears it).
+    void tellReconnectedIfSession();
 
     int _fd = -1;
     int _state = kIdle;
@@ -54,6 +59,9 @@ private:
     int _readiness = 0;
     std::vector<uint8_t> _sendQueue;
     std::vector<uint8_t> _recvBuffer;
+    // Complete packets of a connection the server closed, not yet handed to the scripts.
+    std::vector<uint8_t> _drain;
+    bool _reconnectedInFlight = false;
     std::string _host;
     int _port = 0;
     bool _sessionFlag = false;

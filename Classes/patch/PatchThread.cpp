@@ -7,12 +7,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <unzip.h>
 
 #include "rapidjson/error/en.h"
+#include "rapidjson/reader.h"
+
+#include "base/CCConsole.h"
 
 #include "PatchManager.h"
 #include "network/CurlSupport.h"
@@ -36,6 +40,11 @@ namespace {
 const char* const kDefaultBaseUrl = "http://patch.tulsk.invalid/patch/";
 const size_t kMaxLocalPath = 255;
 const size_t kMaxUrl = 1023;
+// A version reply lists servers and patches: a few kilobytes. Anything far larger, or nested far
+// deeper than its three levels, is no reply of ours and is refused before it can exhaust memory
+// or the patch thread's stack.
+const size_t kMaxReplyBytes = 4 * 1024 * 1024;
+const int kMaxReplyDepth = 32;
 
 std::mutex g_resultsMutex;
 PatchCheckResults g_results;
@@ -159,10 +168,56 @@ size_t writeToFile(char* data, size_t size, size_t count, void* file)
     return fwrite(data, size, count, static_cast<FILE*>(file));
 }
 
-// Unpacks every item of a zip package into the patch directory. Answers the number of items
-// that failed (a name that would leave the patch directory counts as a failure).
-int unpackZip(unzFile zip, const std::string& patchDir)
+// Writes the current zip item to `out` through a temporary file. The item may hold at most
+// `limit` bytes: one byte more is an error, and nothing beyond the limit reaches the disk.
+bool writeZipItem(unzFile zip, const std::string& out, unsigned long long limit)
 {
+    std::string tmp = temporaryPathFor(out);
+    FILE* f = fopen(tmp.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        fclose(f);
+        remove(tmp.c_str());
+        return false;
+    }
+    char buf[4096];
+    bool ok = true;
+    unsigned long long written = 0;
+    for (;;) {
+        int n = unzReadCurrentFile(zip, buf, sizeof(buf));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (static_cast<unsigned long long>(n) > limit - written) {
+            ok = false;
+            break;
+        }
+        if (fwrite(buf, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) {
+            ok = false;
+            break;
+        }
+        written += static_cast<unsigned long long>(n);
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK) {
+        ok = false; // CRC mismatch or a short item: not trusted
+    }
+    ok = (fclose(f) == 0) && ok;
+    if (ok && rename(tmp.c_str(), out.c_str()) == 0) {
+        return true;
+    }
+    remove(tmp.c_str());
+    return false;
+}
+
+// Unpacks every item of a zip package into the patch directory. Answers the number of items
+// that failed (a name that would leave the patch directory counts as a failure, and so does an
+// item larger than its header says or an archive item larger than the entry's "archSize").
+int unpackZip(unzFile zip, const PatchUnpackLimits& limits)
+{
+    const std::string& patchDir = limits.patchDir;
     int errors = 0;
     int rc = unzGoToFirstFile(zip);
     while (rc == UNZ_OK) {
@@ -170,6 +225,7 @@ int unpackZip(unzFile zip, const std::string& patchDir)
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK
             || info.size_filename >= sizeof(name)) {
+            cocos2d::log("patch check: a zip item with an unreadable or overlong name is skipped");
             ++errors;
             rc = unzGoToNextFile(zip);
             continue;
@@ -179,47 +235,25 @@ int unpackZip(unzFile zip, const std::string& patchDir)
         bool isDir = !itemName.empty() && itemName.back() == '/';
         std::string checked = isDir ? itemName.substr(0, itemName.size() - 1) : itemName;
         if (!patch_local_path(patchDir, checked, &out)) {
+            cocos2d::log("patch check: zip item \"%s\" would leave the patch directory; skipped", itemName.c_str());
             ++errors;
         } else if (isDir) {
             if (mkdir(out.c_str(), 0755) != 0) {
                 chmod(out.c_str(), 0755);
             }
         } else {
-            std::string tmp = temporaryPathFor(out);
-            FILE* f = fopen(tmp.c_str(), "wb");
-            if (!f) {
+            unsigned long long limit = info.uncompressed_size;
+            bool isArchive = !limits.archivePaths.empty()
+                             && std::find(limits.archivePaths.begin(), limits.archivePaths.end(), out)
+                                    != limits.archivePaths.end();
+            if (isArchive && limits.archSize > 0 && static_cast<unsigned long long>(limits.archSize) < limit) {
+                limit = static_cast<unsigned long long>(limits.archSize);
+            }
+            if (info.uncompressed_size > limit || !writeZipItem(zip, out, limit)) {
+                cocos2d::log("patch check: zip item \"%s\" cannot be unpacked (unreadable, or larger than %llu "
+                             "bytes); skipped",
+                             itemName.c_str(), limit);
                 ++errors;
-            } else if (unzOpenCurrentFile(zip) != UNZ_OK) {
-                ++errors;
-                fclose(f);
-                remove(tmp.c_str());
-            } else {
-                char buf[4096];
-                bool ok = true;
-                for (;;) {
-                    int n = unzReadCurrentFile(zip, buf, sizeof(buf));
-                    if (n < 0) {
-                        ok = false;
-                        break;
-                    }
-                    if (n == 0) {
-                        break;
-                    }
-                    if (fwrite(buf, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) {
-                        ok = false;
-                        break;
-                    }
-                }
-                if (unzCloseCurrentFile(zip) != UNZ_OK) {
-                    ok = false; // CRC mismatch: the item is not trusted
-                }
-                ok = (fclose(f) == 0) && ok;
-                if (ok && rename(tmp.c_str(), out.c_str()) == 0) {
-                    // in place
-                } else {
-                    ++errors;
-                    remove(tmp.c_str());
-                }
             }
         }
         rc = unzGoToNextFile(zip);
@@ -230,10 +264,60 @@ int unpackZip(unzFile zip, const std::string& patchDir)
     return errors;
 }
 
+// The version reply, kept to kMaxReplyBytes: a longer one ends the transfer and is refused.
+struct ReplyBuffer {
+    std::string text;
+    bool tooLarge = false;
+};
+
+size_t writeReply(char* data, size_t size, size_t count, void* target)
+{
+    auto* reply = static_cast<ReplyBuffer*>(target);
+    if (reply->text.size() + size * count > kMaxReplyBytes) {
+        reply->tooLarge = true;
+        return 0;
+    }
+    return _write_to_buffer(data, size, count, &reply->text);
+}
+
+// Feeds a document the events of rapidjson's iterative reader (no recursion however deep the
+// text), refusing to open more than `limit` arrays and objects inside one another.
+template <typename Handler>
+struct DepthLimit : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthLimit<Handler>> {
+    DepthLimit(Handler& h, int limit) : handler(h), limit(limit) {}
+    bool Null() { return handler.Null(); }
+    bool Bool(bool b) { return handler.Bool(b); }
+    bool Int(int i) { return handler.Int(i); }
+    bool Uint(unsigned u) { return handler.Uint(u); }
+    bool Int64(int64_t i) { return handler.Int64(i); }
+    bool Uint64(uint64_t u) { return handler.Uint64(u); }
+    bool Double(double d) { return handler.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return handler.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return handler.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return handler.Key(s, n, copy); }
+    bool StartObject() { return ++depth <= limit && handler.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --depth; return handler.EndObject(n); }
+    bool StartArray() { return ++depth <= limit && handler.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --depth; return handler.EndArray(n); }
+
+    Handler& handler;
+    int limit;
+    int depth = 0;
+};
+
+// Every status the player sees also goes to the log, so a headless run tells how its check went.
+void showStatus(PatchCheckState& state, const char* status)
+{
+    if (state.status.load(std::memory_order_acquire) != status) {
+        cocos2d::log("patch check: %s", status);
+    }
+    state.setStatus(status);
+}
+
 void failAndFinish(const PatchCheckJob& job, CURL* curl, const char* status)
 {
     PatchCheckState& state = *job.state;
-    state.setStatus(status);
+    showStatus(state, status);
     state.setCounters(0, 0);
     if (curl) {
         curl_easy_cleanup(curl);
@@ -254,6 +338,25 @@ void patch_check_set_results(const PatchCheckResults& results)
 {
     std::lock_guard<std::mutex> lock(g_resultsMutex);
     g_results = results;
+}
+
+bool patch_parse_version_reply(const std::string& reply, rapidjson::Document* doc)
+{
+    // A zero byte is never part of JSON text; the reader below would stop there.
+    if (reply.size() > kMaxReplyBytes || reply.find('\0') != std::string::npos) {
+        return false;
+    }
+    bool parsed = false;
+    auto generator = [&](rapidjson::Document& target) {
+        DepthLimit<rapidjson::Document> limited(target, kMaxReplyDepth);
+        rapidjson::Reader reader;
+        rapidjson::StringStream stream(reply.c_str());
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, limited).IsError();
+        return parsed;
+    };
+    doc->SetNull();
+    doc->Populate(generator);
+    return parsed;
 }
 
 size_t _write_to_buffer(char* data, size_t size, size_t count, void* target)
@@ -320,6 +423,56 @@ std::string patch_archive_path(const std::string& patchDir, const std::string& a
     return path;
 }
 
+PatchCheckResults patch_read_results(const rapidjson::Value& doc)
+{
+    PatchCheckResults results;
+    if (hasMember(doc, "redirect") && doc["redirect"].IsObject()) {
+        const rapidjson::Value& redirect = doc["redirect"];
+        results.redirectUrl = getJsonStringElement(redirect, "url", "");
+        results.redirectPrompt = getJsonStringElement(redirect, "prompt", "");
+        // Only the JSON value false turns the stop off.
+        results.redirectStopGame = !(redirect.HasMember("stop") && redirect["stop"].IsFalse());
+    }
+    if (hasMember(doc, "server_list") && doc["server_list"].IsArray()) {
+        for (const auto& entry : doc["server_list"].GetArray()) {
+            std::string name;
+            std::string host;
+            if (!getJsonString(entry, "name", &name) || !getJsonString(entry, "host", &host)) {
+                continue;
+            }
+            std::map<std::string, std::string> server;
+            server["id"] = getJsonStringElement(entry, "id", "0");
+            server["name"] = name;
+            server["host"] = host;
+            server["port"] = std::to_string(getJsonIntElement(entry, "port", 9811));
+            server["flag"] = std::to_string(getJsonIntElement(entry, "flag", 0));
+            results.serverList.push_back(server);
+        }
+    }
+    return results;
+}
+
+int patch_unpack_zip(const std::string& zipPath, const PatchUnpackLimits& limits)
+{
+    unzFile zip = unzOpen64(zipPath.c_str());
+    if (!zip) {
+        return -1;
+    }
+    int errors = unpackZip(zip, limits);
+    unzClose(zip);
+    return errors;
+}
+
+bool patch_archive_local_path(const std::string& patchDir, const std::string& archName, std::string* out)
+{
+    std::string path;
+    if (!patch_local_path(patchDir, archName, &path)) {
+        return false;
+    }
+    *out = patch_archive_path(patchDir, archName);
+    return true;
+}
+
 void run_patch_check(const PatchCheckJob& job)
 {
     PatchCheckState& state = *job.state;
@@ -357,18 +510,18 @@ void run_patch_check(const PatchCheckJob& job)
     if (job.zezaro) {
         url += "&from=zezaro";
     }
-    state.setStatus(patch_status::kChecking);
+    showStatus(state, patch_status::kChecking);
     state.setCounters(0, 0);
-    std::string reply;
+    ReplyBuffer reply;
     zw_curl_set_defaults(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, _write_to_buffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     setProgress(curl, &state, true);
     CURLcode rc = curl_easy_perform(curl);
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-    if (rc != CURLE_OK) {
+    if (rc != CURLE_OK && !reply.tooLarge) {
         failAndFinish(job, curl, patch_status::kCheckFailed1);
         return;
     }
@@ -377,8 +530,9 @@ void run_patch_check(const PatchCheckJob& job)
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(reply.c_str(), reply.size());
-    if (doc.HasParseError()) {
+    if (reply.tooLarge || !patch_parse_version_reply(reply.text, &doc)) {
+        cocos2d::log("patch check: the version reply (%zu bytes%s) is no JSON this client reads", reply.text.size(),
+                     reply.tooLarge ? ", cut at the size limit" : "");
         failAndFinish(job, curl, patch_status::kCheckFailed2);
         return;
     }
@@ -386,30 +540,7 @@ void run_patch_check(const PatchCheckJob& job)
     // 4. and 5. The results kept for the Lua boot.
     getJsonStringElement(doc, "version", "");
     std::string baseUrl = getJsonStringElement(doc, "baseUrl", kDefaultBaseUrl);
-    PatchCheckResults results;
-    if (hasMember(doc, "redirect") && doc["redirect"].IsObject()) {
-        const rapidjson::Value& redirect = doc["redirect"];
-        results.redirectUrl = getJsonStringElement(redirect, "url", "");
-        results.redirectPrompt = getJsonStringElement(redirect, "prompt", "");
-        // Only the JSON value false turns the stop off.
-        results.redirectStopGame = !(redirect.HasMember("stop") && redirect["stop"].IsFalse());
-    }
-    if (hasMember(doc, "server_list") && doc["server_list"].IsArray()) {
-        for (const auto& entry : doc["server_list"].GetArray()) {
-            std::string name;
-            std::string host;
-            if (!getJsonString(entry, "name", &name) || !getJsonString(entry, "host", &host)) {
-                continue;
-            }
-            std::map<std::string, std::string> server;
-            server["id"] = getJsonStringElement(entry, "id", "0");
-            server["name"] = name;
-            server["host"] = host;
-            server["port"] = std::to_string(getJsonIntElement(entry, "port", 9811));
-            server["flag"] = std::to_string(getJsonIntElement(entry, "flag", 0));
-            results.serverList.push_back(server);
-        }
-    }
+    PatchCheckResults results = patch_read_results(doc);
     patch_check_set_results(results);
 
     // 6.
@@ -426,7 +557,10 @@ void run_patch_check(const PatchCheckJob& job)
     for (const auto& entry : list.GetArray()) {
         std::string archName;
         if (getJsonString(entry, "archName", &archName)) {
-            std::string path = patch_archive_path(job.patchDir, archName);
+            std::string path;
+            if (!patch_archive_local_path(job.patchDir, archName, &path)) {
+                continue; // refused below as well
+            }
             if (!checkArchive(path, getJsonIntElement(entry, "archSize", 0))) {
                 sum += getJsonIntElement(entry, "size", 0);
             }
@@ -437,7 +571,7 @@ void run_patch_check(const PatchCheckJob& job)
     }
 
     // 8.
-    state.setStatus(patch_status::kChecking);
+    showStatus(state, patch_status::kChecking);
     state.setCounters(0, 0);
     if (sum >= 0) {
         state.toDownload.store(sum);
@@ -456,8 +590,15 @@ void run_patch_check(const PatchCheckJob& job)
         int archSize = getJsonIntElement(entry, "archSize", 0);
         std::string archName;
         bool hasArch = getJsonString(entry, "archName", &archName);
+        std::string archPath;
+        if (hasArch && !patch_archive_local_path(job.patchDir, archName, &archPath)) {
+            // An archive name from the server never leaves the patch directory.
+            cocos2d::log("patch check: entry %d names the archive \"%s\" outside the patch directory; skipped", i,
+                         archName.c_str());
+            continue;
+        }
         if (hasArch && flag == 0) {
-            std::string path = patch_archive_path(job.patchDir, archName);
+            const std::string& path = archPath;
             if (checkArchive(path, archSize)) {
                 mountArchive(path);
                 continue;
@@ -486,7 +627,7 @@ void run_patch_check(const PatchCheckJob& job)
             return;
         }
         bool quiet = (flag & 2) != 0;
-        state.setStatus(quiet ? patch_status::kChecking : patch_status::kDownloading);
+        showStatus(state, quiet ? patch_status::kChecking : patch_status::kDownloading);
         state.setCounters(0, 0);
         if (!quiet) {
             state.index.store(i + 1);
@@ -515,25 +656,23 @@ void run_patch_check(const PatchCheckJob& job)
             return;
         }
 
-        unzFile zip = unzOpen64(local.c_str());
-        if (zip) {
-            int errors = unpackZip(zip, job.patchDir);
-            unzClose(zip);
-            if (errors == 0) {
-                remove(local.c_str());
-            }
+        PatchUnpackLimits limits;
+        limits.patchDir = job.patchDir;
+        if (hasArch) {
+            limits.archivePaths = {archPath, job.patchDir + archName};
+            limits.archSize = archSize;
+        }
+        if (patch_unpack_zip(local, limits) == 0) {
+            remove(local.c_str());
         }
 
-        if (hasArch) {
-            std::string path = patch_archive_path(job.patchDir, archName);
-            if (checkArchive(path, archSize)) {
-                mountArchive(path);
-            }
+        if (hasArch && checkArchive(archPath, archSize)) {
+            mountArchive(archPath);
         }
     }
 
     // 10.
-    state.setStatus(patch_status::kFinished);
+    showStatus(state, patch_status::kFinished);
     state.setCounters(100, 100);
     state.count.store(count);
     state.index.store(count);
@@ -560,6 +699,7 @@ void start_patch_check(PatchCheckJob job)
         std::thread(download_patch_thread, heapJob).detach();
     } catch (const std::system_error&) {
         delete heapJob;
+        cocos2d::log("patch check: %s", patch_status::kStartFailed);
         state->setStatus(patch_status::kStartFailed);
         state->setCounters(0, 0);
         state->finish();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rapidjson/document.h"
 
@@ -64,3 +65,26 @@ bool patch_local_path(const std::string& patchDir, const std::string& name, std:
 
 // The archive path of an entry: patch directory + archName, with one trailing "z" removed.
 std::string patch_archive_path(const std::string& patchDir, const std::string& archName);
+
+// Like patch_local_path for an entry's "archName", then with one trailing "z" removed.
+bool patch_archive_local_path(const std::string& patchDir, const std::string& archName, std::string* out);
+
+// Parses a version reply: refused (false) when it is not JSON, holds a zero byte, is larger than
+// 4 MiB or nests arrays and objects more than 32 deep. Never recurses, whatever the text.
+bool patch_parse_version_reply(const std::string& reply, rapidjson::Document* doc);
+
+// What unpacking a downloaded zip package may write.
+struct PatchUnpackLimits {
+    std::string patchDir;                  // with a trailing "/"
+    std::vector<std::string> archivePaths; // the entry's archive, as paths in the patch directory
+    long long archSize = 0;                // the entry's "archSize"; 0: no limit beyond the header
+};
+
+// Unpacks the package into limits.patchDir. Answers the number of item errors (0: every item is
+// in place), or -1 when the file is no zip package. A name leaving the patch directory, an item
+// with more bytes than its header declares, or an archive item larger than a non-zero archSize is
+// an item error, and no byte of it beyond the limit is written.
+int patch_unpack_zip(const std::string& zipPath, const PatchUnpackLimits& limits);
+
+// The redirect notice and server list of a parsed version reply.
+PatchCheckResults patch_read_results(const rapidjson::Value& doc);

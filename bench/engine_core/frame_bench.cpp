@@ -14,7 +14,8 @@ Scene* freshScene()
     director->setOpenGLView(GLView::createNull("bench", Size(960, 640)));
     auto* scene = Scene::create();
     director->runWithScene(scene);
-    director->mainLoop(0.0f);
+    director->mainLoop(1.0f / 60);  // skipped: no elapsed time yet
+    director->mainLoop(1.0f / 60);
     return scene;
 }
 

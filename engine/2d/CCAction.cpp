@@ -1,7 +1,10 @@
 #include "2d/CCAction.h"
 
+#include <algorithm>
+
 #include "2d/CCActionInterval.h"
 #include "2d/CCNode.h"
+#include "base/CCDirector.h"
 #include "base/ccMacros.h"
 
 namespace cocos2d {
@@ -86,6 +89,90 @@ void Speed::setInnerAction(ActionInterval* action)
         CC_SAFE_RELEASE(_innerAction);
         _innerAction = action;
     }
+}
+
+// ---- Follow
+
+Follow::Follow()
+    : _followedNode(nullptr), _boundarySet(false), _boundaryFullyCovered(false), _leftBoundary(0),
+      _rightBoundary(0), _topBoundary(0), _bottomBoundary(0)
+{
+}
+
+Follow::~Follow() { CC_SAFE_RELEASE(_followedNode); }
+
+Follow* Follow::create(Node* followedNode, const Rect& rect)
+{
+    auto* follow = new Follow();
+    if (follow->initWithTarget(followedNode, rect)) {
+        follow->autorelease();
+        return follow;
+    }
+    delete follow;
+    return nullptr;
+}
+
+bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
+{
+    if (followedNode == nullptr) {
+        return false;
+    }
+    followedNode->retain();
+    _followedNode = followedNode;
+    _worldRect = rect;
+    _boundarySet = !rect.equals(Rect::ZERO);
+    _boundaryFullyCovered = false;
+
+    Size winSize = Director::getInstance()->getWinSize();
+    _fullScreenSize = Vec2(winSize.width, winSize.height);
+    _halfScreenSize = _fullScreenSize * 0.5f;
+
+    if (_boundarySet) {
+        _leftBoundary = -((rect.origin.x + rect.size.width) - _fullScreenSize.x);
+        _rightBoundary = -rect.origin.x;
+        _topBoundary = -rect.origin.y;
+        _bottomBoundary = -((rect.origin.y + rect.size.height) - _fullScreenSize.y);
+        // A world narrower (lower) than the screen: keep it centred on that axis.
+        if (_rightBoundary < _leftBoundary) {
+            _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
+        }
+        if (_topBoundary < _bottomBoundary) {
+            _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
+        }
+        if (_topBoundary == _bottomBoundary && _leftBoundary == _rightBoundary) {
+            _boundaryFullyCovered = true;
+        }
+    }
+    return true;
+}
+
+Follow* Follow::clone() const { return Follow::create(_followedNode, _worldRect); }
+
+Follow* Follow::reverse() const { return clone(); }
+
+void Follow::step(float dt)
+{
+    CC_UNUSED_PARAM(dt);
+    if (_target == nullptr) {
+        return;
+    }
+    Vec2 position = _halfScreenSize - _followedNode->getPosition();
+    if (_boundarySet) {
+        if (_boundaryFullyCovered) {
+            return;
+        }
+        position.x = std::min(std::max(position.x, _leftBoundary), _rightBoundary);
+        position.y = std::min(std::max(position.y, _bottomBoundary), _topBoundary);
+    }
+    _target->setPosition(position);
+}
+
+bool Follow::isDone() const { return !_followedNode->isRunning(); }
+
+void Follow::stop()
+{
+    _target = nullptr;
+    Action::stop();
 }
 
 } // namespace cocos2d

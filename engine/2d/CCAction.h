@@ -88,4 +88,37 @@ protected:
     ActionInterval* _innerAction;
 };
 
+// Keeps a node (the followed one) at the centre of the screen by moving the target, optionally
+// within a world rectangle that the view never leaves. Done when the followed node leaves the stage.
+class Follow : public Action {
+public:
+    static Follow* create(Node* followedNode, const Rect& rect = Rect::ZERO);
+
+    bool isBoundarySet() const { return _boundarySet; }
+    void setBoudarySet(bool value) { _boundarySet = value; }
+    void setBoundarySet(bool value) { _boundarySet = value; }
+
+    virtual Follow* clone() const override;
+    virtual Follow* reverse() const override;
+    virtual void step(float dt) override;
+    virtual bool isDone() const override;
+    virtual void stop() override;
+
+protected:
+    Follow();
+    virtual ~Follow();
+    bool initWithTarget(Node* followedNode, const Rect& rect);
+
+    Node* _followedNode;
+    bool _boundarySet;
+    bool _boundaryFullyCovered;
+    Vec2 _halfScreenSize;
+    Vec2 _fullScreenSize;
+    float _leftBoundary;
+    float _rightBoundary;
+    float _topBoundary;
+    float _bottomBoundary;
+    Rect _worldRect;
+};
+
 } // namespace cocos2d

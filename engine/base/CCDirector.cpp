@@ -1,6 +1,7 @@
 #include "base/CCDirector.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "2d/CCActionManager.h"
 #include "2d/CCNode.h"
@@ -290,6 +291,8 @@ void Director::startAnimation()
 {
     _haveLastUpdate = false;
     _invalid = false;
+    // The time the animation was stopped is not a frame's time.
+    setNextDeltaTimeZero(true);
 }
 
 void Director::setAlphaBlending(bool on)
@@ -638,6 +641,9 @@ void Director::frameStep()
 
 void Director::drawScene()
 {
+    // A frame without elapsed time (the first after startAnimation or resume) is skipped whole:
+    // no update, no scene switch, no drawing.
+    if (_deltaTime < FLT_EPSILON) return;
     if (!_paused) {
         _scheduler->update(_deltaTime);
         _eventDispatcher->dispatchEvent(_eventAfterUpdate);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "2d/CCNode.h"
-#include "2d/CCProtectedNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventCustom.h"
@@ -138,30 +137,24 @@ size_t EventDispatcher::getListenerCount() const
 
 void EventDispatcher::visitTarget(Node* node, bool isRootNode)
 {
-    node->sortAllChildren();
-    // Listeners' nodes in drawing order: children below zero, the node itself, the rest. A
-    // protected node draws its protected children among its own, so they are visited the same way.
-    std::vector<Node*> below;
-    std::vector<Node*> above;
+    // Listeners' nodes in the children's current order (not re-sorted here): the leading run of
+    // children below zero, the node itself, then the rest. Protected children are not walked; a
+    // container that shows its children elsewhere says so through getChildren().
     const auto& children = node->getChildren();
-    auto* protectedNode = dynamic_cast<ProtectedNode*>(node);
-    if (protectedNode) {
-        protectedNode->sortAllProtectedChildren();
-        const auto& pchildren = protectedNode->getProtectedChildren();
-        for (Node* c : children) (c->getLocalZOrder() < 0 ? below : above).push_back(c);
-        std::vector<Node*> pbelow, pabove;
-        for (Node* c : pchildren) (c->getLocalZOrder() < 0 ? pbelow : pabove).push_back(c);
-        below.insert(below.end(), pbelow.begin(), pbelow.end());
-        pabove.insert(pabove.end(), above.begin(), above.end());
-        above.swap(pabove);
-    } else {
-        for (Node* c : children) (c->getLocalZOrder() < 0 ? below : above).push_back(c);
+    const ssize_t count = children.size();
+    ssize_t i = 0;
+    for (; i < count; ++i) {
+        Node* child = children.at(i);
+        if (child && child->getLocalZOrder() < 0) visitTarget(child, false);
+        else break;
     }
-    for (Node* c : below) visitTarget(c, false);
     if (_nodeListenersMap.find(node) != _nodeListenersMap.end()) {
         _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
     }
-    for (Node* c : above) visitTarget(c, false);
+    for (; i < count; ++i) {
+        Node* child = children.at(i);
+        if (child) visitTarget(child, false);
+    }
 
     if (isRootNode) {
         for (const auto& e : _globalZOrderNodeMap) {

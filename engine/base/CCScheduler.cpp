@@ -365,7 +365,8 @@ void Scheduler::unscheduleAllForTarget(void* target)
     unscheduleUpdate(target);
 }
 
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_NON_SYSTEM_MIN); }
+// Everything goes, the action manager's system-priority update included.
+void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority)
 {
@@ -538,7 +539,8 @@ void Scheduler::update(float dt)
     }
     _currentTarget = nullptr;
 
-    for (size_t i = 0; i < _scriptHandlerEntries.size(); ++i) {
+    // Script timers run newest first; one scheduled while these run waits for the next frame.
+    for (size_t i = _scriptHandlerEntries.size(); i-- > 0;) {
         ScriptEntry& s = _scriptHandlerEntries[i];
         if (s.paused || s.markedForDeletion) continue;
         if (s.elapsed < 0) {

@@ -61,6 +61,7 @@ TEST(AppDelegate, StartUpMountsTheShippedArchivesInOrder)
     EXPECT_EQ(files->getStringFromFile("ad_first.txt"), "only first");
     EXPECT_NE(Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
@@ -74,8 +75,17 @@ TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
     FileUtils::setResourceRoot(res.path());
     FileUtils::setWritableRoot(res.path() + "writable");
     ArchivesCheckScene::setStartsThread(false);
-    ASSERT_TRUE(Application::getInstance()->applicationDidFinishLaunching());
+    std::vector<std::string> logged;
+    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    const bool launched = Application::getInstance()->applicationDidFinishLaunching();
+    setLogSink(nullptr);
+    ASSERT_TRUE(launched);
     EXPECT_FALSE(PatchManager::getInstance()->isFileExist("res/ad_broken.txt"));
+    // The refusal is in the log, so a headless run tells why its archive is missing.
+    bool told = false;
+    for (const std::string& line : logged) told = told || line.find("archives.data\" is not a valid") != std::string::npos;
+    EXPECT_TRUE(told);
+    Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }

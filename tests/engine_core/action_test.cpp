@@ -88,7 +88,7 @@ TEST_F(ActionTest, MidwayValues)
     node->runAction(FadeTo::create(1.0f, 55));
     node->runAction(TintTo::create(1.0f, 0, 0, 0));
     node->runAction(ScaleTo::create(1.0f, 3.0f));
-    step(0.0f);
+    step();  // the first step only starts the actions
     step(0.5f);
     EXPECT_EQ(155, node->getOpacity());
     EXPECT_EQ(Color3B(127, 127, 127), node->getColor());
@@ -138,7 +138,7 @@ TEST_F(ActionTest, SequenceRunsInOrderIncludingASingleAction)
 TEST_F(ActionTest, SpawnRepeatAndRepeatForever)
 {
     node->runAction(Spawn::create(MoveBy::create(1.0f, Vec2(10, 0)), FadeTo::create(0.5f, 0), nullptr));
-    step(0);
+    step();  // the first step only starts the actions
     step(0.5f);
     EXPECT_FLOAT_EQ(5, node->getPositionX());
     EXPECT_EQ(0, node->getOpacity());
@@ -340,7 +340,7 @@ TEST_F(ActionTest, PathActionsKeepMovesMadeByOthers)
         auto* n = Node::create();
         scene->addChild(n);
         n->runAction(c.make());
-        step(0.0f);
+        step();  // the first step only starts the actions
         step(0.5f);
         EXPECT_NEAR(50, n->getPositionX(), 1e-3) << c.name;
         n->setPosition(n->getPosition() + Vec2(0, 7));  // someone else moves the node midway

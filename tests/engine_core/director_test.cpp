@@ -76,7 +76,7 @@ TEST_F(EngineTest, SceneSwitchSequences)
         Journal j;
         auto* a = RecordingScene::create("A", &j);
         director()->runWithScene(a);
-        step();
+        step(1.0f / 60, 2);  // the first frame has no elapsed time; the second enters A
         j.entries.clear();
         c.act(j);
         step();
@@ -90,8 +90,8 @@ TEST_F(EngineTest, RunningSceneAndStack)
     Journal j;
     auto* a = RecordingScene::create("A", &j);
     director()->runWithScene(a);
-    EXPECT_EQ(nullptr, director()->getRunningScene());  // switched at the next frame
-    step();
+    EXPECT_EQ(nullptr, director()->getRunningScene());  // switched at the next frame with time
+    step(1.0f / 60, 2);
     EXPECT_EQ(a, director()->getRunningScene());
     EXPECT_TRUE(a->isRunning());
     auto* b = RecordingScene::create("B", &j);
@@ -111,7 +111,7 @@ TEST_F(EngineTest, PopOfTheLastSceneEndsTheDirectorNextFrame)
     auto* a = RecordingScene::create("A", &j);
     a->retain();
     director()->runWithScene(a);
-    step();
+    step(1.0f / 60, 2);
     auto* view = director()->getOpenGLView();
     view->retain();
     director()->popScene();
@@ -139,19 +139,25 @@ TEST_F(EngineTest, PauseStopsUpdatesButNotDrawingOrInput)
     director()->getEventDispatcher()->addEventListenerWithFixedPriority(touch, -1);
     step(0.1f, 2);
     EXPECT_EQ(1, updates);
+    EXPECT_EQ(2, draws);
     director()->pause();
     EXPECT_TRUE(director()->isPaused());
+    // Pausing restarts the animation at a slower rate: its first frame has no elapsed time and is
+    // skipped; the other two are drawn without updates.
     step(0.1f, 3);
     intptr_t id = 1;
     float x = 10, y = 10;
     director()->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
     EXPECT_EQ(1, updates);
-    EXPECT_EQ(5, draws);
+    EXPECT_EQ(4, draws);
     EXPECT_EQ(1, touches);
     director()->resume();
-    step(0.1f);  // the first frame after resume has a zero delta
+    step(0.1f);  // the first frame after resume has a zero delta: skipped whole
+    EXPECT_EQ(1, updates);
+    EXPECT_EQ(4, draws);
     step(0.1f);
-    EXPECT_EQ(3, updates);
+    EXPECT_EQ(2, updates);
+    EXPECT_EQ(5, draws);
     director()->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
     director()->getEventDispatcher()->removeEventListener(l);
 }
@@ -168,8 +174,66 @@ TEST_F(EngineTest, StopAnimationSkipsFramesUntilStarted)
     step(0.1f, 3);
     EXPECT_EQ(1, updates);
     director()->startAnimation();
+    step(0.1f);  // no elapsed time yet: skipped
+    EXPECT_EQ(1, updates);
     step(0.1f);
     EXPECT_EQ(2, updates);
+}
+
+TEST_F(EngineTest, FrameWithoutElapsedTimeIsSkippedWhole)
+{
+    Journal j;
+    auto* scene = runScene();
+    int updates = 0, draws = 0;
+    scene->schedule([&](float) { ++updates; }, 0.0f, "k");
+    auto* l = director()->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
+                                                                        [&](EventCustom*) { ++draws; });
+    step(0.1f, 2);
+    ASSERT_EQ(1, updates);  // the timer's first frame only starts its clock
+    ASSERT_EQ(2, draws);
+    auto* next = RecordingScene::create("next", &j);
+    director()->replaceScene(next);
+    struct Pooled : Ref {
+        bool* gone;
+        ~Pooled() override { *gone = true; }
+    };
+    bool gone = false;
+    auto* p = new Pooled();
+    p->gone = &gone;
+    p->autorelease();
+
+    // A zero delta, given or forced by setNextDeltaTimeZero: no update, no switch, no drawing.
+    for (int i = 0; i < 2; ++i) {
+        if (i == 0) director()->mainLoop(0.0f);
+        else {
+            director()->setNextDeltaTimeZero(true);
+            director()->mainLoop(0.5f);
+        }
+        EXPECT_EQ(1, updates);
+        EXPECT_EQ(2, draws);
+        EXPECT_EQ(scene, director()->getRunningScene());
+        EXPECT_EQ("", j.joined());
+    }
+    EXPECT_TRUE(gone);  // the frame's autoreleased objects still go
+    step();
+    EXPECT_EQ(2, updates);
+    EXPECT_EQ(3, draws);
+    EXPECT_EQ(next, director()->getRunningScene());
+    EXPECT_EQ("next.enter,next.finish", j.joined());
+    director()->getEventDispatcher()->removeEventListener(l);
+    TearDown();  // the scene records into this test's journal
+}
+
+TEST_F(EngineTest, FirstFrameAfterRunWithSceneOnlyStartsTheClock)
+{
+    Journal j;
+    director()->runWithScene(RecordingScene::create("first", &j));
+    step();
+    EXPECT_EQ("", j.joined());
+    EXPECT_EQ(nullptr, director()->getRunningScene());
+    step();
+    EXPECT_EQ("first.enter,first.finish", j.joined());
+    TearDown();
 }
 
 TEST_F(EngineTest, MainLoopHookReplacesTheFrame)

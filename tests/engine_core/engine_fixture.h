@@ -10,12 +10,14 @@ protected:
             ->setDesignResolutionSize(960, 640, cocos2d::ResolutionPolicy::EXACT_FIT);
     }
 
-    // Runs a scene and steps once so that it is entered.
+    // Runs a scene and steps until it is entered: the frame right after runWithScene has no
+    // elapsed time and is skipped, the next one switches to the scene.
     cocos2d::Scene* runScene()
     {
         auto* scene = cocos2d::Scene::create();
         director()->runWithScene(scene);
-        director()->mainLoop(0.0f);
+        director()->mainLoop(1.0f / 60);
+        director()->mainLoop(1.0f / 60);
         return scene;
     }
 

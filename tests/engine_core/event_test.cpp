@@ -162,8 +162,9 @@ TEST_F(TouchTest, ListenerAddedDuringDispatchHearsTheNextEvent)
     director()->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
 }
 
-TEST_F(TouchTest, ProtectedChildrenTakePartInTheOrder)
+TEST_F(TouchTest, ProtectedChildrenAreNotWalkedAndComeLast)
 {
+    auto* below = addNode(scene, -1);
     auto* p = ProtectedNode::create();
     scene->addChild(p);
     auto* inner = Node::create();
@@ -173,9 +174,27 @@ TEST_F(TouchTest, ProtectedChildrenTakePartInTheOrder)
     listen(inner, "protected", false, false);
     listen(plain, "child", false, false);
     listen(p, "owner", false, false);
+    listen(below, "below", false, false);
     tap();
-    // Drawn: owner, protected (z>=0), then children (z>=0): the plain child is on top.
-    EXPECT_EQ("child.began0,protected.began0,owner.began0", j.joined());
+    // The walk reaches the scene's children and their children, never protected ones: the
+    // protected child's listener is not reached and comes after all others.
+    EXPECT_EQ("child.began0,owner.began0,below.began0,protected.began0", j.joined());
+}
+
+TEST_F(TouchTest, OrderFollowsTheChildrenAsTheyStandNotAsTheyWillBeSorted)
+{
+    auto* high = addNode(scene, 1);
+    auto* low = addNode(scene, 0);  // after high in the list until the next visit sorts it
+    auto* negFirst = addNode(high, -1);
+    listen(high, "high", false, false);
+    listen(low, "low", false, false);
+    listen(negFirst, "neg", false, false);
+    tap();
+    EXPECT_EQ("low.began0,high.began0,neg.began0", j.joined());
+    j.entries.clear();
+    step();  // drawing sorts the children by z
+    tap();
+    EXPECT_EQ("high.began0,neg.began0,low.began0", j.joined());
 }
 
 TEST_F(TouchTest, TouchLocationAndIds)

@@ -37,15 +37,31 @@ TEST(Scheduler, UpdatesRunByPriorityThenArrival)
     s.update(0.1f);
     EXPECT_EQ("sys,c-3,a0,d0,b5", j.joined());
 
-    // unscheduleAll keeps the system priority; the min-priority form removes it too.
+    // The min-priority form keeps what is below its bound; unscheduleAll removes everything, the
+    // system priority included.
     j.entries.clear();
-    s.unscheduleAll();
+    s.unscheduleAllWithMinPriority(Scheduler::PRIORITY_NON_SYSTEM_MIN);
     s.update(0.1f);
     EXPECT_EQ("sys", j.joined());
     j.entries.clear();
-    s.unscheduleAllWithMinPriority(Scheduler::PRIORITY_SYSTEM);
+    s.scheduleUpdate(&a, 0, false);
+    s.unscheduleAll();
     s.update(0.1f);
     EXPECT_EQ("", j.joined());
+}
+
+TEST_F(EngineTest, UnscheduleAllStopsTheActionManagerAndScriptTimers)
+{
+    auto* scene = runScene();
+    auto* node = Node::create();
+    scene->addChild(node);
+    node->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    step(0.1f, 2);
+    float x = node->getPositionX();
+    EXPECT_GT(x, 0.0f);
+    director()->getScheduler()->unscheduleAll();
+    step(0.1f, 2);
+    EXPECT_EQ(x, node->getPositionX());
 }
 
 TEST(Scheduler, TimeScaleAppliesToEveryDelta)
@@ -289,4 +305,25 @@ TEST_F(EngineTest, ScriptTimersAndScriptUpdatesReachTheScriptEngine)
     std::string joined;
     for (auto& s : log) joined += s + ",";
     EXPECT_EQ("node0,node2,node0,node2,tick7,tick7,tick9,remove9,remove7,node3,node1,node4,", joined);
+}
+
+TEST_F(EngineTest, ScriptTimersFireNewestFirst)
+{
+    runScene();
+    std::vector<std::string> log;
+    ScriptEngineManager::getInstance()->setScriptEngine(new RecordingScriptEngine(&log));
+    auto* scheduler = director()->getScheduler();
+    unsigned a = scheduler->scheduleScriptFunc(1, 0, false);
+    unsigned b = scheduler->scheduleScriptFunc(2, 0, false);
+    unsigned c = scheduler->scheduleScriptFunc(3, 0, false);
+    step(0.1f);  // first frame: the clocks start
+    EXPECT_TRUE(log.empty());
+    step(0.1f);
+    scheduler->unscheduleScriptEntry(b);
+    step(0.1f);
+    for (unsigned id : {a, c}) scheduler->unscheduleScriptEntry(id);
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+    std::string joined;
+    for (auto& s : log) joined += s + ",";
+    EXPECT_EQ("tick3,tick2,tick1,remove2,tick3,tick1,remove1,remove3,", joined);
 }

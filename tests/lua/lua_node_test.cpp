@@ -55,6 +55,7 @@ TEST_F(LuaNodeTest, DirectorRunsScriptScenesAndNodeHandlersSeeTheirEvents)
         first:registerScriptHandler(function(event) events[#events + 1] = "first:" .. event end)
         cc.Director:getInstance():runWithScene(first)
     )");
+    frame(); // no elapsed time yet: skipped
     frame();
     EXPECT_EQ("true", eval("return cc.Director:getInstance():getRunningScene() == first"));
     eval(R"(
@@ -81,6 +82,7 @@ TEST_F(LuaNodeTest, ScriptFunctionsScheduledPerFrameRunUntilUnscheduled)
         entry = scheduler:scheduleScriptFunc(function(dt) ticks = ticks + 1; lastDt = dt end, 0, false)
         bad = scheduler:scheduleScriptFunc(function() error("tick failed") end, 0, false)
     )");
+    frame(); // no elapsed time yet: skipped
     frame(0.25f); // a timer's first frame only starts its clock
     frame(0.5f);
     frame(0.5f);
@@ -136,6 +138,7 @@ TEST_F(LuaNodeTest, NodeUpdateFunctionFollowsTheNode)
         node:scheduleUpdateWithPriorityLua(function(dt) updates = updates + 1 end, 0)
         cc.Director:getInstance():runWithScene(scene)
     )");
+    frame(); // no elapsed time yet: skipped
     frame();
     frame();
     int before = std::stoi(eval("return updates"));

@@ -164,6 +164,47 @@ TEST_F(Connection, ServerCloseDeliversWhatWasBufferedAndTellsReconnectedOnce)
     EXPECT_EQ(1, events());
 }
 
+TEST_F(Connection, ServerCloseDeliversEveryPacketBeforeReconnectedWhateverTheScriptsSend)
+{
+    LoopbackServer server;
+    connect(server);
+    // The scripts log in again when told "SERVER_RECONNECTED" (what a game does), and while the
+    // old packets drain they send a login and an ordinary packet of their own.
+    ASSERT_EQ("", lua.run(R"(
+        order = {}
+        function dispatch(p)
+            local cmd = p:getPkgCMD()
+            order[#order + 1] = tostring(cmd)
+            if cmd == 31 then send(1) end
+            if cmd == 32 then send(7) end
+        end
+        EventManager = { dispatch = function(name)
+            order[#order + 1] = name
+            if name == 'SERVER_RECONNECTED' then send(1) end
+        end }
+    )"));
+    server.sendBytes(concat({frame(2, intsBody({5, 0})), frame(31, intsBody({1})), frame(32, intsBody({2})),
+                             frame(33, intsBody({3})), frame(34, intsBody({4}))}));
+    server.closeClient();
+    ASSERT_TRUE(stepUntil([&] { return luaNumber("#order") >= 6; }));
+    // The login on the event opened the live connection (the ones opened during the drain were
+    // reset by it): the last one the server accepts. Its login arrives, and its reply reaches the
+    // scripts after the event.
+    ASSERT_TRUE(server.acceptClient());
+    while (server.acceptClient(300)) {
+    }
+    ASSERT_TRUE(stepUntil([&] { return imp()->state() == ZWNetSocketWrapperImp::kConnected && imp()->queuedBytes() == 0; }));
+    EXPECT_EQ("00 00 00 14 00 00 00 01 00 00 00 01 09 03 01 0D FF FF FF FF", toHex(server.receive(20)));
+    server.sendBytes(frame(41, intsBody({9})));
+    ASSERT_TRUE(stepUntil([&] { return luaNumber("#order") >= 7; }));
+    for (int i = 0; i < 5; ++i) services.step();
+    lua.run("joined = table.concat(order, ',')");
+    lua_getglobal(lua.L, "joined");
+    EXPECT_STREQ("2,31,32,33,34,SERVER_RECONNECTED,41", lua_tostring(lua.L, -1));
+    lua_pop(lua.L, 1);
+    EXPECT_EQ(0u, imp()->bufferedBytes());
+}
+
 TEST_F(Connection, SystemMessagesAndDisconnection)
 {
     struct Case {

@@ -25,7 +25,8 @@ protected:
         auto* director = cocos2d::Director::getInstance();
         director->setOpenGLView(cocos2d::GLView::createNull("test", cocos2d::Size(960, 640)));
         director->runWithScene(cocos2d::Scene::create());
-        director->mainLoop(0.0f);
+        director->mainLoop(1.0f / 60);  // skipped: no elapsed time yet
+        director->mainLoop(1.0f / 60);
         zw_set_main_lua_state_provider([this] { return lua.L; });
         socket_register_script(lua.L);
         lua_register_HttpClientGet_interface(lua.L);

@@ -18,7 +18,7 @@ protected:
         Scene* scene = ArchivesCheckScene::scene();
         director()->runWithScene(scene);
         layer = dynamic_cast<ArchivesCheckScene*>(scene->getChildren().at(0));
-        step(2); // enter; the (empty) splash sequence starts the check
+        step(3); // no elapsed time yet; enter; the (empty) splash sequence starts the check
     }
     void TearDown() override
     {

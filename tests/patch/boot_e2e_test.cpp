@@ -109,3 +109,17 @@ TEST_F(BootEndToEnd, ShippedArchiveWithAnEncodedMainScriptRuns)
     EXPECT_EQ(0, runClient(200)) << readFile(root + "out.txt");
     EXPECT_EQ("1.3.1|true|none|nil", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
 }
+
+TEST_F(BootEndToEnd, AVersionReplyNestedTooDeepIsAFailedCheckAndTheShippedScriptsRun)
+{
+    LoopbackHttpServer server;
+    mkdir((package + "src").c_str(), 0755);
+    std::ofstream(package + "src/tulsk.lua") << kMainScript;
+    server.set("/version.php", 200, std::string(300000, '['));
+    setPatchServer(server.url("/version.php"));
+    EXPECT_EQ(0, runClient(300)) << readFile(root + "out.txt");
+    EXPECT_EQ("1.3.1|true|none|nil", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
+    // The status lines of the check are in the log of a headless run.
+    EXPECT_NE(readFile(root + "out.txt").find("patch check: 检查版本失败(2)"), std::string::npos)
+        << readFile(root + "out.txt");
+}

@@ -174,6 +174,7 @@ TEST_F(LuaBootTest, AggregatorEventsReachTheScriptsAndLogoutRestarts)
     g_plugHubListener.onActionResult(nullptr, 7, "bye");
     EXPECT_FALSE(g_plugHubListener.loggedIn);
     step(); // the restart happens instead of drawing
+    step(); // the restart restarted the animation: no elapsed time, skipped
     step(); // the posted events arrive in the scheduler's update; the new scene is entered
     ASSERT_EQ(LUA_OK, luaL_dostring(L(), "return #SEEN, SEEN[1]"));
     EXPECT_EQ(1, lua_tointeger(L(), -2));

@@ -339,3 +339,143 @@ TEST(PatchThreadHelpers, JsonLookupsTakeOnlyTheirType)
     arr.Parse("[1]");
     EXPECT_EQ(7, getJsonIntElement(arr, "n", 7));
 }
+
+TEST_F(PatchThreadTest, ArchiveNamesOutsideThePatchDirectoryAreSkipped)
+{
+    // A valid archive lies beside the patch directory; names that reach it must not mount it.
+    std::string archive = makeArchive({{"res/outside_escape.txt", "escaped"}});
+    mkdir(patchDir.c_str(), 0755);
+    std::ofstream(root + "outside.data", std::ios::binary) << archive;
+    const std::string size = std::to_string(archive.size());
+    const std::string names[] = {"../outside.data", "../outside.dataz", "sub/../../outside.data",
+                                 root + "outside.data"};
+    for (const std::string& name : names) {
+        server.set("/v.php", 200, "{\"patch_list\":[{\"archName\":\"" + name + "\",\"archSize\":" + size + "}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kFinished, j.state->status.load()) << name;
+        EXPECT_EQ(0, j.state->toDownload.load()) << name;
+        EXPECT_FALSE(cocos2d::PatchManager::getInstance()->isFileExist("res/outside_escape.txt")) << name;
+    }
+}
+
+TEST_F(PatchThreadTest, RepliesTooDeepOrTooLargeFailTheCheck)
+{
+    const std::string deep(300000, '[');
+    std::string nested33;
+    for (int i = 0; i < 33; ++i) nested33 += "[";
+    for (int i = 0; i < 33; ++i) nested33 += "]";
+    const std::string huge = "{\"version\":\"" + std::string(5 * 1024 * 1024, 'v') + "\"}";
+    struct Case {
+        const char* what;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"300000 unclosed arrays", deep},
+        {"300000 closed objects", std::string(300000, '{') + std::string(300000, '}')},
+        {"33 nested arrays", nested33},
+        {"5 MiB", huge},
+        {"a zero byte inside", std::string("{\"patch_list\":[]}\0x", 19)},
+    };
+    for (const Case& c : cases) {
+        server.set("/v.php", 200, c.reply);
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kCheckFailed2, j.state->status.load()) << c.what;
+        EXPECT_TRUE(j.state->isDone()) << c.what;
+    }
+    // Nesting well within the limit still reads.
+    std::string nested8 = "{\"patch_list\":[],\"x\":[[[[[[{}]]]]]]}";
+    server.set("/v.php", 200, nested8);
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+}
+
+TEST_F(PatchThreadTest, UnpackingWritesNoMoreThanTheHeadersAndArchSizeAllow)
+{
+    std::string archive = makeArchive({{"res/big_unpack.txt", std::string(4000, 'b')}});
+    std::string zip = makeZip(root + "scratch.zip", {{"big.data", archive}, {"small.txt", "ok"}});
+    server.set("/f/big.zip", 200, zip);
+    // The entry promises an archive of 100 bytes: the item is larger, so it is an item error.
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":\"big.data\","
+                                  "\"archSize\":100,\"version\":\"1\",\"file\":\"big.zip\",\"size\":"
+                                  + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_FALSE(exists(patchDir + "big.data")) << "nothing larger than archSize is written";
+    EXPECT_FALSE(exists(patchDir + "big.data.part"));
+    EXPECT_EQ("ok", readFile(patchDir + "small.txt"));
+    EXPECT_TRUE(exists(patchDir + "big.zip")) << "a package with an item error is kept";
+    EXPECT_FALSE(cocos2d::PatchManager::getInstance()->isFileExist("res/big_unpack.txt"));
+}
+
+TEST(PatchUnpack, AnItemLongerThanItsHeaderSaysIsAnError)
+{
+    TempDir dir;
+    const std::string patchDir = dir.path() + "patch/";
+    mkdir(patchDir.c_str(), 0755);
+    // A stored item whose headers declare 4 bytes while 4096 follow: the local header's sizes
+    // and the central directory's are rewritten to 4, with a CRC that matches the first 4 bytes.
+    const std::string body(4096, 'A');
+    // Built by hand: minizip's writer keeps its headers true.
+    auto le16 = [](std::string* s, unsigned v) { s->push_back(char(v & 0xff)); s->push_back(char(v >> 8)); };
+    auto le32 = [](std::string* s, uint32_t v) { for (int i = 0; i < 4; ++i) s->push_back(char((v >> (8 * i)) & 0xff)); };
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), 4));
+    const std::string name = "bomb.txt";
+    std::string local;
+    le32(&local, 0x04034b50); le16(&local, 10); le16(&local, 0); le16(&local, 0); le16(&local, 0); le16(&local, 0);
+    le32(&local, crc); le32(&local, 4096); le32(&local, 4); le16(&local, name.size()); le16(&local, 0);
+    local += name + body;
+    std::string central;
+    le32(&central, 0x02014b50); le16(&central, 20); le16(&central, 10); le16(&central, 0); le16(&central, 0);
+    le16(&central, 0); le16(&central, 0); le32(&central, crc); le32(&central, 4096); le32(&central, 4);
+    le16(&central, name.size()); le16(&central, 0); le16(&central, 0); le16(&central, 0); le16(&central, 0);
+    le32(&central, 0); le32(&central, 0);
+    central += name;
+    std::string end;
+    le32(&end, 0x06054b50); le16(&end, 0); le16(&end, 0); le16(&end, 1); le16(&end, 1);
+    le32(&end, central.size()); le32(&end, local.size()); le16(&end, 0);
+    const std::string zip = local + central + end;
+    std::ofstream(dir.path() + "bomb.zip", std::ios::binary) << zip;
+
+    PatchUnpackLimits limits;
+    limits.patchDir = patchDir;
+    const int errors = patch_unpack_zip(dir.path() + "bomb.zip", limits);
+    // Either the item is refused, or no more than its declared 4 bytes reach the disk.
+    if (exists(patchDir + "bomb.txt")) {
+        EXPECT_EQ(0, errors);
+        EXPECT_EQ("AAAA", readFile(patchDir + "bomb.txt"));
+    } else {
+        EXPECT_EQ(1, errors);
+    }
+    EXPECT_EQ(-1, patch_unpack_zip(dir.path() + "missing.zip", limits));
+}
+
+TEST(PatchThreadHelpers, ArchiveNamesTakeTheLocalPathRules)
+{
+    std::string out;
+    EXPECT_TRUE(patch_archive_local_path("/w/patch/", "res.dataz", &out));
+    EXPECT_EQ("/w/patch/res.data", out);
+    for (const char* bad : {"../x.data", "/abs.data", "a/../../x.data", ""}) {
+        EXPECT_FALSE(patch_archive_local_path("/w/patch/", bad, &out)) << bad;
+    }
+}
+
+TEST(PatchThreadHelpers, VersionReplyParseBoundsDepthWithoutRecursion)
+{
+    rapidjson::Document doc;
+    std::string ok32, bad33;
+    for (int i = 0; i < 32; ++i) ok32 += "[";
+    for (int i = 0; i < 32; ++i) ok32 += "]";
+    bad33 = "[" + ok32 + "]";
+    EXPECT_TRUE(patch_parse_version_reply(ok32, &doc));
+    EXPECT_FALSE(patch_parse_version_reply(bad33, &doc));
+    EXPECT_TRUE(patch_parse_version_reply(R"({"a":[1,{"b":"c"}]})", &doc));
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_STREQ("c", doc["a"][1]["b"].GetString());
+    EXPECT_FALSE(patch_parse_version_reply("{} {}", &doc));
+    EXPECT_FALSE(patch_parse_version_reply("", &doc));
+    EXPECT_FALSE(patch_parse_version_reply(std::string(1000000, '['), &doc));
+}

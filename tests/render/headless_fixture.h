@@ -15,7 +15,7 @@ protected:
         cocos2d::FileUtils::setResourceRoot(dir.path());
         scene = cocos2d::Scene::create();
         director->runWithScene(scene);
-        step();
+        step(2);  // the first frame has no elapsed time; the second enters the scene
     }
 
     void TearDown() override

@@ -123,6 +123,7 @@ protected:
         cocos2d::FileUtils::setResourceRoot(dir.path());
         scene = cocos2d::Scene::create();
         director->runWithScene(scene);
+        director->mainLoop(1.0f / 60);  // no elapsed time yet: skipped, nothing is drawn
     }
 
     void TearDown() override

@@ -37,6 +37,7 @@ protected:
         scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255), 1280, 768));
         director->runWithScene(scene);
+        director->mainLoop(1.0f / 60);  // no elapsed time yet: skipped, nothing is drawn
         drawFrames();
     }
 

@@ -24,7 +24,7 @@ TEST_F(DirectorTest, RestartDropsTheOldSceneGraphAndEntersTheNewScene)
 {
     auto* stacked = RecordingScene::create("stacked", &j);
     director()->runWithScene(stacked);
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     auto* old = RecordingScene::create("old", &j);
     director()->pushScene(old);
     step();
@@ -71,10 +71,16 @@ TEST_F(DirectorTest, RestartDropsTheOldSceneGraphAndEntersTheNewScene)
 
     fired = 0;
     step();
+    // The restart restarted the animation: this frame has no elapsed time and is skipped, though
+    // its autorelease pool is emptied.
+    EXPECT_EQ(j.joined(), "old.exit,old.cleanup");
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_TRUE(pooledGone);
+    EXPECT_EQ(director()->getTotalFrames(), framesBefore);
+    step();
     // The new scene is entered with no old scene to exit; the scene under it on the stack is gone.
     EXPECT_EQ(j.joined(), "old.exit,old.cleanup,fresh.enter,fresh.finish");
     EXPECT_EQ(director()->getRunningScene(), fresh);
-    EXPECT_TRUE(pooledGone);
     EXPECT_EQ(director()->getTotalFrames(), framesBefore + 1);
 
     step(5);
@@ -93,10 +99,10 @@ TEST_F(DirectorTest, RestartDropsTheOldSceneGraphAndEntersTheNewScene)
 TEST_F(DirectorTest, ActionsAndDirectorEventsWorkAfterRestart)
 {
     director()->runWithScene(Scene::create());
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     auto* fresh = Scene::create();
     director()->resetWithScene(fresh);
-    step(2);
+    step(3);  // the restart, a frame without elapsed time, the switch
     ASSERT_EQ(director()->getRunningScene(), fresh);
 
     auto* node = Node::create();
@@ -132,7 +138,7 @@ TEST_F(DirectorTest, ActionsAndDirectorEventsWorkAfterRestart)
 TEST_F(DirectorTest, RestartRequestedTwiceRunsOnceWithTheLaterScene)
 {
     director()->runWithScene(RecordingScene::create("old", &j));
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     j.entries.clear();
     auto* first = RecordingScene::create("first", &j);
     auto* second = RecordingScene::create("second", &j);
@@ -160,9 +166,9 @@ TEST_F(DirectorTest, RestartWithTheRunningSceneEntersItAgain)
 {
     auto* scene = RecordingScene::create("s", &j);
     director()->runWithScene(scene);
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     director()->resetWithScene(scene);
-    step(2);
+    step(3);
     EXPECT_EQ(j.joined(), "s.enter,s.finish,s.exit,s.cleanup,s.enter,s.finish");
     EXPECT_EQ(director()->getRunningScene(), scene);
 }
@@ -171,14 +177,14 @@ TEST_F(DirectorTest, RestartWithoutARunningSceneStartsTheScene)
 {
     director()->stopAnimation();
     director()->resetWithScene(RecordingScene::create("s", &j));
-    step(2);
+    step(3);
     EXPECT_EQ(j.joined(), "s.enter,s.finish");
 }
 
 TEST_F(DirectorTest, PurgeWinsOverAPendingRestart)
 {
     director()->runWithScene(RecordingScene::create("old", &j));
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     j.entries.clear();
     auto* fresh = RecordingScene::create("fresh", &j);
     fresh->retain();
@@ -196,12 +202,14 @@ TEST_F(DirectorTest, PurgeWinsOverAPendingRestart)
 TEST_F(DirectorTest, WorkPostedToTheMainThreadSurvivesARestart)
 {
     director()->runWithScene(Scene::create());
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
     int delivered = 0;
     director()->resetWithScene(Scene::create());
     // Posted after the restart was requested: arrives after the restart, in the first drawn frame.
     director()->getScheduler()->performFunctionInCocosThread([&] { ++delivered; });
     step();
+    EXPECT_EQ(delivered, 0);
+    step();  // no elapsed time since the restart: skipped
     EXPECT_EQ(delivered, 0);
     step();
     EXPECT_EQ(delivered, 1);
@@ -219,7 +227,7 @@ TEST_F(DirectorTest, AsynchronousTextureLoadsInFlightSurviveARestart)
     FileUtils::setResourceRoot(dir.path());
     director()->setTextureCache(TextureCache::getInstance());
     director()->runWithScene(Scene::create());
-    step();
+    step(2);  // the first frame has no elapsed time; the second enters the scene
 
     Texture2D* loaded = nullptr;
     bool called = false;

@@ -177,6 +177,12 @@ void LoopbackHttpServer::serve(int fd)
         head += "\r\n";
         sendAll(fd, head + response.body);
     }
+    while (response.stall && !_stopping) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0 && recv(fd, buf, sizeof(buf), 0) <= 0) {
+            break; // the client gave up
+        }
+    }
     shutdown(fd, SHUT_RDWR);
     close(fd);
 }

@@ -19,6 +19,9 @@ public:
         long long announcedLength = -1;
         // Close the connection without answering at all.
         bool noResponse = false;
+        // After sending what is asked above (nothing with noResponse), keep the connection open
+        // without sending another byte until the server stops: a server that hangs.
+        bool stall = false;
     };
 
     LoopbackHttpServer();

@@ -182,6 +182,7 @@ TEST(WindowMode, TheMouseIsASingleTouch)
     listener->onTouchCancelled = [&](Touch* t, Event*) { record("cancelled", t); };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
     director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);  // no elapsed time yet: skipped
     director->mainLoop(1.0f / 60);
     view->pollEvents();  // whatever the X server sent on its own
     seen.clear();

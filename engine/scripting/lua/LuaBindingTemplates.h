@@ -7,9 +7,11 @@
 #include "LuaBindingSupport.h"
 #include "LuaGeometryConversions.h"
 
-// The Lua class name of a bound class.
+// The Lua class name of a bound class (null for a class without one).
 template <class T>
-struct LuaTypeName;
+struct LuaTypeName {
+    static constexpr const char* value = nullptr;
+};
 
 #define LUA_BIND_TYPE_NAME(CLASS, NAME)                                                                   \
     template <>                                                                                           \
@@ -52,6 +54,10 @@ bool readArg(lua_State* L, int lo, V* out)
         return luaval_to_color3b(L, lo, out);
     } else if constexpr (std::is_same<D, cocos2d::Color4B>::value) {
         return luaval_to_color4b(L, lo, out);
+    } else if constexpr (std::is_same<D, cocos2d::Color4F>::value) {
+        return luaval_to_color4f(L, lo, out);
+    } else if constexpr (std::is_same<D, cocos2d::BlendFunc>::value) {
+        return luaval_to_blendfunc(L, lo, out);
     } else {
         static_assert(sizeof(D) == 0, "no Lua conversion for this type");
         return false;
@@ -78,6 +84,10 @@ void pushValue(lua_State* L, const V& value)
         color3b_to_luaval(L, value);
     } else if constexpr (std::is_same<D, cocos2d::Color4B>::value) {
         color4b_to_luaval(L, value);
+    } else if constexpr (std::is_same<D, cocos2d::Color4F>::value) {
+        color4f_to_luaval(L, value);
+    } else if constexpr (std::is_same<D, cocos2d::BlendFunc>::value) {
+        blendfunc_to_luaval(L, value);
     } else {
         static_assert(sizeof(D) == 0, "no Lua conversion for this type");
     }

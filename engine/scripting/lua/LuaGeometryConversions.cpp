@@ -167,3 +167,20 @@ void color4f_to_luaval(lua_State* L, const cocos2d::Color4F& color)
     setField(L, "b", color.b);
     setField(L, "a", color.a);
 }
+
+bool luaval_to_blendfunc(lua_State* L, int lo, cocos2d::BlendFunc* outValue, const char* funcName)
+{
+    if (!openTable(L, &lo, outValue, funcName)) {
+        return false;
+    }
+    outValue->src = static_cast<GLenum>(lua_number_to_uint32(field(L, lo, "src")));
+    outValue->dst = static_cast<GLenum>(lua_number_to_uint32(field(L, lo, "dst")));
+    return true;
+}
+
+void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func)
+{
+    lua_newtable(L);
+    setField(L, "src", func.src);
+    setField(L, "dst", func.dst);
+}

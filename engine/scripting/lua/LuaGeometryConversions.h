@@ -14,6 +14,8 @@ bool luaval_to_rect(lua_State* L, int lo, cocos2d::Rect* outValue, const char* f
 bool luaval_to_color3b(lua_State* L, int lo, cocos2d::Color3B* outValue, const char* funcName = "");
 bool luaval_to_color4b(lua_State* L, int lo, cocos2d::Color4B* outValue, const char* funcName = "");
 bool luaval_to_color4f(lua_State* L, int lo, cocos2d::Color4F* outValue, const char* funcName = "");
+// {src, dst}: GL blend factors.
+bool luaval_to_blendfunc(lua_State* L, int lo, cocos2d::BlendFunc* outValue, const char* funcName = "");
 
 void vec2_to_luaval(lua_State* L, const cocos2d::Vec2& vec2);
 void point_to_luaval(lua_State* L, const cocos2d::Vec2& point);
@@ -22,3 +24,4 @@ void rect_to_luaval(lua_State* L, const cocos2d::Rect& rect);
 void color3b_to_luaval(lua_State* L, const cocos2d::Color3B& color);
 void color4b_to_luaval(lua_State* L, const cocos2d::Color4B& color);
 void color4f_to_luaval(lua_State* L, const cocos2d::Color4F& color);
+void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func);

@@ -1,5 +1,6 @@
 // cc.Sprite, cc.Label and cc.LayerColor for scripts.
-#include "LuaBindingTemplates.h"
+#include "LuaBindingMethods.h"
+#include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabel.h"
 #include "2d/CCLayerColor.h"
@@ -9,9 +10,6 @@
 
 using namespace cocos2d;
 
-LUA_BIND_TYPE_NAME(Sprite, "cc.Sprite");
-LUA_BIND_TYPE_NAME(Label, "cc.Label");
-LUA_BIND_TYPE_NAME(LayerColor, "cc.LayerColor");
 
 namespace {
 

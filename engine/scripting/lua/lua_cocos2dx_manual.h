@@ -24,3 +24,7 @@ int lua_register_cocos2dx_Sprite(lua_State* L);
 int lua_register_cocos2dx_Label(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
+int lua_register_cocos2dx_Actions(lua_State* L);
+int lua_register_cocos2dx_Effects(lua_State* L);
+// Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
+int lua_register_cocos2dx_Constants(lua_State* L);

@@ -1,7 +1,9 @@
 // cc.Node, cc.Scene, cc.Layer, cc.Director and cc.Scheduler for scripts: the scene graph, the basic node
 // setters and getters, node event handlers and per-frame script functions.
 #include "CCLuaEngine.h"
-#include "LuaBindingTemplates.h"
+#include "LuaBindingMethods.h"
+#include "LuaScriptCallbacks.h"
+#include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLayer.h"
 #include "2d/CCNode.h"
@@ -12,12 +14,6 @@
 
 using namespace cocos2d;
 
-LUA_BIND_TYPE_NAME(Node, "cc.Node");
-LUA_BIND_TYPE_NAME(ProtectedNode, "cc.ProtectedNode");
-LUA_BIND_TYPE_NAME(Scene, "cc.Scene");
-LUA_BIND_TYPE_NAME(Layer, "cc.Layer");
-LUA_BIND_TYPE_NAME(Director, "cc.Director");
-LUA_BIND_TYPE_NAME(Scheduler, "cc.Scheduler");
 
 namespace {
 
@@ -200,17 +196,6 @@ int lua_Node_getScene(lua_State* L)
     return 1;
 }
 
-int lua_Node_setPosition(lua_State* L)
-{
-    Node* self = lua_binding_self<Node>(L, "cc.Node", "setPosition");
-    Vec2 position;
-    if (vec2Args(L, 2, &position) == 0) {
-        return lua_binding_args_error(L, "cc.Node:setPosition");
-    }
-    self->setPosition(position);
-    return 0;
-}
-
 // Answers x and y as two numbers.
 int lua_Node_getPosition(lua_State* L)
 {
@@ -280,13 +265,6 @@ int lua_Node_convertToNodeSpace(lua_State* L)
         return lua_binding_args_error(L, "cc.Node:convertToNodeSpace");
     }
     vec2_to_luaval(L, self->convertToNodeSpace(point));
-    return 1;
-}
-
-int lua_Node_getBoundingBox(lua_State* L)
-{
-    Node* self = lua_binding_self<Node>(L, "cc.Node", "getBoundingBox");
-    rect_to_luaval(L, self->getBoundingBox());
     return 1;
 }
 
@@ -501,76 +479,217 @@ int lua_Scheduler_unscheduleScriptEntry(lua_State* L)
     return 0;
 }
 
+
+// node:schedule(function(dt) ... end, interval): a repeating script function of the node, paused
+// and resumed with it, released with the node. Answers the schedule's key.
+int lua_Node_schedule(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    int argc = lua_binding_argc(L);
+    if (argc < 1 || argc > 2) {
+        lua_binding::raiseArgCount(L, argc, "1 or 2");
+    }
+    float interval = 0;
+    if (argc == 2 && !luaval_to_float(L, 3, &interval)) {
+        lua_binding::raiseArgError(L, 2, "number");
+    }
+    int handler = lua_binding::customFunctionArg(L, 2, 1, self);
+    std::string key = "lua_schedule_" + std::to_string(handler);
+    self->schedule([handler, self](float dt) {
+        lua_binding::callHandler(handler, [self, dt](lua_State* state) {
+            lua_pushnumber(state, dt);
+            object_to_luaval<Node>(state, "cc.Node", self);
+            return 2;
+        });
+    }, interval, key);
+    lua_pushlstring(L, key.data(), key.size());
+    return 1;
+}
+
+int lua_Node_unschedule(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    std::string key;
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    if (!luaval_to_std_string(L, 2, &key)) {
+        lua_binding::raiseArgError(L, 1, "string (the key node:schedule answered)");
+    }
+    self->unschedule(key);
+    return 0;
+}
+
+// node:enumerateChildren(name, function(child) return stop end)
+int lua_Node_enumerateChildren(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    std::string name;
+    if (lua_binding_argc(L) != 2) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "2");
+    }
+    if (!luaval_to_std_string(L, 2, &name)) {
+        lua_binding::raiseArgError(L, 1, "string");
+    }
+    if (!lua_isfunction(L, 3)) {
+        lua_binding::raiseArgError(L, 2, "function");
+    }
+    self->enumerateChildren(name, [L](Node* child) {
+        lua_pushvalue(L, 3);
+        object_to_luaval<Node>(L, "cc.Node", child);
+        lua_call(L, 1, 1);
+        bool stop = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return stop;
+    });
+    return 0;
+}
+
+int lua_Node_getPositionTable(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    vec2_to_luaval(L, self->getPosition());
+    return 1;
+}
+
+void nodeStopAction(Node* self, Action* action) { self->stopAction(action); }
+
 } // namespace
 
 int lua_register_cocos2dx_Node(lua_State* L)
 {
-    lua_binding_begin_class<Node>(L, "Node", "cc.Node", "cc.Ref");
-    tolua_function(L, "create", lua_Node_create);
-    tolua_function(L, "addChild", lua_Node_addChild);
-    tolua_function(L, "removeChild", lua_Node_removeChild);
-    tolua_function(L, "removeChildByTag", lua_Node_removeChildByTag);
-    tolua_function(L, "removeChildByName", lua_Node_removeChildByName);
-    tolua_function(L, "removeAllChildren", lua_Node_removeAllChildren);
-    tolua_function(L, "removeAllChildrenWithCleanup", lua_Node_removeAllChildren);
-    tolua_function(L, "removeFromParent", lua_Node_removeFromParent);
-    tolua_function(L, "removeFromParentAndCleanup", lua_Node_removeFromParent);
-    tolua_function(L, "getChildByTag", lua_Node_getChildByTag);
-    tolua_function(L, "getChildByName", lua_Node_getChildByName);
-    tolua_function(L, "getChildren", lua_Node_getChildren);
-    tolua_function(L, "getChildrenCount", lua_Node_getChildrenCount);
-    tolua_function(L, "getParent", lua_Node_getParent);
-    tolua_function(L, "getScene", lua_Node_getScene);
-    tolua_function(L, "setPosition", lua_Node_setPosition);
-    tolua_function(L, "getPosition", lua_Node_getPosition);
-    tolua_function(L, "setPositionX", LUA_SETTER(Node, float, setPositionX));
-    tolua_function(L, "setPositionY", LUA_SETTER(Node, float, setPositionY));
-    tolua_function(L, "getPositionX", LUA_GETTER(Node, float, getPositionX));
-    tolua_function(L, "getPositionY", LUA_GETTER(Node, float, getPositionY));
-    tolua_function(L, "setAnchorPoint", lua_Node_setAnchorPoint);
-    tolua_function(L, "getAnchorPoint", LUA_GETTER(Node, const Vec2&, getAnchorPoint));
-    tolua_function(L, "setContentSize", lua_Node_setContentSize);
-    tolua_function(L, "getContentSize", LUA_GETTER(Node, const Size&, getContentSize));
-    tolua_function(L, "setScale", lua_Node_setScale);
-    tolua_function(L, "getScale", LUA_GETTER(Node, float, getScale));
-    tolua_function(L, "setScaleX", LUA_SETTER(Node, float, setScaleX));
-    tolua_function(L, "getScaleX", LUA_GETTER(Node, float, getScaleX));
-    tolua_function(L, "setScaleY", LUA_SETTER(Node, float, setScaleY));
-    tolua_function(L, "getScaleY", LUA_GETTER(Node, float, getScaleY));
-    tolua_function(L, "setRotation", LUA_SETTER(Node, float, setRotation));
-    tolua_function(L, "getRotation", LUA_GETTER(Node, float, getRotation));
-    tolua_function(L, "setSkewX", LUA_SETTER(Node, float, setSkewX));
-    tolua_function(L, "setSkewY", LUA_SETTER(Node, float, setSkewY));
-    tolua_function(L, "setVisible", LUA_SETTER(Node, bool, setVisible));
-    tolua_function(L, "isVisible", LUA_GETTER(Node, bool, isVisible));
-    tolua_function(L, "setLocalZOrder", LUA_SETTER(Node, int, setLocalZOrder));
-    tolua_function(L, "getLocalZOrder", LUA_GETTER(Node, int, getLocalZOrder));
-    tolua_function(L, "setZOrder", LUA_SETTER(Node, int, setLocalZOrder));
-    tolua_function(L, "setGlobalZOrder", LUA_SETTER(Node, float, setGlobalZOrder));
-    tolua_function(L, "setTag", LUA_SETTER(Node, int, setTag));
-    tolua_function(L, "getTag", LUA_GETTER(Node, int, getTag));
-    tolua_function(L, "setName", LUA_SETTER(Node, const std::string&, setName));
-    tolua_function(L, "getName", LUA_GETTER(Node, std::string, getName));
-    tolua_function(L, "setOpacity", LUA_SETTER(Node, GLubyte, setOpacity));
-    tolua_function(L, "getOpacity", LUA_GETTER(Node, GLubyte, getOpacity));
-    tolua_function(L, "setColor", LUA_SETTER(Node, const Color3B&, setColor));
-    tolua_function(L, "getColor", LUA_GETTER(Node, const Color3B&, getColor));
-    tolua_function(L, "setCascadeOpacityEnabled", LUA_SETTER(Node, bool, setCascadeOpacityEnabled));
-    tolua_function(L, "setCascadeColorEnabled", LUA_SETTER(Node, bool, setCascadeColorEnabled));
-    tolua_function(L, "ignoreAnchorPointForPosition", LUA_SETTER(Node, bool, ignoreAnchorPointForPosition));
-    tolua_function(L, "isRunning", LUA_GETTER(Node, bool, isRunning));
-    tolua_function(L, "getBoundingBox", lua_Node_getBoundingBox);
-    tolua_function(L, "convertToWorldSpace", lua_Node_convertToWorldSpace);
-    tolua_function(L, "convertToNodeSpace", lua_Node_convertToNodeSpace);
-    tolua_function(L, "stopAllActions", LUA_ACTION(Node, stopAllActions));
-    tolua_function(L, "pause", LUA_ACTION(Node, pause));
-    tolua_function(L, "resume", LUA_ACTION(Node, resume));
-    tolua_function(L, "registerScriptHandler", lua_Node_registerScriptHandler);
-    tolua_function(L, "unregisterScriptHandler", lua_Node_unregisterScriptHandler);
-    tolua_function(L, "scheduleUpdateWithPriorityLua", lua_Node_scheduleUpdateWithPriorityLua);
-    tolua_function(L, "unscheduleUpdate", lua_Node_unscheduleUpdate);
-    tolua_function(L, "getDescription", lua_Node_getDescription);
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Node>(L, "Node", "cc.Node", "cc.Ref", {
+        {"create", lua_Node_create},
+        {"addChild", lua_Node_addChild},
+        {"removeChild", lua_Node_removeChild},
+        {"removeChildByTag", lua_Node_removeChildByTag},
+        {"removeChildByName", lua_Node_removeChildByName},
+        {"removeAllChildren", lua_Node_removeAllChildren},
+        {"removeAllChildrenWithCleanup", lua_Node_removeAllChildren},
+        {"removeFromParent", lua_Node_removeFromParent},
+        {"removeFromParentAndCleanup", lua_Node_removeFromParent},
+        {"getChildByTag", lua_Node_getChildByTag},
+        {"getChildByName", lua_Node_getChildByName},
+        {"getChildren", lua_Node_getChildren},
+        {"getChildrenCount", lua_Node_getChildrenCount},
+        {"enumerateChildren", lua_Node_enumerateChildren},
+        {"reorderChild", LUA_FN(&Node::reorderChild)},
+        {"sortAllChildren", LUA_FN(&Node::sortAllChildren)},
+        {"getParent", lua_Node_getParent},
+        {"setParent", LUA_FN(&Node::setParent)},
+        {"getScene", lua_Node_getScene},
+        {"setPosition", LUA_OVERLOADS(LUA_M(Node, setPosition, void(float, float)),
+                                      LUA_M(Node, setPosition, void(const Vec2&)))},
+        {"getPosition", lua_Node_getPosition},
+        {"getPositionTable", lua_Node_getPositionTable},
+        {"setPositionX", LUA_FN(&Node::setPositionX)},
+        {"setPositionY", LUA_FN(&Node::setPositionY)},
+        {"getPositionX", LUA_FN(&Node::getPositionX)},
+        {"getPositionY", LUA_FN(&Node::getPositionY)},
+        {"setPositionZ", LUA_FN(&Node::setPositionZ)},
+        {"getPositionZ", LUA_FN(&Node::getPositionZ)},
+        {"setVertexZ", LUA_FN(&Node::setVertexZ)},
+        {"getVertexZ", LUA_FN(&Node::getVertexZ)},
+        {"setNormalizedPosition", LUA_FN(&Node::setNormalizedPosition)},
+        {"getNormalizedPosition", LUA_FN(&Node::getNormalizedPosition)},
+        {"setAnchorPoint", lua_Node_setAnchorPoint},
+        {"getAnchorPoint", LUA_FN(&Node::getAnchorPoint)},
+        {"getAnchorPointInPoints", LUA_FN(&Node::getAnchorPointInPoints)},
+        {"setContentSize", lua_Node_setContentSize},
+        {"getContentSize", LUA_FN(&Node::getContentSize)},
+        {"setScale", lua_Node_setScale},
+        {"getScale", LUA_FN(&Node::getScale)},
+        {"setScaleX", LUA_FN(&Node::setScaleX)},
+        {"getScaleX", LUA_FN(&Node::getScaleX)},
+        {"setScaleY", LUA_FN(&Node::setScaleY)},
+        {"getScaleY", LUA_FN(&Node::getScaleY)},
+        {"setScaleZ", LUA_FN(&Node::setScaleZ)},
+        {"getScaleZ", LUA_FN(&Node::getScaleZ)},
+        {"setRotation", LUA_FN(&Node::setRotation)},
+        {"getRotation", LUA_FN(&Node::getRotation)},
+        {"setRotationSkewX", LUA_FN(&Node::setRotationSkewX)},
+        {"getRotationSkewX", LUA_FN(&Node::getRotationSkewX)},
+        {"setRotationSkewY", LUA_FN(&Node::setRotationSkewY)},
+        {"getRotationSkewY", LUA_FN(&Node::getRotationSkewY)},
+        {"setSkewX", LUA_FN(&Node::setSkewX)},
+        {"getSkewX", LUA_FN(&Node::getSkewX)},
+        {"setSkewY", LUA_FN(&Node::setSkewY)},
+        {"getSkewY", LUA_FN(&Node::getSkewY)},
+        {"setVisible", LUA_FN(&Node::setVisible)},
+        {"isVisible", LUA_FN(&Node::isVisible)},
+        {"setLocalZOrder", LUA_FN(&Node::setLocalZOrder)},
+        {"getLocalZOrder", LUA_FN(&Node::getLocalZOrder)},
+        {"setZOrder", LUA_FN(&Node::setZOrder)},
+        {"getZOrder", LUA_FN(&Node::getZOrder)},
+        {"setGlobalZOrder", LUA_FN(&Node::setGlobalZOrder)},
+        {"getGlobalZOrder", LUA_FN(&Node::getGlobalZOrder)},
+        {"setOrderOfArrival", LUA_FN(&Node::setOrderOfArrival)},
+        {"getOrderOfArrival", LUA_FN(&Node::getOrderOfArrival)},
+        {"setTag", LUA_FN(&Node::setTag)},
+        {"getTag", LUA_FN(&Node::getTag)},
+        {"setName", LUA_FN(&Node::setName)},
+        {"getName", LUA_FN(&Node::getName)},
+        {"setUserObject", LUA_FN(&Node::setUserObject)},
+        {"getUserObject", LUA_OVERLOADS(LUA_M(Node, getUserObject, Ref*()))},
+        {"setOpacity", LUA_FN(&Node::setOpacity)},
+        {"getOpacity", LUA_FN(&Node::getOpacity)},
+        {"getDisplayedOpacity", LUA_FN(&Node::getDisplayedOpacity)},
+        {"updateDisplayedOpacity", LUA_FN(&Node::updateDisplayedOpacity)},
+        {"setColor", LUA_FN(&Node::setColor)},
+        {"getColor", LUA_FN(&Node::getColor)},
+        {"getDisplayedColor", LUA_FN(&Node::getDisplayedColor)},
+        {"updateDisplayedColor", LUA_FN(&Node::updateDisplayedColor)},
+        {"setCascadeOpacityEnabled", LUA_FN(&Node::setCascadeOpacityEnabled)},
+        {"isCascadeOpacityEnabled", LUA_FN(&Node::isCascadeOpacityEnabled)},
+        {"setCascadeColorEnabled", LUA_FN(&Node::setCascadeColorEnabled)},
+        {"isCascadeColorEnabled", LUA_FN(&Node::isCascadeColorEnabled)},
+        {"setOpacityModifyRGB", LUA_FN(&Node::setOpacityModifyRGB)},
+        {"isOpacityModifyRGB", LUA_FN(&Node::isOpacityModifyRGB)},
+        {"ignoreAnchorPointForPosition", LUA_FN(&Node::ignoreAnchorPointForPosition)},
+        {"isIgnoreAnchorPointForPosition", LUA_FN(&Node::isIgnoreAnchorPointForPosition)},
+        {"isRunning", LUA_FN(&Node::isRunning)},
+        {"onEnter", LUA_FN(&Node::onEnter)},
+        {"onExit", LUA_FN(&Node::onExit)},
+        {"onEnterTransitionDidFinish", LUA_FN(&Node::onEnterTransitionDidFinish)},
+        {"onExitTransitionDidStart", LUA_FN(&Node::onExitTransitionDidStart)},
+        {"cleanup", LUA_FN(&Node::cleanup)},
+        {"getBoundingBox", LUA_FN(&Node::getBoundingBox)},
+        {"convertToWorldSpace", lua_Node_convertToWorldSpace},
+        {"convertToNodeSpace", lua_Node_convertToNodeSpace},
+        {"convertToWorldSpaceAR", LUA_FN(&Node::convertToWorldSpaceAR)},
+        {"convertToNodeSpaceAR", LUA_FN(&Node::convertToNodeSpaceAR)},
+        {"convertTouchToNodeSpace", LUA_FN(&Node::convertTouchToNodeSpace)},
+        {"convertTouchToNodeSpaceAR", LUA_FN(&Node::convertTouchToNodeSpaceAR)},
+        {"runAction", LUA_FN(&Node::runAction)},
+        {"stopAction", LUA_OVERLOADS(LUA_W(nodeStopAction))},
+        {"stopActionByTag", LUA_FN(&Node::stopActionByTag)},
+        {"stopAllActions", LUA_FN(&Node::stopAllActions)},
+        {"getActionByTag", LUA_FN(&Node::getActionByTag)},
+        {"getNumberOfRunningActions", LUA_FN(&Node::getNumberOfRunningActions)},
+        {"getActionManager", LUA_OVERLOADS(LUA_M(Node, getActionManager, ActionManager*()))},
+        {"setActionManager", LUA_FN(&Node::setActionManager)},
+        {"getScheduler", LUA_OVERLOADS(LUA_M(Node, getScheduler, Scheduler*()))},
+        {"setScheduler", LUA_FN(&Node::setScheduler)},
+        {"getEventDispatcher", LUA_FN(&Node::getEventDispatcher)},
+        {"setEventDispatcher", LUA_FN(&Node::setEventDispatcher)},
+        {"getGLProgram", LUA_FN(&Node::getGLProgram)},
+        {"setGLProgram", LUA_FN(&Node::setGLProgram)},
+        {"pause", LUA_FN(&Node::pause)},
+        {"resume", LUA_FN(&Node::resume)},
+        {"pauseSchedulerAndActions", LUA_FN(&Node::pause)},
+        {"resumeSchedulerAndActions", LUA_FN(&Node::resume)},
+        {"update", LUA_FN(&Node::update)},
+        {"schedule", lua_Node_schedule},
+        {"unschedule", lua_Node_unschedule},
+        {"unscheduleAllSelectors", LUA_FN(&Node::unscheduleAllSelectors)},
+        {"unscheduleAllCallbacks", LUA_FN(&Node::unscheduleAllCallbacks)},
+        {"registerScriptHandler", lua_Node_registerScriptHandler},
+        {"unregisterScriptHandler", lua_Node_unregisterScriptHandler},
+        {"scheduleUpdateWithPriorityLua", lua_Node_scheduleUpdateWithPriorityLua},
+        {"unscheduleUpdate", lua_Node_unscheduleUpdate},
+        {"getDescription", lua_Node_getDescription},
+    });
     return 1;
 }
 

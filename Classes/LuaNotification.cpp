@@ -1,0 +1,35 @@
+// The scripts' table "MyNotification": local notifications scheduled through LocalNotifier.
+#include "LuaModules.h"
+#include "ThirdpartySdk.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace {
+
+// MyNotification.sendNotification(title = "", body = "", fireTime = 0, id = 0, repeat = 0)
+int lua_sendNotification(lua_State* L)
+{
+    const char* title = luaL_optstring(L, 1, "");
+    const char* body = luaL_optstring(L, 2, "");
+    const int fireTime = static_cast<int>(luaL_optinteger(L, 3, 0));
+    const int id = static_cast<int>(luaL_optinteger(L, 4, 0));
+    const int repeat = static_cast<int>(luaL_optinteger(L, 5, 0));
+    MyNotificaionHelper_sendNotification(title, body, fireTime, id, repeat);
+    return 0;
+}
+
+const luaL_Reg kFunctions[] = {
+    {"sendNotification", lua_sendNotification},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+void MyNotification_register_script(lua_State* L)
+{
+    luaL_register(L, "MyNotification", kFunctions);
+    lua_pop(L, 1);
+}

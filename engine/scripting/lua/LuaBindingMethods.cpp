@@ -1,0 +1,99 @@
+#include "LuaBindingMethods.h"
+
+#include <algorithm>
+
+namespace lua_binding {
+
+const char* luaKindOf(lua_State* L, int idx)
+{
+    if (lua_gettop(L) < idx) {
+        return "nothing";
+    }
+    if (lua_type(L, idx) == LUA_TUSERDATA) {
+        tolua_Error err;
+        if (tolua_isusertype(L, idx, "cc.Ref", 0, &err)) {
+            if (tolua_tousertype(L, idx, nullptr) == nullptr) {
+                return "a destroyed object";
+            }
+        }
+        const char* type = tolua_typename(L, idx); // pushes the name
+        lua_pop(L, 1);
+        return type;
+    }
+    return lua_typename(L, lua_type(L, idx));
+}
+
+void raiseArgCount(lua_State* L, int argc, const std::string& expected)
+{
+    luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s", boundName(L), argc, expected.c_str());
+    abort(); // not reached: luaL_error does not return
+}
+
+void raiseArgError(lua_State* L, int arg, const char* expected)
+{
+    // tolua_typename's string stays alive in its metatable's registry entry.
+    const char* got = luaKindOf(L, arg + 1);
+    luaL_error(L, "invalid arguments in function '%s': argument #%d is %s, expected %s", boundName(L), arg,
+               got, expected ? expected : "?");
+    abort();
+}
+
+void raiseSelfError(lua_State* L, const char* expected)
+{
+    const char* got = luaKindOf(L, 1);
+    luaL_error(L, "invalid 'self' in function '%s': %s, expected %s (call it with ':')", boundName(L), got,
+               expected ? expected : "an object");
+    abort();
+}
+
+void raiseDeadSelf(lua_State* L)
+{
+    luaL_error(L, "invalid 'cobj' in function '%s': the object was already destroyed", boundName(L));
+    abort();
+}
+
+std::string describeArities(std::initializer_list<int> arities)
+{
+    std::vector<int> sorted(arities);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string text;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0) {
+            text += (i + 1 == sorted.size()) ? " or " : ", ";
+        }
+        text += std::to_string(sorted[i]);
+    }
+    return text;
+}
+
+void addMethods(lua_State* L, const char* luaType, std::initializer_list<Method> methods)
+{
+    for (const Method& m : methods) {
+        std::string qualified = std::string(luaType) + ":" + m.name;
+        lua_pushstring(L, m.name);
+        lua_pushlstring(L, qualified.data(), qualified.size());
+        lua_pushcclosure(L, m.function, 1);
+        lua_rawset(L, -3);
+    }
+}
+
+void definePlainClass(lua_State* L, const char* name, const char* luaType, const char* base,
+                      std::initializer_list<Method> methods)
+{
+    tolua_usertype(L, luaType);
+    tolua_cclass(L, name, luaType, base, nullptr);
+    tolua_beginmodule(L, name);
+    addMethods(L, luaType, methods);
+    tolua_endmodule(L);
+    g_typeCast[name] = luaType;
+}
+
+void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods)
+{
+    tolua_beginmodule(L, name);
+    addMethods(L, luaType, methods);
+    tolua_endmodule(L);
+}
+
+} // namespace lua_binding
