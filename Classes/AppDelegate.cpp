@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "AppNotifications.h"
 #include "ArchivesCheckScene.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
@@ -12,6 +13,7 @@
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
 #include "cocostudio/CCArmatureDataManager.h"
+#include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 
 using namespace cocos2d;
@@ -45,6 +47,8 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Quitting waits for no transfer: the patch thread's, the requests' and the downloads' abort.
+    zw_curl_abort_transfers();
     CocosDenshion::SimpleAudioEngine::end();
     DownloadMgr::getInstace();
     DownloadMgr::releaseInstace();
@@ -97,6 +101,7 @@ void AppDelegate::applicationDidEnterBackground()
     thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    platform::AppNotifications::post(platform::AppNotification::DidEnterBackground);
 }
 
 void AppDelegate::applicationWillEnterForeground()
@@ -105,6 +110,7 @@ void AppDelegate::applicationWillEnterForeground()
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();
+    platform::AppNotifications::post(platform::AppNotification::DidBecomeActive);
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }
