@@ -2,14 +2,18 @@
 
 #include <cstdio>
 
+#include "AppNotifications.h"
 #include "ArchivesCheckScene.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
+#include "FrameRecorder.h"
 #include "LocalNotifier.h"
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
+#include "cocostudio/CCArmatureDataManager.h"
+#include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 
 using namespace cocos2d;
@@ -37,10 +41,14 @@ AppDelegate::AppDelegate()
     // asks for them: every later FileUtils::getInstance() and every new Lua stack uses them.
     FileUtilsAppleWithArchives::install();
     LuaStack::setDefaultLuaLoader(cocos2dx_lua_loader);
+    // Frames purged from the sprite-frame cache come back from the sheet that supplied them.
+    FrameRecorder::install();
 }
 
 AppDelegate::~AppDelegate()
 {
+    // Quitting waits for no transfer: the patch thread's, the requests' and the downloads' abort.
+    zw_curl_abort_transfers();
     CocosDenshion::SimpleAudioEngine::end();
     DownloadMgr::getInstace();
     DownloadMgr::releaseInstace();
@@ -59,7 +67,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     glview->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
 
     if (UserDefault::getInstance()->getBoolForKey("low_armature_texture", true)) {
-        // Armature sheets load as RGBA4444 once the armature loader is part of the engine.
+        // Armature sheets take half the texture memory; a document can keep its own format.
+        cocostudio::ArmatureDataManager::getInstance()->setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     }
 
     register_ui_effect();
@@ -92,6 +101,7 @@ void AppDelegate::applicationDidEnterBackground()
     thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    platform::AppNotifications::post(platform::AppNotification::DidEnterBackground);
 }
 
 void AppDelegate::applicationWillEnterForeground()
@@ -100,6 +110,7 @@ void AppDelegate::applicationWillEnterForeground()
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();
+    platform::AppNotifications::post(platform::AppNotification::DidBecomeActive);
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }

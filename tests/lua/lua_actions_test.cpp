@@ -19,6 +19,7 @@ protected:
             scene:addChild(node)
             cc.Director:getInstance():runWithScene(scene)
         )");
+        frame(); // no elapsed time yet: skipped
         frame();
     }
 };
@@ -128,7 +129,7 @@ TEST_F(LuaActionsTest, EasingsBendTimeAndEndWhereTheirInnerActionEnds)
         make.replace(make.find('A'), 1, "cc.MoveTo:create(1, cc.p(100, 0))");
         // Held by the script (retain), the ease outlives its run; otherwise it goes with it.
         eval("node:stopAllActions() node:setPosition(0, 0) ease = " + make + " ease:retain() node:runAction(ease)");
-        frame(0.0f);
+        frame(); // the first step only starts the actions
         frames(15, 1.0f / 60); // a quarter of the way
         double quarter = std::stod(eval("return node:getPositionX()"));
         frames(60, 1.0f / 60);
@@ -176,7 +177,7 @@ TEST_F(LuaActionsTest, ProgressTimerFollowsItsProgressActions)
         bar:runAction(cc.ProgressTo:create(1, 80))
         return bar:getType() == 1 and bar:getMidpoint().x == 0 and bar:getBarChangeRate().y == 0
     )"));
-    frame(0.0f);
+    frame(); // the first step only starts the actions
     frames(30, 1.0f / 60);
     double half = std::stod(eval("return bar:getPercentage()"));
     EXPECT_NEAR(40.0, half, 1.0);
