@@ -353,6 +353,9 @@ void battlefield_release(battlefield* bf) {
         bf->slots[s].unit = nullptr;
     }
     while (bf->refused) role_release(bf->refused);
+    // Waves and bullets that scripts made and left unfired belong to nobody else.
+    wave_release_unfired(bf);
+    bullet_release_unfired(bf);
     if (bf->started) {
         for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
             skill_release(bf->king_skills[i].skill);

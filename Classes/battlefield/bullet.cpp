@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "battlefield.h"
 #include "buffer.h"
@@ -16,6 +18,10 @@
 #include "skill_record.h"
 
 namespace {
+
+// Handles are the serial with the kind in the two low bits: bullets and waves count their serials
+// apart, so a bare serial of one kind would name an object of the other.
+constexpr intptr_t kBulletTag = 1;
 
 int32_t g_serial = 0;
 std::unordered_map<intptr_t, bullet*> g_live;
@@ -152,12 +158,23 @@ void bullet_arrived(bullet* b) {
 }
 
 void* bullet_handle(const bullet* b) {
-    return b ? reinterpret_cast<void*>(static_cast<intptr_t>(b->serial)) : nullptr;
+    return b ? reinterpret_cast<void*>((static_cast<intptr_t>(b->serial) << 2) | kBulletTag) : nullptr;
 }
 
 bullet* bullet_from_handle(const void* handle) {
-    auto it = g_live.find(reinterpret_cast<intptr_t>(handle));
+    intptr_t h = reinterpret_cast<intptr_t>(handle);
+    // A handle of another kind (a wave's given for a bullet, or the other way round) names nothing.
+    if ((h & 3) != kBulletTag) return nullptr;
+    auto it = g_live.find(h >> 2);
     return it == g_live.end() ? nullptr : it->second;
 }
 
 int32_t bullet_live_count() { return static_cast<int32_t>(g_live.size()); }
+
+void bullet_release_unfired(battlefield* bf) {
+    std::vector<bullet*> found;
+    for (const auto& kv : g_live)
+        if (kv.second->battlefield == bf && kv.second->held == BULLET_HELD_NONE) found.push_back(kv.second);
+    std::sort(found.begin(), found.end(), [](const bullet* a, const bullet* b) { return a->serial < b->serial; });
+    for (bullet* b : found) bullet_release(b);
+}

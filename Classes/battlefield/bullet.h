@@ -53,5 +53,7 @@ void bullet_arrived(bullet* b);
 // already released finds nothing (never freed memory, never another bullet).
 void* bullet_handle(const bullet* b);
 bullet* bullet_from_handle(const void* handle);
+// Frees every bullet of bf that a script made and never fired, released or gave to a wave.
+void bullet_release_unfired(battlefield* bf);
 // Number of bullets alive (for tests).
 int32_t bullet_live_count();

@@ -39,15 +39,15 @@ void report_error(lua_State* L) {
     _debug_record_echo("%s", msg);
 }
 
-// Drops the host's coroutine: its registry reference is kept in slot [2] of its environment.
+// Drops the host's coroutine. Its registry reference is also in slot [2] of its environment,
+// but a script may write anything there: the host's own copy is the one that is dropped.
 void release_coroutine(script_host* host) {
     lua_State* co = host->co;
     if (!co) return;
+    int ref = host->co_ref;
     host->co = nullptr;
+    host->co_ref = LUA_NOREF;
     host->nargs = 0;
-    lua_rawgeti(co, LUA_GLOBALSINDEX, 2);
-    int ref = lua_isnumber(co, -1) ? static_cast<int>(lua_tointeger(co, -1)) : LUA_NOREF;
-    lua_pop(co, 1);
     if (ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(host->L, LUA_REGISTRYINDEX, ref);
 }
 
@@ -95,6 +95,7 @@ int script_init(script_host* host, const char* path) {
     host->L = nullptr;
     host->chunk_ref = LUA_NOREF;
     host->co = nullptr;
+    host->co_ref = LUA_NOREF;
     host->nargs = 0;
     lua_State* L = luaL_newstate();
     if (!L) return -1;
@@ -114,6 +115,7 @@ void script_close(script_host* host) {
     lua_close(host->L);
     host->L = nullptr;
     host->co = nullptr;
+    host->co_ref = LUA_NOREF;
     host->chunk_ref = LUA_NOREF;
     host->nargs = 0;
 }
@@ -143,6 +145,7 @@ void script_prepare(script_host* host) {
     lua_xmove(L, co, 1);
     if (host->co) release_coroutine(host);
     host->co = co;
+    host->co_ref = ref;
     host->nargs = 0;
 }
 
@@ -221,6 +224,7 @@ skill* skill_new(int32_t id, role* caster, int32_t owner) {
     s->owner = owner ? owner : (caster ? caster->id : 0);
     s->caster = caster ? caster->id : 0;
     s->host.chunk_ref = LUA_NOREF;
+    s->host.co_ref = LUA_NOREF;
     char path[256];
     snprintf(path, sizeof path, "battlefield/script/skill/%d.lua", id);
     if (script_init(&s->host, path) != 0) return s;

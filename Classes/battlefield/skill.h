@@ -8,6 +8,8 @@ struct script_host {
     lua_State* L;             // owned
     int chunk_ref;            // registry reference of the loaded chunk
     lua_State* co;            // running coroutine, or NULL
+    int co_ref;               // registry reference of co (also in slot [2] of its environment,
+                              // where scripts can overwrite it: the core only trusts this one)
     int nargs;                // arguments pushed for the next resume
     skill* owner;
     int running;              // resumes in progress (a script may reach its own skill)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "trace.h"
 
 namespace {
+
+// Handles are the serial with the kind in the two low bits: bullets and waves count their serials
+// apart, so a bare serial of one kind would name an object of the other.
+constexpr intptr_t kWaveTag = 2;
 
 int32_t g_serial = 0;
 std::unordered_map<intptr_t, wave*> g_live;
@@ -133,12 +138,23 @@ void wave_release(wave* w) {
 }
 
 void* wave_handle(const wave* w) {
-    return w ? reinterpret_cast<void*>(static_cast<intptr_t>(w->serial)) : nullptr;
+    return w ? reinterpret_cast<void*>((static_cast<intptr_t>(w->serial) << 2) | kWaveTag) : nullptr;
 }
 
 wave* wave_from_handle(const void* handle) {
-    auto it = g_live.find(reinterpret_cast<intptr_t>(handle));
+    intptr_t h = reinterpret_cast<intptr_t>(handle);
+    // A handle of another kind (a wave's given for a bullet, or the other way round) names nothing.
+    if ((h & 3) != kWaveTag) return nullptr;
+    auto it = g_live.find(h >> 2);
     return it == g_live.end() ? nullptr : it->second;
 }
 
 int32_t wave_live_count() { return static_cast<int32_t>(g_live.size()); }
+
+void wave_release_unfired(battlefield* bf) {
+    std::vector<wave*> found;
+    for (const auto& kv : g_live)
+        if (kv.second->battlefield == bf && kv.second->start_tick == -1) found.push_back(kv.second);
+    std::sort(found.begin(), found.end(), [](const wave* a, const wave* b) { return a->serial < b->serial; });
+    for (wave* w : found) wave_release(w);
+}

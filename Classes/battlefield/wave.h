@@ -32,5 +32,7 @@ void wave_release(wave* w);
 // Handles given to scripts, by serial (see bullet_handle).
 void* wave_handle(const wave* w);
 wave* wave_from_handle(const void* handle);
+// Frees every wave of bf that a script made and never fired (with its templates).
+void wave_release_unfired(battlefield* bf);
 // Number of waves alive (for tests).
 int32_t wave_live_count();

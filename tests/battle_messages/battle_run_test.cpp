@@ -136,6 +136,14 @@ TEST_F(BattleRun, BadInputIsRefused) {
       {data() + " --setup " + path("setup.bin") + " --dt 0.1 --dt-random 3", 2},
       {data() + " --setup " + path("setup.bin") + " --frobnicate", 2},
       {data(), 2},
+      // Folders where files are expected, an empty result to check against, a trace folder that
+      // does not exist: each a clear refusal, never an abort or a reported match.
+      {data() + " --setup " + path(""), 2},
+      {data() + " --setup " + path("setup.bin") + " --replay " + path(""), 2},
+      {data() + " --setup " + path("setup.bin") + " --check " + path(""), 2},
+      {data() + " --setup " + path("setup.bin") + " --check " + path("empty.bin"), 2},
+      {data() + " --setup " + path("setup.bin") + " --trace " + path("no/such/folder"), 2},
+      {data() + " --setup " + path("setup.bin") + " --trace " + path("setup.bin"), 2},
   };
   for (const auto& c : cases) {
     ToolRun r = runTool(c.args);

@@ -19,6 +19,7 @@ protected:
             scene:addChild(node)
             cc.Director:getInstance():runWithScene(scene)
         )");
+        frame(); // no elapsed time yet: skipped
         frame();
     }
 };
@@ -128,7 +129,8 @@ TEST_F(LuaActionsTest, EasingsBendTimeAndEndWhereTheirInnerActionEnds)
         make.replace(make.find('A'), 1, "cc.MoveTo:create(1, cc.p(100, 0))");
         // Held by the script (retain), the ease outlives its run; otherwise it goes with it.
         eval("node:stopAllActions() node:setPosition(0, 0) ease = " + make + " ease:retain() node:runAction(ease)");
-        frames(16, 1.0f / 60); // a quarter of the way (the first frame only starts the clock)
+        frame(); // the first step only starts the actions
+        frames(15, 1.0f / 60); // a quarter of the way
         double quarter = std::stod(eval("return node:getPositionX()"));
         frames(60, 1.0f / 60);
         // The exponential ease-in ends a thousandth short, as its curve always did.
@@ -175,11 +177,10 @@ TEST_F(LuaActionsTest, ProgressTimerFollowsItsProgressActions)
         bar:runAction(cc.ProgressTo:create(1, 80))
         return bar:getType() == 1 and bar:getMidpoint().x == 0 and bar:getBarChangeRate().y == 0
     )"));
+    frame(); // the first step only starts the actions
     frames(30, 1.0f / 60);
-    // About half way (the first frame of an action only starts its clock).
     double half = std::stod(eval("return bar:getPercentage()"));
-    EXPECT_GT(half, 35.0);
-    EXPECT_LT(half, 45.0);
+    EXPECT_NEAR(40.0, half, 1.0);
     frames(40, 1.0f / 60);
     EXPECT_EQ("80", eval("return bar:getPercentage()"));
     eval("bar:runAction(cc.ProgressFromTo:create(0.5, 100, 10))");

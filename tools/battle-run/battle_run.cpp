@@ -9,7 +9,9 @@
 #include <random>
 #include <sstream>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <google/protobuf/message.h>
@@ -61,11 +63,56 @@ StdoutRedirect::~StdoutRedirect() {
   close(saved_);
 }
 
-bool readFile(const std::string& path, Bytes& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
+bool readFile(const std::string& path, Bytes& out, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = errno;
+    close(fd);
+    return fail(S_ISDIR(st.st_mode) ? "it is a folder, not a file" : (err ? std::strerror(err) : "not a plain file"));
+  }
+  out.clear();
+  unsigned char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return fail(std::strerror(err));
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  close(fd);
+  return true;
+}
+
+bool usableTraceFolder(const std::string& dir, std::string* why) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (why) *why = "not a folder";
+    return false;
+  }
+  // The core opens the trace only at its first line and drops lines it cannot write: find out
+  // now whether the file can be made.
+  const std::string file = dir + "/app.txt";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    if (why) *why = std::string("cannot write app.txt there: ") + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  return true;
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes) {

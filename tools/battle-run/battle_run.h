@@ -62,7 +62,11 @@ std::string resultJson(const Bytes& result);
 // Needs the hooks installed (units read their animation timing when they enter).
 Bytes buildDenseSetup(int unitCount, uint32_t seed, int64_t id, int64_t hpScale = 1);
 
-bool readFile(const std::string& path, Bytes& out);
+// Reads a whole plain file; false (with the reason in why) for a missing file, a folder or a
+// read error.
+bool readFile(const std::string& path, Bytes& out, std::string* why = nullptr);
+// Whether dir is an existing folder in which the trace file can be written (why: the reason).
+bool usableTraceFolder(const std::string& dir, std::string* why = nullptr);
 bool writeFile(const std::string& path, const Bytes& bytes);
 
 }  // namespace battlerun

@@ -82,21 +82,33 @@ int main(int argc, char** argv) {
   }
   if (options.dataDir.empty() || setupPath.empty()) return usage("--data and --setup are required");
 
-  if (!battlerun::readFile(setupPath, options.setup)) {
-    std::fprintf(stderr, "battle-run: cannot read the setup %s\n", setupPath.c_str());
+  std::string why;
+  if (!battlerun::readFile(setupPath, options.setup, &why)) {
+    std::fprintf(stderr, "battle-run: cannot read the setup %s: %s\n", setupPath.c_str(), why.c_str());
     return 2;
   }
   if (options.setup.empty()) {
     std::fprintf(stderr, "battle-run: the setup %s is empty\n", setupPath.c_str());
     return 2;
   }
-  if (!replayPath.empty() && !battlerun::readFile(replayPath, options.replay)) {
-    std::fprintf(stderr, "battle-run: cannot read the replay %s\n", replayPath.c_str());
+  if (!replayPath.empty() && !battlerun::readFile(replayPath, options.replay, &why)) {
+    std::fprintf(stderr, "battle-run: cannot read the replay %s: %s\n", replayPath.c_str(), why.c_str());
     return 2;
   }
   battlerun::Bytes expected;
-  if (!checkPath.empty() && !battlerun::readFile(checkPath, expected)) {
-    std::fprintf(stderr, "battle-run: cannot read the result to check %s\n", checkPath.c_str());
+  if (!checkPath.empty()) {
+    if (!battlerun::readFile(checkPath, expected, &why)) {
+      std::fprintf(stderr, "battle-run: cannot read the result to check %s: %s\n", checkPath.c_str(), why.c_str());
+      return 2;
+    }
+    // An empty message would read as no result at all, which the comparison takes as agreeing.
+    if (expected.empty()) {
+      std::fprintf(stderr, "battle-run: the result to check %s is empty\n", checkPath.c_str());
+      return 2;
+    }
+  }
+  if (!options.traceDir.empty() && !battlerun::usableTraceFolder(options.traceDir, &why)) {
+    std::fprintf(stderr, "battle-run: cannot write the trace into %s: %s\n", options.traceDir.c_str(), why.c_str());
     return 2;
   }
 

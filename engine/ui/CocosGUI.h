@@ -1,0 +1,10 @@
+#pragma once
+// The ui widgets.
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
+#include "ui/UIHelper.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
+#include "ui/UIText.h"
+#include "ui/UIWidget.h"

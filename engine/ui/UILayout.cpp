@@ -1,0 +1,551 @@
+#include "ui/UILayout.h"
+
+#include <cmath>
+
+#include "2d/CCLayerColor.h"
+#include "2d/CCSprite.h"
+#include "base/CCDirector.h"
+#include "extensions/GUI/CCScale9Sprite.h"
+#include "platform/CCGL.h"
+#include "platform/CCGLView.h"
+#include "renderer/CCRenderer.h"
+
+namespace cocos2d {
+namespace ui {
+
+namespace {
+
+const int BACKGROUND_IMAGE_Z = -1;
+const int BACKGROUND_COLOR_RENDERER_Z = -2;
+
+// A colour layer whose four corners blend from a start to an end colour along a vector.
+class GradientRender : public LayerColor {
+public:
+    static GradientRender* create()
+    {
+        auto* g = new GradientRender();
+        if (g->init()) {
+            g->autorelease();
+            return g;
+        }
+        delete g;
+        return nullptr;
+    }
+    void setColors(const Color3B& start, const Color3B& end)
+    {
+        _startColor = start;
+        _endColor = end;
+        updateColor();
+    }
+    void setVector(const Vec2& along)
+    {
+        _along = along;
+        updateColor();
+    }
+
+protected:
+    void updateColor() override
+    {
+        LayerColor::updateColor();
+        float h = _along.getLength();
+        if (h == 0) return;
+        const float c = std::sqrt(2.0f);
+        Vec2 u(_along.x / h, _along.y / h);
+        float opacity = _displayedOpacity / 255.0f;
+        auto mix = [&](float t) {
+            auto ch = [&](GLubyte s, GLubyte e) { return (e + (s - e) * t) / 255.0f; };
+            return Color4F(ch(_startColor.r, _endColor.r), ch(_startColor.g, _endColor.g),
+                           ch(_startColor.b, _endColor.b), opacity);
+        };
+        // Corners: (0,0), (w,0), (0,h), (w,h).
+        _squareColors[0] = mix((c + u.x + u.y) / (2.0f * c));
+        _squareColors[1] = mix((c - u.x + u.y) / (2.0f * c));
+        _squareColors[2] = mix((c + u.x - u.y) / (2.0f * c));
+        _squareColors[3] = mix((c - u.x - u.y) / (2.0f * c));
+    }
+
+    Color3B _startColor = Color3B::WHITE;
+    Color3B _endColor = Color3B::WHITE;
+    Vec2 _along = Vec2(0.0f, -1.0f);
+};
+
+} // namespace
+
+Layout::Layout()
+    : _backGroundScale9Enabled(false), _backGroundImage(nullptr), _backGroundImageCapInsets(Rect::ZERO),
+      _colorType(BackGroundColorType::NONE), _bgImageTexType(TextureResType::LOCAL),
+      _backGroundImageTextureSize(Size::ZERO), _backGroundImageColor(Color3B::WHITE), _backGroundImageOpacity(255),
+      _colorRender(nullptr), _gradientRender(nullptr), _cColor(Color3B::WHITE), _gStartColor(Color3B::WHITE),
+      _gEndColor(Color3B::WHITE), _alongVector(Vec2(0.0f, -1.0f)), _cOpacity(255), _clippingEnabled(false),
+      _layoutType(Type::ABSOLUTE), _clippingType(ClippingType::STENCIL), _clippingRectDirty(true),
+      _clippingParent(nullptr), _doLayoutDirty(true), _scissorOldState(false)
+{
+}
+
+Layout::~Layout() {}
+
+Layout* Layout::create()
+{
+    auto* layout = new Layout();
+    if (layout->init()) {
+        layout->autorelease();
+        return layout;
+    }
+    delete layout;
+    return nullptr;
+}
+
+bool Layout::init()
+{
+    if (!Widget::init()) return false;
+    ignoreContentAdaptWithSize(false);
+    setContentSize(Size::ZERO);
+    setAnchorPoint(Vec2::ZERO);
+    return true;
+}
+
+void Layout::initRenderer() {}
+
+// ---------------------------------------------------------------- children
+
+void Layout::addChild(Node* child) { addChild(child, child->getLocalZOrder(), child->getTag()); }
+
+void Layout::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->getTag()); }
+
+void Layout::addChild(Node* child, int localZOrder, int tag)
+{
+    if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
+    Widget::addChild(child, localZOrder, tag);
+    _doLayoutDirty = true;
+}
+
+void Layout::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
+    Widget::addChild(child, localZOrder, name);
+    _doLayoutDirty = true;
+}
+
+void Layout::removeChild(Node* child, bool cleanup)
+{
+    Widget::removeChild(child, cleanup);
+    _doLayoutDirty = true;
+}
+
+void Layout::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Layout::removeAllChildrenWithCleanup(bool cleanup)
+{
+    Widget::removeAllChildrenWithCleanup(cleanup);
+    _doLayoutDirty = true;
+}
+
+void Layout::supplyTheLayoutParameterLackToChild(Widget* child)
+{
+    if (!child) return;
+    switch (_layoutType) {
+    case Type::VERTICAL:
+    case Type::HORIZONTAL:
+        if (!dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LayoutParameter::Type::LINEAR))) {
+            child->setLayoutParameter(LinearLayoutParameter::create());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- drawing and clipping
+
+void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    adaptRenderers();
+    doLayout();
+    if (_clippingEnabled) {
+        clippingVisit(renderer, parentTransform, parentFlags);
+    } else {
+        ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    }
+}
+
+// Both clipping types clip to the layout's rectangle on screen (within the clipping layouts above
+// it) with the scissor test, restoring the enclosing scissor afterwards, so nested clipping works.
+void Layout::clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    _beforeClippingCommand.init(_globalZOrder);
+    _beforeClippingCommand.func = [this] { onBeforeClipping(); };
+    renderer->addCommand(&_beforeClippingCommand);
+    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    _afterClippingCommand.init(_globalZOrder);
+    _afterClippingCommand.func = [this] { onAfterClipping(); };
+    renderer->addCommand(&_afterClippingCommand);
+}
+
+void Layout::onBeforeClipping()
+{
+    GLView* glview = Director::getInstance()->getOpenGLView();
+    if (!glview || !glview->isOpenGLReady()) return;
+    _scissorOldState = glview->isScissorEnabled();
+    if (_scissorOldState) _clippingOldRect = glview->getScissorRect();
+    const Rect& clip = getClippingRect();
+    glEnable(GL_SCISSOR_TEST);
+    glview->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+}
+
+void Layout::onAfterClipping()
+{
+    GLView* glview = Director::getInstance()->getOpenGLView();
+    if (!glview || !glview->isOpenGLReady()) return;
+    if (_scissorOldState) {
+        glview->setScissorInPoints(_clippingOldRect.origin.x, _clippingOldRect.origin.y,
+                                   _clippingOldRect.size.width, _clippingOldRect.size.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+const Rect& Layout::getClippingRect()
+{
+    // The bounding box of the four corners in world space.
+    Vec2 corners[4] = {convertToWorldSpace(Vec2(0, 0)), convertToWorldSpace(Vec2(_contentSize.width, 0)),
+                       convertToWorldSpace(Vec2(0, _contentSize.height)),
+                       convertToWorldSpace(Vec2(_contentSize.width, _contentSize.height))};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    Rect own(minX, minY, maxX - minX, maxY - minY);
+
+    _clippingParent = nullptr;
+    for (Node* p = getParent(); p; p = p->getParent()) {
+        auto* layout = dynamic_cast<Layout*>(p);
+        if (layout && layout->isClippingEnabled()) {
+            _clippingParent = layout;
+            break;
+        }
+    }
+    if (_clippingParent) {
+        Rect parentRect = _clippingParent->getClippingRect();
+        float left = std::max(own.getMinX(), parentRect.getMinX());
+        float right = std::min(own.getMaxX(), parentRect.getMaxX());
+        float bottom = std::max(own.getMinY(), parentRect.getMinY());
+        float top = std::min(own.getMaxY(), parentRect.getMaxY());
+        own = Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+    }
+    _clippingRect = own;
+    _clippingRectDirty = false;
+    return _clippingRect;
+}
+
+void Layout::setClippingEnabled(bool enabled)
+{
+    if (enabled == _clippingEnabled) return;
+    _clippingEnabled = enabled;
+    _clippingRectDirty = true;
+}
+
+void Layout::setClippingType(ClippingType type)
+{
+    if (type == _clippingType) return;
+    bool clippingEnabled = isClippingEnabled();
+    setClippingEnabled(false);
+    _clippingType = type;
+    setClippingEnabled(clippingEnabled);
+}
+
+void Layout::onSizeChanged()
+{
+    Widget::onSizeChanged();
+    _clippingRectDirty = true;
+    _doLayoutDirty = true;
+    if (_backGroundImage) {
+        _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+        if (_backGroundScale9Enabled) {
+            static_cast<extension::Scale9Sprite*>(_backGroundImage)->setPreferredSize(_contentSize);
+        }
+    }
+    if (_colorRender) _colorRender->setContentSize(_contentSize);
+    if (_gradientRender) _gradientRender->setContentSize(_contentSize);
+}
+
+// ---------------------------------------------------------------- background
+
+void Layout::setBackGroundImageScale9Enabled(bool able)
+{
+    if (_backGroundScale9Enabled == able) return;
+    if (_backGroundImage) {
+        removeProtectedChild(_backGroundImage);
+        _backGroundImage = nullptr;
+    }
+    _backGroundScale9Enabled = able;
+    if (!_backGroundImageFileName.empty()) {
+        setBackGroundImage(_backGroundImageFileName, _bgImageTexType);
+        setBackGroundImageCapInsets(_backGroundImageCapInsets);
+    }
+}
+
+void Layout::addBackGroundImage()
+{
+    if (_backGroundScale9Enabled) {
+        auto* image = extension::Scale9Sprite::create();
+        image->setPreferredSize(_contentSize);
+        _backGroundImage = image;
+    } else {
+        _backGroundImage = Sprite::create();
+    }
+    addProtectedChild(_backGroundImage, BACKGROUND_IMAGE_Z, -1);
+    _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType)
+{
+    if (fileName.empty()) return;
+    if (!_backGroundImage) addBackGroundImage();
+    _backGroundImageFileName = fileName;
+    _bgImageTexType = texType;
+    if (_backGroundScale9Enabled) {
+        auto* image = static_cast<extension::Scale9Sprite*>(_backGroundImage);
+        if (texType == TextureResType::LOCAL) image->initWithFile(fileName);
+        else image->initWithSpriteFrameName(fileName);
+        image->setPreferredSize(_contentSize);
+    } else {
+        auto* sprite = static_cast<Sprite*>(_backGroundImage);
+        if (texType == TextureResType::LOCAL) sprite->setTexture(fileName);
+        else sprite->setSpriteFrame(fileName);
+    }
+    _backGroundImageTextureSize = _backGroundImage->getContentSize();
+    _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    updateBackGroundImageRGBA();
+}
+
+void Layout::removeBackGroundImage()
+{
+    if (!_backGroundImage) return;
+    removeProtectedChild(_backGroundImage);
+    _backGroundImage = nullptr;
+    _backGroundImageFileName = "";
+    _backGroundImageTextureSize = Size::ZERO;
+}
+
+void Layout::setBackGroundImageCapInsets(const Rect& capInsets)
+{
+    _backGroundImageCapInsets = capInsets;
+    if (_backGroundScale9Enabled && _backGroundImage) {
+        static_cast<extension::Scale9Sprite*>(_backGroundImage)->setCapInsets(capInsets);
+    }
+}
+
+void Layout::setBackGroundColorType(BackGroundColorType type)
+{
+    if (_colorType == type) return;
+    if (_colorRender) {
+        removeProtectedChild(_colorRender);
+        _colorRender = nullptr;
+    }
+    if (_gradientRender) {
+        removeProtectedChild(_gradientRender);
+        _gradientRender = nullptr;
+    }
+    _colorType = type;
+    switch (_colorType) {
+    case BackGroundColorType::SOLID:
+        _colorRender = LayerColor::create();
+        _colorRender->setContentSize(_contentSize);
+        _colorRender->setOpacity(_cOpacity);
+        _colorRender->setColor(_cColor);
+        addProtectedChild(_colorRender, BACKGROUND_COLOR_RENDERER_Z, -1);
+        break;
+    case BackGroundColorType::GRADIENT: {
+        auto* gradient = GradientRender::create();
+        gradient->setContentSize(_contentSize);
+        gradient->setOpacity(_cOpacity);
+        gradient->setColors(_gStartColor, _gEndColor);
+        gradient->setVector(_alongVector);
+        _gradientRender = gradient;
+        addProtectedChild(_gradientRender, BACKGROUND_COLOR_RENDERER_Z, -1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Layout::setBackGroundColor(const Color3B& color)
+{
+    _cColor = color;
+    if (_colorRender) _colorRender->setColor(color);
+}
+
+void Layout::setBackGroundColor(const Color3B& startColor, const Color3B& endColor)
+{
+    _gStartColor = startColor;
+    _gEndColor = endColor;
+    if (_gradientRender) static_cast<GradientRender*>(_gradientRender)->setColors(startColor, endColor);
+}
+
+void Layout::setBackGroundColorOpacity(GLubyte opacity)
+{
+    _cOpacity = opacity;
+    if (_colorRender) _colorRender->setOpacity(opacity);
+    if (_gradientRender) _gradientRender->setOpacity(opacity);
+}
+
+void Layout::setBackGroundColorVector(const Vec2& vector)
+{
+    _alongVector = vector;
+    if (_gradientRender) static_cast<GradientRender*>(_gradientRender)->setVector(vector);
+}
+
+void Layout::setBackGroundImageColor(const Color3B& color)
+{
+    _backGroundImageColor = color;
+    updateBackGroundImageColor();
+}
+
+void Layout::setBackGroundImageOpacity(GLubyte opacity)
+{
+    _backGroundImageOpacity = opacity;
+    updateBackGroundImageOpacity();
+}
+
+void Layout::updateBackGroundImageColor()
+{
+    if (_backGroundImage) _backGroundImage->setColor(_backGroundImageColor);
+}
+
+void Layout::updateBackGroundImageOpacity()
+{
+    if (_backGroundImage) _backGroundImage->setOpacity(_backGroundImageOpacity);
+}
+
+void Layout::updateBackGroundImageRGBA()
+{
+    updateBackGroundImageColor();
+    updateBackGroundImageOpacity();
+}
+
+// ---------------------------------------------------------------- layout of the children
+
+void Layout::setLayoutType(Type type)
+{
+    _layoutType = type;
+    for (Node* child : _children) {
+        if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
+    }
+    _doLayoutDirty = true;
+}
+
+void Layout::forceDoLayout()
+{
+    _doLayoutDirty = true;
+    doLayout();
+}
+
+void Layout::doLayout()
+{
+    if (!_doLayoutDirty) return;
+    sortAllChildren();
+    switch (_layoutType) {
+    case Type::VERTICAL:
+        layoutLinearVertical();
+        break;
+    case Type::HORIZONTAL:
+        layoutLinearHorizontal();
+        break;
+    default:
+        break;
+    }
+    _doLayoutDirty = false;
+}
+
+void Layout::layoutLinearVertical()
+{
+    Size layoutSize = getContentSize();
+    float topBoundary = layoutSize.height;
+    for (Node* node : getChildren()) {
+        auto* child = dynamic_cast<Widget*>(node);
+        if (!child) continue;
+        auto* parameter = dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LayoutParameter::Type::LINEAR));
+        if (!parameter) continue;
+        Vec2 ap = child->getAnchorPoint();
+        Size cs = child->getContentSize();
+        float x = ap.x * cs.width;
+        float y = topBoundary - (1.0f - ap.y) * cs.height;
+        switch (parameter->getGravity()) {
+        case LinearLayoutParameter::LinearGravity::RIGHT:
+            x = layoutSize.width - (1.0f - ap.x) * cs.width;
+            break;
+        case LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL:
+            x = layoutSize.width / 2.0f - cs.width * (0.5f - ap.x);
+            break;
+        default:
+            break;
+        }
+        const Margin& mg = parameter->getMargin();
+        x += mg.left;
+        y -= mg.top;
+        child->setPosition(Vec2(x, y));
+        topBoundary = child->getBottomBoundary() - mg.bottom;
+    }
+}
+
+void Layout::layoutLinearHorizontal()
+{
+    Size layoutSize = getContentSize();
+    float leftBoundary = 0.0f;
+    for (Node* node : getChildren()) {
+        auto* child = dynamic_cast<Widget*>(node);
+        if (!child) continue;
+        auto* parameter = dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LayoutParameter::Type::LINEAR));
+        if (!parameter) continue;
+        Vec2 ap = child->getAnchorPoint();
+        Size cs = child->getContentSize();
+        float x = leftBoundary + ap.x * cs.width;
+        float y = layoutSize.height - (1.0f - ap.y) * cs.height;
+        switch (parameter->getGravity()) {
+        case LinearLayoutParameter::LinearGravity::BOTTOM:
+            y = ap.y * cs.height;
+            break;
+        case LinearLayoutParameter::LinearGravity::CENTER_VERTICAL:
+            y = layoutSize.height / 2.0f - cs.height * (0.5f - ap.y);
+            break;
+        default:
+            break;
+        }
+        const Margin& mg = parameter->getMargin();
+        x += mg.left;
+        y -= mg.top;
+        child->setPosition(Vec2(x, y));
+        leftBoundary = child->getRightBoundary() + mg.right;
+    }
+}
+
+// ---------------------------------------------------------------- cloning
+
+Widget* Layout::createCloneInstance() { return Layout::create(); }
+
+void Layout::copyClonedWidgetChildren(Widget* model) { Widget::copyClonedWidgetChildren(model); }
+
+void Layout::copySpecialProperties(Widget* widget)
+{
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout) return;
+    setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
+    setBackGroundImage(layout->_backGroundImageFileName, layout->_bgImageTexType);
+    setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
+    setBackGroundColorType(layout->_colorType);
+    setBackGroundColor(layout->_cColor);
+    setBackGroundColor(layout->_gStartColor, layout->_gEndColor);
+    setBackGroundColorOpacity(layout->_cOpacity);
+    setBackGroundColorVector(layout->_alongVector);
+    setLayoutType(layout->_layoutType);
+    setClippingEnabled(layout->_clippingEnabled);
+    setClippingType(layout->_clippingType);
+}
+
+} // namespace ui
+} // namespace cocos2d

@@ -1,0 +1,44 @@
+#include "ui/UILayoutParameter.h"
+
+namespace cocos2d {
+namespace ui {
+
+const Margin Margin::ZERO = Margin(0, 0, 0, 0);
+
+LayoutParameter* LayoutParameter::create()
+{
+    auto* p = new LayoutParameter();
+    p->autorelease();
+    return p;
+}
+
+LayoutParameter* LayoutParameter::clone()
+{
+    LayoutParameter* clonedParameter = createCloneInstance();
+    clonedParameter->copyProperties(this);
+    return clonedParameter;
+}
+
+LayoutParameter* LayoutParameter::createCloneInstance() { return LayoutParameter::create(); }
+
+void LayoutParameter::copyProperties(LayoutParameter* model) { _margin = model->_margin; }
+
+LinearLayoutParameter* LinearLayoutParameter::create()
+{
+    auto* p = new LinearLayoutParameter();
+    p->autorelease();
+    return p;
+}
+
+LayoutParameter* LinearLayoutParameter::createCloneInstance() { return LinearLayoutParameter::create(); }
+
+void LinearLayoutParameter::copyProperties(LayoutParameter* model)
+{
+    LayoutParameter::copyProperties(model);
+    if (auto* linear = dynamic_cast<LinearLayoutParameter*>(model)) {
+        setGravity(linear->_linearGravity);
+    }
+}
+
+} // namespace ui
+} // namespace cocos2d
