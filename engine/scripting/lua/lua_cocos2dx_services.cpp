@@ -66,6 +66,7 @@ int lua_register_cocos2dx_Services(lua_State* L)
     definePlainClass(L, "SimpleAudioEngine", "cc.SimpleAudioEngine", "", {
         {"getInstance", lua_SimpleAudioEngine_getInstance},
         {"end", lua_SimpleAudioEngine_end},
+        {"destroyInstance", lua_SimpleAudioEngine_end},
         {"preloadBackgroundMusic", LUA_FN(&SimpleAudioEngine::preloadBackgroundMusic)},
         {"playBackgroundMusic", LUA_OVERLOADS(LUA_W(playMusic), LUA_W(playMusicLoop))},
         {"stopBackgroundMusic", LUA_OVERLOADS(LUA_W(stopMusic), LUA_W(stopMusicRelease))},
