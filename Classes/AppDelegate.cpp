@@ -6,10 +6,12 @@
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
+#include "FrameRecorder.h"
 #include "LocalNotifier.h"
 #include "PatchManager.h"
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
+#include "cocostudio/CCArmatureDataManager.h"
 #include "network/DownloadMgr.h"
 
 using namespace cocos2d;
@@ -37,6 +39,8 @@ AppDelegate::AppDelegate()
     // asks for them: every later FileUtils::getInstance() and every new Lua stack uses them.
     FileUtilsAppleWithArchives::install();
     LuaStack::setDefaultLuaLoader(cocos2dx_lua_loader);
+    // Frames purged from the sprite-frame cache come back from the sheet that supplied them.
+    FrameRecorder::install();
 }
 
 AppDelegate::~AppDelegate()
@@ -59,7 +63,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     glview->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
 
     if (UserDefault::getInstance()->getBoolForKey("low_armature_texture", true)) {
-        // Armature sheets load as RGBA4444 once the armature loader is part of the engine.
+        // Armature sheets take half the texture memory; a document can keep its own format.
+        cocostudio::ArmatureDataManager::getInstance()->setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     }
 
     register_ui_effect();

@@ -406,6 +406,13 @@ bool FileUtils::isFileExist(const std::string& filename) const
 {
     if (filename.empty())
         return false;
+    // An armature export document may be shipped only as its binary twin (the same name with
+    // "Bin" appended); the text name then exists as far as callers are concerned.
+    static const std::string kExportJson = ".ExportJson";
+    if (filename.size() >= kExportJson.size() &&
+        filename.compare(filename.size() - kExportJson.size(), kExportJson.size(), kExportJson) == 0 &&
+        isFileExist(filename + "Bin"))
+        return true;
     if (isAbsolutePath(filename))
         return isFileExistInternal(filename);
     std::string resolved;

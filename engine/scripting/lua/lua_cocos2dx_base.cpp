@@ -6,6 +6,7 @@
 
 #include "LuaBindingSupport.h"
 #include "lua_cocos2dx_manual.h"
+#include "lua_cocos2dx_studio.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
 
@@ -122,9 +123,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Constants(L);
     tolua_endmodule(L);
 
-    registerSkeletons(L, "ccs", {
-        {"Armature", "ccs.Armature", "cc.Node"},
-    });
+    register_all_cocos2dx_studio(L);
     registerSkeletons(L, "ccui", {
         {"Widget", "ccui.Widget", "cc.ProtectedNode"},
         {"Layout", "ccui.Layout", "ccui.Widget"},

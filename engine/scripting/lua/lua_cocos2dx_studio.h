@@ -1,0 +1,8 @@
+#pragma once
+// The "ccs" module (armatures and the scene reader) for scripts.
+#include "tolua++.h"
+
+// Registers module "ccs" into the global table; called by register_all_cocos2dx.
+int register_all_cocos2dx_studio(lua_State* L);
+// The armature classes of module "ccs" (called inside the open module).
+void register_cocos2dx_studio_armature(lua_State* L);

@@ -1,0 +1,46 @@
+#include "FrameRecorder.h"
+
+#include "2d/CCSpriteFrameCache.h"
+
+namespace cocos2d {
+
+FrameRecorder* FrameRecorder::getInstance()
+{
+    static FrameRecorder recorder;
+    return &recorder;
+}
+
+void FrameRecorder::install()
+{
+    SpriteFrameCache::Hooks hooks;
+    hooks.sheetBegin = [](const std::string& plist, const std::string& textureFile) {
+        FrameRecorder* recorder = getInstance();
+        recorder->_currentTexture = textureFile;
+        recorder->_currentPlist = plist;
+    };
+    hooks.sheetEnd = [] { getInstance()->_currentTexture.clear(); };
+    hooks.frameAdded = [](const std::string& frameName) { getInstance()->record(frameName); };
+    hooks.frameMissing = [](const std::string& frameName) { getInstance()->reloadFor(frameName); };
+    SpriteFrameCache::setHooks(hooks);
+}
+
+void FrameRecorder::record(const std::string& frameName)
+{
+    if (_currentTexture.empty()) return;
+    _records[frameName] = FrameRecord{_currentTexture, _currentPlist};
+}
+
+FrameRecord FrameRecorder::getRecord(const std::string& frameName) const
+{
+    auto it = _records.find(frameName);
+    return it == _records.end() ? FrameRecord() : it->second;
+}
+
+void FrameRecorder::reloadFor(const std::string& frameName)
+{
+    FrameRecord rec = getRecord(frameName);
+    if (rec.textureFile.empty() || rec.plistFile.empty()) return;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(rec.plistFile, rec.textureFile);
+}
+
+} // namespace cocos2d
