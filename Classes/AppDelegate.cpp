@@ -12,6 +12,7 @@
 #include "ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
 #include "cocostudio/CCArmatureDataManager.h"
+#include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 
 using namespace cocos2d;
@@ -45,6 +46,8 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Quitting waits for no transfer: the patch thread's, the requests' and the downloads' abort.
+    zw_curl_abort_transfers();
     CocosDenshion::SimpleAudioEngine::end();
     DownloadMgr::getInstace();
     DownloadMgr::releaseInstace();

@@ -70,6 +70,6 @@ void _dispatch_lua_event(const char* name, int value, const char* text1, const c
 {
     auto event = std::shared_ptr<PostedLuaEvent>(
         new PostedLuaEvent{copyChar(name), value, copyChar(text1), copyChar(text2)});
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [event] { deliver(*event); });
+    // Any thread may post; after the director's end the event is dropped.
+    cocos2d::Director::performInCocosThreadIfRunning([event] { deliver(*event); });
 }

@@ -1,5 +1,6 @@
 #include "network/CurlSupport.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "tolua_fix.h"
@@ -11,13 +12,44 @@ void zw_curl_global_init()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+std::atomic<long> g_connectTimeout{15};
+std::atomic<long> g_stallTime{30};
+std::atomic<bool> g_aborting{false};
+
+int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return zw_curl_aborting() ? 1 : 0;
+}
+
+} // namespace
+
 void zw_curl_set_defaults(CURL* curl)
 {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // No transfer may hang for good: a server that never accepts, never answers or stops
+    // sending ends the transfer.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, g_connectTimeout.load());
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, g_stallTime.load());
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
+
+void zw_curl_set_limits(long connectTimeoutSeconds, long stallSeconds)
+{
+    g_connectTimeout.store(connectTimeoutSeconds);
+    g_stallTime.store(stallSeconds);
+}
+
+void zw_curl_abort_transfers(bool abort) { g_aborting.store(abort); }
+
+bool zw_curl_aborting() { return g_aborting.load(); }
 
 CURL* zw_curl_new_get(const std::string& url)
 {
@@ -27,6 +59,12 @@ CURL* zw_curl_new_get(const std::string& url)
     zw_curl_set_defaults(curl);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 4L);
     return curl;
+}
+
+int zw_http_result(CURLcode result, long status)
+{
+    if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) return kHttpNoResponse;
+    return zw_http_result(result == CURLE_OK, status);
 }
 
 int zw_http_result(bool transferOk, long status)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 
 #include "network/CurlSupport.h"
@@ -34,6 +35,13 @@ struct TempFile {
     FILE* file = nullptr;
     bool failed = false;
 };
+
+// Aborts the running download when its queue is released or the process quits.
+int cancelCheck(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
+    return (flag && flag->load()) || zw_curl_aborting() ? 1 : 0;
+}
 
 // Opens the temporary file with the first chunk, so an error page of a failed request is all it
 // holds.
@@ -102,10 +110,16 @@ DownloadMgr::~DownloadMgr()
 
 void DownloadMgr::release()
 {
+    // Quitting must not wait for transfers: the queued requests are dropped without a
+    // completion, and the running one is aborted (its ".temp" stays, as for a failed download).
+    std::deque<DownInfo*> dropped;
     {
         std::lock_guard<std::mutex> hold(_lock);
         _stopping = true;
+        _cancel.store(true);
+        dropped.swap(_queue);
     }
+    for (DownInfo* info : dropped) delete info;
     _wake.notify_all();
     if (_worker.joinable()) _worker.join();
 }
@@ -122,6 +136,7 @@ void DownloadMgr::pushBack(DownInfo* info)
         }
         if (!_worker.joinable()) {
             _stopping = false;
+            _cancel.store(false);
             _worker = std::thread(&DownloadMgr::workerLoop, this);
         }
         _queue.push_back(info);
@@ -140,15 +155,16 @@ void DownloadMgr::workerLoop()
             info = _queue.front();
             _queue.pop_front();
         }
-        const int code = download(*info);
-        netServices()->performFunctionInMainThread([info, code] {
-            if (info->callback) info->callback(info, code);
-            delete info;
+        const int code = download(*info, &_cancel);
+        // Owned by the posted function: a result dropped after the director's end frees it too.
+        std::shared_ptr<DownInfo> owned(info);
+        netServices()->performFunctionInMainThread([owned, code] {
+            if (owned->callback) owned->callback(owned.get(), code);
         });
     }
 }
 
-int DownloadMgr::download(const DownInfo& info)
+int DownloadMgr::download(const DownInfo& info, const std::atomic<bool>* cancel)
 {
     const std::string finalPath = info.path();
     TempFile temp;
@@ -160,6 +176,8 @@ int DownloadMgr::download(const DownInfo& info)
     if (!curl) return kHttpNoResponse;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &temp);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cancelCheck);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -169,7 +187,7 @@ int DownloadMgr::download(const DownInfo& info)
     bool ok = result == CURLE_OK;
     if (temp.file && std::fclose(temp.file) != 0) ok = false;
     temp.file = nullptr;
-    if (!(ok && status == 200)) return zw_http_result(ok, status);
+    if (!(ok && status == 200)) return result == CURLE_OK ? zw_http_result(ok, status) : zw_http_result(result, status);
     // A 200 reply with an empty body is an empty file.
     struct stat st;
     if (stat(temp.path.c_str(), &st) != 0) {

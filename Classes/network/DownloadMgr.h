@@ -1,6 +1,7 @@
 #pragma once
 // The download queue: one worker thread fetches each requested file into "<path>.temp", creates
 // the target directory and moves the file into place; the outcome is reported on the main thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,13 +28,15 @@ public:
     // Stops and deletes the instance, if any; a later getInstace makes a new one.
     static void releaseInstace();
 
-    // Finishes every queued download, then ends the worker.
+    // Drops every queued request (no completion), aborts the running download (its ".temp"
+    // stays) and ends the worker: quitting never waits for a transfer.
     void release();
     // Queues the request (the queue then owns it); refused (and deleted) when null or stopping.
     void pushBack(DownInfo* info);
 
     // Fetches one request and answers its result code (the worker's job; exposed for tests).
-    static int download(const DownInfo& info);
+    // The transfer aborts when *cancel becomes true (null: only when the process quits).
+    static int download(const DownInfo& info, const std::atomic<bool>* cancel = nullptr);
 
 private:
     DownloadMgr() = default;
@@ -45,6 +48,7 @@ private:
     std::mutex _lock;
     std::condition_variable _wake;
     bool _stopping = false;
+    std::atomic<bool> _cancel{false};
 };
 
 // Registers the global `pushToDownload(name, dir, url, function)`.

@@ -13,7 +13,9 @@ class EngineNetServices : public NetServices {
 public:
     void performFunctionInMainThread(std::function<void()> fn) override
     {
-        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(fn);
+        // Results that arrive after the director's end are dropped: no engine is made for them
+        // on a worker thread.
+        cocos2d::Director::performInCocosThreadIfRunning(fn);
     }
     void scheduleUpdate(void* target, std::function<void(float)> update) override
     {

@@ -1,5 +1,6 @@
 #include "network/HttpClientGet.h"
 
+#include <memory>
 #include <thread>
 
 #include "network/CurlSupport.h"
@@ -41,12 +42,12 @@ void HttpClientGet::send(HttpRequest* request)
 
 void HttpClientGet::threadOnce(HttpRequest* request)
 {
-    auto* body = new std::string();
-    const int code = run(request, body);
-    netServices()->performFunctionInMainThread([request, body, code] {
-        if (request->callback) request->callback(*body, code);
-        delete request;
-        delete body;
+    // Owned by the posted function: a result dropped after the director's end frees them too.
+    std::shared_ptr<HttpRequest> owned(request);
+    auto body = std::make_shared<std::string>();
+    const int code = run(request, body.get());
+    netServices()->performFunctionInMainThread([owned, body, code] {
+        if (owned->callback) owned->callback(*body, code);
     });
 }
 
@@ -60,7 +61,7 @@ int HttpClientGet::run(HttpRequest* request, std::string* body)
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
-    return zw_http_result(result == CURLE_OK, status);
+    return zw_http_result(result, status);
 }
 
 void lua_register_HttpClientGet_interface(lua_State* L)

@@ -146,21 +146,24 @@ std::string localNameOf(const std::string& file)
     return rest.substr(slash + 1);
 }
 
+// Loud transfers report their bytes to the scene; every transfer aborts when the process quits.
 int xferInfo(void* state, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
 {
+    if (zw_curl_aborting()) {
+        return 1;
+    }
+    if (!state) {
+        return 0;
+    }
     return _progress_callback(state, static_cast<double>(dltotal), static_cast<double>(dlnow),
                               static_cast<double>(ultotal), static_cast<double>(ulnow));
 }
 
 void setProgress(CURL* curl, PatchCheckState* state, bool on)
 {
-    if (on) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferInfo);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    }
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferInfo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, on ? state : nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 size_t writeToFile(char* data, size_t size, size_t count, void* file)

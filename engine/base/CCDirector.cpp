@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <mutex>
 
 #include "2d/CCActionManager.h"
 #include "2d/CCNode.h"
@@ -27,6 +28,24 @@ const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
 Director* Director::s_sharedDirector = nullptr;
 
 namespace {
+// The scheduler of the director that runs, for threads that post to it; guarded, because the main
+// thread ends the director while other threads may be posting.
+std::mutex& liveSchedulerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+Scheduler*& liveScheduler()
+{
+    static Scheduler* s = nullptr;
+    return s;
+}
+void setLiveScheduler(Scheduler* scheduler, Scheduler* onlyIf)
+{
+    std::lock_guard<std::mutex> lock(liveSchedulerMutex());
+    if (!onlyIf || liveScheduler() == onlyIf) liveScheduler() = scheduler;
+}
+
 std::vector<std::function<void()>>& purgeHooks()
 {
     static std::vector<std::function<void()>> hooks;
@@ -59,6 +78,14 @@ void Director::destroyInstance()
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+bool Director::performInCocosThreadIfRunning(const std::function<void()>& fn)
+{
+    std::lock_guard<std::mutex> lock(liveSchedulerMutex());
+    if (!liveScheduler()) return false;
+    liveScheduler()->performFunctionInCocosThread(fn);
+    return true;
+}
+
 void Director::addPurgeCachedDataHook(const std::function<void()>& hook)
 {
     if (hook) purgeHooks().push_back(hook);
@@ -82,6 +109,7 @@ bool Director::init()
 
     _scenesStack.reserve(15);
     _scheduler = new Scheduler();
+    setLiveScheduler(_scheduler, nullptr);
     _actionManager = new ActionManager();
     // Actions step before every other update of the frame.
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
@@ -124,6 +152,7 @@ Director::~Director()
     CC_SAFE_RELEASE(_notificationNode);
     _scenesStack.clear();
 
+    setLiveScheduler(nullptr, _scheduler);
     if (_scheduler && _actionManager) {
         _scheduler->unscheduleUpdate(_actionManager);
     }
@@ -253,6 +282,7 @@ void Director::setScheduler(Scheduler* scheduler)
 {
     if (_scheduler != scheduler) {
         CC_SAFE_RETAIN(scheduler);
+        if (_scheduler) setLiveScheduler(scheduler, _scheduler);
         CC_SAFE_RELEASE(_scheduler);
         _scheduler = scheduler;
     }
@@ -560,6 +590,8 @@ void Director::purgeCachedData()
 
 void Director::purgeDirector()
 {
+    // From here on nothing posted from other threads reaches this director.
+    setLiveScheduler(nullptr, _scheduler);
     _scheduler->unscheduleAll();
     // No events reach the scenes while they are torn down.
     if (_eventDispatcher) {

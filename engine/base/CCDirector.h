@@ -56,6 +56,10 @@ public:
     // Ends the running scene and deletes the director at once (tests use this to start clean);
     // the next getInstance makes a new one.
     static void destroyInstance();
+    // Queues fn on the running director's scheduler (performFunctionInCocosThread). Safe from any
+    // thread, and it never makes a director: once the director has ended (or before one exists)
+    // fn is dropped and false is answered.
+    static bool performInCocosThreadIfRunning(const std::function<void()>& fn);
 
     Director();
     virtual ~Director();

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LoopbackHttpServer.h"
 #include "net_test_util.h"
+#include "tolua_fix.h"
 #include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 #include "utils/LuaBridge.h"
@@ -156,7 +158,7 @@ TEST_F(Download, IncompleteCallsDoNothing)
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(Download, ReleaseFinishesTheQueueInOrder)
+TEST_F(Download, RequestsAreDownloadedAndCompletedInOrder)
 {
     std::vector<std::string> order;
     for (int i = 0; i < 4; ++i) {
@@ -167,23 +169,83 @@ TEST_F(Download, ReleaseFinishesTheQueueInOrder)
         info->callback = [&order](DownInfo* done, int code) { order.push_back(done->name + ":" + std::to_string(code)); };
         DownloadMgr::getInstace()->pushBack(info);
     }
-    DownloadMgr::releaseInstace();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ("hello/" + std::to_string(i), readFile(root + "/q/f" + std::to_string(i)));
     EXPECT_TRUE(order.empty());  // completions run on the main thread, later
-    services.runQueued();
+    ASSERT_TRUE(services.runUntil(4));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ("hello/" + std::to_string(i), readFile(root + "/q/f" + std::to_string(i)));
     EXPECT_EQ((std::vector<std::string>{"f0:0", "f1:0", "f2:0", "f3:0"}), order);
-    // A new request after the release makes a new queue.
+    // A new request after a release makes a new queue.
+    DownloadMgr::releaseInstace();
     auto* info = new DownInfo{"again", root, server.url("/ok"), nullptr};
     DownloadMgr::getInstace()->pushBack(info);
     DownloadMgr::getInstace()->pushBack(nullptr);
-    DownloadMgr::releaseInstace();
+    ASSERT_TRUE(services.runUntil(5));
     EXPECT_EQ("hello", readFile(root + "/again"));
+}
+
+TEST_F(Download, ReleaseAbortsTheRunningTransferAndDropsTheQueue)
+{
+    // A server that sends the start of the file and then nothing, for good.
+    LoopbackHttpServer hanging;
+    LoopbackHttpServer::Response stalled;
+    stalled.body = "start";
+    stalled.announcedLength = 100000;
+    stalled.stall = true;
+    hanging.set("/stalled", stalled);
+    int completions = 0;
+    auto push = [&](const std::string& name, const std::string& url) {
+        auto* info = new DownInfo{name, root, url, [&completions](DownInfo*, int) { ++completions; }};
+        DownloadMgr::getInstace()->pushBack(info);
+    };
+    push("running", hanging.url("/stalled"));
+    push("queued1", server.url("/ok/1"));
+    push("queued2", server.url("/ok/2"));
+    for (int i = 0; i < 500 && hanging.requestCount("/stalled") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(1u, hanging.requestCount("/stalled"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first bytes arrive
+    const auto start = std::chrono::steady_clock::now();
+    DownloadMgr::releaseInstace();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    services.runQueued();
+    EXPECT_EQ("start", readFile(root + "/running.temp")) << "the aborted download's .temp stays";
+    EXPECT_FALSE(exists(root + "/running"));
+    EXPECT_FALSE(exists(root + "/queued1"));
+    EXPECT_FALSE(exists(root + "/queued2"));
+    EXPECT_TRUE(server.requests().empty()) << "queued requests are dropped, not fetched";
+    // The aborted request's completion, if it was posted at all, runs on the main thread only.
+    EXPECT_LE(completions, 1);
+}
+
+TEST_F(Download, AStalledDownloadEndsAsNoResponseAndKeepsItsTemp)
+{
+    zw_curl_set_limits(2, 1);
+    LoopbackHttpServer hanging;
+    LoopbackHttpServer::Response stalled;
+    stalled.body = "start";
+    stalled.announcedLength = 100000;
+    stalled.stall = true;
+    hanging.set("/stalled", stalled);
+    ASSERT_EQ("", lua.run("pushToDownload('s.bin', ROOT, '" + hanging.url("/stalled") +
+                          "', function(path, code) results.s = code end)"));
+    const bool done = services.runUntil(1, 15000);
+    zw_curl_set_limits(15, 30);
+    ASSERT_TRUE(done);
+    EXPECT_EQ("", lua.run("assert(results.s == 1990216, tostring(results.s))"));
+    EXPECT_EQ("start", readFile(root + "/s.bin.temp"));
+    EXPECT_FALSE(exists(root + "/s.bin"));
 }
 
 TEST_F(Download, CallbacksAfterASoftRestartFindNothing)
 {
     ASSERT_EQ("", lua.run("pushToDownload('r', ROOT, '" + server.url("/ok") + "', function() called = true end)"));
     LuaFixtureState fresh;
+    // Handlers of the fresh state that an id reused across states would reach.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ("", fresh.run("function anything() called = true end"));
+        lua_getglobal(fresh.L, "anything");
+        EXPECT_GT(toluafix_ref_function(fresh.L, -1, 0), 0);
+        lua_pop(fresh.L, 1);
+    }
     zw_set_main_lua_state_provider([&] { return fresh.L; });
     ASSERT_TRUE(services.runUntil(1));
     zw_set_main_lua_state_provider([this] { return lua.L; });

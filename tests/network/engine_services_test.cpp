@@ -5,6 +5,11 @@
 #include <cstdlib>
 
 #include "AlertView.h"
+#include "LoopbackHttpServer.h"
+#include "LuaEventDispatch.h"
+#include "network/CurlSupport.h"
+#include "network/DownloadMgr.h"
+#include "temp_dir.h"
 #include "MessageBox2.h"
 #include "cocos2d.h"
 #include "net_test_util.h"
@@ -18,6 +23,7 @@ namespace {
 class EngineServices : public ::testing::Test {
 protected:
     LuaFixtureState lua;
+    TempDir dir;
 
     void SetUp() override
     {
@@ -156,4 +162,27 @@ TEST_F(EngineServices, AFrozenAccountBringsTheOneButtonNotice)
     platform::AlertViews::clear();
     setAlertViewPresenter(nullptr);
     cocos2d::setMessageBoxPresenter(nullptr);
+}
+
+TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirector)
+{
+    zw_curl_set_limits(2, 1);
+    LoopbackHttpServer hanging;
+    LoopbackHttpServer::Response silent;
+    silent.noResponse = true;
+    silent.stall = true;
+    hanging.set("/silent", silent);
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + hanging.url("/silent") + "', function() answered = true end)"));
+    auto* info = new DownInfo{"late.bin", dir.path(), hanging.url("/silent"), [](DownInfo*, int) {}};
+    DownloadMgr::getInstace()->pushBack(info);
+    // The director ends while both transfers still wait for their server.
+    cocos2d::Director::getInstance()->end();
+    cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {}));
+    std::thread([] { _dispatch_lua_event("LATE", 1, nullptr, nullptr); }).join();
+    // Both transfers end (stalled) on their threads and post their results into nothing.
+    DownloadMgr::releaseInstace();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    zw_curl_set_limits(15, 30);
+    EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {})) << "a worker thread made a director";
 }

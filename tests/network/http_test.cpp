@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "LoopbackHttpServer.h"
 #include "net_test_util.h"
 #include "network/CurlSupport.h"
 #include "network/HttpClientGet.h"
@@ -106,10 +109,41 @@ TEST_F(Http, CallbacksAfterASoftRestartFindNothing)
 {
     ASSERT_EQ("", lua.run("sendHttpRequest('" + server.url("/ok") + "', function() called = true end)"));
     LuaFixtureState fresh;  // the state after a restart
-    ASSERT_EQ("", fresh.run("function anything() called = true end"));
+    // The fresh state holds handlers of its own: the old request's id must find none of them,
+    // even where the ids of two states could meet.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ("", fresh.run("function anything() called = true end"));
+        lua_getglobal(fresh.L, "anything");
+        EXPECT_GT(toluafix_ref_function(fresh.L, -1, 0), 0);
+        lua_pop(fresh.L, 1);
+    }
     zw_set_main_lua_state_provider([&] { return fresh.L; });
     ASSERT_TRUE(services.runUntil(1));
     zw_set_main_lua_state_provider([this] { return lua.L; });
     EXPECT_EQ("", lua.run("assert(called == nil)"));
     EXPECT_EQ("", fresh.run("assert(called == nil)"));
+}
+
+TEST_F(Http, AServerThatNeverAnswersOrStallsIsNoResponse)
+{
+    // Short limits for the test; the client's own are seconds longer.
+    zw_curl_set_limits(2, 1);
+    LoopbackHttpServer hanging;
+    LoopbackHttpServer::Response silent;
+    silent.noResponse = true;
+    silent.stall = true;
+    hanging.set("/silent", silent);
+    LoopbackHttpServer::Response stalled;
+    stalled.body = "part";
+    stalled.announcedLength = 1000;
+    stalled.stall = true;
+    hanging.set("/stalled", stalled);
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + hanging.url("/silent") + "', function(b, c) results.silent = c end)"));
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + hanging.url("/stalled") + "', function(b, c) results.stalled = b .. c end)"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(services.runUntil(2, 15000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    zw_curl_set_limits(15, 30);
+    EXPECT_EQ("", lua.run("assert(results.silent == 1990216, tostring(results.silent))"));
+    EXPECT_EQ("", lua.run("assert(results.stalled == 'part1990216', tostring(results.stalled))"));
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "LoopbackHttpServer.h"
@@ -122,4 +123,35 @@ TEST_F(BootEndToEnd, AVersionReplyNestedTooDeepIsAFailedCheckAndTheShippedScript
     // The status lines of the check are in the log of a headless run.
     EXPECT_NE(readFile(root + "out.txt").find("patch check: 检查版本失败(2)"), std::string::npos)
         << readFile(root + "out.txt");
+}
+
+TEST_F(BootEndToEnd, QuittingWaitsForNoTransfer)
+{
+    // Every transfer the scripts start goes to a server that never answers; the scripts then end
+    // the director. The process must be gone within 2 s of that end.
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Response silent;
+    silent.noResponse = true;
+    silent.stall = true;
+    server.set("/silent", silent);
+    mkdir((package + "src").c_str(), 0755);
+    std::ofstream(package + "src/tulsk.lua") << "local url = '" << server.url("/silent") << "'\n"
+        << "local dir = cc.FileUtils:getInstance():getWritablePath() .. 'dl'\n"
+        << "pushToDownload('a.bin', dir, url, function() end)\n"
+        << "pushToDownload('b.bin', dir, url)\n"
+        << "sendHttpRequest(url, function() end)\n"
+        << "local out = io.open(cc.FileUtils:getInstance():getWritablePath() .. 'ran.txt', 'w')\n"
+        << "out:write('ended') out:close()\n"
+        << "cc.Director:getInstance():endToLua()\n";
+    setPatchServer("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/version.php");
+    std::string cmd = "timeout 30 '" + std::string(TULSK_BINARY_DIR) + "/bin/tulsk' --display none --resources '" +
+                      package + "' --writable '" + writable + "' >'" + root + "out.txt' 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = system(cmd.c_str());
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << readFile(root + "out.txt");
+    EXPECT_EQ("ended", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
+    // Start-up, the failed check's 2 s notice and 31 frames come first; then at most 2 s.
+    EXPECT_LT(took, std::chrono::seconds(7)) << readFile(root + "out.txt");
 }
