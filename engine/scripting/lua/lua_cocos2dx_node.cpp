@@ -555,6 +555,25 @@ int lua_Node_getPositionTable(lua_State* L)
 
 void nodeStopAction(Node* self, Action* action) { self->stopAction(action); }
 
+// node:setParent(parent): only for a parent that holds the node among its children. Any other parent
+// would leave the node pointing at a node that does not own it (and may die first) or make a loop.
+int lua_Node_setParent(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    auto* parent = luaval_to_object_unchecked<Node>(L, 2);
+    if (parent == nullptr) {
+        lua_binding::raiseArgError(L, 1, "cc.Node");
+    }
+    if (!parent->getChildren().contains(self)) {
+        return luaL_error(L, "%s: the node is no child of that parent; use addChild", lua_binding::boundName(L));
+    }
+    self->setParent(parent);
+    return 0;
+}
+
 void schedulerPauseTarget(Scheduler* self, Node* target) { self->pauseTarget(target); }
 void schedulerResumeTarget(Scheduler* self, Node* target) { self->resumeTarget(target); }
 bool schedulerIsTargetPaused(Scheduler* self, Node* target) { return self->isTargetPaused(target); }
@@ -582,7 +601,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
         {"reorderChild", LUA_FN(&Node::reorderChild)},
         {"sortAllChildren", LUA_FN(&Node::sortAllChildren)},
         {"getParent", lua_Node_getParent},
-        {"setParent", LUA_FN(&Node::setParent)},
+        {"setParent", lua_Node_setParent},
         {"getScene", lua_Node_getScene},
         {"setPosition", LUA_OVERLOADS(LUA_M(Node, setPosition, void(float, float)),
                                       LUA_M(Node, setPosition, void(const Vec2&)))},
