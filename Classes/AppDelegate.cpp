@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "AppNotifications.h"
 #include "ArchivesCheckScene.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
@@ -100,6 +101,7 @@ void AppDelegate::applicationDidEnterBackground()
     thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    platform::AppNotifications::post(platform::AppNotification::DidEnterBackground);
 }
 
 void AppDelegate::applicationWillEnterForeground()
@@ -108,6 +110,7 @@ void AppDelegate::applicationWillEnterForeground()
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
     thidparty_did_become_active();
+    platform::AppNotifications::post(platform::AppNotification::DidBecomeActive);
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }

@@ -4,6 +4,4 @@
 #include "LuaModules.h"
 
 void battlefield_register_script(lua_State*) {}
-void playlog_register_script(lua_State*) {}
-void thirdparty_sdk_register(lua_State*) {}
 void lua_register_ScrollviewAdapt_interface(lua_State*) {}

@@ -42,5 +42,10 @@ void thidparty_did_enter_background();
 bool thirdparty_handel_open_url(void* url, void* sourceApplication);
 void MyNotificaionHelper_sendNotification(const char* title, const char* body, int fireTime, int id, int repeat);
 
+// Whether the user plug-in exists and supports "enterPlatform" (the channel's user centre), and
+// opening it.
+bool thirdparty_has_user_center();
+void thirdparty_open_user_center();
+
 // Lowercase hexadecimal MD5 digest of the text's bytes (32 characters).
 std::string thirdparty_md5(const std::string& text);

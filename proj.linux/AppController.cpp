@@ -1,6 +1,7 @@
 #include "AppController.h"
 
 #include "AlertView.h"
+#include "AppNotifications.h"
 #include "LocalNotifier.h"
 #include "ThirdpartySdk.h"
 #include "network/CurlSupport.h"
@@ -12,4 +13,9 @@ void app_controller_launch()
     thirdparty_init(nullptr);
     LocalNotifier::init();
     LocalNotifier::setBadge(0);
+}
+
+void app_controller_will_terminate()
+{
+    platform::AppNotifications::post(platform::AppNotification::WillTerminate);
 }

@@ -31,5 +31,7 @@ int main(int argc, char** argv)
     // exist, one is made here.
     std::unique_ptr<cocos2d::Application> app;
     if (!cocos2d::Application::getInstance()) app.reset(new AppDelegate());
-    return cocos2d::Application::getInstance()->run();
+    const int result = cocos2d::Application::getInstance()->run();
+    app_controller_will_terminate();
+    return result;
 }

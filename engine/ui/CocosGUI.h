@@ -6,5 +6,7 @@
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILayoutParameter.h"
+#include "ui/UIRichText.h"
+#include "ui/UIScrollView.h"
 #include "ui/UIText.h"
 #include "ui/UIWidget.h"

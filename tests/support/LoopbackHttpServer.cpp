@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,6 +39,20 @@ const char* reason(int status)
     }
 }
 
+// The value of the request head's Content-Length, or 0.
+size_t contentLength(const std::string& head)
+{
+    size_t pos = 0;
+    while ((pos = head.find("\r\n", pos)) != std::string::npos) {
+        pos += 2;
+        static const char kName[] = "content-length:";
+        if (strncasecmp(head.c_str() + pos, kName, sizeof(kName) - 1) == 0) {
+            return static_cast<size_t>(strtoull(head.c_str() + pos + sizeof(kName) - 1, nullptr, 10));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -58,6 +76,7 @@ LoopbackHttpServer::LoopbackHttpServer()
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     _stopping = true;
+    release();
     shutdown(_listenFd, SHUT_RDWR);
     close(_listenFd);
     _acceptThread.join();
@@ -102,6 +121,33 @@ std::vector<std::string> LoopbackHttpServer::requests() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     return _requests;
+}
+
+std::vector<LoopbackHttpServer::Received> LoopbackHttpServer::received() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _received;
+}
+
+bool LoopbackHttpServer::waitForRequests(size_t n, double seconds) const
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _requests.size() >= n; });
+}
+
+void LoopbackHttpServer::hold()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _held = true;
+}
+
+void LoopbackHttpServer::release()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _held = false;
+    }
+    _changed.notify_all();
 }
 
 size_t LoopbackHttpServer::requestCount(const std::string& path) const
@@ -149,6 +195,24 @@ void LoopbackHttpServer::serve(int fd)
         }
         request.append(buf, static_cast<size_t>(n));
     }
+    // Then the body, when the head announces one (bounded as well).
+    const size_t headEnd = request.find("\r\n\r\n");
+    std::string body;
+    if (headEnd != std::string::npos) {
+        const size_t length = contentLength(request.substr(0, headEnd + 2));
+        body = request.substr(headEnd + 4);
+        for (int rounds = 0; rounds < 100 && body.size() < length && length <= (64u << 20); ++rounds) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                continue;
+            }
+            ssize_t n = recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0) {
+                break;
+            }
+            body.append(buf, static_cast<size_t>(n));
+        }
+    }
     std::string target;
     size_t sp1 = request.find(' ');
     size_t sp2 = sp1 == std::string::npos ? std::string::npos : request.find(' ', sp1 + 1);
@@ -159,12 +223,15 @@ void LoopbackHttpServer::serve(int fd)
     response.status = 404;
     response.body = "not found";
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
         _requests.push_back(target);
+        _received.push_back(Received{sp1 == std::string::npos ? std::string() : request.substr(0, sp1), target, body});
         auto it = _routes.find(target.substr(0, target.find('?')));
         if (it != _routes.end()) {
             response = it->second;
         }
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return !_held; });
     }
     if (!response.noResponse) {
         long long length = response.announcedLength >= 0 ? response.announcedLength

@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.0 server on 127.0.0.1 for tests: fixed answers per path, each connection served
-// on its own thread, every request recorded. It stops (and joins its threads) when destroyed.
+// on its own thread, every request recorded (with its body, when it announces a length). It stops
+// (and joins its threads) when destroyed.
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -39,6 +41,20 @@ public:
     std::vector<std::string> requests() const;
     size_t requestCount(const std::string& path) const;
 
+    struct Received {
+        std::string method;
+        std::string target;
+        std::string body;
+    };
+    // Every request with its method and body, in arrival order.
+    std::vector<Received> received() const;
+    // Waits until at least n requests arrived (up to the given seconds); true when they did.
+    bool waitForRequests(size_t n, double seconds) const;
+
+    // While held, requests are read and recorded but not answered; release answers them.
+    void hold();
+    void release();
+
 private:
     void acceptLoop();
     void serve(int fd);
@@ -50,6 +66,9 @@ private:
     mutable std::mutex _mutex;
     std::map<std::string, Response> _routes;
     std::vector<std::string> _requests;
+    std::vector<Received> _received;
+    bool _held = false;
+    mutable std::condition_variable _changed;
     std::vector<std::thread> _workers;
 };
 

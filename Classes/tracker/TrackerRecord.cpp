@@ -1,0 +1,112 @@
+#include "tracker/TrackerRecord.h"
+
+#include <cstring>
+
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+
+Properties::Properties(std::initializer_list<std::pair<std::string, PropertyValue>> items)
+{
+    for (const auto& item : items) set(item.first, item.second);
+}
+
+void Properties::set(const std::string& key, PropertyValue value)
+{
+    for (auto& item : _items) {
+        if (item.first == key) {
+            item.second = std::move(value);
+            return;
+        }
+    }
+    _items.emplace_back(key, std::move(value));
+}
+
+void Properties::erase(const std::string& key)
+{
+    for (auto it = _items.begin(); it != _items.end(); ++it) {
+        if (it->first == key) {
+            _items.erase(it);
+            return;
+        }
+    }
+}
+
+const PropertyValue* Properties::find(const std::string& key) const
+{
+    for (const auto& item : _items) {
+        if (item.first == key) return &item.second;
+    }
+    return nullptr;
+}
+
+std::string Properties::text(const std::string& key) const
+{
+    const PropertyValue* value = find(key);
+    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
+    return text ? *text : std::string();
+}
+
+namespace {
+
+typedef rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                          rapidjson::kWriteValidateEncodingFlag>
+    ValidatingWriter;
+
+bool writeText(ValidatingWriter& writer, const std::string& text)
+{
+    return writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+bool writeProperties(ValidatingWriter& writer, const Properties& properties)
+{
+    if (!writer.StartObject()) return false;
+    for (const auto& item : properties) {
+        if (!writeText(writer, item.first)) return false;
+        if (const std::string* text = std::get_if<std::string>(&item.second)) {
+            if (!writeText(writer, *text)) return false;
+        } else if (!writer.Int64(std::get<long long>(item.second))) {
+            return false;
+        }
+    }
+    return writer.EndObject();
+}
+
+} // namespace
+
+std::optional<std::string> tracker_record_json(const Record& record)
+{
+    rapidjson::StringBuffer buffer;
+    ValidatingWriter writer(buffer);
+    if (!writer.StartObject()) return std::nullopt;
+    for (const auto& field : record) {
+        if (!writeText(writer, field.first)) return std::nullopt;
+        if (const std::string* text = std::get_if<std::string>(&field.second)) {
+            if (!writeText(writer, *text)) return std::nullopt;
+        } else if (!writeProperties(writer, std::get<Properties>(field.second))) {
+            return std::nullopt;
+        }
+    }
+    if (!writer.EndObject()) return std::nullopt;
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string tracker_escape_body(const std::string& json)
+{
+    static const char* const kKept = "-._~!*'();:@&=+$,/?";
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(json.size() * 3 / 2);
+    for (unsigned char c : json) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (c == '+') {
+            out += "%2B";
+        } else if (alnum || (c != 0 && std::strchr(kKept, c))) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
