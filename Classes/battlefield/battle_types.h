@@ -1,6 +1,7 @@
 // Records of the battle core. Plain structures shared by the whole core and read by the
-// presentation. The core keeps process-wide state (scheduler, event bus, trace, script states),
-// so only one battle runs at a time.
+// presentation. What the core keeps between calls (scheduler, event bus, trace, script states)
+// lives in the calling thread's battle context (context.h): the battles of one thread share it,
+// battles on other threads run independently.
 #pragma once
 
 #include <cstddef>
@@ -170,6 +171,21 @@ union skill_ref {
     struct skill* skill;
 };
 
+// The enemies of one force as the units' own nearest-enemy search sees them in one tick: the
+// candidates' positions sorted by x (then slot order), made at the first search of a tick and
+// kept while nothing that could change them has happened (battlefield::layout_version).
+struct nearest_snapshot {
+    int32_t tick;
+    uint32_t version;
+    int32_t valid;
+    int32_t count;
+    int32_t exact_only;         // coordinates too large for the sorted search: search them all
+    int32_t x[BATTLE_SLOT_COUNT];
+    int32_t y[BATTLE_SLOT_COUNT];
+    int32_t order[BATTLE_SLOT_COUNT];   // position in slot order
+    role* unit[BATTLE_SLOT_COUNT];
+};
+
 // ---------------------------------------------------------------------------------------------
 // The battle
 
@@ -207,6 +223,9 @@ struct battlefield {
     int32_t end_done;           // the end step ran (timers cancelled, bullets and waves freed)
     int32_t cancel_casting;     // automatic mode found no target: cancel the king skill's cast
     role* refused;              // units refused a slot, waiting for their timer to release them
+    struct battle_context* ctx; // the context of the thread that initialised the battle
+    uint32_t layout_version;    // grows whenever units enter, leave, die or are put elsewhere
+    nearest_snapshot nearest[2];   // the enemies of force 0 and of force 1
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "buffer.h"
+#include "context.h"
 #include "bullet.h"
 #include "event.h"
+#include "finder.h"
 #include "random.h"
 #include "ring.h"
 #include "role.h"
@@ -17,8 +19,6 @@
 #include "wave.h"
 
 namespace {
-
-int32_t g_battle_count = 0;
 
 // Ids never repeat within a battle: a slot's id grows by 64, wrapping back to slot + 64.
 int32_t next_slot_id(int32_t id) {
@@ -134,6 +134,7 @@ int32_t battlefield_add_role(battlefield* bf, role* r) {
         if (slot.id < 0) break;
         slot.unit = r;
         r->id = slot.id;
+        battlefield_layout_changed(bf);
         if (r->force == 0 || r->force == 1) bf->alive[r->force] += 1;
         return r->id;
     }
@@ -149,6 +150,7 @@ void battlefield_remove_role(battlefield* bf, int32_t id) {
     role* r = slot.unit;
     slot.id = next_slot_id(slot.id);
     slot.unit = nullptr;
+    battlefield_layout_changed(bf);
     if (r->force == 0 || r->force == 1) bf->alive[r->force] -= 1;
 }
 
@@ -230,7 +232,7 @@ unit_statistics* battlefield_statistics(battlefield* bf, int32_t id) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-int32_t battlefield_count() { return g_battle_count; }
+int32_t battlefield_count() { return battle_ctx()->battle_count; }
 
 void battlefield_init(battlefield* bf, int32_t width, uint32_t seed) {
     std::memset(bf, 0, sizeof *bf);
@@ -243,8 +245,10 @@ void battlefield_init(battlefield* bf, int32_t width, uint32_t seed) {
     bf->slots[0].id = BATTLE_SLOT_COUNT;
     WELLRNG512a_seed(&bf->rng, seed);
     WELLRNG512a_seed(&bf->rng2, ~seed);
-    if (g_battle_count == 0) scheduler_reset();
-    ++g_battle_count;
+    battle_context* c = battle_ctx();
+    bf->ctx = c;
+    if (c->battle_count == 0) scheduler_reset();
+    ++c->battle_count;
 }
 
 void battlefield_start(battlefield* bf) {
@@ -368,8 +372,12 @@ void battlefield_release(battlefield* bf) {
     free_operations(bf->pending_head);
     bf->done_head = bf->done_tail = nullptr;
     bf->pending_head = bf->pending_tail = nullptr;
-    if (g_battle_count > 0) --g_battle_count;
-    if (g_battle_count == 0) scheduler_reset();
+    battle_context* c = battle_ctx();
+    if (c->battle_count > 0) --c->battle_count;
+    if (c->battle_count == 0) {
+        scheduler_reset();
+        skill_chunk_cache_clear();
+    }
 }
 
 void battlefield_dump(battlefield* bf) {

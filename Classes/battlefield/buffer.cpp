@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battlefield.h"
+#include "context.h"
 #include "effect.h"
 #include "hooks.h"
 #include "ring.h"
@@ -23,19 +24,8 @@ namespace {
 const char kEnvMeta[] = "buffer_init_env";
 const char kChunks[] = "buffer_chunks";
 
-lua_State* g_L = nullptr;
-int32_t g_effect_serial = 0;
-uint64_t g_buffer_serial = 0;
-// The buffer whose script is running: addEffect accepts no other, so a script that kept the
-// handle of an earlier buffer cannot reach freed memory.
-buffer* g_current = nullptr;
-
-struct buffer_state {
-    uint64_t serial;
-    bool detaching;
-    bool releasing;
-};
-std::unordered_map<const buffer*, buffer_state> g_live;
+// The buffer whose script is running (battle_context::buffer_running): addEffect accepts no
+// other, so a script that kept the handle of an earlier buffer cannot reach freed memory.
 
 int32_t to_i32(lua_Number n) {
     if (!(n == n)) return 0;
@@ -49,12 +39,13 @@ int l_addEffect(lua_State* L) {
     int32_t effectId = to_i32(luaL_checknumber(L, 2));
     int32_t params[4];
     for (int i = 0; i < 4; ++i) params[i] = to_i32(luaL_optnumber(L, 3 + i, 0));
-    if (b && b == g_current) buffer_add_effect(b, effectId, params);
+    if (b && b == battle_ctx()->buffer_running) buffer_add_effect(b, effectId, params);
     return 0;
 }
 
 lua_State* shared_state() {
-    if (g_L) return g_L;
+    battle_context* c = battle_ctx();
+    if (c->buffer_state) return c->buffer_state;
     lua_State* L = luaL_newstate();
     if (!L) return nullptr;
     luaL_openlibs(L);
@@ -65,12 +56,13 @@ lua_State* shared_state() {
     lua_pop(L, 1);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kChunks);
-    g_L = L;
+    c->buffer_state = L;
     return L;
 }
 
 void drop_env(buffer* b) {
-    if (b->env_ref != -1 && g_L) luaL_unref(g_L, LUA_REGISTRYINDEX, b->env_ref);
+    lua_State* L = battle_ctx()->buffer_state;
+    if (b->env_ref != -1 && L) luaL_unref(L, LUA_REGISTRYINDEX, b->env_ref);
     b->env_ref = -1;
 }
 
@@ -78,18 +70,19 @@ buffer* alloc_buffer() {
     buffer* b = static_cast<buffer*>(calloc(1, sizeof(buffer)));
     if (!b) return nullptr;
     b->env_ref = -1;
-    g_live[b] = buffer_state{++g_buffer_serial, false, false};
+    battle_context* c = battle_ctx();
+    c->buffers[b] = buffer_life{++c->buffer_serial, false, false};
     return b;
 }
 
 uint64_t serial_of(const buffer* b) {
-    auto it = g_live.find(b);
-    return it == g_live.end() ? 0 : it->second.serial;
+    auto it = battle_ctx()->buffers.find(b);
+    return it == battle_ctx()->buffers.end() ? 0 : it->second.serial;
 }
 
 bool still(const buffer* b, uint64_t serial) {
-    auto it = g_live.find(b);
-    return it != g_live.end() && it->second.serial == serial && !it->second.releasing;
+    auto it = battle_ctx()->buffers.find(b);
+    return it != battle_ctx()->buffers.end() && it->second.serial == serial && !it->second.releasing;
 }
 
 void update_cb(void* user) { buffer_update(static_cast<buffer*>(user)); }
@@ -204,10 +197,11 @@ buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t 
     b->env_ref = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
 
-    buffer* outer = g_current;
-    g_current = b;
+    battle_context* c = battle_ctx();
+    buffer* outer = c->buffer_running;
+    c->buffer_running = b;
     int status = lua_pcall(L, 0, 0, 0);
-    g_current = outer;
+    c->buffer_running = outer;
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         _debug_record_echo("%s", msg ? msg : "(error object is not a string)");
@@ -228,7 +222,7 @@ effect* buffer_add_effect(buffer* b, int32_t effectId, const int32_t* params) {
     effect* e = static_cast<effect*>(calloc(1, sizeof(effect)));
     if (!e) return nullptr;
     e->buffer = b;
-    e->serial = ++g_effect_serial;
+    e->serial = ++battle_ctx()->effect_serial;
     e->type = effect_type_find(effectId);
     if (params) {
         e->p1 = params[0];
@@ -260,7 +254,7 @@ void buffer_attach(buffer* b, int32_t unitId) {
         b->duration = 0;
         scheduler_add(d, cleanup_cb, b, b);
     } else {
-        g_live[b].detaching = true;
+        battle_ctx()->buffers[b].detaching = true;
         if (!call_all(b, DETACH)) return;
         buffer_release(b);
     }
@@ -285,10 +279,10 @@ void buffer_cleanup(buffer* b) {
 
 void buffer_detach(buffer* b) {
     if (!b) return;
-    auto it = g_live.find(b);
+    auto it = battle_ctx()->buffers.find(b);
     // A detach handler may reach the buffer being detached (a skill it casts removes buffers):
     // the detach in progress finishes the job.
-    if (it == g_live.end() || it->second.detaching || it->second.releasing) return;
+    if (it == battle_ctx()->buffers.end() || it->second.detaching || it->second.releasing) return;
     it->second.detaching = true;
     if (!call_all(b, DETACH)) return;
     if (b->holder) roleRemoveBuffer(b->holder, b);
@@ -297,8 +291,8 @@ void buffer_detach(buffer* b) {
 
 void buffer_release(buffer* b) {
     if (!b) return;
-    auto it = g_live.find(b);
-    if (it == g_live.end() || it->second.releasing) return;
+    auto it = battle_ctx()->buffers.find(b);
+    if (it == battle_ctx()->buffers.end() || it->second.releasing) return;
     it->second.releasing = true;
     scheduler_remove(b);
     if (b->holder && b->next) _role_remove_buffer(b->holder, b);
@@ -310,7 +304,7 @@ void buffer_release(buffer* b) {
     }
     b->effects_head = b->effects_tail = nullptr;
     drop_env(b);
-    g_live.erase(b);
+    battle_ctx()->buffers.erase(b);
     free(b);
 }
 
@@ -334,11 +328,11 @@ buffer* buffer_clone(buffer* src) {
 }
 
 int buffer_alive(const buffer* b) {
-    auto it = g_live.find(b);
-    return it != g_live.end() && !it->second.releasing;
+    auto it = battle_ctx()->buffers.find(b);
+    return it != battle_ctx()->buffers.end() && !it->second.releasing;
 }
 
-int32_t buffer_live_count() { return static_cast<int32_t>(g_live.size()); }
+int32_t buffer_live_count() { return static_cast<int32_t>(battle_ctx()->buffers.size()); }
 
 void buffers_pre_hit(role* holder, bullet* bl) {
     walk(holder, [&](effect* e) {
@@ -359,4 +353,10 @@ void buffers_dead(role* holder) {
         if (e->type->dead) e->type->dead(e);
         return true;
     });
+}
+
+void buffer_state_close(battle_context* c) {
+    if (!c->buffer_state) return;
+    lua_close(c->buffer_state);
+    c->buffer_state = nullptr;
 }

@@ -5,7 +5,7 @@
 #include "battle_types.h"
 
 struct effect_type {
-    effect_type* next;
+    const effect_type* next;
     int32_t id;
     void (*attach)(effect* e);
     void (*detach)(effect* e);

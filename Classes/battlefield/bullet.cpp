@@ -11,6 +11,7 @@
 
 #include "battlefield.h"
 #include "buffer.h"
+#include "context.h"
 #include "hooks.h"
 #include "ring.h"
 #include "role.h"
@@ -23,16 +24,14 @@ namespace {
 // apart, so a bare serial of one kind would name an object of the other.
 constexpr intptr_t kBulletTag = 1;
 
-int32_t g_serial = 0;
-std::unordered_map<intptr_t, bullet*> g_live;
 
 bullet* alloc_bullet(battlefield* bf) {
     bullet* b = static_cast<bullet*>(calloc(1, sizeof(bullet)));
     if (!b) return nullptr;
     b->battlefield = bf;
-    b->serial = ++g_serial;
+    b->serial = ++battle_ctx()->bullet_serial;
     b->record = -1;
-    g_live[b->serial] = b;
+    battle_ctx()->bullets[b->serial] = b;
     return b;
 }
 
@@ -99,7 +98,7 @@ void bullet_release(bullet* b) {
         ring_remove(b->buffers, buf);
         buffer_release(buf);
     }
-    g_live.erase(b->serial);
+    battle_ctx()->bullets.erase(b->serial);
     free(b);
 }
 
@@ -165,15 +164,15 @@ bullet* bullet_from_handle(const void* handle) {
     intptr_t h = reinterpret_cast<intptr_t>(handle);
     // A handle of another kind (a wave's given for a bullet, or the other way round) names nothing.
     if ((h & 3) != kBulletTag) return nullptr;
-    auto it = g_live.find(h >> 2);
-    return it == g_live.end() ? nullptr : it->second;
+    auto it = battle_ctx()->bullets.find(h >> 2);
+    return it == battle_ctx()->bullets.end() ? nullptr : it->second;
 }
 
-int32_t bullet_live_count() { return static_cast<int32_t>(g_live.size()); }
+int32_t bullet_live_count() { return static_cast<int32_t>(battle_ctx()->bullets.size()); }
 
 void bullet_release_unfired(battlefield* bf) {
     std::vector<bullet*> found;
-    for (const auto& kv : g_live)
+    for (const auto& kv : battle_ctx()->bullets)
         if (kv.second->battlefield == bf && kv.second->held == BULLET_HELD_NONE) found.push_back(kv.second);
     std::sort(found.begin(), found.end(), [](const bullet* a, const bullet* b) { return a->serial < b->serial; });
     for (bullet* b : found) bullet_release(b);

@@ -11,6 +11,7 @@
 #include <google/protobuf/message.h>
 
 #include "battlefield.h"
+#include "context.h"
 #include "hooks.h"
 #include "pb_adapter.h"
 #include "random.h"
@@ -28,8 +29,20 @@ constexpr int32_t kSentinelTick = 10000000;
 constexpr int32_t kLastRecordedTick = 9999999;
 constexpr int kLeftTable = 100;
 
+}  // namespace
+
+struct codec_env {
+  pbwire::Schema schema;
+};
+
+void codec_env_free(codec_env* env) { delete env; }
+
+namespace {
+
 pbwire::Schema* getEnv() {
-  static pbwire::Schema schema;
+  battle_context* c = battle_ctx();
+  if (!c->codec) c->codec = new codec_env();
+  pbwire::Schema& schema = c->codec->schema;
   if (!schema.loaded()) {
     size_t size = 0;
     unsigned char* bytes = readFileData("battlefield/battlefield.pb", &size);

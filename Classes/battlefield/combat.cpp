@@ -5,6 +5,7 @@
 #include "battlefield.h"
 #include "buffer.h"
 #include "event.h"
+#include "finder.h"
 #include "hooks.h"
 #include "random.h"
 #include "role.h"
@@ -13,17 +14,15 @@
 
 namespace {
 
-// Shared default record for hits that name no attacker statistics (overwritten at each use).
-attack_stats g_default_stats;
-
-const attack_stats* stats_or_default(role* r, const attack_stats* stats) {
+// The record for hits that name no attacker statistics, filled in the caller's storage.
+const attack_stats* stats_or_default(role* r, const attack_stats* stats, attack_stats* fallback) {
     if (stats) return stats;
-    g_default_stats.level = r->level;
-    g_default_stats.healthsteal = 0;
-    g_default_stats.crit_rate = 0;
-    g_default_stats.crit_hurt = 200;
-    g_default_stats.block_rate = 0;
-    return &g_default_stats;
+    fallback->level = r->level;
+    fallback->healthsteal = 0;
+    fallback->crit_rate = 0;
+    fallback->crit_hurt = 200;
+    fallback->block_rate = 0;
+    return fallback;
 }
 
 int64_t clamp_i64(__int128 v) {
@@ -89,7 +88,8 @@ int32_t role_hurt(role* r, int64_t value, int32_t attacker, const attack_stats* 
     if (!r || !r->battlefield || r->state == ROLE_STATE_GONE || r->dead_done) return 0;
     if (value <= 0) return 0;
     battlefield* bf = r->battlefield;
-    const attack_stats* st = stats_or_default(r, stats);
+    attack_stats fallback;
+    const attack_stats* st = stats_or_default(r, stats, &fallback);
     int64_t damage;
     int32_t result = HURT_NORMAL;
     if (r->invincible_count > 0) {
@@ -123,6 +123,7 @@ int32_t role_hurt(role* r, int64_t value, int32_t attacker, const attack_stats* 
     }
     if (outValue) *outValue = damage;
     r->hp = clamp_i64(static_cast<__int128>(r->hp) - damage);
+    if (r->hp <= 0) battlefield_layout_changed(bf);  // no longer anyone's target
     _debug_record("role %d hurt by %d, value %lld, left %lld", r->id, attacker,
                   static_cast<long long>(damage), static_cast<long long>(r->hp));
     event_dispatch(BATTLE_EVENT_HP, r->id, static_cast<int32_t>(0u - static_cast<uint32_t>(damage)), r);
@@ -143,7 +144,8 @@ int32_t role_health(role* r, int64_t value, int32_t healer, const attack_stats* 
     if (!r || !r->battlefield || r->state == ROLE_STATE_GONE || r->dead_done) return 0;
     if (value <= 0) return 0;
     battlefield* bf = r->battlefield;
-    const attack_stats* st = stats_or_default(r, stats);
+    attack_stats fallback;
+    const attack_stats* st = stats_or_default(r, stats, &fallback);
     int32_t result = HEAL_NORMAL;
     int64_t heal = value;
     if (!(flags & HIT_FLAG_REAL_VALUE) && st->crit_rate >= 1 && st->crit_hurt >= 101) {

@@ -235,39 +235,32 @@ void e16_detach(effect* e) {
     if (role* h = holder_of(e)) --h->invincible_count;
 }
 
-// id, attach, detach, update, pre-hit, attack, dead, release
-effect_type g_types[16] = {
+// id, attach, detach, update, pre-hit, attack, dead, release. Linked from 16 down to 1, as the
+// first use of the original linked them (each new type in front); constant, so battles on any
+// thread read them freely.
+const effect_type kTypes[16] = {
     {nullptr, 1, nullptr, nullptr, e1_update, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 2, e2_attach, e2_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 3, nullptr, nullptr, e3_update, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 4, e4_attach, e4_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 5, nullptr, nullptr, e5_update, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 6, nullptr, nullptr, nullptr, nullptr, e6_attack, nullptr, nullptr},
-    {nullptr, 7, nullptr, nullptr, nullptr, nullptr, e7_attack, nullptr, nullptr},
-    {nullptr, 8, nullptr, e8_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 9, e9_attach, e9_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 10, e10_attach, e10_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 11, e11_attach, e11_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 12, nullptr, e12_detach, nullptr, nullptr, nullptr, e12_dead, nullptr},
-    {nullptr, 13, e13_attach, e13_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 14, e14_attach, e14_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 15, e15_attach, e15_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, 16, e16_attach, e16_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[0], 2, e2_attach, e2_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[1], 3, nullptr, nullptr, e3_update, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[2], 4, e4_attach, e4_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[3], 5, nullptr, nullptr, e5_update, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[4], 6, nullptr, nullptr, nullptr, nullptr, e6_attack, nullptr, nullptr},
+    {&kTypes[5], 7, nullptr, nullptr, nullptr, nullptr, e7_attack, nullptr, nullptr},
+    {&kTypes[6], 8, nullptr, e8_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[7], 9, e9_attach, e9_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[8], 10, e10_attach, e10_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[9], 11, e11_attach, e11_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[10], 12, nullptr, e12_detach, nullptr, nullptr, nullptr, e12_dead, nullptr},
+    {&kTypes[11], 13, e13_attach, e13_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[12], 14, e14_attach, e14_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[13], 15, e15_attach, e15_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[14], 16, e16_attach, e16_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
-
-effect_type* g_list = nullptr;
 
 }  // namespace
 
 const effect_type* effect_type_find(int32_t effectId) {
-    if (!g_list) {
-        // Linked on first use, each new type in front: the list runs from 16 down to 1.
-        for (effect_type& t : g_types) {
-            t.next = g_list;
-            g_list = &t;
-        }
-    }
-    for (const effect_type* t = g_list; t; t = t->next)
+    for (const effect_type* t = &kTypes[15]; t; t = t->next)
         if (t->id == effectId) return t;
     return nullptr;
 }

@@ -1,9 +1,13 @@
 #include "finder.h"
 
+#include <cmath>
 #include <cstdlib>
+
+#include "context.h"
 
 #include "random.h"
 #include "role.h"
+#include "scheduler.h"
 
 namespace {
 
@@ -19,8 +23,19 @@ bool is_candidate(role* p, role* u, int32_t enemy) {
     return enemy ? u->force != p->force : u->force == p->force;
 }
 
-int nearer(role* p, role* u, role* best, void*) {
-    return role_distance_x(p, u) < role_distance_x(p, best) ? 1 : 0;
+// |dx| as role_distance_x gives it (held at INT32_MAX).
+inline int64_t dx_of(int32_t ax, int32_t bx) {
+    int64_t d = static_cast<int64_t>(ax) - bx;
+    if (d < 0) d = -d;
+    return d > INT32_MAX ? INT32_MAX : d;
+}
+
+// role_distance from two positions: int32 arithmetic (wrapping), then the single-precision root.
+inline float distance_of(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    uint32_t dx = static_cast<uint32_t>(ax) - static_cast<uint32_t>(bx);
+    uint32_t dy = static_cast<uint32_t>(ay) - static_cast<uint32_t>(by);
+    int32_t sq = static_cast<int32_t>(dx * dx + dy * dy);
+    return std::sqrt(static_cast<float>(sq));
 }
 
 int32_t score_near(role* p, role* u, void*) { return float_to_i32(role_distance(p, u)); }
@@ -56,21 +71,178 @@ role* battlefield_find_target(battlefield* bf, role* p, finder_better_fn better,
 }
 
 role* battlefield_find_nearst_target(battlefield* bf, role* p, int32_t range, int32_t enemy) {
-    role* best = battlefield_find_target(bf, p, nearer, range, enemy, nullptr);
-    if (!best) return nullptr;
-    // A closer straight-line distance wins, without checking the range again.
-    float e = role_distance(p, best);
-    role* first = best;
+    if (!bf || !p) return nullptr;
+    // One pass over the candidates instead of the generic search and its refinement, with the
+    // same result and the same position reads in the same order: the generic search reads p and
+    // the second candidate before the first (its comparator measures the newcomer before the best
+    // so far), then every further one; a position is computed (and traced) at its first read in
+    // a tick only, so that order decides where the trace's move lines fall.
+    role* cand[BATTLE_SLOT_COUNT];
+    int k = 0;
     for (int s = 0; s < BATTLE_SLOT_COUNT; ++s) {
         role* u = bf->slots[s].unit;
-        if (u == first || !is_candidate(p, u, enemy)) continue;
-        float d = role_distance(p, u);
+        if (is_candidate(p, u, enemy)) cand[k++] = u;
+    }
+    if (k == 0) return nullptr;
+    const int32_t now = bf->ctx ? bf->ctx->tick : scheduler_tick();
+    int32_t px, py;
+    role_position_at(p, now, &px, &py);
+    int32_t cx[BATTLE_SLOT_COUNT], cy[BATTLE_SLOT_COUNT];
+    if (k >= 2) role_position_at(cand[1], now, &cx[1], &cy[1]);
+    role_position_at(cand[0], now, &cx[0], &cy[0]);
+    for (int i = 2; i < k; ++i) role_position_at(cand[i], now, &cx[i], &cy[i]);
+
+    // The nearest by |dx|, the first in slot order on ties.
+    int best = 0;
+    int64_t bestDx = dx_of(px, cx[0]);
+    for (int i = 1; i < k; ++i) {
+        int64_t d = dx_of(px, cx[i]);
+        if (d < bestDx) {
+            best = i;
+            bestDx = d;
+        }
+    }
+    if (bestDx > range) return nullptr;
+    // A closer straight-line distance wins, without checking the range again.
+    float e = distance_of(px, py, cx[best], cy[best]);
+    int chosen = best;
+    for (int i = 0; i < k; ++i) {
+        if (i == best) continue;
+        float d = distance_of(px, py, cx[i], cy[i]);
         if (d < e) {
-            best = u;
+            chosen = i;
             e = d;
         }
     }
-    return best;
+    return cand[chosen];
+}
+
+namespace {
+
+constexpr int32_t kSortedLimit = 16384;   // |x|, |y| below it: no int32 wrap in dx*dx + dy*dy
+
+bool small(int32_t v) { return v > -kSortedLimit && v < kSortedLimit; }
+
+inline float root_of(int32_t sq) { return std::sqrt(static_cast<float>(sq)); }
+
+// Collects p's enemies (force other than p's) in slot order, reads their positions as the search
+// does (the second before the first, then the rest) and sorts them by x, then slot order.
+void build_snapshot(battlefield* bf, role* p, int32_t now, nearest_snapshot* snap) {
+    role* cand[BATTLE_SLOT_COUNT];
+    int k = 0;
+    for (int s = 0; s < BATTLE_SLOT_COUNT; ++s) {
+        role* u = bf->slots[s].unit;
+        if (is_candidate(p, u, 1)) cand[k++] = u;
+    }
+    snap->tick = now;
+    snap->version = bf->layout_version;
+    snap->valid = 1;
+    snap->count = k;
+    snap->exact_only = 0;
+    if (k == 0) return;
+    int32_t px, py;
+    role_position_at(p, now, &px, &py);
+    int32_t cx[BATTLE_SLOT_COUNT], cy[BATTLE_SLOT_COUNT];
+    if (k >= 2) role_position_at(cand[1], now, &cx[1], &cy[1]);
+    role_position_at(cand[0], now, &cx[0], &cy[0]);
+    for (int i = 2; i < k; ++i) role_position_at(cand[i], now, &cx[i], &cy[i]);
+    // Insertion sort by (x, slot order): at most 64 entries, mostly sorted from the tick before.
+    for (int i = 0; i < k; ++i) {
+        if (!small(cx[i]) || !small(cy[i])) snap->exact_only = 1;
+        int j = i;
+        while (j > 0 && snap->x[j - 1] > cx[i]) {
+            snap->x[j] = snap->x[j - 1];
+            snap->y[j] = snap->y[j - 1];
+            snap->order[j] = snap->order[j - 1];
+            snap->unit[j] = snap->unit[j - 1];
+            --j;
+        }
+        snap->x[j] = cx[i];
+        snap->y[j] = cy[i];
+        snap->order[j] = i;
+        snap->unit[j] = cand[i];
+    }
+}
+
+}  // namespace
+
+role* battlefield_find_nearst_enemy(battlefield* bf, role* p, int32_t range) {
+    if (!bf || !p) return nullptr;
+    if ((p->force != 0 && p->force != 1) || !bf->ctx) return battlefield_find_nearst_target(bf, p, range, 1);
+    const int32_t now = bf->ctx->tick;
+    nearest_snapshot* snap = &bf->nearest[p->force];
+    int32_t px, py;
+    if (snap->valid && snap->tick == now && snap->version == bf->layout_version) {
+        // Every position the full search would read is in its cache for this tick already.
+        if (snap->count == 0) return nullptr;
+        role_position_at(p, now, &px, &py);
+    } else {
+        build_snapshot(bf, p, now, snap);
+        if (snap->count == 0) return nullptr;
+        role_position_at(p, now, &px, &py);
+    }
+    if (snap->exact_only || !small(px) || !small(py)) return battlefield_find_nearst_target(bf, p, range, 1);
+
+    const int k = snap->count;
+    const int32_t* xs = snap->x;
+    const int32_t* ys = snap->y;
+    const int32_t* order = snap->order;
+    // First entry at or right of p.
+    int lo = 0, hi = k;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (xs[mid] < px) lo = mid + 1;
+        else hi = mid;
+    }
+    const int right = lo;
+    // The nearest by |dx|, the first in slot order on ties: the first of the group of equal x just
+    // left of p, or the entry just right of it (the first of its group).
+    int best = -1;
+    int32_t bestDx = 0;
+    if (right > 0) {
+        int i = right - 1;
+        while (i > 0 && xs[i - 1] == xs[right - 1]) --i;
+        best = i;
+        bestDx = px - xs[i];
+    }
+    if (right < k) {
+        int32_t d = xs[right] - px;
+        if (best < 0 || d < bestDx || (d == bestDx && order[right] < order[best])) {
+            best = right;
+            bestDx = d;
+        }
+    }
+    if (bestDx > range) return nullptr;
+
+    // A closer straight-line distance wins, without checking the range again: the first in slot
+    // order at the smallest distance, unless the nearest by |dx| is at it. Entries further in x
+    // than the smallest distance so far cannot be closer.
+    auto dist = [&](int i) {
+        int32_t dx = xs[i] - px, dy = ys[i] - py;
+        return root_of(dx * dx + dy * dy);
+    };
+    const float e = dist(best);
+    float dmin = e;
+    int chosen = best;
+    for (int i = right - 1; i >= 0; --i) {
+        int32_t dx = px - xs[i];
+        if (root_of(dx * dx) > dmin) break;
+        float d = dist(i);
+        if (d < dmin || (d == dmin && order[i] < order[chosen])) {
+            dmin = d;
+            chosen = i;
+        }
+    }
+    for (int i = right; i < k; ++i) {
+        int32_t dx = xs[i] - px;
+        if (root_of(dx * dx) > dmin) break;
+        float d = dist(i);
+        if (d < dmin || (d == dmin && order[i] < order[chosen])) {
+            dmin = d;
+            chosen = i;
+        }
+    }
+    return snap->unit[e == dmin ? best : chosen];
 }
 
 void battlefield_find_target_n(battlefield* bf, role* p, int32_t range, int32_t* outIds,

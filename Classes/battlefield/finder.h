@@ -11,6 +11,14 @@ typedef int32_t (*finder_score_fn)(role* p, role* u, void* user);
 role* battlefield_find_target(battlefield* bf, role* p, finder_better_fn better, int32_t range,
                               int32_t enemy, void* user);
 role* battlefield_find_nearst_target(battlefield* bf, role* p, int32_t range, int32_t enemy);
+// The same nearest enemy for the units' own attack choice, from the tick's snapshot of p's enemies
+// (same result, same position reads in the same order).
+role* battlefield_find_nearst_enemy(battlefield* bf, role* p, int32_t range);
+// Something that the nearest-enemy snapshots depend on changed (a unit entered, left, died or was
+// put elsewhere).
+inline void battlefield_layout_changed(battlefield* bf) {
+    if (bf) ++bf->layout_version;
+}
 
 // The n best units by score; outIds gets count ids (0 for an empty entry), count capped at 64.
 void battlefield_find_target_n(battlefield* bf, role* p, int32_t range, int32_t* outIds,

@@ -1,17 +1,16 @@
 #include "hooks.h"
 
-namespace {
-const battle_hooks* g_hooks = nullptr;
-}
+#include "context.h"
 
-lua_Reader lua_reader = nullptr;
+thread_local lua_Reader lua_reader = nullptr;
 
-void battle_hooks_install(const battle_hooks* hooks) { g_hooks = hooks; }
-const battle_hooks* battle_hooks_installed() { return g_hooks; }
+void battle_hooks_install(const battle_hooks* hooks) { battle_ctx()->hooks = hooks; }
+const battle_hooks* battle_hooks_installed() { return battle_ctx()->hooks; }
 
-#define HOOK_CALL(name, ...)                           \
-    do {                                               \
-        if (g_hooks && g_hooks->name) g_hooks->name(__VA_ARGS__); \
+#define HOOK_CALL(name, ...)                                        \
+    do {                                                            \
+        const battle_hooks* h = battle_ctx()->hooks;          \
+        if (h && h->name) h->name(__VA_ARGS__);   \
     } while (0)
 
 void roleSetPosition(role* r, int32_t x, int32_t y) { HOOK_CALL(roleSetPosition, r, x, y); }
@@ -72,13 +71,15 @@ void skillFinishRecord(battlefield* bf, int32_t record) { HOOK_CALL(skillFinishR
 
 unsigned char* readFileData(const char* path, size_t* outSize) {
     if (outSize) *outSize = 0;
-    if (g_hooks && g_hooks->readFileData) return g_hooks->readFileData(path, outSize);
+    const battle_hooks* h = battle_ctx()->hooks;
+    if (h && h->readFileData) return h->readFileData(path, outSize);
     return nullptr;
 }
 
 const char* getWritableDir() {
-    if (g_hooks && g_hooks->getWritableDir) {
-        const char* dir = g_hooks->getWritableDir();
+    const battle_hooks* h = battle_ctx()->hooks;
+    if (h && h->getWritableDir) {
+        const char* dir = h->getWritableDir();
         if (dir) return dir;
     }
     return ".";

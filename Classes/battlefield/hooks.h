@@ -55,7 +55,8 @@ struct battle_hooks {
     const char* (*getWritableDir)();
 };
 
-// Installs a table (copied by pointer: it must outlive its use); NULL restores the defaults.
+// Installs a table for the calling thread's battles (copied by pointer: it must outlive its use);
+// NULL restores the defaults.
 void battle_hooks_install(const battle_hooks* hooks);
 const battle_hooks* battle_hooks_installed();
 
@@ -104,5 +105,7 @@ struct lua_reader_data {
 };
 
 // When set, skill and buffer scripts are loaded with lua_load through this reader (data: a
-// lua_reader_data, chunk name: the path); otherwise the path is loaded as a plain file.
-extern lua_Reader lua_reader;
+// lua_reader_data, chunk name: the path); otherwise the path is loaded as a plain file. Like the
+// hook table, it belongs to the calling thread (the battles of a thread read their scripts
+// through it).
+extern thread_local lua_Reader lua_reader;

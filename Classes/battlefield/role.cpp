@@ -7,6 +7,7 @@
 
 #include "battlefield.h"
 #include "buffer.h"
+#include "context.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
-role_platform_random_fn g_platform_random = nullptr;
-
-long platform_random() { return g_platform_random ? g_platform_random() : random(); }
+long platform_random() {
+    role_platform_random_fn fn = battle_ctx()->platform_random;
+    return fn ? fn() : random();
+}
 
 int32_t skill_id_of(const skill_ref& ref, bool made) {
     if (!made) return static_cast<int32_t>(ref.id);
@@ -37,6 +39,7 @@ bool has_free_slot(battlefield* bf) {
 }
 
 void set_cache(role* r, int32_t x, int32_t y) {
+    battlefield_layout_changed(r->battlefield);
     r->cache_tick = scheduler_tick();
     r->cache_x = x;
     r->cache_y = y;
@@ -63,7 +66,7 @@ int32_t float_to_i32(float v) {
 
 }  // namespace
 
-void role_set_platform_random(role_platform_random_fn fn) { g_platform_random = fn; }
+void role_set_platform_random(role_platform_random_fn fn) { battle_ctx()->platform_random = fn; }
 
 role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32_t pos) {
     role* r = static_cast<role*>(std::calloc(1, sizeof(role)));
@@ -168,6 +171,7 @@ int32_t role_enter(role* r, battlefield* bf) {
 void role_leave(role* r) {
     roleLeave(r, r->hp <= 0 ? 1 : 0);
     r->state = ROLE_STATE_GONE;
+    battlefield_layout_changed(r->battlefield);
 }
 
 void role_release(role* r) {
@@ -402,7 +406,7 @@ void role_try_attack(role* r) {
         return;
     }
     int32_t searchRange = r->speed == 0 ? 1000 : r->range;
-    role* enemy = battlefield_find_nearst_target(bf, r, searchRange, 1);
+    role* enemy = battlefield_find_nearst_enemy(bf, r, searchRange);
     if (enemy) {
         r->target = enemy->id;
         role_stop_move(r, 1);

@@ -12,6 +12,16 @@ void role_leave(role* r);
 void role_release(role* r);
 
 void role_get_position(role* r, int32_t* outX, int32_t* outY);
+// role_get_position with the cache check inline: the position of tick now when the cache holds
+// it, else the full computation (which may write a trace line and fills the cache).
+inline void role_position_at(role* r, int32_t now, int32_t* outX, int32_t* outY) {
+    if (r->cache_tick != 0 && r->cache_tick == now) {
+        *outX = r->cache_x;
+        *outY = r->cache_y;
+        return;
+    }
+    role_get_position(r, outX, outY);
+}
 float role_distance(role* a, role* b);
 int32_t role_distance_x(role* a, role* b);
 int32_t role_inrange(role* a, role* b, int32_t range);
@@ -44,5 +54,6 @@ int32_t role_health(role* r, int64_t value, int32_t healer, const attack_stats* 
 
 // The platform's own pseudo-random function (values 0 to 2147483647), used only for the visual
 // choice of the special-skill start effect, never for a battle rule. NULL restores random().
+// Set for the calling thread's battles.
 typedef long (*role_platform_random_fn)();
 void role_set_platform_random(role_platform_random_fn fn);

@@ -4,38 +4,30 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "context.h"
 #include "trace.h"
 
 namespace {
 
-int32_t g_tick = 0;
-float g_accumulator = 0.0f;
-timer* g_once_head = nullptr;
-timer* g_once_tail = nullptr;
-timer* g_repeat_head = nullptr;
-timer* g_repeat_tail = nullptr;
-timer* g_free = nullptr;
-int32_t g_serial = 0;
-
-timer* take_record() {
-    timer* t = g_free;
+timer* take_record(battle_context* c) {
+    timer* t = c->free_timers;
     if (t) {
-        g_free = t->next;
+        c->free_timers = t->next;
     } else {
         t = static_cast<timer*>(std::calloc(1, sizeof(timer)));
         if (!t) std::abort();
     }
     t->next = nullptr;
-    t->serial = ++g_serial;
+    t->serial = ++c->timer_serial;
     return t;
 }
 
-void recycle(timer* t) {
+void recycle(battle_context* c, timer* t) {
     t->callback = nullptr;
     t->user = nullptr;
     t->owner = nullptr;
-    t->next = g_free;
-    g_free = t;
+    t->next = c->free_timers;
+    c->free_timers = t;
 }
 
 void free_list(timer* t) {
@@ -56,7 +48,7 @@ void cancel_in(timer* t, void* owner) {
 
 }  // namespace
 
-int32_t scheduler_tick() { return g_tick; }
+int32_t scheduler_tick() { return battle_ctx()->tick; }
 
 int32_t scheduler_to_tick(float seconds) {
     volatile float q = seconds / BATTLE_TICK_SECONDS;
@@ -70,7 +62,7 @@ int32_t scheduler_to_tick(float seconds) {
 }
 
 int32_t scheduler_tick_after(int32_t ticks) {
-    int64_t t = static_cast<int64_t>(g_tick) + ticks;
+    int64_t t = static_cast<int64_t>(battle_ctx()->tick) + ticks;
     return t > INT32_MAX ? INT32_MAX : (t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t));
 }
 
@@ -79,10 +71,11 @@ float scheduler_to_time(int32_t ticks) {
     return t;
 }
 
-float scheduler_accumulator() { return g_accumulator; }
+float scheduler_accumulator() { return battle_ctx()->accumulator; }
 
 void scheduler_add(float seconds, scheduler_callback callback, void* user, void* owner) {
-    timer* t = take_record();
+    battle_context* c = battle_ctx();
+    timer* t = take_record(c);
     // Never INT32_MIN, whose magnitude the ordering below could not take.
     t->due = std::max(scheduler_tick_after(scheduler_to_tick(seconds)), INT32_MIN + 1);
     t->callback = callback;
@@ -92,53 +85,56 @@ void scheduler_add(float seconds, scheduler_callback callback, void* user, void*
                   static_cast<double>(seconds), t->due);
     // After every timer whose absolute due is not greater (ties keep insertion order).
     timer* prev = nullptr;
-    timer* cur = g_once_head;
+    timer* cur = c->once_head;
     while (cur && std::abs(cur->due) <= t->due) {
         prev = cur;
         cur = cur->next;
     }
     t->next = cur;
     if (prev) prev->next = t;
-    else g_once_head = t;
-    if (!cur) g_once_tail = t;
+    else c->once_head = t;
+    if (!cur) c->once_tail = t;
 }
 
 void scheduler_repeat(scheduler_callback callback, void* user, void* owner) {
-    timer* t = take_record();
+    battle_context* c = battle_ctx();
+    timer* t = take_record(c);
     t->due = 1;
     t->callback = callback;
     t->user = user;
     t->owner = owner;
     _debug_record("scheduler add repeat timer %d", t->serial);
-    if (g_repeat_tail) g_repeat_tail->next = t;
-    else g_repeat_head = t;
-    g_repeat_tail = t;
+    if (c->repeat_tail) c->repeat_tail->next = t;
+    else c->repeat_head = t;
+    c->repeat_tail = t;
 }
 
 void scheduler_remove(void* owner) {
     if (!owner) return;
-    cancel_in(g_once_head, owner);
-    cancel_in(g_repeat_head, owner);
+    battle_context* c = battle_ctx();
+    cancel_in(c->once_head, owner);
+    cancel_in(c->repeat_head, owner);
 }
 
 void scheduler_update(float seconds) {
-    g_accumulator = g_accumulator + seconds;
-    if (g_accumulator < BATTLE_TICK_SECONDS) return;
-    while (g_accumulator >= BATTLE_TICK_SECONDS) {
-        g_accumulator = g_accumulator + (-BATTLE_TICK_SECONDS);
-        g_tick = g_tick + 1;
+    battle_context* c = battle_ctx();
+    c->accumulator = c->accumulator + seconds;
+    if (c->accumulator < BATTLE_TICK_SECONDS) return;
+    while (c->accumulator >= BATTLE_TICK_SECONDS) {
+        c->accumulator = c->accumulator + (-BATTLE_TICK_SECONDS);
+        c->tick = c->tick + 1;
 
         // Repeat phase: insertion order; timers appended meanwhile run in this tick too.
         timer* prev = nullptr;
-        timer* cur = g_repeat_head;
+        timer* cur = c->repeat_head;
         while (cur) {
             if (cur->due > -1 && cur->callback) cur->callback(cur->user);
             timer* next = cur->next;
             if (cur->due <= -1) {
                 if (prev) prev->next = next;
-                else g_repeat_head = next;
-                if (g_repeat_tail == cur) g_repeat_tail = prev;
-                recycle(cur);
+                else c->repeat_head = next;
+                if (c->repeat_tail == cur) c->repeat_tail = prev;
+                recycle(c, cur);
             } else {
                 prev = cur;
             }
@@ -146,23 +142,24 @@ void scheduler_update(float seconds) {
         }
 
         // One-shot phase: a timer with due d runs in tick d + 1.
-        while (g_once_head && g_once_head->due < g_tick) {
-            timer* t = g_once_head;
-            g_once_head = t->next;
-            if (!g_once_head) g_once_tail = nullptr;
+        while (c->once_head && c->once_head->due < c->tick) {
+            timer* t = c->once_head;
+            c->once_head = t->next;
+            if (!c->once_head) c->once_tail = nullptr;
             if (t->due >= 0 && t->callback) t->callback(t->user);
-            recycle(t);
+            recycle(c, t);
         }
     }
 }
 
 void scheduler_reset() {
-    free_list(g_once_head);
-    free_list(g_repeat_head);
-    free_list(g_free);
-    g_once_head = g_once_tail = nullptr;
-    g_repeat_head = g_repeat_tail = nullptr;
-    g_free = nullptr;
-    g_accumulator = 0.0f;
-    g_tick = 0;
+    battle_context* c = battle_ctx();
+    free_list(c->once_head);
+    free_list(c->repeat_head);
+    free_list(c->free_timers);
+    c->once_head = c->once_tail = nullptr;
+    c->repeat_head = c->repeat_tail = nullptr;
+    c->free_timers = nullptr;
+    c->accumulator = 0.0f;
+    c->tick = 0;
 }

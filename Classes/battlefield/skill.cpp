@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
+#include "context.h"
 #include "hooks.h"
 #include "role.h"
 #include "scheduler.h"
@@ -15,10 +18,12 @@
 #include "skill_record.h"
 #include "trace.h"
 
-namespace {
+// The compiled chunks of the skill scripts of a context, by path.
+struct chunk_cache {
+    std::unordered_map<std::string, std::string> compiled;
+};
 
-int32_t g_skill_serial = 0;
-int32_t g_skill_live = 0;
+namespace {
 
 const char kThreadMeta[] = "__thread_metatable__";
 // The state's own host, kept where scripts cannot reach it: a script that rewrites its
@@ -56,7 +61,7 @@ void free_skill(skill* s) {
     free(s->desc_owned);
     free(s->name_owned);
     free(s);
-    --g_skill_live;
+    --battle_ctx()->skill_live;
 }
 
 // The end of a cast (normal, failed or cancelled): give back the cast's use of its record and
@@ -91,6 +96,36 @@ int script_load_chunk(lua_State* L, const char* path) {
     return luaL_loadfile(L, path);
 }
 
+namespace {
+
+int collect_dump(lua_State*, const void* p, size_t size, void* user) {
+    static_cast<std::string*>(user)->append(static_cast<const char*>(p), size);
+    return 0;
+}
+
+// Loads a skill script: the first time a path is asked for (while battles exist) through the
+// reader, whose chunk is then kept compiled; afterwards each new state gets that compiled chunk,
+// so a script shared by many units is read and parsed once. Failures are not kept: every skill
+// whose script cannot be loaded reports it.
+int load_skill_chunk(lua_State* L, const char* path) {
+    battle_context* c = battle_ctx();
+    if (c->chunks) {
+        auto it = c->chunks->compiled.find(path);
+        if (it != c->chunks->compiled.end())
+            return luaL_loadbuffer(L, it->second.data(), it->second.size(), path);
+    }
+    int status = script_load_chunk(L, path);
+    if (status != 0) return status;
+    std::string bytes;
+    if (lua_dump(L, collect_dump, &bytes) == 0 && !bytes.empty()) {
+        if (!c->chunks) c->chunks = new chunk_cache();
+        c->chunks->compiled.emplace(path, std::move(bytes));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int script_init(script_host* host, const char* path) {
     host->L = nullptr;
     host->chunk_ref = LUA_NOREF;
@@ -100,7 +135,7 @@ int script_init(script_host* host, const char* path) {
     lua_State* L = luaL_newstate();
     if (!L) return -1;
     luaL_openlibs(L);
-    if (script_load_chunk(L, path) != 0) {
+    if (load_skill_chunk(L, path) != 0) {
         report_error(L);
         lua_close(L);
         return -1;
@@ -216,8 +251,9 @@ skill* skill_new(int32_t id, role* caster, int32_t owner) {
     if (id == 0) return nullptr;
     skill* s = static_cast<skill*>(calloc(1, sizeof(skill)));
     if (!s) return nullptr;
-    ++g_skill_live;
-    s->serial = ++g_skill_serial;
+    battle_context* c = battle_ctx();
+    ++c->skill_live;
+    s->serial = ++c->skill_serial;
     s->id = id;
     s->record = -1;
     s->battlefield = caster ? caster->battlefield : nullptr;
@@ -293,4 +329,12 @@ int32_t skill_get_cd(skill* s) {
 int32_t skill_get_icon(skill* s) { return s ? s->icon : 0; }
 const char* skill_get_desc(skill* s) { return s ? s->desc : nullptr; }
 const char* skill_get_name(skill* s) { return s ? s->name : nullptr; }
-int32_t skill_live_count() { return g_skill_live; }
+int32_t skill_live_count() { return battle_ctx()->skill_live; }
+
+void chunk_cache_free(chunk_cache* cache) { delete cache; }
+
+void skill_chunk_cache_clear() {
+    battle_context* c = battle_ctx();
+    chunk_cache_free(c->chunks);
+    c->chunks = nullptr;
+}

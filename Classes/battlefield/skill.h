@@ -60,6 +60,10 @@ int script_resume(script_host* host);
 void script_cancel(script_host* host);
 script_host* script_from_state(lua_State* L);
 
+// Forgets the compiled skill scripts of the calling thread (done when its last battle is
+// released, so that scripts changed between battles are read again).
+void skill_chunk_cache_clear();
+
 // Loads the chunk of path onto L's stack (through lua_reader when set, else as a plain file).
 // Returns 0, or a Lua error code with the message on the stack.
 int script_load_chunk(lua_State* L, const char* path);

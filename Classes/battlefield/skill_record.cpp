@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "bullet.h"
+#include "context.h"
 #include "hooks.h"
 
 namespace {
-
-skill_record g_records[SKILL_RECORD_COUNT];
-int32_t g_last = 0;
 
 bool in_range(int32_t index) { return index >= 0 && index < SKILL_RECORD_COUNT; }
 
@@ -24,15 +22,17 @@ void empty_slot(skill_record* r) {
 }  // namespace
 
 void record_cleanup() {
-    for (skill_record& r : g_records) empty_slot(&r);
-    g_last = 0;
+    battle_context* c = battle_ctx();
+    for (skill_record& r : c->records) empty_slot(&r);
+    c->record_last = 0;
 }
 
 int32_t record_next_id(battlefield* bf, int32_t caster, const char* name) {
     if (!name) name = "";
+    battle_context* c = battle_ctx();
     for (int32_t j = 0; j < SKILL_RECORD_COUNT; ++j) {
-        int32_t index = (g_last + 1 + j) % SKILL_RECORD_COUNT;
-        skill_record* r = &g_records[index];
+        int32_t index = (c->record_last + 1 + j) % SKILL_RECORD_COUNT;
+        skill_record* r = &c->records[index];
         if (r->name[0] != '\0' || r->active > 0) continue;
         // Over-long names are cut to the slot.
         strncpy(r->name, name, SKILL_RECORD_NAME_LEN - 1);
@@ -42,7 +42,7 @@ int32_t record_next_id(battlefield* bf, int32_t caster, const char* name) {
         r->active = 1;
         r->battlefield = bf;
         r->caster = caster;
-        g_last = index;
+        c->record_last = index;
         skillShowRecord(bf, index, caster, r->name);
         return index;
     }
@@ -51,7 +51,7 @@ int32_t record_next_id(battlefield* bf, int32_t caster, const char* name) {
 
 void record_reduce(int32_t index, int64_t damage, int64_t heal) {
     if (!in_range(index)) return;
-    skill_record* r = &g_records[index];
+    skill_record* r = &battle_ctx()->records[index];
     if (r->active <= 0) return;
     --r->active;
     r->damage += damage;
@@ -65,19 +65,20 @@ void record_reduce(int32_t index, int64_t damage, int64_t heal) {
 
 void record_clean(int32_t index) {
     if (!in_range(index)) return;
-    skill_record* r = &g_records[index];
+    skill_record* r = &battle_ctx()->records[index];
     if (r->active > 0) skillFinishRecord(r->battlefield, index);
 }
 
 void bullet_set_record(bullet* b, int32_t index) {
     if (!b) return;
     // Only a slot in use can be joined; a finished slot must not come back to life.
-    if (in_range(index) && g_records[index].active > 0) {
+    skill_record* records = battle_ctx()->records;
+    if (in_range(index) && records[index].active > 0) {
         b->record = index;
-        ++g_records[index].active;
+        ++records[index].active;
     } else {
         b->record = -1;
     }
 }
 
-skill_record* record_get(int32_t index) { return in_range(index) ? &g_records[index] : nullptr; }
+skill_record* record_get(int32_t index) { return in_range(index) ? &battle_ctx()->records[index] : nullptr; }

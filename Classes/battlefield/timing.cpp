@@ -15,6 +15,7 @@
 #include <jsmn.h>
 
 #include "bjson.h"
+#include "context.h"
 #include "hooks.h"
 
 namespace {
@@ -41,10 +42,23 @@ struct BoneTiming {
   }
 };
 
-// Newest first; entries are never removed, so references stay valid.
-std::vector<std::unique_ptr<BoneTiming>>& cache() {
-  static std::vector<std::unique_ptr<BoneTiming>> bones;
-  return bones;
+}  // namespace
+
+// The timing cache of a context: bones newest first (entries are never removed, so references
+// stay valid), and the token array of the JSON walker, made on first use.
+struct timing_cache {
+  std::vector<std::unique_ptr<BoneTiming>> bones;
+  std::unique_ptr<jsmntok_t[]> tokens;
+};
+
+void timing_cache_free(timing_cache* cache) { delete cache; }
+
+namespace {
+
+timing_cache& cache() {
+  battle_context* c = battle_ctx();
+  if (!c->timing) c->timing = new timing_cache();
+  return *c->timing;
 }
 
 struct FileData {
@@ -223,9 +237,9 @@ struct TokenWalker {
 };
 
 jsmntok_t* tokenArray() {
-  // One array for the process, made on first use.
-  static std::unique_ptr<jsmntok_t[]> tokens(new jsmntok_t[kMaxTokens]);
-  return tokens.get();
+  timing_cache& c = cache();
+  if (!c.tokens) c.tokens.reset(new jsmntok_t[kMaxTokens]);
+  return c.tokens.get();
 }
 
 void loadBone(BoneTiming& bone) {
@@ -250,7 +264,7 @@ void loadBone(BoneTiming& bone) {
 }
 
 BoneTiming& findBone(const char* name) {
-  auto& bones = cache();
+  auto& bones = cache().bones;
   for (auto& b : bones)
     if (b->name == name) return *b;
   // Cached before loading, so a bone whose files are missing is not looked for again.
@@ -264,16 +278,17 @@ BoneTiming& findBone(const char* name) {
 }  // namespace
 
 const char* role_bone_from_appearance(const Appearance* appearance) {
-  static char bone[80];  // room for "Bones_" and two 31-byte texts
+  char* bone = battle_ctx()->bone_name;  // room for "Bones_" and two 31-byte texts
+  const size_t size = sizeof battle_ctx()->bone_name;
   if (appearance->body_id >= 106001 && appearance->body_id <= 106099) {
-    std::snprintf(bone, sizeof bone, "%d", appearance->body_id);
+    std::snprintf(bone, size, "%d", appearance->body_id);
     return bone;
   }
   const char* weapon = appearance->weapon_id >= 1 ? appearance->weapon_type : "kongshou";
   if (appearance->mounts_id >= 1)
-    std::snprintf(bone, sizeof bone, "Bones_%s_%s", weapon, appearance->mounts_type);
+    std::snprintf(bone, size, "Bones_%s_%s", weapon, appearance->mounts_type);
   else
-    std::snprintf(bone, sizeof bone, "Bones_%s", weapon);
+    std::snprintf(bone, size, "Bones_%s", weapon);
   return bone;
 }
 

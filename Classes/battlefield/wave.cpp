@@ -10,6 +10,7 @@
 
 #include "battlefield.h"
 #include "bullet.h"
+#include "context.h"
 #include "hooks.h"
 #include "ring.h"
 #include "role.h"
@@ -22,8 +23,6 @@ namespace {
 // apart, so a bare serial of one kind would name an object of the other.
 constexpr intptr_t kWaveTag = 2;
 
-int32_t g_serial = 0;
-std::unordered_map<intptr_t, wave*> g_live;
 
 void update_cb(void* user) { wave_update(static_cast<wave*>(user)); }
 
@@ -46,7 +45,7 @@ wave* wave_new(battlefield* bf, int32_t ownerId, const char* effectName) {
     wave* w = static_cast<wave*>(calloc(1, sizeof(wave)));
     if (!w) return nullptr;
     w->battlefield = bf;
-    w->serial = ++g_serial;
+    w->serial = ++battle_ctx()->wave_serial;
     w->owner = ownerId;
     role* owner = bf ? battlefield_get_role(bf, ownerId) : nullptr;
     w->owner_force = owner ? owner->force : 0;
@@ -60,7 +59,7 @@ wave* wave_new(battlefield* bf, int32_t ownerId, const char* effectName) {
         strncpy(w->effect, effectName, sizeof w->effect - 1);
         w->effect[sizeof w->effect - 1] = '\0';
     }
-    g_live[w->serial] = w;
+    battle_ctx()->waves[w->serial] = w;
     return w;
 }
 
@@ -133,7 +132,7 @@ void wave_release(wave* w) {
     if (w->next) battlefield_remove_wave(w->battlefield, w);
     free_templates(w->help);
     free_templates(w->harm);
-    g_live.erase(w->serial);
+    battle_ctx()->waves.erase(w->serial);
     free(w);
 }
 
@@ -145,15 +144,15 @@ wave* wave_from_handle(const void* handle) {
     intptr_t h = reinterpret_cast<intptr_t>(handle);
     // A handle of another kind (a wave's given for a bullet, or the other way round) names nothing.
     if ((h & 3) != kWaveTag) return nullptr;
-    auto it = g_live.find(h >> 2);
-    return it == g_live.end() ? nullptr : it->second;
+    auto it = battle_ctx()->waves.find(h >> 2);
+    return it == battle_ctx()->waves.end() ? nullptr : it->second;
 }
 
-int32_t wave_live_count() { return static_cast<int32_t>(g_live.size()); }
+int32_t wave_live_count() { return static_cast<int32_t>(battle_ctx()->waves.size()); }
 
 void wave_release_unfired(battlefield* bf) {
     std::vector<wave*> found;
-    for (const auto& kv : g_live)
+    for (const auto& kv : battle_ctx()->waves)
         if (kv.second->battlefield == bf && kv.second->start_tick == -1) found.push_back(kv.second);
     std::sort(found.begin(), found.end(), [](const wave* a, const wave* b) { return a->serial < b->serial; });
     for (wave* w : found) wave_release(w);

@@ -317,3 +317,31 @@ TEST_F(FinderTest, RangeZeroIncludeSelfAndCountCap) {
     battlefield_find_target_near(&bf, p, 0, ids, 0, 0, 0);  // nothing asked, nothing written
     EXPECT_EQ(ids[0], same_x->id);
 }
+
+TEST_F(FinderTest, TheUnitsOwnNearestSearchAgreesWithTheFullOne) {
+    // Many layouts with ties in x, units on the same spot, dead and gone units and coordinates
+    // too large for the sorted search: the snapshot search finds what the full search finds.
+    role* units[24];
+    for (int i = 0; i < 24; ++i) units[i] = stand(i % 3 == 0 ? 1 : 0, 0, 0);
+    uint32_t lcg = 99;
+    auto next = [&lcg](uint32_t n) {
+        lcg = lcg * 1103515245u + 12345u;
+        return (lcg >> 8) % n;
+    };
+    for (int layout = 0; layout < 400; ++layout) {
+        for (role* u : units) {
+            u->x = static_cast<int32_t>(next(40)) * 10 + (layout % 7 == 0 ? 20000 : 0);
+            u->y = static_cast<int32_t>(next(5)) * 30;
+            u->hp = next(6) == 0 ? 0 : 100;
+            u->state = next(20) == 0 ? ROLE_STATE_GONE : ROLE_STATE_IDLE;
+        }
+        battlefield_layout_changed(&bf);
+        for (role* p : units) {
+            int32_t range = static_cast<int32_t>(next(300));
+            role* full = battlefield_find_nearst_target(&bf, p, range, 1);
+            role* fast = battlefield_find_nearst_enemy(&bf, p, range);
+            ASSERT_EQ(fast, full) << "layout " << layout << " unit " << p->id << " range " << range;
+        }
+    }
+    for (role* u : units) u->state = ROLE_STATE_IDLE;
+}

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 #include <sys/wait.h>
 
 #include "battle_run.h"
@@ -110,6 +112,63 @@ TEST_P(GoldenBattle, ResultAndTraceAreUnchanged) {
   for (const char* line : g.lines) {
     if (!line) break;
     EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line;
+  }
+}
+
+// Eight golden battles at once on eight threads of this process: each gives, byte for byte, the
+// result and the trace it gives alone in a fresh process (every thread has a battle context of
+// its own, so its timer serials start afresh as a fresh process's do).
+TEST(GoldenBattleThreads, EightBattlesOnEightThreadsGiveTheirSingleThreadedResults) {
+  TempFolder folder("battle_threads");
+  ASSERT_FALSE(folder.path().empty());
+  // The core writes its start and dump lines to the standard output: quiet it once for all
+  // threads (redirecting it per battle would race between them).
+  battlerun::StdoutRedirect quiet(battlerun::Options::Console::Discard);
+  struct Run {
+    const Golden* golden;
+    std::string traceDir;
+    battlerun::Outcome outcome;
+    Bytes trace;
+  };
+  std::vector<Run> runs;
+  const size_t count = sizeof kGoldens / sizeof kGoldens[0];
+  for (size_t i = 0; i < 8; ++i) {
+    Run r;
+    r.golden = &kGoldens[i % count];
+    r.traceDir = folder.path() + "/t" + std::to_string(i);
+    ASSERT_EQ(std::system(("mkdir -p '" + r.traceDir + "'").c_str()), 0);
+    runs.push_back(r);
+  }
+  std::vector<std::thread> threads;
+  for (Run& r : runs) {
+    threads.emplace_back([&r] {
+      const Golden& g = *r.golden;
+      battlerun::Options o;
+      o.dataDir = g.fuzzScripts ? fuzzData() : std::string(TULSK_BATTLE_DATA);
+      o.console = battlerun::Options::Console::Keep;
+      o.traceDir = r.traceDir;
+      if (!battlerun::readFile(goldenPath(std::string(g.setup) + ".setup"), o.setup)) return;
+      if (g.replay) {
+        if (!battlerun::readFile(goldenPath(std::string(g.setup) + ".result"), o.replay)) return;
+        o.randomDt = true;
+        o.dtSeed = 99;
+      } else {
+        o.automatic = true;
+      }
+      r.outcome = battlerun::run(o);
+      battlerun::readFile(r.traceDir + "/app.txt", r.trace);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.golden->name);
+    Bytes expected;
+    ASSERT_TRUE(battlerun::readFile(goldenPath(std::string(r.golden->setup) + ".result"), expected));
+    EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+    EXPECT_EQ(r.outcome.result, expected);
+    EXPECT_EQ(r.outcome.ticks, r.golden->ticks);
+    EXPECT_EQ(lineCount(r.trace), r.golden->traceLines);
+    EXPECT_EQ(fnv1a(r.trace), r.golden->traceDigest);
   }
 }
 

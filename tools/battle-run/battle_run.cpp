@@ -27,8 +27,9 @@
 namespace battlerun {
 namespace {
 
+// Per thread, as the data folder it is read from: battles may run on several threads at once.
 pbwire::Schema* schemaFromData() {
-  static pbwire::Schema schema;
+  static thread_local pbwire::Schema schema;
   if (!schema.loaded()) {
     size_t n = 0;
     unsigned char* bytes = readFileData("battlefield/battlefield.pb", &n);

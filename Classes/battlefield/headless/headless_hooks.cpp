@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string g_data_dir = ".";
-std::string g_writable_dir = ".";
-int32_t g_effect_id = 0;
+thread_local std::string g_data_dir = ".";
+thread_local std::string g_writable_dir = ".";
+thread_local int32_t g_effect_id = 0;
 
 std::string data_path(const char* path) {
     if (!path) return std::string();
@@ -63,7 +63,7 @@ battle_hooks make_table() {
 }
 
 const battle_hooks g_table = make_table();
-std::string g_script;  // the chunk handed out by the reader
+thread_local std::string g_script;  // the chunk handed out by the reader
 
 }  // namespace
 

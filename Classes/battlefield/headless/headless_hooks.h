@@ -1,6 +1,7 @@
 // Hooks for running battles without a presentation (tests and tools): files come from a data
 // directory, the trace goes to a writable directory, drawing does nothing but still gives the
-// out-values the core reads (effect node ids).
+// out-values the core reads (effect node ids). The directories are the calling thread's, like
+// the battle context the table is installed in.
 #pragma once
 
 #include "hooks.h"

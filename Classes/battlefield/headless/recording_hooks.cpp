@@ -10,8 +10,8 @@
 
 namespace {
 
-const battle_hooks* g_inner = nullptr;
-std::vector<std::string> g_lines;
+thread_local const battle_hooks* g_inner = nullptr;
+thread_local std::vector<std::string> g_lines;
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* format, ...) {
