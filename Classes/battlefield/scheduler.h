@@ -4,6 +4,7 @@
 #pragma once
 
 #include "battle_types.h"
+#include "context.h"
 
 typedef void (*scheduler_callback)(void* user);
 
@@ -16,7 +17,8 @@ struct timer {
     void* owner;      // for scheduler_remove; may be empty (never matches)
 };
 
-int32_t scheduler_tick();
+// The tick counter of the calling thread's battles (inline: read on every position and cooldown).
+inline int32_t scheduler_tick() { return battle_ctx()->tick; }
 int32_t scheduler_to_tick(float seconds);
 // The tick that lies the given number of ticks from now, held at the ends of int32.
 int32_t scheduler_tick_after(int32_t ticks);
