@@ -1,6 +1,6 @@
-// The process-wide timer scheduler. Time advances in ticks of BATTLE_TICK_SECONDS; within one
-// tick every repeat timer runs (insertion order), then the due one-shot timers (by due tick,
-// ties first-in-first-out). This order is part of the battle rules.
+// The timer scheduler, one per battle context (per thread). Time advances in ticks of
+// BATTLE_TICK_SECONDS; within one tick every repeat timer runs (insertion order), then the due
+// one-shot timers (by due tick, ties first-in-first-out). This order is part of the battle rules.
 #pragma once
 
 #include "battle_types.h"
@@ -10,7 +10,7 @@ typedef void (*scheduler_callback)(void* user);
 
 struct timer {
     timer* next;
-    int32_t serial;   // process-wide, for trace lines
+    int32_t serial;   // counted per battle context, for trace lines
     int32_t due;      // one-shot: runs in tick due + 1; repeat: 1; negative: cancelled
     scheduler_callback callback;
     void* user;
