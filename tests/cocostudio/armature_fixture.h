@@ -23,7 +23,8 @@ protected:
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
         scene = cocos2d::Scene::create();
         director->runWithScene(scene);
-        step();
+        // The scene switch, then the frame without elapsed time that follows it.
+        step(2);
     }
 
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "armature_fixture.h"
 
 using namespace cocos2d;
+using cocostudio::Armature;
 
 class StudioLuaTest : public ArmatureTest {
 protected:
@@ -92,4 +93,60 @@ TEST_F(StudioLuaTest, FunctionOfAReplacedLuaStateIsNeverCalled)
     waitFrames([&] { return manager()->getArmatureData("hero") != nullptr; });
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
     EXPECT_EQ(eval("return marker"), "fresh");
+}
+
+TEST_F(StudioLuaTest, ScriptsPlayArmaturesAndHearTheirEvents)
+{
+    manager()->addArmatureFileInfo(writeArmature("units", "hero"));
+    eval(R"(
+        events = {}
+        hero = ccs.Armature:create("hero")
+        holder = cc.Node:create()
+        holder:addChild(hero, 0, 7)
+        local anim = hero:getAnimation()
+        anim:setMovementEventCallFunc(function(armature, movementType, movementID)
+            events[#events + 1] = movementType .. ":" .. movementID
+            if movementType == ccs.MovementEventType.complete and movementID == "attack1" then
+                armature:getAnimation():play("idle1")
+            end
+        end)
+        anim:setFrameEventCallFunc(function(bone, name, origin, current)
+            events[#events + 1] = "event:" .. name .. "@" .. bone:getName()
+        end)
+        anim:play("attack1", 0, 0)
+    )");
+    EXPECT_EQ(eval("return tolua.type(holder:getChildByTag(7))"), "ccs.Armature");
+    EXPECT_EQ(eval("return tolua.type(hero:getBone('head'))"), "ccs.Bone");
+    EXPECT_EQ(eval("return tolua.type(hero:getAnimation())"), "ccs.ArmatureAnimation");
+    EXPECT_EQ(eval("return tostring(hero:getAnimation():getMovementCount())"), "8");
+    EXPECT_EQ(eval("return tostring(hero:getBone('head'):getDisplayRenderNodeType() == ccs.DisplayType.sprite)"), "true");
+    eval("cc.Director:getInstance():getRunningScene():addChild(holder)");
+    step(30);
+    EXPECT_EQ(eval("return table.concat(events, ',')"), "0:attack1,event:attack@body,1:attack1,0:idle1");
+    EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "idle1");
+    EXPECT_EQ(eval("return tostring(hero:getBoneAtPoint(0, 0) == nil)"), "true");
+    eval("hero:getAnimation():playWithNames({'hit1', 'attack1'}, 0, false)");
+    EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "hit1");
+    // Wrong calls are Lua errors, not crashes.
+    lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    EXPECT_NE(luaL_dostring(L, "hero:getAnimation():play()"), 0);
+    lua_settop(L, 0);
+    EXPECT_NE(luaL_dostring(L, "ccs.Armature.getBone(cc.Node:create(), 'x')"), 0);
+    lua_settop(L, 0);
+    EXPECT_EQ(eval("return tostring(ccs.Armature:create('nobody'))"), "nil");
+}
+
+TEST_F(StudioLuaTest, ScriptsReadSceneFiles)
+{
+    manager()->addArmatureFileInfo(writeArmature("units", "hero"));
+    dir.write("bg.json", R"({"gameobjects": [{"objecttag": 20000, "gameobjects": [{"objecttag": 200001,
+        "components": [{"classname": "CCArmature", "fileData": {"path": "units/hero.ExportJson", "resourceType": 0}}]}]}]})");
+    EXPECT_EQ(eval(R"(
+        local stage = ccs.SceneReader:getInstance():createNodeWithSceneFile("bg.json")
+        local floorHolder = stage:getChildByTag(20000):getChildByTag(200001)
+        local armature = floorHolder:getChildren()[1]
+        return tolua.type(armature) .. ":" .. tostring(armature:getBone("floor") ~= nil)
+    )"),
+              "ccs.Armature:true");
+    cocostudio::SceneReader::destroyInstance();
 }

@@ -194,6 +194,24 @@ TEST_F(LuaBootTest, AggregatorStandInReadsItsConfigFromThePackage)
     EXPECT_EQ("500017", thirdparty_get_channel_id());
     EXPECT_EQ("other", plughub::AgentManager::getInstance()->getCustomParam());
     plughub::AgentManager::reset();
+
+    // A file nested deeper than any stack would take is read without recursion; a broken one
+    // leaves the defaults and says so in the log.
+    std::ofstream(package + "plughub.json") << R"({"channelId": "500020", "deep": )" << std::string(300000, '[')
+                                            << std::string(300000, ']') << "}";
+    thirdparty_init(nullptr);
+    EXPECT_EQ("500020", thirdparty_get_channel_id());
+    plughub::AgentManager::reset();
+    std::ofstream(package + "plughub.json") << R"({"channelId": "500003", "deep": )" << std::string(300000, '[');
+    std::vector<std::string> logged;
+    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    thirdparty_init(nullptr);
+    setLogSink(nullptr);
+    EXPECT_EQ("1000", thirdparty_get_channel_id());
+    bool told = false;
+    for (const std::string& line : logged) told = told || line.find("plughub.json: ") == 0;
+    EXPECT_TRUE(told);
+    plughub::AgentManager::reset();
 }
 
 // The scene, the patch thread and the boot together: after a soft restart the client checks again

@@ -89,6 +89,25 @@ TEST_F(WebViewTest, FrameFromASceneRectangle)
     }
 }
 
+TEST_F(WebViewTest, ExtremeRectanglesFromScriptsStayWithinIntegers)
+{
+    // Corners beyond the integers are held at their ends instead of overflowing.
+    const int big = 2147483647;
+    const int small = -2147483647 - 1;
+    struct Case {
+        int x, y, width, height;
+    } cases[] = {{big, small, big, big}, {small, big, big, big}, {big, big, small, small}, {0, 0, big, big}};
+    for (const Case& c : cases) {
+        for (float scale : {1.0f, 2.0f}) {
+            WebViewFrame f = InnerWebViewHelper::frameFromCocos2d(c.x, c.y, c.width, c.height, scale);
+            EXPECT_GE(static_cast<long long>(f.x) + f.width, -2147483648LL);
+            EXPECT_LE(static_cast<long long>(f.x) + f.width, 2147483647LL);
+        }
+    }
+    helper()->open("", big, small, big, big);
+    EXPECT_EQ(records.size(), 1u);
+}
+
 TEST_F(WebViewTest, FrameOfTheGamesDesignResolution)
 {
     // The client's own set-up: 1280 x 768 design, its centre 960 x 640 visible, on a 960 x 640 screen.
