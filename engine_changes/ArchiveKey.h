@@ -4,6 +4,8 @@
 // the block. The position restarts at 0 for every entry name, every entry's data and every
 // whole ".ar" file.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace tulsk_archive {
 
@@ -13,10 +15,90 @@ constexpr char kKey[kKeyLength + 1] =
     "_QXXF=g%NB_q~E|C<!I/FIMOdK1TF_V)}#HaLF:F;e/C";
 static_assert(sizeof(kKey) == kKeyLength + 1, "the key is 146 characters");
 
+// The key repeated over 4672 bytes, the least common multiple of its length and 64: every
+// 4672-byte stretch of a block is combined with these bytes 16, 32 or 64 at a time, at any length.
+constexpr std::size_t kExpandedLength = 4672;
+static_assert(kExpandedLength % kKeyLength == 0 && kExpandedLength % 64 == 0, "whole keys, whole blocks");
+
+struct ExpandedKey
+{
+    unsigned char bytes[kExpandedLength];
+};
+
+constexpr ExpandedKey expandKey()
+{
+    ExpandedKey out{};
+    for (std::size_t i = 0; i < kExpandedLength; ++i)
+        out.bytes[i] = static_cast<unsigned char>(kKey[i % kKeyLength]);
+    return out;
+}
+
+alignas(64) inline constexpr ExpandedKey kExpandedKey = expandKey();
+
+// Vectors of two, four and eight machine words (GCC and Clang vector extensions).
+typedef std::uint64_t Block16 __attribute__((vector_size(16)));
+typedef std::uint64_t Block32 __attribute__((vector_size(32)));
+typedef std::uint64_t Block64 __attribute__((vector_size(64)));
+
+template <typename Block>
+inline void xorBlocks(unsigned char* buffer, const unsigned char* key, std::size_t blocks)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+    {
+        Block data;
+        Block mask;
+        std::memcpy(&data, buffer + sizeof(Block) * b, sizeof(Block));
+        std::memcpy(&mask, key + sizeof(Block) * b, sizeof(Block));
+        data ^= mask;
+        std::memcpy(buffer + sizeof(Block) * b, &data, sizeof(Block));
+    }
+}
+
+template <typename Block>
+inline void scrambleWith(unsigned char* buffer, std::size_t length)
+{
+    const unsigned char* key = kExpandedKey.bytes;
+    std::size_t j = 0;
+    for (; length - j >= kExpandedLength; j += kExpandedLength)
+        xorBlocks<Block>(buffer + j, key, kExpandedLength / sizeof(Block));
+    // The rest is shorter than one expansion and starts at its beginning.
+    const std::size_t blocks = (length - j) / 16;
+    xorBlocks<Block16>(buffer + j, key, blocks);
+    for (std::size_t k = blocks * 16; j + k < length; ++k)
+        buffer[j + k] = static_cast<unsigned char>(buffer[j + k] ^ key[k]);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Wider vectors where the processor has them; the bytes come out the same.
+__attribute__((target("avx2"))) inline void scramble32(unsigned char* buffer, std::size_t length)
+{
+    scrambleWith<Block32>(buffer, length);
+}
+
+__attribute__((target("avx512f"))) inline void scramble64(unsigned char* buffer, std::size_t length)
+{
+    scrambleWith<Block64>(buffer, length);
+}
+
+using ScrambleFunction = void (*)(unsigned char*, std::size_t);
+
+inline ScrambleFunction widestScramble()
+{
+    static const ScrambleFunction widest = __builtin_cpu_supports("avx512f") ? scramble64
+                                           : __builtin_cpu_supports("avx2")  ? scramble32
+                                                                             : scrambleWith<Block16>;
+    return widest;
+}
+
 inline void scramble(unsigned char* buffer, std::size_t length)
 {
-    for (std::size_t j = 0; j < length; ++j)
-        buffer[j] = static_cast<unsigned char>(buffer[j] ^ static_cast<unsigned char>(kKey[j % kKeyLength]));
+    if (length >= 256)
+        widestScramble()(buffer, length);
+    else
+        scrambleWith<Block16>(buffer, length);
 }
+#else
+inline void scramble(unsigned char* buffer, std::size_t length) { scrambleWith<Block16>(buffer, length); }
+#endif
 
 } // namespace tulsk_archive

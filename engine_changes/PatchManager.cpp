@@ -1,7 +1,10 @@
 #include "PatchManager.h"
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "ArchiveKey.h"
 
 NS_CC_BEGIN
@@ -114,12 +117,17 @@ bool PatchManager::isFileExist(const std::string& name)
 
 Data PatchManager::getDataFromFile(const std::string& name)
 {
-    // Held from the lookup through the whole read: entries of one archive share a file position.
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _index.find(name);
-    if (it == _index.end())
-        return Data();
-    return readEntry(it->second);
+    PatchEntry entry;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _index.find(name);
+        if (it == _index.end())
+            return Data();
+        entry = it->second;
+    }
+    // Positional reads leave the shared file position alone, so the read and the unscramble need
+    // no lock: the loader and patch threads go on looking up and mounting meanwhile.
+    return readEntry(entry);
 }
 
 Data PatchManager::readEntry(const PatchEntry& entry)
@@ -127,17 +135,33 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     Data out;
     if (entry.size == 0 || !entry.file)
         return out;
-    if (fseek(entry.file, static_cast<long>(entry.offset), SEEK_SET) != 0)
-        return out;
     unsigned char* buffer = static_cast<unsigned char*>(malloc(entry.size));
     if (!buffer)
         return out;
-    if (fread(buffer, 1, entry.size, entry.file) != entry.size)
+    // Pieces of a whole number of expanded keys (about 32 KiB), each unscrambled while it is still
+    // in the cache.
+    const unsigned long piece = 7 * tulsk_archive::kExpandedLength;
+    const int fd = fileno(entry.file);
+    unsigned long done = 0;
+    while (done < entry.size)
     {
-        free(buffer);
-        return out;
+        const unsigned long want = std::min(piece, entry.size - done);
+        unsigned long got = 0;
+        while (got < want)
+        {
+            const ssize_t n = pread(fd, buffer + done + got, want - got, static_cast<off_t>(entry.offset + done + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                free(buffer);
+                return out;
+            }
+            got += static_cast<unsigned long>(n);
+        }
+        tulsk_archive::scramble(buffer + done, want);
+        done += want;
     }
-    decodeData(buffer, entry.size);
     out.fastSet(buffer, static_cast<ssize_t>(entry.size));
     return out;
 }

@@ -21,9 +21,10 @@ struct FileHeader
 FILE* readHeaderInfo(const std::string& path, FileHeader* header);
 
 // The process-wide index of mounted patch archives: entry name -> bytes inside an open archive.
-// Archives stay open for the life of the process. One mutex guards the index and every
-// seek-and-read, because all entries of an archive share one file position and the main thread,
-// the patch thread and the texture loader thread all read.
+// Archives stay open for the life of the process. One mutex guards the index (the main thread,
+// the patch thread and the texture loader thread all reach it); entries are read with positional
+// reads, which never touch the file position the entries of one archive share, so reading and
+// unscrambling run outside the lock.
 class PatchManager
 {
 public:
@@ -49,8 +50,8 @@ public:
     // Unscrambles in place, key position 0 at buffer[0] (also used for ".ar" files).
     static void decodeData(unsigned char* buffer, unsigned long length);
 
-    // The pieces of mounting and reading, on an open archive (the stream positioned after the
-    // header). They take no lock; the instance calls them under its mutex.
+    // The pieces of mounting and reading, on an open archive (for readIndex, the stream positioned
+    // after the header). They take no lock; the instance calls readIndex under its mutex.
     static void readIndex(FILE* file, unsigned long fileLength, unsigned long indexSize,
                           std::map<std::string, PatchEntry>& index);
     static Data readEntry(const PatchEntry& entry);

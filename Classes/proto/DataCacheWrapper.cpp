@@ -35,8 +35,7 @@ bool isPacketUserdata(lua_State* L, int index)
     return same;
 }
 
-void walkTable(DataCacheWrapper* packet, lua_State* L, int index, int depth,
-               std::vector<const void*>& path)
+void walkTable(DataCacheWrapper* packet, lua_State* L, int index, std::vector<const void*>& path)
 {
     if (!lua_checkstack(L, 2)) return;
     path.push_back(lua_topointer(L, index));
@@ -64,11 +63,11 @@ void walkTable(DataCacheWrapper* packet, lua_State* L, int index, int depth,
             packet->writeString(lua_tostring(L, -1));
             break;
         case LUA_TTABLE: {
-            // Deeper tables, and a table already being walked, are skipped like unsupported values.
+            // A table already being walked, and tables nested deeper than the decoder reads, are
+            // skipped like unsupported values.
             const void* self = lua_topointer(L, -1);
-            if (depth < AMF_MAX_DEPTH && std::find(path.begin(), path.end(), self) == path.end()) {
-                packet->PushAmfArray();
-                walkTable(packet, L, lua_gettop(L), depth + 1, path);
+            if (std::find(path.begin(), path.end(), self) == path.end() && packet->PushAmfArray()) {
+                walkTable(packet, L, lua_gettop(L), path);
                 packet->popAmf();
             }
             break;
@@ -242,7 +241,13 @@ void DataCacheWrapper::writeBinData(const BattleSlice* block)
         append(amf_new_byte_array(nullptr, 0));
 }
 
-void DataCacheWrapper::PushAmfArray() { _cursor.push_back({amf_new_array(0), true}); }
+bool DataCacheWrapper::PushAmfArray()
+{
+    // The root lies at depth 0 and every cursor entry one level below the one before it.
+    if (_cursor.size() + 1 >= size_t(AMF_MAX_DEPTH)) return false;
+    _cursor.push_back({amf_new_array(0), true});
+    return true;
+}
 
 void DataCacheWrapper::popAmf()
 {
@@ -259,9 +264,7 @@ void DataCacheWrapper::writeTable(lua_State* L, int index)
     const int top = lua_gettop(L);
     if (index < 0) index = top + index + 1;
     std::vector<const void*> path;
-    // The current array's level in the tree counts, so that the tree stays within what the decoder
-    // accepts.
-    walkTable(this, L, index, 1 + int(_cursor.size()), path);
+    walkTable(this, L, index, path);
     lua_settop(L, top);
 }
 

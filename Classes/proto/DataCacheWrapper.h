@@ -59,7 +59,9 @@ public:
     void writeCStr(const char* text) { writeString(text); }
     // Writes the block's bytes as a byte array; null writes an empty byte array.
     void writeBinData(const BattleSlice* block);
-    void PushAmfArray();
+    // Opens a new array for the following writes; false (and nothing opened) when it would lie
+    // deeper than the decoder reads (AMF_MAX_DEPTH).
+    bool PushAmfArray();
     void popAmf();
     // Writes the array part of the Lua table at index (t[1] .. t[100], up to the first nil).
     void writeTable(lua_State* L, int index);

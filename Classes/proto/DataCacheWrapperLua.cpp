@@ -193,7 +193,9 @@ PKT_NOARG(m_nothing, return 0)
 PKT_NOARG(m_readTrue, lua_pushboolean(L, 1); return 1)
 PKT_NOARG(m_readZero, lua_pushinteger(L, 0); return 1)
 PKT_NOARG(m_readEmpty, lua_pushstring(L, ""); return 1)
-PKT_NOARG(m_PushAmfArray, p->PushAmfArray(); return 0)
+PKT_NOARG(m_PushAmfArray,
+          if (!p->PushAmfArray()) return raiseObject(L, "PushAmfArray", "array nesting is too deep,");
+          return 0)
 PKT_NOARG(m_popAmf, p->popAmf(); return 0)
 PKT_NOARG(m_send, p->sendDataToNetWork(); lua_pushboolean(L, 1); return 1)
 PKT_NOARG(m_beginReadSG, p->beginReadSG(); return 0)

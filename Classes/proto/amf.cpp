@@ -1,9 +1,12 @@
 #include "proto/amf.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -58,7 +61,85 @@ double get_double(const uint8_t* in)
     return d;
 }
 
-size_t encode(uint8_t* out, size_t room, const amf_value* v)
+// --- Holding -------------------------------------------------------------------------------------
+//
+// Nodes made by amf_new_* own their bytes and slots and are freed one by one. A decoded tree lives
+// in a few blocks that its root owns: nodes, copies and slot arrays are carved out of them, and a
+// string reference, like every boolean, null and empty value of the body, is the node it equals.
+// So a decode costs a few allocations whatever the body holds, and its memory stays proportional
+// to the body.
+
+enum : uint32_t {
+    // The node's storage belongs to a decoded tree: amf_free leaves it (an array among them is still
+    // walked for values pushed into it after decoding).
+    kNodeBorrowed = 1u << 0,
+    // The node is the root of a decoded tree; freeing it frees the tree's blocks.
+    kTreeRoot = 1u << 1,
+    // The array's slots are not its own (a block of its tree, or the shared empty slots): the first
+    // push moves the elements to slots of its own.
+    kSlotsBorrowed = 1u << 2,
+};
+
+// The slots of every decoded empty array: 32 of them, as amf_new_array(0) has, never written.
+amf_value* g_noSlots[32] = {};
+char g_noBytes[1] = {0};
+
+// Counts pushes into decoded arrays. A decoded tree notes the count when it is made; when it is
+// freed with the count unchanged, nothing was ever pushed into it and its blocks go without a walk.
+std::atomic<uint64_t> g_pushesIntoDecoded{0};
+
+struct Block {
+    Block* next;
+    uint64_t pad;  // keeps what follows 16-byte aligned
+};
+
+// At the start of a decoded tree's first block, right before the root node.
+struct TreeHead {
+    Block* blocks;
+    uint64_t pushesAtDecode;
+};
+static_assert(sizeof(Block) % 16 == 0 && sizeof(TreeHead) % 16 == 0, "aligned headers");
+
+TreeHead* treeHead(amf_value* root)
+{
+    return reinterpret_cast<TreeHead*>(reinterpret_cast<char*>(root) - sizeof(TreeHead));
+}
+
+void freeBlocks(Block* block)
+{
+    while (block) {
+        Block* next = block->next;
+        std::free(block);
+        block = next;
+    }
+}
+
+// Whether amf_free must visit the elements of v.
+bool mustVisit(amf_value* v)
+{
+    if (v->type != AMF_ARRAY || v->size == 0) return false;
+    if (v->holding & kTreeRoot)
+        return treeHead(v)->pushesAtDecode != g_pushesIntoDecoded.load(std::memory_order_relaxed);
+    return true;
+}
+
+// Releases what v itself holds, once its elements are done with.
+void releaseNode(amf_value* v)
+{
+    if (v->type == AMF_ARRAY && !(v->holding & kSlotsBorrowed)) std::free(v->v.elements);
+    if (v->holding & kTreeRoot) {
+        freeBlocks(treeHead(v)->blocks);  // the root node is in the first block
+        return;
+    }
+    if (v->holding & kNodeBorrowed) return;
+    if (v->type == AMF_STRING || v->type == AMF_BYTE_ARRAY) std::free(v->v.bytes);
+    std::free(v);
+}
+
+// --- Encoding ------------------------------------------------------------------------------------
+
+// Writes a value that is not an array (see amf_encode).
+size_t encodeScalar(uint8_t* out, size_t room, const amf_value* v)
 {
     if (!v) {
         if (room < 1) return 0;
@@ -104,23 +185,12 @@ size_t encode(uint8_t* out, size_t room, const amf_value* v)
         if (length) std::memcpy(out + n, v->v.bytes, length);
         return need;
     }
-    case AMF_ARRAY: {
-        if (v->size > kMaxInlineLength) return 0;
-        uint32_t header = v->size * 2 + 1;
-        size_t head = 1 + amf_u29_length(header) + 1;
-        if (room < head) return 0;
-        out[0] = AMF_ARRAY;
-        size_t n = 1 + amf_write_u29(out + 1, room - 1, header);
-        out[n++] = 0x01;  // empty associative part
-        for (uint32_t i = 0; i < v->size; ++i) n += encode(out + n, room - n, v->v.elements[i]);
-        return n;
-    }
     default:
         return 0;
     }
 }
 
-size_t encoded_size(const amf_value* v)
+size_t scalarSize(const amf_value* v)
 {
     if (!v) return 1;
     switch (v->type) {
@@ -141,16 +211,112 @@ size_t encoded_size(const amf_value* v)
         if (length > kMaxInlineLength) return 0;
         return 1 + amf_u29_length(length * 2 + 1) + size_t(length);
     }
-    case AMF_ARRAY: {
-        if (v->size > kMaxInlineLength) return 0;
-        size_t n = 1 + amf_u29_length(v->size * 2 + 1) + 1;
-        for (uint32_t i = 0; i < v->size; ++i) n += encoded_size(v->v.elements[i]);
-        return n;
-    }
     default:
         return 0;
     }
 }
+
+// The arrays being written, innermost last. Trees of the usual depth stay in the fixed part; any
+// deeper one goes on in memory of its own, so no tree can exhaust the machine stack.
+class ArrayStack {
+public:
+    struct Frame {
+        const amf_value* array;
+        uint32_t next;
+    };
+    bool empty() const { return _depth == 0; }
+    Frame& top() { return _depth <= kFixed ? _fixed[_depth - 1] : _more[_depth - 1 - kFixed]; }
+    void push(const amf_value* array)
+    {
+        if (_depth < kFixed)
+            _fixed[_depth] = {array, 0};
+        else
+            _more.push_back({array, 0});
+        ++_depth;
+    }
+    void pop()
+    {
+        if (_depth > kFixed) _more.pop_back();
+        --_depth;
+    }
+
+private:
+    static constexpr size_t kFixed = AMF_MAX_DEPTH + 1;
+    Frame _fixed[kFixed];
+    std::vector<Frame> _more;
+    size_t _depth = 0;
+};
+
+// The array head: type byte, U29 of (count * 2 + 1), the empty associative part. 0 when the count
+// has no U29 form.
+size_t arrayHeadSize(const amf_value* v)
+{
+    if (v->size > kMaxInlineLength) return 0;
+    return 1 + amf_u29_length(v->size * 2 + 1) + 1;
+}
+
+size_t encode(uint8_t* out, size_t room, const amf_value* root)
+{
+    if (!root || root->type != AMF_ARRAY) return encodeScalar(out, room, root);
+    size_t n = 0;
+    ArrayStack stack;
+    const amf_value* array = root;
+    for (;;) {
+        if (array) {
+            // An array whose head does not fit contributes nothing; its elements are not looked at.
+            const size_t head = arrayHeadSize(array);
+            if (head && room - n >= head) {
+                out[n] = AMF_ARRAY;
+                n += 1 + amf_write_u29(out + n + 1, room - n - 1, array->size * 2 + 1);
+                out[n++] = 0x01;
+                stack.push(array);
+            }
+            array = nullptr;
+        }
+        if (stack.empty()) return n;
+        ArrayStack::Frame& frame = stack.top();
+        if (frame.next == frame.array->size) {
+            stack.pop();
+            continue;
+        }
+        const amf_value* element = frame.array->v.elements[frame.next++];
+        if (element && element->type == AMF_ARRAY)
+            array = element;
+        else
+            n += encodeScalar(out + n, room - n, element);
+    }
+}
+
+size_t encoded_size(const amf_value* root)
+{
+    if (!root || root->type != AMF_ARRAY) return scalarSize(root);
+    size_t n = 0;
+    ArrayStack stack;
+    const amf_value* array = root;
+    for (;;) {
+        if (array) {
+            const size_t head = arrayHeadSize(array);
+            if (head) {
+                n += head;
+                stack.push(array);
+            }
+            array = nullptr;
+        }
+        if (stack.empty()) return n;
+        ArrayStack::Frame& frame = stack.top();
+        if (frame.next == frame.array->size) {
+            stack.pop();
+            continue;
+        }
+        const amf_value* element = frame.array->v.elements[frame.next++];
+        if (element && element->type == AMF_ARRAY)
+            array = element;
+        else
+            n += scalarSize(element);
+    }
+}
+
+// --- Decoding ------------------------------------------------------------------------------------
 
 // Reads a U29; returns the bytes it took, or 0 when the bytes end inside it.
 size_t read_u29(const uint8_t* in, size_t avail, uint32_t* value)
@@ -172,52 +338,157 @@ size_t read_u29(const uint8_t* in, size_t avail, uint32_t* value)
     return 0;  // not reached
 }
 
-// One decoding of one body. The string reference table lives here, so decodes never share state.
-struct Decoder {
-    const uint8_t* base;
-    size_t length;
-    uint32_t refPos[AMF_STRING_REFS];
-    uint32_t refLen[AMF_STRING_REFS];
-    uint32_t stringsSeen = 0;
+// One decoding of one body, into blocks that the tree's root will own. The string reference
+// table lives here, so decodes never share state.
+class Decoder {
+public:
+    Decoder(const uint8_t* bytes, size_t length) : _base(bytes), _length(length) {}
+
+    ~Decoder() { freeBlocks(_blocks); }  // what was not handed to a tree
+
+    amf_value* decode(size_t* used)
+    {
+        // The first block holds the tree's head, its root and, for most bodies, everything else.
+        const size_t first = std::min<size_t>(kFirstBlockMax, std::max<size_t>(512, _length * 8 + 64));
+        char* start = static_cast<char*>(newBlock(first));
+        if (!start) return nullptr;
+        auto* head = reinterpret_cast<TreeHead*>(start);
+        auto* root = reinterpret_cast<amf_value*>(start + sizeof(TreeHead));
+        _cursor = start + sizeof(TreeHead) + sizeof(amf_value);
+        _end = start + first;
+        _nextBlock = first * 2;
+
+        const amf_value* value = this->value(0, 0, used);
+        if (!value) return nullptr;
+        *root = *value;
+        root->holding = kNodeBorrowed | kTreeRoot | (value->holding & kSlotsBorrowed);
+        head->pushesAtDecode = g_pushesIntoDecoded.load(std::memory_order_relaxed);
+        head->blocks = _blocks;
+        _blocks = nullptr;
+        return root;
+    }
+
+private:
+    // Below the allocator's usual threshold for mapping memory of its own.
+    static constexpr size_t kFirstBlockMax = 120 * 1024;
+    static constexpr size_t kBlockMax = 1024 * 1024;
+
+    // A new block of at least size usable bytes, linked for release; null when memory is out.
+    void* newBlock(size_t size)
+    {
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block) return nullptr;
+        block->next = _blocks;
+        _blocks = block;
+        return block + 1;
+    }
+
+    void* take(size_t size)
+    {
+        size = (size + 7) & ~size_t(7);
+        if (size <= size_t(_end - _cursor)) {
+            void* p = _cursor;
+            _cursor += size;
+            return p;
+        }
+        return takeSlow(size);
+    }
+
+    void* takeSlow(size_t size)
+    {
+        // A large copy gets a block of its own; the current block goes on being filled.
+        if (size >= kBlockMax / 8) return newBlock(size);
+        const size_t blockSize = std::max(size, _nextBlock);
+        char* start = static_cast<char*>(newBlock(blockSize));
+        if (!start) return nullptr;
+        _cursor = start + size;
+        _end = start + blockSize;
+        _nextBlock = std::min(kBlockMax, blockSize * 2);
+        return start;
+    }
+
+    amf_value* node(int32_t type, uint32_t size, size_t extra = 0)
+    {
+        auto* v = static_cast<amf_value*>(take(sizeof(amf_value) + extra));
+        if (!v) return nullptr;
+        v->type = type;
+        v->size = size;
+        v->capacity = 0;
+        v->holding = kNodeBorrowed;
+        return v;
+    }
+
+    // undefined, null, false, true and the empty string and byte array: one node each per tree.
+    amf_value* shared(int32_t type)
+    {
+        const int slot = type == AMF_STRING ? 4 : type == AMF_BYTE_ARRAY ? 5 : type;
+        if (!_shared[slot]) {
+            amf_value* v = node(type, type == AMF_UNDEFINED || type == AMF_STRING || type == AMF_BYTE_ARRAY ? 0 : 1);
+            if (!v) return nullptr;
+            v->v.bytes = type == AMF_STRING || type == AMF_BYTE_ARRAY ? g_noBytes : nullptr;
+            _shared[slot] = v;
+        }
+        return _shared[slot];
+    }
+
+    amf_value* bytesNode(int32_t type, const uint8_t* bytes, uint32_t count)
+    {
+        if (count == 0) return shared(type);
+        amf_value* v = node(type, count, size_t(count) + 1);
+        if (!v) return nullptr;
+        v->v.bytes = reinterpret_cast<char*>(v + 1);
+        std::memcpy(v->v.bytes, bytes, count);
+        v->v.bytes[count] = 0;
+        return v;
+    }
 
     // Decodes the value at pos. Returns the node (null on failure) and sets *used.
     amf_value* value(size_t pos, int depth, size_t* used)
     {
-        if (pos >= length) return nullptr;
-        const uint8_t type = base[pos];
-        const uint8_t* p = base + pos + 1;
-        const size_t avail = length - pos - 1;
+        if (pos >= _length) return nullptr;
+        const uint8_t type = _base[pos];
+        const uint8_t* p = _base + pos + 1;
+        const size_t avail = _length - pos - 1;
         *used = 1;  // the type byte; an incomplete payload consumes nothing more
         switch (type) {
         case AMF_UNDEFINED:
-            return new_node(AMF_UNDEFINED, 0);
         case AMF_NULL:
         case AMF_FALSE:
         case AMF_TRUE:
-            return new_node(type, 1);
+            return shared(type);
         case AMF_INTEGER:
         case AMF_SINTEGER: {
             uint32_t u = 0;
             size_t n = read_u29(p, avail, &u);
             if (!n) u = 0;
             *used += n;
-            if (type == AMF_INTEGER) return amf_new_integer(u);
-            int32_t s = (u & 0x10000000) ? int32_t(u) - 0x20000000 : int32_t(u);
-            return amf_new_sinteger(s);
+            amf_value* v = node(type, 1);
+            if (!v) return nullptr;
+            if (type == AMF_INTEGER)
+                v->v.integer = u;
+            else
+                v->v.sinteger = (u & 0x10000000) ? int32_t(u) - 0x20000000 : int32_t(u);
+            return v;
         }
-        case AMF_DOUBLE:
-            if (avail < 8) return amf_new_double(0.0);
-            *used += 8;
-            return amf_new_double(get_double(p));
+        case AMF_DOUBLE: {
+            amf_value* v = node(AMF_DOUBLE, 1);
+            if (!v) return nullptr;
+            v->v.number = 0.0;
+            if (avail >= 8) {
+                *used += 8;
+                v->v.number = get_double(p);
+            }
+            return v;
+        }
         case AMF_STRING:
             return string(p, avail, used);
         case AMF_BYTE_ARRAY: {
             uint32_t header = 0;
             size_t n = read_u29(p, avail, &header);
             uint32_t count = header >> 1;  // the reference bit is not looked at
-            if (!n || avail - n < count) return new_bytes_node(AMF_BYTE_ARRAY, "", 0);
+            if (!n || avail - n < count) return shared(AMF_BYTE_ARRAY);
             *used += n + count;
-            return new_bytes_node(AMF_BYTE_ARRAY, p + n, count);
+            return bytesNode(AMF_BYTE_ARRAY, p + n, count);
         }
         case AMF_ARRAY:
             return array(pos, p, avail, depth, used);
@@ -230,22 +501,21 @@ struct Decoder {
     {
         uint32_t header = 0;
         size_t n = read_u29(p, avail, &header);
-        if (!n) return new_bytes_node(AMF_STRING, "", 0);
+        if (!n) return shared(AMF_STRING);
         uint32_t count = header >> 1;
         if (header & 1) {
-            if (avail - n < count) return new_bytes_node(AMF_STRING, "", 0);
-            if (stringsSeen < uint32_t(AMF_STRING_REFS)) {
-                refPos[stringsSeen] = uint32_t(p + n - base);
-                refLen[stringsSeen] = count;
-            }
-            ++stringsSeen;
+            if (avail - n < count) return shared(AMF_STRING);
+            amf_value* v = bytesNode(AMF_STRING, p + n, count);
+            if (!v) return nullptr;
+            if (_stringsSeen < uint32_t(AMF_STRING_REFS)) _refs[_stringsSeen] = v;
+            ++_stringsSeen;
             *used += n + count;
-            return new_bytes_node(AMF_STRING, p + n, count);
+            return v;
         }
-        if (count >= stringsSeen) return new_bytes_node(AMF_STRING, "", 0);
+        if (count >= _stringsSeen) return shared(AMF_STRING);
         *used += n;
-        if (count >= uint32_t(AMF_STRING_REFS)) return new_bytes_node(AMF_STRING, "", 0);
-        return new_bytes_node(AMF_STRING, base + refPos[count], refLen[count]);
+        if (count >= uint32_t(AMF_STRING_REFS)) return shared(AMF_STRING);
+        return _refs[count];  // the very node: a reference costs no memory of its own
     }
 
     amf_value* array(size_t pos, const uint8_t* p, size_t avail, int depth, size_t* used)
@@ -257,21 +527,37 @@ struct Decoder {
         uint32_t count = header >> 1;
         size_t at = pos + 1 + n + 1;
         // Every element takes at least one byte: a count beyond the bytes left cannot be honest.
-        if (count > length - at) return nullptr;
-        amf_value* array = amf_new_array(count);
+        if (count > _length - at) return nullptr;
+        amf_value* array = node(AMF_ARRAY, count, size_t(count) * sizeof(amf_value*));
+        if (!array) return nullptr;
+        array->holding |= kSlotsBorrowed;
+        if (count == 0) {
+            array->capacity = 32;
+            array->v.elements = g_noSlots;
+        } else {
+            array->capacity = count;
+            array->v.elements = reinterpret_cast<amf_value**>(array + 1);
+        }
         for (uint32_t i = 0; i < count; ++i) {
             size_t took = 0;
             amf_value* element = value(at, depth + 1, &took);
-            if (!element) {
-                amf_free(array);
-                return nullptr;
-            }
+            if (!element) return nullptr;  // the blocks go with the decoder
             array->v.elements[i] = element;
             at += took;
         }
         *used = at - pos;
         return array;
     }
+
+    const uint8_t* _base;
+    size_t _length;
+    Block* _blocks = nullptr;
+    char* _cursor = nullptr;
+    char* _end = nullptr;
+    size_t _nextBlock = 0;
+    amf_value* _shared[6] = {};
+    uint32_t _stringsSeen = 0;
+    amf_value* _refs[AMF_STRING_REFS];  // the nodes of the first inline strings
 };
 
 } // namespace
@@ -366,12 +652,23 @@ amf_value* amf_new_array(uint32_t count)
 bool amf_push(amf_value* array, amf_value* value)
 {
     if (!array || array->type != AMF_ARRAY) return false;
-    if (array->size == array->capacity) {
-        uint32_t capacity = array->capacity ? array->capacity * 2 : 8;
-        auto* slots = static_cast<amf_value**>(
-            std::realloc(array->v.elements, size_t(capacity) * sizeof(amf_value*)));
-        if (!slots) throw std::bad_alloc();
-        std::memset(slots + array->capacity, 0, size_t(capacity - array->capacity) * sizeof(amf_value*));
+    if (array->holding & kNodeBorrowed) g_pushesIntoDecoded.fetch_add(1, std::memory_order_relaxed);
+    if (array->size == array->capacity || (array->holding & kSlotsBorrowed)) {
+        uint32_t capacity = array->capacity;
+        if (array->size == capacity) capacity = capacity ? capacity * 2 : 8;
+        amf_value** slots;
+        if (array->holding & kSlotsBorrowed) {
+            // The first push into a decoded array: its elements move to slots of its own.
+            slots = static_cast<amf_value**>(std::malloc(size_t(capacity) * sizeof(amf_value*)));
+            if (!slots) throw std::bad_alloc();
+            if (array->size) std::memcpy(slots, array->v.elements, size_t(array->size) * sizeof(amf_value*));
+            array->holding &= ~kSlotsBorrowed;
+        } else {
+            slots = static_cast<amf_value**>(
+                std::realloc(array->v.elements, size_t(capacity) * sizeof(amf_value*)));
+            if (!slots) throw std::bad_alloc();
+        }
+        std::memset(slots + array->size, 0, size_t(capacity - array->size) * sizeof(amf_value*));
         array->v.elements = slots;
         array->capacity = capacity;
     }
@@ -382,19 +679,31 @@ bool amf_push(amf_value* array, amf_value* value)
 void amf_free(amf_value* value)
 {
     if (!value) return;
-    switch (value->type) {
-    case AMF_STRING:
-    case AMF_BYTE_ARRAY:
-        std::free(value->v.bytes);
-        break;
-    case AMF_ARRAY:
-        for (uint32_t i = 0; i < value->size; ++i) amf_free(value->v.elements[i]);
-        std::free(value->v.elements);
-        break;
-    default:
-        break;
+    // A node inside a decoded tree goes with the tree's root only.
+    if ((value->holding & kNodeBorrowed) && !(value->holding & kTreeRoot)) return;
+    // Depth-first without recursion: the way back up is kept in the slot each array was left
+    // through (arrays are emptied from the back, so that slot is free).
+    amf_value* node = value;
+    amf_value* parent = nullptr;
+    for (;;) {
+        if (mustVisit(node)) {
+            const uint32_t i = --node->size;
+            amf_value* child = node->v.elements[i];
+            if (!child) continue;
+            if (mustVisit(child)) {
+                node->v.elements[i] = parent;
+                parent = node;
+                node = child;
+            } else {
+                releaseNode(child);
+            }
+            continue;
+        }
+        releaseNode(node);
+        if (!parent) return;
+        node = parent;
+        parent = node->v.elements[node->size];
     }
-    std::free(value);
 }
 
 int32_t amf_type(const amf_value* value) { return value ? value->type : 0; }
@@ -494,11 +803,9 @@ amf_value* amf_read(const uint8_t* bytes, size_t length, size_t* consumed)
 {
     if (consumed) *consumed = 0;
     if (!bytes || length == 0) return nullptr;
-    Decoder decoder;
-    decoder.base = bytes;
-    decoder.length = length;
+    Decoder decoder(bytes, length);
     size_t used = 0;
-    amf_value* root = decoder.value(0, 0, &used);
+    amf_value* root = decoder.decode(&used);
     if (root && consumed) *consumed = used;
     return root;
 }

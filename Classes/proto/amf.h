@@ -30,6 +30,9 @@ struct amf_value {
     uint32_t size;
     // Element slots of an array.
     uint32_t capacity;
+    // How the node and what it points to are held (nodes from amf_new_* own everything; a decoded
+    // tree lives in blocks its root owns and may share nodes). Private to amf.cpp.
+    uint32_t holding;
     union {
         uint32_t integer;      // AMF_INTEGER
         int32_t sinteger;      // AMF_SINTEGER
@@ -40,6 +43,9 @@ struct amf_value {
 };
 
 // Building. Every node is heap-allocated and owned by its parent (or the caller for a root).
+// A decoded tree (amf_read) is owned by its root as a whole: its nodes are not freed one by one,
+// and equal values in it (a string and its references, booleans, nulls) may be one shared node.
+// Values pushed into a decoded array later are owned by that array like anywhere else.
 amf_value* amf_new_undefined();
 amf_value* amf_new_null();
 amf_value* amf_new_integer(uint32_t value);
@@ -56,7 +62,7 @@ amf_value* amf_new_array(uint32_t count);
 // Appends value to array, growing the slots as needed. Returns false (and keeps nothing) when
 // array is not an array; the caller then still owns value.
 bool amf_push(amf_value* array, amf_value* value);
-// Releases the node and everything it owns. Null is fine.
+// Releases the node and everything it owns, at any nesting depth. Null is fine.
 void amf_free(amf_value* value);
 
 // Reading. Each accepts null.
@@ -76,7 +82,8 @@ size_t amf_encode(uint8_t* buffer, size_t room, const amf_value* value);
 size_t amf_encoded_size(const amf_value* value);
 
 // Decodes one value from the start of bytes. Returns a new tree, or null when the body cannot be
-// decoded. *consumed (may be null) receives the count of bytes the value took.
+// decoded. *consumed (may be null) receives the count of bytes the value took. The tree takes
+// memory proportional to the bytes: a string reference shares the string it refers to.
 amf_value* amf_read(const uint8_t* bytes, size_t length, size_t* consumed);
 
 // U29 helpers (exposed for the tests and the packet layer).

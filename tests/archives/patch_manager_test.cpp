@@ -162,6 +162,38 @@ TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
     EXPECT_EQ(str(pm->getDataFromFile("pm_r/full")), std::string(100000, 'q'));
 }
 
+// Large entries are read and unscrambled in pieces of 32,704 bytes (14 expanded keys): sizes on
+// both sides of the piece boundaries read back whole, and a cut in the last piece gives null data.
+TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
+{
+    TempDir dir;
+    const unsigned long piece = 32704;
+    std::vector<archive_pack::Entry> entries;
+    unsigned state = 7;
+    for (unsigned long size : {1ul, piece - 1, piece, piece + 1, 3 * piece + 17, 2 * piece + 146})
+    {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+        {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 16);
+        }
+        entries.push_back({"pm_big/" + std::to_string(size), bytes});
+    }
+    PatchManager* pm = PatchManager::getInstance();
+    const std::string path = dir.write("big.data", packed(entries));
+    pm->addPatchFile(path);
+    for (const auto& e : entries)
+    {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(str(pm->getDataFromFile(e.name)) == e.data);
+    }
+    // the last entry loses its final bytes: it lies in the last piece of the entry
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(TempDir::read(path).size() - 100)), 0);
+    EXPECT_TRUE(pm->getDataFromFile(entries.back().name).isNull());
+    EXPECT_TRUE(str(pm->getDataFromFile(entries[4].name)) == entries[4].data);
+}
+
 TEST(PatchManager, KeyCyclesEvery146Bytes)
 {
     for (size_t len : {size_t(1), size_t(145), size_t(146), size_t(147), size_t(300)})
@@ -182,6 +214,36 @@ TEST(PatchManager, KeyCyclesEvery146Bytes)
     for (size_t j = 0; j < tulsk_archive::kKeyLength; ++j)
         EXPECT_TRUE(tulsk_archive::kKey[j] >= 0x21 && tulsk_archive::kKey[j] <= 0x7E);
     PatchManager::decodeData(nullptr, 5); // harmless
+}
+
+// Byte j of any block, wherever the block starts in memory and however long it is, is combined
+// with key byte (j mod 146) and nothing around the block changes.
+TEST(PatchManager, UnscrambleMatchesTheByteDefinitionAtEveryAlignment)
+{
+    std::vector<unsigned char> original(10000);
+    unsigned state = 12345;
+    for (unsigned char& c : original)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<unsigned char>(state >> 16);
+    }
+    for (size_t start = 0; start < 8; ++start)
+    {
+        for (size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 145, 146, 147, 255, 256, 257, 2336, 4671, 4672, 4673, 9347})
+        {
+            SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(len));
+            std::vector<unsigned char> buf = original;
+            PatchManager::decodeData(buf.data() + start, len);
+            for (size_t i = 0; i < buf.size(); ++i)
+            {
+                const bool inside = i >= start && i < start + len;
+                const unsigned char expected = inside
+                    ? static_cast<unsigned char>(original[i] ^ tulsk_archive::kKey[(i - start) % 146])
+                    : original[i];
+                ASSERT_EQ(buf[i], expected) << "at " << i;
+            }
+        }
+    }
 }
 
 TEST(PatchManager, ConcurrentReadsOfOneArchive)

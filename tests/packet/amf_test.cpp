@@ -9,6 +9,20 @@
 #include "proto/amf.h"
 #include "test_util.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TULSK_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TULSK_SANITIZER_HEAP 1
+#endif
+#ifdef TULSK_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct Tree {
@@ -454,4 +468,217 @@ TEST(AmfRoundTrip, RandomTreesSurviveEncodeAndDecode)
         EXPECT_EQ(bytes.size(), consumed);
         ASSERT_EQ(describe(t.v), describe(back.v));
     }
+}
+
+namespace {
+
+// describe() plus what it leaves out: the slot count of every array and the bytes consumed.
+std::string shape(const amf_value* v)
+{
+    if (!v || v->type != AMF_ARRAY) return describe(v);
+    std::string out = "[" + std::to_string(v->capacity) + ":";
+    for (uint32_t i = 0; i < v->size; ++i) out += (i ? "," : "") + shape(v->v.elements[i]);
+    return out + "]";
+}
+
+uint64_t fnv1a(uint64_t h, const std::string& text)
+{
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+// Valid bodies of every kind the decoder knows, string references among them, as seeds for the
+// mutations below.
+std::vector<Bytes> seedBodies()
+{
+    std::vector<Bytes> seeds = {
+        hex("09 0B 01 0D FF FF FF FF 06 05 68 69 09 05 01 03 0C 05 01 02 05 40 04 00 00 00 00 00 00 06 00"),
+        hex("09 0F 01 06 07 61 62 63 06 01 06 00 06 02 06 07 78 79 7A 06 04 06 06"),
+        hex("09 09 01 04 FF FF FF FF 04 81 00 0D C0 80 80 00 00 01 02"),
+        hex("09 07 01 09 01 01 09 03 01 09 03 01 03 09 05 01 01 06 03 71"),
+        hex("0C 87 00 41 42 43 44 45 46 47"),
+    };
+    // A record list as the game sends them: names repeat as references.
+    Bytes list = hex("09 81 11 01");  // 72 records
+    for (int i = 0; i < 72; ++i) {
+        Bytes record = hex("09 0B 01 04");
+        record.push_back(uint8_t(i));
+        if (i < 6) {
+            record.push_back(0x06);
+            record.push_back(0x09);
+            for (int k = 0; k < 4; ++k) record.push_back(uint8_t('a' + i));
+        } else {
+            record.push_back(0x06);
+            record.push_back(uint8_t((i % 6) * 2));
+        }
+        Bytes tail = hex("05 3F F8 00 00 00 00 00 00 02 09 05 01 0D 7F 04 03");
+        record.insert(record.end(), tail.begin(), tail.end());
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    seeds.push_back(list);
+    return seeds;
+}
+
+} // namespace
+
+// The decoder's answer to anything the server may send is fixed: values, empty fallbacks, failures,
+// slot counts and the bytes consumed. The digest below was taken from the straightforward decoder
+// (one allocation per node and per copy) over seeded mutations of valid bodies; a faster decoder
+// must give the same digest.
+TEST(AmfDecode, AnswersToMutatedBodiesStayTheSame)
+{
+    std::mt19937 rng(20261212);
+    uint64_t digest = 0xCBF29CE484222325ull;
+    int decoded = 0;
+    for (const Bytes& seed : seedBodies()) {
+        for (int round = 0; round < 400; ++round) {
+            Bytes body = seed;
+            for (uint32_t m = 0, n = 1 + rng() % 4; m < n && !body.empty(); ++m) {
+                const size_t at = rng() % body.size();
+                switch (rng() % 4) {
+                case 0: body[at] = uint8_t(rng()); break;
+                case 1: body[at] ^= uint8_t(1u << (rng() % 8)); break;
+                case 2: body.erase(body.begin() + long(at)); break;
+                default: body.insert(body.begin() + long(at), uint8_t(rng())); break;
+                }
+            }
+            size_t consumed = 0;
+            Tree t(amf_read(body.data(), body.size(), &consumed));
+            if (t.v) ++decoded;
+            digest = fnv1a(digest, shape(t.v) + "/" + std::to_string(consumed) + ";");
+        }
+    }
+    EXPECT_GT(decoded, 600);  // the mutations leave many bodies decodable
+    EXPECT_EQ(414175735950752094ull, digest);
+}
+
+namespace {
+
+// Bytes the process has allocated and not yet freed.
+size_t heapInUse()
+{
+#ifdef TULSK_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+void putU29(Bytes& out, uint32_t value)
+{
+    uint8_t bytes[4];
+    const size_t n = amf_write_u29(bytes, sizeof bytes, value);
+    out.insert(out.end(), bytes, bytes + n);
+}
+
+// An array of count elements, each the given bytes, after an optional first element.
+Bytes arrayBody(uint32_t count, const Bytes& element, const Bytes& first = {})
+{
+    Bytes body = {AMF_ARRAY};
+    putU29(body, (count + (first.empty() ? 0 : 1)) * 2 + 1);
+    body.push_back(0x01);
+    body.insert(body.end(), first.begin(), first.end());
+    for (uint32_t i = 0; i < count; ++i) body.insert(body.end(), element.begin(), element.end());
+    return body;
+}
+
+} // namespace
+
+// A reference is the string it refers to, not a copy: 6000 references to one 5000-byte string
+// take no more than a small multiple of the body (copies would take 30 MB), and whatever a body
+// holds, its tree stays within a small multiple of its size.
+TEST(AmfDecode, MemoryStaysProportionalToTheBody)
+{
+    Bytes big = {AMF_STRING};
+    putU29(big, 5000 * 2 + 1);
+    big.insert(big.end(), 5000, 'x');
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {"references to one large string", arrayBody(6000, hex("06 00"), big)},
+        {"small integers", arrayBody(20000, hex("04 00"))},
+        {"signed integers", arrayBody(20000, hex("0D 7F"))},
+        {"nulls and booleans", arrayBody(20000, hex("03"))},
+        {"one-letter strings", arrayBody(20000, hex("06 03 61"))},
+        {"empty arrays", arrayBody(20000, hex("09 01 01"))},
+        {"one-element arrays", arrayBody(10000, hex("09 03 01 01"))},
+        {"empty byte arrays", arrayBody(20000, hex("0C 01"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = heapInUse();
+        Tree t(amf_read(c.body.data(), c.body.size(), nullptr));
+        const size_t held = heapInUse() - before;
+        ASSERT_NE(nullptr, t.v);
+        EXPECT_LE(held, 40 * c.body.size() + 4096) << "body " << c.body.size();
+    }
+
+    Tree refs(amf_read(cases[0].body.data(), cases[0].body.size(), nullptr));
+    ASSERT_EQ(6001u, amf_size(refs.v));
+    const amf_value* first = amf_get(refs.v, 0);
+    EXPECT_EQ(5000u, amf_size(first));
+    EXPECT_EQ(first, amf_get(refs.v, 1));
+    EXPECT_EQ(first, amf_get(refs.v, 6000));
+}
+
+// Scripts may write into a received packet: values pushed into a decoded tree belong to it, its
+// arrays grow as built ones do, and freeing the root frees them (the sanitizers see any leak or
+// double free).
+TEST(AmfDecode, ValuesPushedIntoADecodedTreeGoWithIt)
+{
+    const Bytes body = hex("09 09 01 09 01 01 09 07 01 03 03 06 03 61 06 00 04 05");
+    Tree t(amf_read(body.data(), body.size(), nullptr));
+    ASSERT_NE(nullptr, t.v);
+    amf_value* empty = amf_get(t.v, 0);
+    amf_value* three = amf_get(t.v, 1);
+    EXPECT_EQ(32u, empty->capacity);
+    EXPECT_EQ(3u, three->capacity);
+    for (int i = 0; i < 33; ++i) ASSERT_TRUE(amf_push(empty, amf_new_integer(uint32_t(i))));
+    EXPECT_EQ(64u, empty->capacity);
+    ASSERT_TRUE(amf_push(three, arrayOf({amf_new_string("deep", 4), arrayOf({amf_new_true()})})));
+    EXPECT_EQ(6u, three->capacity);
+    ASSERT_TRUE(amf_push(t.v, amf_new_string("tail", 4)));
+    EXPECT_EQ("[[u0,u1,u2,u3,u4,u5,u6,u7,u8,u9,u10,u11,u12,u13,u14,u15,u16,u17,u18,u19,u20,u21,u22,u23,"
+              "u24,u25,u26,u27,u28,u29,u30,u31,u32],[true,true,\"a\",[\"deep\",[true]]],\"a\",u5,\"tail\"]",
+              describe(t.v));
+    // Equal values are one node: the reference is its string, both trues are one.
+    EXPECT_EQ(amf_get(three, 2), amf_get(t.v, 2));
+    EXPECT_EQ(amf_get(three, 0), amf_get(three, 1));
+    // A node inside the tree is freed with its root only.
+    amf_free(amf_get(t.v, 3));
+    amf_free(three);
+    EXPECT_EQ(5u, amf_get_integer(amf_get(t.v, 3)));
+    EXPECT_EQ(4u, amf_size(three));
+
+    // A decoded tree pushed into a built one is owned by it.
+    Tree outer(amf_new_array(0));
+    amf_push(outer.v, amf_read(body.data(), body.size(), nullptr));
+    EXPECT_EQ(AMF_ARRAY, amf_type(amf_get(outer.v, 0)));
+}
+
+// Freeing, measuring and encoding walk a tree without recursion: a million nested arrays (built by
+// hand; the decoder and the packet layer refuse them) neither exhaust the stack nor lose a level.
+TEST(AmfValues, AMillionNestedArraysEncodeAndFree)
+{
+    const uint32_t levels = 1000000;
+    amf_value* root = amf_new_array(1);
+    amf_value* cur = root;
+    for (uint32_t i = 1; i < levels; ++i) {
+        amf_value* next = amf_new_array(1);
+        cur->v.elements[0] = next;
+        cur = next;
+    }
+    cur->v.elements[0] = amf_new_true();
+    const size_t size = amf_encoded_size(root);
+    ASSERT_EQ(size_t(levels) * 3 + 1, size);
+    Bytes out(size);
+    ASSERT_EQ(size, amf_encode(out.data(), out.size(), root));
+    EXPECT_EQ("09 03 01 09 03 01", toHex(out.data(), 6));
+    EXPECT_EQ("09 03 01 03", toHex(out.data() + size - 4, 4));
+    // Cut short, the innermost arrays that do not fit contribute nothing.
+    EXPECT_EQ(30u, amf_encode(out.data(), 31, root));
+    amf_free(root);
 }

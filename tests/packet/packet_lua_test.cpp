@@ -333,13 +333,61 @@ TEST_F(PacketLua, GetPkgDataOfAnEmptyOrDeepPacket)
         local p = pkg_interface.DataCacheWrapper.create()
         assert(p:getPkgData() == nil)
         p:beginWrite(3)
-        for i = 1, 80 do p:PushAmfArray() end
+        for i = 1, 63 do p:PushAmfArray() end
         p:writeBool(true)
-        for i = 1, 80 do p:popAmf() end
+        for i = 1, 63 do p:popAmf() end
         local t, depth = p:getPkgData(), 0
         while type(t) == "table" do depth = depth + 1; t = t[1] end
-        assert(depth == 64, depth)
+        assert(depth == 64 and t == true, depth)
     )");
+}
+
+// Scripts cannot nest arrays deeper than the decoder reads: the 64th level below the root is
+// refused with an error, nothing is opened, and what was written still encodes and decodes whole.
+TEST_F(PacketLua, PushAmfArrayRefusesNestingTheDecoderWouldNotRead)
+{
+    DataCacheWrapper* r = received("09 03 01 09 03 01 09 03 01 03");  // three levels
+    ASSERT_TRUE(zw_push_packet(L, r));
+    r->release();
+    lua_setglobal(L, "r");
+    expectRuns(R"(
+        local refusal = "array nesting is too deep, when call cpp func `pObj->PushAmfArray` from lua code."
+        local p = pkg_interface.DataCacheWrapper.create()
+        p:beginWrite(3)
+        for i = 1, 63 do p:PushAmfArray() end
+        local ok, err = pcall(p.PushAmfArray, p)
+        assert(not ok and err == refusal, tostring(err))
+        p:writeBool(true)
+        for i = 1, 63 do p:popAmf() end
+        p:endWrite()
+        written = p
+
+        -- a script that keeps nesting stops at the limit instead of building a million levels
+        local runaway = pkg_interface.DataCacheWrapper.create()
+        runaway:beginWrite(4)
+        ok, err = pcall(function() for i = 1, 1000000 do runaway:PushAmfArray() end end)
+        assert(not ok and err == refusal, tostring(err))
+        runaway:endWrite()
+        runaway = nil
+        collectgarbage()
+
+        -- entries walked into a received body count as levels too
+        r:readAmf(0)
+        r:readAmf(0)
+        for i = 1, 61 do r:PushAmfArray() end
+        ok, err = pcall(r.PushAmfArray, r)
+        assert(not ok and err == refusal, tostring(err))
+    )");
+    lua_getglobal(L, "written");
+    DataCacheWrapper* p = zw_to_packet(L, -1);
+    ASSERT_NE(nullptr, p);
+    amf_value* tree = amf_read(p->bytes().data() + 12, p->bytes().size() - 12, nullptr);
+    ASSERT_NE(nullptr, tree);
+    const amf_value* v = tree;
+    for (int level = 0; level < 63; ++level) v = amf_get(v, 0);
+    EXPECT_EQ(AMF_TRUE, amf_type(amf_get(v, 0)));
+    amf_free(tree);
+    lua_pop(L, 1);
 }
 
 TEST_F(PacketLua, RoundTripWritePkgGetPkgData)

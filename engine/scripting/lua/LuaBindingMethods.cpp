@@ -89,6 +89,40 @@ void definePlainClass(lua_State* L, const char* name, const char* luaType, const
     g_typeCast[name] = luaType;
 }
 
+void detachPlainObject(lua_State* L, void* object, const char* luaType)
+{
+    if (object == nullptr) {
+        return;
+    }
+    int top = lua_gettop(L);
+    // tolua++ keeps the userdata of each pointer in a weak table, "tolua_ubox", of the class's
+    // metatable (or of the registry).
+    luaL_getmetatable(L, luaType);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+    } else {
+        lua_pushnil(L);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        if (lua_isuserdata(L, -1)) {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        }
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, top);
+}
+
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods)
 {
     tolua_beginmodule(L, name);

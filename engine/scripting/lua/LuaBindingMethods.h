@@ -226,7 +226,13 @@ template <class R>
 int pushResult(lua_State* L, R&& value)
 {
     using D = std::decay_t<R>;
-    if constexpr (std::is_pointer<D>::value) {
+    if constexpr (std::is_same<D, const char*>::value || std::is_same<D, char*>::value) {
+        if (value == nullptr) {
+            lua_pushnil(L);
+        } else {
+            lua_pushstring(L, value);
+        }
+    } else if constexpr (std::is_pointer<D>::value) {
         using T = std::remove_cv_t<std::remove_pointer_t<D>>;
         static_assert(std::is_base_of<cocos2d::Ref, T>::value, "only engine objects are returned by pointer");
         object_to_luaval<T>(L, luaNameOf<T>(), const_cast<T*>(value));
@@ -451,6 +457,10 @@ void defineClass(lua_State* L, const char* name, const char* luaType, const char
 // A class that is no engine object (cc.FileUtils, cc.SimpleAudioEngine...): no type mapping.
 void definePlainClass(lua_State* L, const char* name, const char* luaType, const char* base,
                       std::initializer_list<Method> methods);
+
+// Cuts every script value of a plain (not reference-counted) object loose before the object goes
+// away: its methods then raise "invalid 'cobj'" instead of touching freed memory.
+void detachPlainObject(lua_State* L, void* object, const char* luaType);
 
 // Adds methods to an already registered class of the current module ("Node" in "cc").
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods);

@@ -7,6 +7,7 @@
 #include "LuaBindingSupport.h"
 #include "lua_cocos2dx_manual.h"
 #include "lua_cocos2dx_studio.h"
+#include "lua_cocos2dx_ui.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
 
@@ -70,30 +71,6 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     return 1;
 }
 
-namespace {
-
-// Class tables of engine classes that scripts receive before their methods are bound here: later
-// bindings add methods with lua_binding_reopen_class and map their native type with
-// lua_binding_map_type. {name, Lua type, Lua base}.
-struct ClassSkeleton {
-    const char* name;
-    const char* type;
-    const char* base;
-};
-
-void registerSkeletons(lua_State* L, const char* module, std::initializer_list<ClassSkeleton> classes)
-{
-    tolua_module(L, module, 0);
-    tolua_beginmodule(L, module);
-    for (const ClassSkeleton& c : classes) {
-        tolua_usertype(L, c.type);
-        tolua_cclass(L, c.name, c.type, c.base, nullptr);
-        g_typeCast[c.name] = c.type;
-    }
-    tolua_endmodule(L);
-}
-
-} // namespace
 
 int register_all_cocos2dx(lua_State* L)
 {
@@ -117,20 +94,15 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_UserDefault(L);
     lua_register_cocos2dx_Actions(L);
     lua_register_cocos2dx_Effects(L);
+    lua_register_cocos2dx_Events(L);
+    lua_register_cocos2dx_Textures(L);
+    lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_Constants(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);
-    registerSkeletons(L, "ccui", {
-        {"Widget", "ccui.Widget", "cc.ProtectedNode"},
-        {"Layout", "ccui.Layout", "ccui.Widget"},
-        {"ScrollView", "ccui.ScrollView", "ccui.Layout"},
-        {"Button", "ccui.Button", "ccui.Widget"},
-        {"CheckBox", "ccui.CheckBox", "ccui.Widget"},
-        {"RichText", "ccui.RichText", "ccui.Widget"},
-        {"RichElement", "ccui.RichElement", "cc.Ref"},
-        {"RichElementText", "ccui.RichElementText", "ccui.RichElement"},
-    });
+    register_all_cocos2dx_ui(L);
+    register_all_cocos2dx_ui_manual(L);
     tolua_endmodule(L);
     return 1;
 }

@@ -1,0 +1,184 @@
+// The ccui module as scripts use it: classes, enumerations, listeners that call script functions
+// with the sender, and argument errors.
+#include "../lua/lua_fixture.h"
+#include "../render/render_fixture.h"
+#include "ui/CocosGUI.h"
+
+using namespace cocos2d;
+
+namespace {
+class UiLuaTest : public LuaTest {
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        Director::destroyInstance();
+        auto* director = Director::getInstance();
+        director->setOpenGLView(GLView::createNull("test", Size(960, 640)));
+        director->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
+        director->setTextureCache(TextureCache::getInstance());
+        FileUtils::setResourceRoot(dir.path());
+        fixture::solidPng(dir, "red.png", 100, 40, {220, 40, 40, 255});
+        fixture::solidPng(dir, "box.png", 30, 30, {240, 240, 240, 255});
+        director->runWithScene(Scene::create());
+        frame();
+        frame();
+        eval("scene = cc.Director:getInstance():getRunningScene()");
+    }
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        TextureCache::getInstance()->removeAllTextures();
+        LuaTest::TearDown();
+    }
+    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+    void touch(int kind, float x, float y)
+    {
+        intptr_t id = 1;
+        float vy = 640 - y;
+        auto* v = Director::getInstance()->getOpenGLView();
+        if (kind == 0) v->handleTouchesBegin(1, &id, &x, &vy);
+        else if (kind == 1) v->handleTouchesMove(1, &id, &x, &vy);
+        else v->handleTouchesEnd(1, &id, &x, &vy);
+    }
+    void tap(float x, float y)
+    {
+        touch(0, x, y);
+        touch(2, x, y);
+    }
+
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(UiLuaTest, ClassesAndEnumerationsAreThere)
+{
+    EXPECT_EQ("true", eval(R"(
+        local types = {
+            tolua.type(ccui.Widget:create()), tolua.type(ccui.Layout:create()), tolua.type(ccui.Button:create()),
+            tolua.type(ccui.CheckBox:create()), tolua.type(ccui.ImageView:create()), tolua.type(ccui.Text:create()),
+            tolua.type(ccui.ScrollView:create()), tolua.type(ccui.RichText:create()),
+            tolua.type(ccui.RichElementText:create(1, cc.c3b(255, 0, 0), 255, "a", "Arial", 20)),
+            tolua.type(ccui.RichElementImage:create(1, cc.c3b(255, 0, 0), 255, "red.png")),
+            tolua.type(ccui.RichElementCustomNode:create(1, cc.c3b(255, 0, 0), 255, cc.Node:create())),
+            tolua.type(ccui.LinearLayoutParameter:create()),
+        }
+        return table.concat(types, ",") == "ccui.Widget,ccui.Layout,ccui.Button,ccui.CheckBox,ccui.ImageView," ..
+            "ccui.Text,ccui.ScrollView,ccui.RichText,ccui.RichElementText,ccui.RichElementImage," ..
+            "ccui.RichElementCustomNode,ccui.LinearLayoutParameter"
+    )"));
+    EXPECT_EQ("true", eval(R"(
+        return ccui.TouchEventType.ended == 2 and ccui.TouchEventType.canceled == 3
+            and ccui.ScrollViewDir.vertical == 1 and ccui.ScrollViewDir.both == 3
+            and ccui.ScrollviewEventType.scrolling == 4 and ccui.ScrollviewEventType.bounceRight == 8
+            and ccui.CheckBoxEventType.unselected == 1 and ccui.TextureResType.plistType == 1
+            and ccui.LayoutBackGroundColorType.solid == 1 and ccui.LayoutType.VERTICAL == 1
+            and ccui.BrightStyle.highlight == 1 and ccui.SizeType.percent == 1
+            and ccui.LinearGravity.centerHorizontal == 6
+    )"));
+    // Widgets are nodes: the cc.Node methods work on them.
+    EXPECT_EQ("true", eval(R"(
+        local b = ccui.Button:create("red.png")
+        b:setPosition(10, 20)
+        local s = b:getContentSize()
+        return s.width == 100 and s.height == 40 and b:getPositionX() == 10 and b:isTouchEnabled()
+            and b:getDescription() == "Button"
+    )"));
+}
+
+TEST_F(UiLuaTest, ButtonListenersGetTheSenderAndTheEventType)
+{
+    eval(R"(
+        seen = {}
+        button = ccui.Button:create("red.png")
+        button:setPosition(200, 200)
+        button:setName("ok")
+        scene:addChild(button)
+        button:addTouchEventListener(function(sender, eventType)
+            seen[#seen + 1] = tolua.type(sender) .. ":" .. sender:getName() .. ":" .. eventType
+        end)
+        button:addClickEventListener(function(sender) seen[#seen + 1] = "click:" .. tostring(sender == button) end)
+    )");
+    tap(200, 200);
+    EXPECT_EQ("ccui.Button:ok:0,ccui.Button:ok:2,click:true", eval("return table.concat(seen, ',')"));
+    // A new listener replaces the old one.
+    eval("seen = {} button:addClickEventListener(function() seen[#seen + 1] = 'again' end)");
+    tap(200, 200);
+    EXPECT_EQ("ccui.Button:ok:0,ccui.Button:ok:2,again", eval("return table.concat(seen, ',')"));
+    // Removing the button in its own listener is safe.
+    eval("button:addClickEventListener(function(sender) sender:removeFromParent() end)");
+    tap(200, 200);
+    frame();
+    EXPECT_EQ("0", eval("return scene:getChildrenCount()"));
+}
+
+TEST_F(UiLuaTest, ScrollViewAndCheckBoxReportTheirEvents)
+{
+    eval(R"(
+        events = {}
+        sv = ccui.ScrollView:create()
+        sv:setDirection(ccui.ScrollViewDir.vertical)
+        sv:setContentSize(cc.size(300, 200))
+        sv:setInnerContainerSize(cc.size(300, 600))
+        sv:addEventListener(function(sender, e) events[e] = (events[e] or 0) + 1 end)
+        scene:addChild(sv)
+        local box = ccui.CheckBox:create("box.png", "box.png", "box.png", "box.png", "box.png")
+        box:setPosition(150, 550)
+        sv:addChild(box)
+        box:addEventListener(function(sender, e) checked = e end)
+    )");
+    EXPECT_EQ("-400", eval("return sv:getInnerContainer():getPositionY()"));
+    tap(150, 150);  // the box is at (150, 150) on screen
+    EXPECT_EQ("0", eval("return checked"));
+    EXPECT_EQ("1", eval("return sv:getChildrenCount()"));
+    eval("sv:scrollToBottom(0.2, false)");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ("true", eval("return sv:getInnerContainer():getPositionY() == 0 "
+                           "and events[ccui.ScrollviewEventType.scrolling] > 0"));
+}
+
+TEST_F(UiLuaTest, LayoutsTextsRichTextAndHelper)
+{
+    EXPECT_EQ("true", eval(R"(
+        local root = ccui.Layout:create()
+        root:setContentSize(cc.size(200, 100))
+        root:setBackGroundColorType(ccui.LayoutBackGroundColorType.solid)
+        root:setBackGroundColor(cc.c3b(10, 20, 30))
+        root:setLayoutType(ccui.LayoutType.VERTICAL)
+        local text = ccui.Text:create("hello", "Arial", 20)
+        text:setName("label")
+        local p = ccui.LinearLayoutParameter:create()
+        p:setGravity(ccui.LinearGravity.right)
+        p:setMargin({left = 0, top = 5, right = 0, bottom = 0})
+        text:setLayoutParameter(p)
+        root:addChild(text)
+        root:forceDoLayout()
+        local found = ccui.Helper:seekWidgetByName(root, "label")
+        local rich = ccui.RichText:create()
+        rich:pushBackElement(ccui.RichElementText:create(1, cc.c3b(255, 255, 255), 255, "abc", "Arial", 20))
+        rich:pushBackElement(ccui.RichElementImage:create(2, cc.c3b(255, 255, 255), 255, "box.png"))
+        rich:formatText()
+        local c = root:getBackGroundColor()
+        return found == text and text:getString() == "hello" and text:getFontSize() == 20
+            and c.r == 10 and c.b == 30 and root:getLayoutParameter() == nil
+            and text:getLayoutParameter():getMargin().top == 5
+            and math.abs(text:getTopBoundary() - 95) < 0.01
+            and math.abs(text:getRightBoundary() - 200) < 0.01
+            and rich:getContentSize().width > 30 and ccui.Helper:seekWidgetByTag(root, 77) == nil
+    )"));
+}
+
+TEST_F(UiLuaTest, WrongArgumentsRaiseErrorsNamingTheMethod)
+{
+    for (const char* call : {
+             "ccui.Button:create(1, 2, 3, 4, 5, 6)",
+             "ccui.Button:create('red.png'):addTouchEventListener(5)",
+             "ccui.ScrollView:create():setInnerContainerSize('big')",
+             "ccui.Widget.setEnabled(cc.Node:create(), true)",
+             "ccui.Layout:create():getLayoutParameter():getMargin()",
+         }) {
+        EXPECT_EQ("false", eval(std::string("return (pcall(function() ") + call + " end))")) << call;
+    }
+    EXPECT_EQ("true", eval("local ok, err = pcall(function() ccui.Button:create():setTitleText(7, 8) end) "
+                           "return not ok and tostring(err):find('setTitleText') ~= nil"));
+}
