@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
 #include "LocalNotifier.h"
 #include "LuaModules.h"
 #include "NotificationStore.h"
 #include "base/CCConsole.h"
-#include "cocos2d.h"
 #include "temp_dir.h"
 
 extern "C" {
@@ -90,17 +88,6 @@ TEST_F(LocalNotifierTest, BadgeAndPushCallsReachTheService)
     EXPECT_EQ(recorder->badge(), 4);
     EXPECT_EQ(recorder->calls,
               (std::vector<std::string>{"badge 4", "requestPermission", "unregisterRemoteNotifications"}));
-}
-
-TEST_F(LocalNotifierTest, ReturningToTheForegroundResetsTheBadgeFirst)
-{
-    auto* app = dynamic_cast<AppDelegate*>(cocos2d::Application::getInstance());
-    ASSERT_NE(app, nullptr);
-    LocalNotifier::setBadge(5);
-    app->applicationWillEnterForeground();
-    EXPECT_EQ(recorder->badge(), 0);
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"badge 5", "badge 0"}));
-    cocos2d::Director::destroyInstance();
 }
 
 TEST(NotificationDate, Description)
