@@ -1,4 +1,6 @@
 #include "platform/CCPlistValue.h"
+
+#include <cstring>
 #include <plist/plist.h>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +73,17 @@ Value convert(plist_t node, int depth)
     case PLIST_STRING:
     case PLIST_KEY:
     {
-        char* s = nullptr;
         if (plist_get_node_type(node) == PLIST_STRING)
-            plist_get_string_val(node, &s);
-        else
-            plist_get_key_val(node, &s);
+        {
+            // Read in place: a string holding a zero byte (a binary list may carry one) would
+            // stop the process inside plist_get_string_val's consistency check. The text ends
+            // at its first zero byte, as a C string would.
+            uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            return Value(s ? std::string(s, strnlen(s, static_cast<size_t>(length))) : std::string());
+        }
+        char* s = nullptr;
+        plist_get_key_val(node, &s);
         Value v(s ? s : "");
         free(s);
         return v;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "base/CCData.h"
 #include "base/CCValue.h"
+#include "platform/CCPlistValue.h"
 
 using namespace cocos2d;
 
@@ -137,4 +138,25 @@ TEST(Value, ContainersCopyDeeplyAndSurviveSelfReference)
     Value moved(std::move(root));
     EXPECT_TRUE(root.isNull());
     EXPECT_EQ(moved.asValueMap().size(), 2u);
+}
+
+TEST(PlistValue, ZeroBytesInsideTextsDoNotStopTheProcess)
+{
+    // A sprite sheet's list with raw zero bytes inside a string: libplist's own accessor would
+    // stop the process on it.
+    auto list = [](const std::string& key, const std::string& text) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + key +
+               "</key><string>" + text + "</string><key>plain</key><string>ok</string></dict></plist>";
+    };
+    const std::string xml = list("name", std::string("e.pn\0\0\0g", 8));
+    cocos2d::Value value;
+    ASSERT_TRUE(cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), value));
+    ASSERT_EQ(cocos2d::Value::Type::MAP, value.getType());
+    const cocos2d::ValueMap& map = value.asValueMap();
+    ASSERT_TRUE(map.count("name"));
+    EXPECT_EQ("e.pn", map.at("name").asString()); // the text ends at its first zero byte
+    EXPECT_EQ("ok", map.at("plain").asString());
+    // The same in a key: read or refused, never a stop.
+    const std::string badKey = list(std::string("k\0\0x", 4), "v");
+    cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(badKey.data()), badKey.size(), value);
 }

@@ -23,7 +23,9 @@ TEST_F(LuaSweepTest, EveryBoundFunctionSurvivesWrongCalls)
             ["GLProgramCache.destroyInstance"] = true, ["TextureCache.removeAllTextures"] = true,
             -- A script's own reference counting is its own: releasing what it did not retain frees
             -- an object the engine still holds, in any version of the engine.
-            ["Ref.release"] = true, ["Ref.autorelease"] = true,
+            ["Ref.release"] = true, ["Ref.autorelease"] = true, ["Ref.retain"] = true,
+            -- A node made its own user object holds itself for good (a leak, not a fault to catch).
+            ["Node.setUserObject"] = true,
         }
         local skipClass = {FileUtils = true, UserDefault = true}
         local dead = cc.Node:create()

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cocos2d.h"
+#include "platform/CCPlistValue.h"
 
 using namespace cocos2d;
 

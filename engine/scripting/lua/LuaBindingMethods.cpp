@@ -23,6 +23,43 @@ const char* luaKindOf(lua_State* L, int idx)
     return lua_typename(L, lua_type(L, idx));
 }
 
+namespace {
+// Registry key of the table metatable -> whether its class derives from cc.Ref.
+char kEngineClassCache;
+} // namespace
+
+bool isEngineObject(lua_State* L, int idx)
+{
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) {
+        return false;
+    }
+    idx = idx > 0 ? idx : lua_gettop(L) + idx; // the metatable was pushed above it
+    lua_pushlightuserdata(L, &kEngineClassCache);
+    lua_rawget(L, LUA_REGISTRYINDEX); /* mt cache */
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &kEngineClassCache);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -2); /* mt cache known */
+    if (lua_isboolean(L, -1)) {
+        bool known = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 3);
+        return known;
+    }
+    lua_pop(L, 1);
+    tolua_Error err;
+    bool engineObject = tolua_isusertype(L, idx, "cc.Ref", 0, &err) != 0;
+    lua_pushvalue(L, -2);
+    lua_pushboolean(L, engineObject);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    return engineObject;
+}
+
 void raiseArgCount(lua_State* L, int argc, const std::string& expected)
 {
     luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s", boundName(L), argc, expected.c_str());

@@ -58,16 +58,20 @@ const char* luaNameOf()
 
 // ---- self
 
+// Whether the value at idx is the userdata of an engine object (a bound class deriving from cc.Ref),
+// alive or destroyed. The answer per metatable is kept in the state, so the check costs two table
+// reads after the first time.
+bool isEngineObject(lua_State* L, int idx);
+
 // The object at slot 1 when it is an engine object of class T that is still alive; raises otherwise.
 template <class T>
 T* selfOf(lua_State* L)
 {
     if constexpr (std::is_base_of<cocos2d::Ref, T>::value) {
-        tolua_Error err;
-        if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
+        if (!isEngineObject(L, 1)) {
             raiseSelfError(L, luaNameOf<T>());
         }
-        auto* object = static_cast<cocos2d::Ref*>(tolua_tousertype(L, 1, nullptr));
+        auto* object = *static_cast<cocos2d::Ref**>(lua_touserdata(L, 1));
         if (object == nullptr) {
             raiseDeadSelf(L);
         }
