@@ -95,22 +95,17 @@ bool AppDelegate::applicationDidFinishLaunching()
     return true;
 }
 
+// The engine's part of the life cycle; the shell (AppController) forwards to the SDK after these.
 void AppDelegate::applicationDidEnterBackground()
 {
-    // The window's minimise stands in for the device's "entered background".
-    thidparty_did_enter_background();
     Director::getInstance()->stopAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
-    platform::AppNotifications::post(platform::AppNotification::DidEnterBackground);
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    LocalNotifier::setBadge(0);
     Director::getInstance()->startAnimation();
     CocosDenshion::SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
-    thidparty_did_become_active();
-    platform::AppNotifications::post(platform::AppNotification::DidBecomeActive);
 }
 
 void button_sound_cb() { playClickSound("UI_click"); }

@@ -53,6 +53,28 @@ void lua_boot_set_globals(lua_State* L)
     lua_settop(L, top);
 }
 
+namespace {
+
+std::function<void(const char*, lua_State*)>& stepObserver()
+{
+    static std::function<void(const char*, lua_State*)> observer;
+    return observer;
+}
+
+template <typename Step>
+void bootStep(lua_State* L, const char* name, Step step)
+{
+    if (stepObserver()) stepObserver()(name, L);
+    step(L);
+}
+
+} // namespace
+
+void lua_boot_set_step_observer(std::function<void(const char*, lua_State*)> observer)
+{
+    stepObserver() = std::move(observer);
+}
+
 void lua_boot()
 {
     ScriptEngineManager::getInstance()->removeScriptEngine();
@@ -61,19 +83,20 @@ void lua_boot()
     LuaEngine* engine = LuaEngine::getInstance();
     lua_State* L = engine->getLuaStack()->getLuaState();
 
-    zw_register_pkg_interface(L);
-    ScriptEngineManager::getInstance()->setScriptEngine(engine);
-    battlefield_register_script(L);
-    socket_register_script(L);
-    MathBit_register_script(L);
-    playlog_register_script(L);
-    thirdparty_sdk_register(L);
-    webview_register_script(L);
-    world_filter_init(L);
-    MyNotification_register_script(L);
-    lua_register_ScrollviewAdapt_interface(L);
-    lua_register_DownloadMgr_interface(L);
-    lua_register_HttpClientGet_interface(L);
+    // The order is fixed: later modules may rely on what earlier ones registered.
+    bootStep(L, "zw_register_pkg_interface", zw_register_pkg_interface);
+    bootStep(L, "setScriptEngine", [engine](lua_State*) { ScriptEngineManager::getInstance()->setScriptEngine(engine); });
+    bootStep(L, "battlefield_register_script", battlefield_register_script);
+    bootStep(L, "socket_register_script", socket_register_script);
+    bootStep(L, "MathBit_register_script", MathBit_register_script);
+    bootStep(L, "playlog_register_script", playlog_register_script);
+    bootStep(L, "thirdparty_sdk_register", thirdparty_sdk_register);
+    bootStep(L, "webview_register_script", webview_register_script);
+    bootStep(L, "world_filter_init", world_filter_init);
+    bootStep(L, "MyNotification_register_script", MyNotification_register_script);
+    bootStep(L, "lua_register_ScrollviewAdapt_interface", lua_register_ScrollviewAdapt_interface);
+    bootStep(L, "lua_register_DownloadMgr_interface", lua_register_DownloadMgr_interface);
+    bootStep(L, "lua_register_HttpClientGet_interface", lua_register_HttpClientGet_interface);
 
     lua_boot_set_globals(L);
 

@@ -52,9 +52,10 @@ void WordTrie::add(const std::u16string& word)
 
 void WordTrie::clear()
 {
+    // Only the root's own children are in the index.
+    for (const auto& child : _root.children) _rootIndex[child.first] = nullptr;
     _root.children.clear();
     _nodes.clear();
-    std::fill(_rootIndex.begin(), _rootIndex.end(), nullptr);
 }
 
 size_t match(const std::u16string& text, size_t position, const CharSlot* root)

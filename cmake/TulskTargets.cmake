@@ -34,6 +34,8 @@ function(tulsk_add_test name)
   else()
     set(env "SDL_AUDIODRIVER=dummy")
   endif()
+  # scripts/test.sh also runs every program whole, once: no test may depend on running alone.
+  set_property(GLOBAL APPEND PROPERTY TULSK_TEST_PROGRAMS "$<TARGET_FILE:${name}>|${T_WORKING_DIRECTORY}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds, and runs every test through CTest.
+# Installs what the project needs, builds, and runs every test through CTest (each test in a
+# process of its own); then runs every test program whole, once, so that no test passes only
+# because it ran alone.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-cd "${TULSK_BUILD_DIR:-$root/build}"
+build="${TULSK_BUILD_DIR:-$root/build}"
+cd "$build"
 export SDL_AUDIODRIVER=dummy
 ctest --output-on-failure -j "$(nproc)" --no-tests=error
+bash "$root/scripts/run-test-programs.sh" "$build"

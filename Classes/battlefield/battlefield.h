@@ -33,7 +33,7 @@ void battlefield_pause(battlefield* bf, int32_t notify);
 void battlefield_resume(battlefield* bf);
 void battlefield_release(battlefield* bf);
 void battlefield_dump(battlefield* bf);
-// Number of initialised battles (process-wide).
+// Number of initialised battles of the calling thread.
 int32_t battlefield_count();
 
 // King skills

@@ -1,5 +1,5 @@
 // Buffers: timed bundles of effects on one unit. A buffer's script runs once per instance in one
-// Lua state shared by all buffers of the process; it calls addEffect for each effect it wants and
+// Lua state shared by all buffers of the battle context; it calls addEffect for each effect it wants and
 // sets the global "duration" in its own environment table.
 #include "buffer.h"
 

@@ -19,7 +19,7 @@ struct effect_type {
 struct effect {
     effect* next;
     struct buffer* buffer;
-    int32_t serial;           // process-wide
+    int32_t serial;           // counted per battle context
     int32_t p1, p2, p3, p4;
     const effect_type* type;  // NULL: an effect that does nothing
 };

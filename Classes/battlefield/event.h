@@ -1,5 +1,5 @@
-// The process-wide battle event bus. A dispatch made from inside a listener is queued and
-// delivered after the current event has reached all of its listeners.
+// The battle event bus, one per battle context (per thread). A dispatch made from inside a
+// listener is queued and delivered after the current event has reached all of its listeners.
 #pragma once
 
 #include "battle_types.h"

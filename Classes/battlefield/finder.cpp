@@ -166,6 +166,22 @@ void build_snapshot(battlefield* bf, role* p, int32_t now, nearest_snapshot* sna
 
 }  // namespace
 
+void battlefield_layout_moved(battlefield* bf, role* r, int32_t x, int32_t y) {
+    if (!bf) return;
+    for (nearest_snapshot& snap : bf->nearest) {
+        if (!snap.valid || snap.version != bf->layout_version) continue;
+        for (int i = 0; i < snap.count; ++i) {
+            if (snap.unit[i] != r) continue;
+            if (snap.x[i] != x) {
+                battlefield_layout_changed(bf);
+                return;
+            }
+            snap.y[i] = y;
+            if (!small(y)) snap.exact_only = 1;
+        }
+    }
+}
+
 role* battlefield_find_nearst_enemy(battlefield* bf, role* p, int32_t range) {
     if (!bf || !p) return nullptr;
     if ((p->force != 0 && p->force != 1) || !bf->ctx) return battlefield_find_nearst_target(bf, p, range, 1);

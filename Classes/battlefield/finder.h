@@ -19,6 +19,9 @@ role* battlefield_find_nearst_enemy(battlefield* bf, role* p, int32_t range);
 inline void battlefield_layout_changed(battlefield* bf) {
     if (bf) ++bf->layout_version;
 }
+// A unit was put at (x, y) in this tick (a melee unit stepping sideways keeps its x): snapshots
+// that hold it take the new y, or are dropped when its x changed.
+void battlefield_layout_moved(battlefield* bf, role* r, int32_t x, int32_t y);
 
 // The n best units by score; outIds gets count ids (0 for an empty entry), count capped at 64.
 void battlefield_find_target_n(battlefield* bf, role* p, int32_t range, int32_t* outIds,

@@ -27,7 +27,7 @@ int64_t decodeSignMagnitude(uint64_t bits) {
 Schema::Schema() = default;
 Schema::~Schema() {
   // Messages made by the factory must be gone before it; callers own theirs through unique_ptr
-  // and drop them before the schema (the codec's schema lives for the process).
+  // and drop them before the schema (the codec's schema lives as long as its battle context).
   factory_.reset();
   pool_.reset();
 }

@@ -39,7 +39,7 @@ bool has_free_slot(battlefield* bf) {
 }
 
 void set_cache(role* r, int32_t x, int32_t y) {
-    battlefield_layout_changed(r->battlefield);
+    battlefield_layout_moved(r->battlefield, r, x, y);
     r->cache_tick = scheduler_tick();
     r->cache_x = x;
     r->cache_y = y;
@@ -267,10 +267,6 @@ int32_t role_distance_x(role* a, role* b) {
 
 int32_t role_inrange(role* a, role* b, int32_t range) { return role_distance_x(a, b) <= range ? 1 : 0; }
 
-int64_t role_get_health(role* r) {
-    if (r->hp <= 0) return 0;
-    return r->hp < r->hpMax ? r->hp : r->hpMax;
-}
 
 int64_t role_get_health_max(role* r) { return r->hpMax <= 0 ? 0 : r->hpMax; }
 int32_t role_get_attack(role* r) { return r->attack < 0 ? 0 : r->attack; }

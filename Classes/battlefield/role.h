@@ -25,7 +25,10 @@ inline void role_position_at(role* r, int32_t now, int32_t* outX, int32_t* outY)
 float role_distance(role* a, role* b);
 int32_t role_distance_x(role* a, role* b);
 int32_t role_inrange(role* a, role* b, int32_t range);
-int64_t role_get_health(role* r);
+inline int64_t role_get_health(role* r) {
+    if (r->hp <= 0) return 0;
+    return r->hp < r->hpMax ? r->hp : r->hpMax;
+}
 int64_t role_get_health_max(role* r);
 int32_t role_get_attack(role* r);
 int32_t role_get_defense(role* r);

@@ -48,7 +48,6 @@ void cancel_in(timer* t, void* owner) {
 
 }  // namespace
 
-int32_t scheduler_tick() { return battle_ctx()->tick; }
 
 int32_t scheduler_to_tick(float seconds) {
     volatile float q = seconds / BATTLE_TICK_SECONDS;

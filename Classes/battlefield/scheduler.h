@@ -1,22 +1,24 @@
-// The process-wide timer scheduler. Time advances in ticks of BATTLE_TICK_SECONDS; within one
-// tick every repeat timer runs (insertion order), then the due one-shot timers (by due tick,
-// ties first-in-first-out). This order is part of the battle rules.
+// The timer scheduler, one per battle context (per thread). Time advances in ticks of
+// BATTLE_TICK_SECONDS; within one tick every repeat timer runs (insertion order), then the due
+// one-shot timers (by due tick, ties first-in-first-out). This order is part of the battle rules.
 #pragma once
 
 #include "battle_types.h"
+#include "context.h"
 
 typedef void (*scheduler_callback)(void* user);
 
 struct timer {
     timer* next;
-    int32_t serial;   // process-wide, for trace lines
+    int32_t serial;   // counted per battle context, for trace lines
     int32_t due;      // one-shot: runs in tick due + 1; repeat: 1; negative: cancelled
     scheduler_callback callback;
     void* user;
     void* owner;      // for scheduler_remove; may be empty (never matches)
 };
 
-int32_t scheduler_tick();
+// The tick counter of the calling thread's battles (inline: read on every position and cooldown).
+inline int32_t scheduler_tick() { return battle_ctx()->tick; }
 int32_t scheduler_to_tick(float seconds);
 // The tick that lies the given number of ticks from now, held at the ends of int32.
 int32_t scheduler_tick_after(int32_t ticks);

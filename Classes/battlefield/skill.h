@@ -17,7 +17,7 @@ struct script_host {
 };
 
 struct skill {
-    int32_t serial;           // process-wide, 1 first
+    int32_t serial;           // counted per battle context, 1 first
     int32_t id;               // script number
     int32_t record;           // skill damage record slot, -1 none
     int32_t flags;            // SKILL_FLAG_*

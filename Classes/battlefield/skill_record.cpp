@@ -1,4 +1,4 @@
-// The 64 process-wide skill damage records: a named skill cast and its bullets add up their
+// The 64 skill damage records of the battle context: a named skill cast and its bullets add up their
 // damage and healing in one slot, which the presentation shows while any of them is in progress.
 #include "skill_record.h"
 

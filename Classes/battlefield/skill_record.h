@@ -1,4 +1,4 @@
-// The 64 process-wide skill damage records.
+// The 64 skill damage records of the battle context.
 #pragma once
 
 #include "battle_types.h"

@@ -1,7 +1,7 @@
 // Animation timing: for each action of a unit's armature, the frame that carries the blow (the
 // last event frame) and the length of the animation (the largest frame number), read once per
-// bone from the armature export (its binary twin first, else the JSON text) and kept for the
-// process. Actions the files do not describe keep 20 and 40.
+// bone from the armature export (its binary twin first, else the JSON text) and kept in the
+// battle context. Actions the files do not describe keep 20 and 40.
 #include "timing.h"
 
 #include <cstdio>

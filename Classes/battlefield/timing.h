@@ -1,5 +1,5 @@
 // Animation timing of units: trigger and total frames per bone and action, read from the
-// units' armature files and cached for the process.
+// units' armature files and cached in the battle context.
 #pragma once
 
 #include "battle_types.h"

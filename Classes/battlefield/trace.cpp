@@ -17,8 +17,22 @@ void write_line(battle_context* c, const char* format, va_list args) {
         if (n < 0 || static_cast<size_t>(n) >= sizeof path) return;
         c->trace_file = std::fopen(path, "wb");
         if (!c->trace_file) return;
+        std::setvbuf(c->trace_file, nullptr, _IOFBF, 1 << 16);
     }
-    std::fprintf(c->trace_file, "%5d: ", c->tick);
+    // One formatted line, one write: the trace is written for every draw and most decisions.
+    char line[512];
+    int head = std::snprintf(line, sizeof line, "%5d: ", c->tick);
+    va_list copy;
+    va_copy(copy, args);
+    int body = std::vsnprintf(line + head, sizeof line - head, format, copy);
+    va_end(copy);
+    if (body >= 0 && static_cast<size_t>(head + body) + 1 < sizeof line) {
+        line[head + body] = '\n';
+        fwrite_unlocked(line, 1, static_cast<size_t>(head + body) + 1, c->trace_file);
+        return;
+    }
+    // A longer line (a script's message): the prefix, then the text formatted in full.
+    std::fwrite(line, 1, static_cast<size_t>(head), c->trace_file);
     std::vfprintf(c->trace_file, format, args);
     std::fputc('\n', c->trace_file);
 }

@@ -91,7 +91,7 @@ void ZWNetSocketWrapperImp::update(float)
         uint8_t chunk[kReadChunk];
         const ssize_t n = recv(_fd, chunk, sizeof chunk, 0);
         if (n > 0)
-            _recvBuffer.insert(_recvBuffer.end(), chunk, chunk + n);
+            appendReceived(chunk, size_t(n));
         else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
             serverClosed();
     }
@@ -102,6 +102,11 @@ void ZWNetSocketWrapperImp::update(float)
     }
     // 5. One packet to the scripts.
     dispatchPackage();
+}
+
+void ZWNetSocketWrapperImp::appendReceived(const uint8_t* bytes, size_t count)
+{
+    _recvBuffer.insert(_recvBuffer.end(), bytes, bytes + count);
 }
 
 void ZWNetSocketWrapperImp::setServer(const std::string& host, int port)

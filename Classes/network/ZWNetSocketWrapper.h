@@ -28,6 +28,8 @@ public:
     void startConnect();
     // Frames and handles one complete packet from the receive buffer; false when there was none.
     bool dispatchPackage();
+    // Bytes read from the socket join the receive buffer (the receive step; fuzzing feeds it too).
+    void appendReceived(const uint8_t* bytes, size_t count);
 
     // The "重连" choice of the connection-lost dialog.
     void reconnect();

@@ -10,10 +10,8 @@
 
 #include "AppNotifications.h"
 #include "base/CCConsole.h"
-#include "rapidjson/document.h"
-#include "rapidjson/stringbuffer.h"
-#include "rapidjson/writer.h"
 #include "tracker/Brelvane.h"
+#include "tracker/LoggedUsers.h"
 #include "tracker/SerialQueue.h"
 #include "tracker/TrackerDefaults.h"
 
@@ -66,32 +64,6 @@ ReportedFacts reportedFacts(const platform::DeviceFacts& device)
     return f;
 }
 
-std::map<std::string, std::string> parseLoggedUsers(const std::optional<std::string>& stored)
-{
-    std::map<std::string, std::string> users;
-    if (!stored) return users;
-    rapidjson::Document doc;
-    doc.Parse(stored->c_str(), stored->size());
-    if (doc.HasParseError() || !doc.IsObject()) return users;
-    for (const auto& member : doc.GetObject()) {
-        if (member.value.IsString()) users[member.name.GetString()] = member.value.GetString();
-    }
-    return users;
-}
-
-std::string loggedUsersJson(const std::map<std::string, std::string>& users)
-{
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& user : users) {
-        writer.String(user.first.c_str(), static_cast<rapidjson::SizeType>(user.first.size()));
-        writer.String(user.second.c_str(), static_cast<rapidjson::SizeType>(user.second.size()));
-    }
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 } // namespace
 
 struct BrelvaneGameTracker::State {
@@ -112,7 +84,7 @@ struct BrelvaneGameTracker::State {
 
     // Owned by the queue's operations (the start writes them before the first is queued).
     ReportedFacts facts;
-    std::map<std::string, std::string> loggedUsers;
+    LoggedUsers loggedUsers;
     std::map<std::string, double> missions;
     std::optional<long long> lastLevel;
     std::optional<double> lastLevelTime;
@@ -181,12 +153,16 @@ struct BrelvaneGameTracker::State {
         if (Brelvane* d = device.load()) d->event("play_game", record);
     }
 
-    size_t pendingSends() const
+    // Waits up to the given seconds for both transports to have sent everything; true when
+    // they have.
+    bool waitForSends(double seconds) const
     {
-        size_t n = 0;
-        if (Brelvane* u = user.load()) n += u->getOperationCount();
-        if (Brelvane* d = device.load()) n += d->getOperationCount();
-        return n;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (Brelvane* t : {user.load(), device.load()}) {
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            if (t && !t->waitUntilSent(left > 0 ? left : 0)) return false;
+        }
+        return true;
     }
 };
 
@@ -265,7 +241,7 @@ void setUserOperation(BrelvaneGameTracker::State& s, const std::string& userId, 
     if (s.loggedUsers.count(userId) == 0 && s.loggedUsers.size() < kMaxLoggedUsers) {
         s.loggedUsers[userId] = "1";
         if (s.env.defaults) {
-            s.env.defaults->set(kLoggedUsersKey, loggedUsersJson(s.loggedUsers));
+            s.env.defaults->set(kLoggedUsersKey, tracker_logged_users_json(s.loggedUsers));
             s.env.defaults->synchronize();
         }
         d->setProperties(Properties{{"user_count", static_cast<long long>(s.loggedUsers.size())}});
@@ -330,7 +306,7 @@ void BrelvaneGameTracker::onStart(const std::string& appId, const std::string& c
     s->deviceOwner = s->makeTransport(kDeviceCategory);
     s->device.store(s->deviceOwner.get());
     s->instance.reset(new BrelvaneGameTracker(s.get()));
-    if (s->env.defaults) s->loggedUsers = parseLoggedUsers(s->env.defaults->get(kLoggedUsersKey));
+    if (s->env.defaults) s->loggedUsers = tracker_parse_logged_users(s->env.defaults->get(kLoggedUsersKey));
 
     BrelvaneGameTracker* observer = s->instance.get();
     s->observers.push_back(AppNotifications::addObserver(AppNotification::DidEnterBackground,
@@ -509,11 +485,10 @@ void BrelvaneGameTracker::willTerminate()
             const long long playTime = wholeSeconds(end - *s.sessionStart);
             if (playTime >= 0) {
                 s.sendPlayGame(playTime);
+                // Up to four rounds of half a second for the last sends; a round ends early
+                // once both transports are empty.
                 bool sent = false;
-                for (int i = 0; i < kExitWaits && !sent; ++i) {
-                    s.env.sleep(kExitWaitSeconds);
-                    sent = s.pendingSends() == 0;
-                }
+                for (int i = 0; i < kExitWaits && !sent; ++i) sent = s.waitForSends(kExitWaitSeconds);
                 s.log(sent ? "BrelvaneGameTracker: All data sended before terminated."
                            : "BrelvaneGameTracker: Some data didn't send.");
             }

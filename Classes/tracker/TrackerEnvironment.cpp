@@ -1,7 +1,6 @@
 #include "tracker/TrackerEnvironment.h"
 
 #include <chrono>
-#include <thread>
 
 #include "base/CCConsole.h"
 #include "base/CCUserDefault.h"
@@ -17,7 +16,6 @@ TrackerEnvironment TrackerEnvironment::standard()
         using namespace std::chrono;
         return duration<double>(system_clock::now().time_since_epoch()).count();
     };
-    env.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     env.log = [](const std::string& text) { cocos2d::log("%s", text.c_str()); };
     env.defaults = std::make_shared<EngineTrackerDefaults>();
     env.poster = std::make_shared<CurlRecordPoster>();

@@ -1,5 +1,6 @@
 #include "base/CCUserDefault.h"
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,51 +114,84 @@ std::string unescape(const std::string& text)
     return out;
 }
 
-// Reads the <key>value</key> children of the root element. A damaged file yields the entries
-// before the damage.
-void parseDocument(const std::string& doc, std::map<std::string, std::string>& values)
+// The element name at the start of a tag's text (up to white space or "/").
+std::string elementName(const std::string& tag)
+{
+    size_t n = 0;
+    while (n < tag.size() && !isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/')
+        ++n;
+    return tag.substr(0, n);
+}
+
+// Reads the <key>value</key> children of the root element. What cannot be read (an element with
+// attributes or an invalid name, a stray or missing closing tag, a cut-off end) is skipped and
+// the reading goes on after it; the answer is false when anything was skipped.
+bool parseDocument(const std::string& doc, std::map<std::string, std::string>& values)
 {
     const std::string open = std::string("<") + kRoot;
+    const std::string rootClose = std::string("</") + kRoot;
     size_t pos = doc.find(open);
     if (pos == std::string::npos)
-        return;
+        return doc.find_first_not_of(" \t\r\n") == std::string::npos;
     pos = doc.find('>', pos);
-    if (pos == std::string::npos || doc[pos - 1] == '/')
-        return;
+    if (pos == std::string::npos)
+        return false;
+    if (doc[pos - 1] == '/')
+        return true;
     ++pos;
+    bool complete = true;
     for (;;)
     {
         const size_t lt = doc.find('<', pos);
-        if (lt == std::string::npos || lt + 1 >= doc.size() || doc[lt + 1] == '/')
-            return; // end of the root (or of the data)
+        if (lt == std::string::npos)
+            return false; // the root never closes
+        if (doc.compare(lt, rootClose.size(), rootClose) == 0)
+            return complete;
         if (doc.compare(lt, 4, "<!--") == 0)
         {
             const size_t end = doc.find("-->", lt);
             if (end == std::string::npos)
-                return;
+                return false;
             pos = end + 3;
             continue;
         }
         const size_t gt = doc.find('>', lt);
         if (gt == std::string::npos)
-            return;
-        std::string name = doc.substr(lt + 1, gt - lt - 1);
-        if (!name.empty() && name.back() == '/')
-        {
+            return false;
+        const std::string tag = doc.substr(lt + 1, gt - lt - 1);
+        const bool selfClosing = !tag.empty() && tag.back() == '/';
+        std::string name = selfClosing ? tag.substr(0, tag.size() - 1) : tag;
+        while (!name.empty() && isspace(static_cast<unsigned char>(name.back())))
             name.pop_back();
-            while (!name.empty() && isspace(static_cast<unsigned char>(name.back())))
-                name.pop_back();
-            if (isValidKey(name.c_str()))
-                values[name] = std::string();
+        if (!isValidKey(name.c_str()))
+        {
+            // Not one of ours (attributes, a bad name, a stray closing tag): step over the whole
+            // element and read on.
+            complete = false;
+            const std::string element = elementName(tag);
+            pos = gt + 1;
+            if (!selfClosing && !element.empty() && tag[0] != '/' && tag[0] != '?' && tag[0] != '!')
+            {
+                const size_t end = doc.find("</" + element + ">", gt + 1);
+                if (end != std::string::npos)
+                    pos = end + element.size() + 3;
+            }
+            continue;
+        }
+        if (selfClosing)
+        {
+            values[name] = std::string();
             pos = gt + 1;
             continue;
         }
-        if (!isValidKey(name.c_str()))
-            return;
         const std::string close = "</" + name + ">";
         const size_t end = doc.find(close, gt + 1);
         if (end == std::string::npos)
-            return;
+        {
+            complete = false;
+            pos = gt + 1;
+            continue;
+        }
         std::string text = doc.substr(gt + 1, end - gt - 1);
         const size_t cdata = text.find("<![CDATA[");
         if (cdata != std::string::npos)
@@ -215,6 +249,29 @@ bool base64Decode(const std::string& text, Data& out)
     }
     out.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
     return true;
+}
+
+// Copies a file byte for byte through a temporary beside the target.
+bool keepCopy(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (!in)
+        return errno == ENOENT; // nothing to keep
+    const std::string tmp = to + ".tmp";
+    FILE* out = fopen(tmp.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[4096];
+    size_t n;
+    while (ok && (n = fread(buf, 1, sizeof(buf), in)) > 0)
+        ok = fwrite(buf, 1, n, out) == n;
+    ok = !ferror(in) && ok;
+    fclose(in);
+    if (out)
+        ok = fclose(out) == 0 && ok;
+    ok = ok && rename(tmp.c_str(), to.c_str()) == 0;
+    if (!ok)
+        remove(tmp.c_str());
+    return ok;
 }
 
 template <typename T>
@@ -283,7 +340,10 @@ void UserDefault::load()
     while ((n = fread(buf, 1, sizeof(buf), fp)) > 0)
         doc.append(buf, n);
     fclose(fp);
-    parseDocument(doc, _values);
+    _unreadableParts = !parseDocument(doc, _values);
+    if (_unreadableParts)
+        log("UserDefault: parts of %s cannot be read; the file is kept as %s.bak at the next save", path.c_str(),
+            path.c_str());
 }
 
 bool UserDefault::lookup(const char* key, std::string& value)
@@ -385,6 +445,14 @@ void UserDefault::flush()
     doc += "</";
     doc += kRoot;
     doc += ">\n";
+    // A file with parts this reader skipped is kept whole before it is first written over, so no
+    // setting it held is ever lost.
+    if (_unreadableParts && !keepCopy(path, path + ".bak"))
+    {
+        log("UserDefault: cannot keep %s as %s.bak; not written", path.c_str(), path.c_str());
+        return;
+    }
+    _unreadableParts = false;
     // Written beside the file and renamed over it: a failed write keeps the old settings.
     const std::string tmp = path + ".tmp";
     FILE* fp = fopen(tmp.c_str(), "wb");

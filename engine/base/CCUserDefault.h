@@ -52,6 +52,9 @@ private:
     std::mutex _mutex;
     std::map<std::string, std::string> _values;
     bool _dirty = false;
+    // The file read had parts that could not be read: it is kept as "UserDefault.xml.bak"
+    // before it is first written over.
+    bool _unreadableParts = false;
 
     static UserDefault* s_userDefault;
     static std::string s_filePath;

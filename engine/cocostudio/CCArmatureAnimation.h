@@ -48,6 +48,7 @@ public:
     virtual ~ArmatureAnimation();
     bool init(Armature* armature);
 
+    using ProcessBase::play;
     // durationTo and loop of -1 take the movement's own values. An unknown name plays nothing.
     virtual void play(const std::string& animationName, int durationTo = -1, int loop = -1);
     virtual void playWithIndex(int animationIndex, int durationTo = -1, int loop = -1);

@@ -651,8 +651,9 @@ void DataReaderHelper::loaderMain()
 
         Scheduler* scheduler = job->scheduler;
         {
+            // Handed over whole: the decoded data is released on the main thread only.
             std::lock_guard<std::mutex> lock(_doneMutex);
-            _doneJobs.push_back(job);
+            _doneJobs.push_back(std::move(job));
         }
         // The main thread's queue of functions survives a soft restart, so the result arrives
         // even when the scene that asked for it is gone. The function owns the job's reference

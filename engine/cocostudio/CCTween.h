@@ -17,6 +17,7 @@ public:
     virtual ~Tween();
     bool init(Bone* bone);
 
+    using ProcessBase::play;
     void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing);
     void gotoAndPlay(int frameIndex);
     void gotoAndPause(int frameIndex);

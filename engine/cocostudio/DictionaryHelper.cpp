@@ -7,7 +7,6 @@ namespace cocostudio {
 
 namespace {
 
-DictionaryHelper* s_sharedHelper = nullptr;
 
 const rapidjson::Value& nullValue()
 {
@@ -19,15 +18,13 @@ const rapidjson::Value& nullValue()
 
 DictionaryHelper* DictionaryHelper::getInstance()
 {
-    if (!s_sharedHelper) s_sharedHelper = new DictionaryHelper();
-    return s_sharedHelper;
+    // Stateless, and used by the loader thread too: one object for the process, made on first use
+    // without a race.
+    static DictionaryHelper helper;
+    return &helper;
 }
 
-void DictionaryHelper::destroyInstance()
-{
-    delete s_sharedHelper;
-    s_sharedHelper = nullptr;
-}
+void DictionaryHelper::destroyInstance() {}
 
 const rapidjson::Value& DictionaryHelper::member(const rapidjson::Value& root, const char* key)
 {

@@ -168,6 +168,38 @@ void GLViewSDL::swapBuffers()
     _display->swapBuffers();
 }
 
+namespace {
+std::function<void(AppLifeCycleEvent)>& lifeCycleHandler()
+{
+    static std::function<void(AppLifeCycleEvent)> handler;
+    return handler;
+}
+} // namespace
+
+void GLViewSDL::setLifeCycleHandler(std::function<void(AppLifeCycleEvent)> handler)
+{
+    lifeCycleHandler() = std::move(handler);
+}
+
+void GLViewSDL::dispatchLifeCycleEvent(AppLifeCycleEvent event)
+{
+    if (lifeCycleHandler()) {
+        lifeCycleHandler()(event);
+        return;
+    }
+    Application* app = Application::getInstance();
+    switch (event) {
+    case AppLifeCycleEvent::WillResignActive: Director::getInstance()->pause(); break;
+    case AppLifeCycleEvent::DidBecomeActive: Director::getInstance()->resume(); break;
+    case AppLifeCycleEvent::DidEnterBackground:
+        if (app) app->applicationDidEnterBackground();
+        break;
+    case AppLifeCycleEvent::WillEnterForeground:
+        if (app) app->applicationWillEnterForeground();
+        break;
+    }
+}
+
 void GLViewSDL::pollEvents()
 {
     if (!_display) return;
@@ -193,14 +225,10 @@ void GLViewSDL::pollEvents()
         EventKeyboard event(code, pressed);
         Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
     };
-    ev.focusLost = [] { Director::getInstance()->pause(); };
-    ev.focusGained = [] { Director::getInstance()->resume(); };
-    ev.minimized = [] {
-        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
-    };
-    ev.restored = [] {
-        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
-    };
+    ev.focusLost = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::WillResignActive); };
+    ev.focusGained = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::DidBecomeActive); };
+    ev.minimized = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::DidEnterBackground); };
+    ev.restored = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::WillEnterForeground); };
     ev.quit = [this] { _shouldClose = true; };
     _display->pollEvents(ev);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,14 @@
 #include "platform/CCSDLDisplay.h"
 
 namespace cocos2d {
+
+// What the window's focus and minimise mean to the application, in the device's terms.
+enum class AppLifeCycleEvent {
+    WillResignActive,    // focus lost
+    DidBecomeActive,     // focus gained
+    DidEnterBackground,  // minimised
+    WillEnterForeground, // restored
+};
 
 // A GL view on SDL: a desktop window (mouse as a single touch, keyboard as key events, focus and
 // minimise forwarded to the application) or SDL's offscreen driver (a real GL context, no display).
@@ -16,6 +25,12 @@ public:
     // Makes GLView::createWithRect build views of this mode (NONE: the null view), falling back
     // from window to offscreen to none when a display cannot be opened.
     static void installFactory(DisplayMode mode);
+    // The application shell's forwards of the window's life-cycle events. Without one, focus
+    // pauses and resumes the director and minimise and restore reach the application's
+    // applicationDidEnterBackground and applicationWillEnterForeground. An empty one restores that.
+    static void setLifeCycleHandler(std::function<void(AppLifeCycleEvent)> handler);
+    // Hands one event to the handler (or the default); what pollEvents does for window events.
+    static void dispatchLifeCycleEvent(AppLifeCycleEvent event);
 
     virtual bool isOpenGLReady() override { return _display != nullptr; }
     virtual void end() override;

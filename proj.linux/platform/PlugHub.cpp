@@ -5,7 +5,9 @@
 #include "base/CCDirector.h"
 #include "platform/CCFileUtils.h"
 #include "base/CCScheduler.h"
+#include "base/CCConsole.h"
 #include "rapidjson/document.h"
+#include "rapidjson/error/en.h"
 
 namespace plughub {
 
@@ -78,12 +80,18 @@ std::string PluginParam::describe() const
     return "";
 }
 
-Config Config::fromJson(const std::string& text)
+Config Config::fromJson(const std::string& text, std::string* error)
 {
     Config c;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative: a file nested however deep is read without recursion.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
+        if (error) {
+            *error = doc.HasParseError() ? std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
+                                               std::to_string(doc.GetErrorOffset())
+                                         : std::string("the text is no JSON object");
+        }
         return c;
     }
     readString(doc, "channelId", &c.channelId);
@@ -126,7 +134,11 @@ void AgentManager::init(const std::string& appKey, const std::string& appSecret,
     if (!_configured) {
         std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(kConfigFile);
         if (!text.empty()) {
-            _config = Config::fromJson(text);
+            std::string error;
+            _config = Config::fromJson(text, &error);
+            if (!error.empty()) {
+                cocos2d::log("%s: %s; the channel defaults apply", kConfigFile, error.c_str());
+            }
         }
     }
 }

@@ -94,7 +94,8 @@ struct Config {
     int initCode = 0; // the code reported after the plug-ins are loaded (1 means a failed start)
 
     // Reads a config from JSON text; members that are missing or of another type keep their defaults.
-    static Config fromJson(const std::string& text);
+    // Text that is no JSON object gives the defaults and, when error is given, says why there.
+    static Config fromJson(const std::string& text, std::string* error = nullptr);
 };
 
 class AgentManager {

@@ -2,7 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AppController.h"
 #include "AppDelegate.h"
+#include "AppNotifications.h"
+#include "LocalNotifier.h"
+#include "ThirdpartySdk.h"
 #include "ArchivesCheckScene.h"
 #include "CCLuaStack.h"
 #include "DeviceInfo.h"
@@ -90,23 +94,85 @@ TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
     EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
 }
 
-TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectory)
+TEST(AppDelegate, LifeCycleForwardsRunTheEngineFirstThenTheSdk)
+{
+    Director::destroyInstance();
+    Director::getInstance()->setOpenGLView(GLView::createNull("life", Size(960, 640)));
+    auto* notifications = new RecordingNotificationService();
+    platform_set_notifications(std::unique_ptr<NotificationService>(notifications));
+    plughub::AgentManager::reset();
+    plughub::Config config;
+    config.hasAnalytics = true;
+    config.userFunctions = {"showToolBar", "hideToolBar"};
+    plughub::AgentManager::getInstance()->configure(config);
+    thirdparty_init(nullptr);
+    auto* manager = plughub::AgentManager::getInstance();
+    // Each SDK call is made after the engine's part: the tracker's notification (the last step)
+    // sees the director already as the event leaves it.
+    std::vector<std::string> seen;
+    auto observeActive = platform::AppNotifications::addObserver(platform::AppNotification::DidBecomeActive,
+        [&seen] { seen.push_back(Director::getInstance()->isPaused() ? "active:paused" : "active:running"); });
+    auto observeBackground = platform::AppNotifications::addObserver(platform::AppNotification::DidEnterBackground,
+        [&seen] { seen.push_back("background"); });
+
+    manager->clearCalls();
+    app_controller_life_cycle(AppLifeCycleEvent::WillResignActive); // focus lost
+    EXPECT_TRUE(Director::getInstance()->isPaused());
+    EXPECT_TRUE(manager->calls().empty());
+
+    app_controller_life_cycle(AppLifeCycleEvent::DidBecomeActive); // focus gained
+    EXPECT_FALSE(Director::getInstance()->isPaused());
+    EXPECT_EQ((std::vector<std::string>{"analytics.startSession"}), manager->calls());
+
+    manager->clearCalls();
+    notifications->setBadge(5);
+    app_controller_life_cycle(AppLifeCycleEvent::DidEnterBackground); // minimised
+    EXPECT_EQ((std::vector<std::string>{"user.call hideToolBar", "analytics.stopSession"}), manager->calls());
+
+    manager->clearCalls();
+    app_controller_life_cycle(AppLifeCycleEvent::WillEnterForeground); // restored
+    EXPECT_EQ(0, notifications->badge());
+    EXPECT_TRUE(manager->calls().empty()) << "the SDK hears the return with the focus";
+    EXPECT_EQ((std::vector<std::string>{"active:running", "background"}), seen);
+
+    // The window's events reach these forwards once the shell has launched.
+    GLViewSDL::setLifeCycleHandler(app_controller_life_cycle);
+    manager->clearCalls();
+    GLViewSDL::dispatchLifeCycleEvent(AppLifeCycleEvent::WillResignActive);
+    GLViewSDL::dispatchLifeCycleEvent(AppLifeCycleEvent::DidBecomeActive);
+    EXPECT_EQ((std::vector<std::string>{"analytics.startSession"}), manager->calls());
+    GLViewSDL::setLifeCycleHandler(nullptr);
+
+    platform::AppNotifications::removeObserver(observeActive);
+    platform::AppNotifications::removeObserver(observeBackground);
+    plughub::AgentManager::reset();
+    platform_set_notifications(nullptr);
+    Director::destroyInstance();
+}
+
+TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectoryAndRunsItsScript)
 {
     TempDir res;
+    // The encoded main script, in the shipped archive, leaves a mark in the writable directory.
+    const std::string script =
+        "local out = io.open(cc.FileUtils:getInstance():getWritablePath() .. 'booted.txt', 'w')\n"
+        "out:write('tulsk ', GAME_VERSION) out:close()\n";
     std::string encoded;
-    const std::string dict = lcode::makeDict({"print('tulsk')\n", "print('tulsk')\n"});
-    ASSERT_TRUE(lcode::encode(dict, "print('tulsk')\n", encoded, nullptr));
+    const std::string dict = lcode::makeDict({script, script});
+    ASSERT_TRUE(lcode::encode(dict, script, encoded, nullptr));
     res.write("code.dic", dict);
     res.write("archives.data", packed({{"src/tulsk.lcode", encoded}}));
+    // No patch server answers: the check fails at once and the client goes on to its scripts.
+    res.write("writable/UserDefault.xml", "<userDefaultRoot><patch_server>http://127.0.0.1:1/v.php</patch_server>"
+                                          "</userDefaultRoot>");
     const std::string exe = binaryDir() + "/bin/tulsk";
-    const std::string command = "'" + exe + "' --display none --frames 20 --resources '" + res.path() +
+    const std::string command = "'" + exe + "' --display none --frames 240 --resources '" + res.path() +
                                 "' --writable '" + res.path() + "writable' >'" + res.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << TempDir::read(res.path() + "out.txt");
     const std::string out = TempDir::read(res.path() + "out.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    // The patch check scene came up: it asked for its splash art, which this tree does not have.
-    EXPECT_NE(out.find("loading/"), std::string::npos) << out;
+    EXPECT_EQ("tulsk 1.3.1", TempDir::read(res.path() + "writable/booted.txt")) << out;
 }
 
 } // namespace

@@ -79,7 +79,10 @@ TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
     PatchManager::getInstance()->addPatchFile(archive);
 
     EXPECT_TRUE(fu->isFileExist("src/tl_main.lcode"));
-    Data decoded = read_encode_lua_file("src/tl_main.lcode");
+    // A decoder of its own: the process-wide one keeps the first "code.dic" it loaded, which
+    // may be another test's.
+    LuaDecoder decoder;
+    Data decoded = decoder.decode(fu->getDataFromFile("src/tl_main.lcode"));
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(decoded.getBytes()), decoded.getSize()),
               "local x = 1\nreturn x + 1\n");

@@ -401,6 +401,17 @@ TEST_F(TraceTest, LinesBeginWithTheTickInFiveColumns) {
     EXPECT_EQ(read_text(dir + "/app.txt"), "    0: hello there\n   12: WELLRNG512a 3, 7\n");
 }
 
+TEST_F(TraceTest, LongLinesAreWrittenWhole) {
+    // A script's message may be longer than a usual line: it is written whole.
+    const std::string long_text(3000, 'x');
+    record_system_start(1, 0);
+    ticks(3);
+    _debug_record("%s", long_text.c_str());
+    _debug_record("after %d", 1);
+    record_system_cleanup();
+    EXPECT_EQ(read_text(dir + "/app.txt"), "    3: " + long_text + "\n    3: after 1\n");
+}
+
 TEST_F(TraceTest, TooLongWritableDirectoryWritesNothing) {
     std::string longdir(300, 'a');
     headless_hooks_set_dirs(dir.c_str(), longdir.c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "context.h"
 #include "hooks.h"
 #include "timing.h"
 
@@ -38,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   binary = data[0] & 1;
   input = data + 1;
   inputSize = size - 1;
-  // Each input is a new bone: the cache never forgets one.
-  static unsigned long serial = 0;
-  std::string bone = "fuzz" + std::to_string(++serial);
+  // One bone, read afresh for every input: the cache is emptied after each, so it never grows
+  // with the number of inputs.
   int32_t trigger, total;
-  time_for_bone_action(bone.c_str(), "attack", &trigger, &total);
-  time_for_bone_action(bone.c_str(), "skill", &trigger, &total);
+  time_for_bone_action("fuzz", "attack", &trigger, &total);
+  time_for_bone_action("fuzz", "skill", &trigger, &total);
+  battle_context* context = battle_ctx();
+  timing_cache_free(context->timing);
+  context->timing = nullptr;
   return 0;
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +204,57 @@ TEST(JsonBinConverter, ToolWritesTheTwinBesideTheFile) {
   EXPECT_EQ(got, (Bytes{0x01, 0x00, 'a', 0x00, 0x06, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01}));
   std::string badCmd = bin + "/bin/jsonbin-convert '" + dir + "/missing.ExportJson' 2>/dev/null";
   EXPECT_NE(std::system(badCmd.c_str()), 0);
+}
+
+TEST(JsonBinConverter, WritesNothingDeeperThanTheReaderReads) {
+  // Nesting n arrays puts the innermost at depth n - 1; the reader takes depths up to 256.
+  auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+  Bytes bin;
+  std::string error;
+  ASSERT_TRUE(jsonbin::convertJsonText(nested(257), bin, error)) << error;
+  rapidjson::Document doc;
+  EXPECT_TRUE(decodeJsonBin(bin.data(), bin.size(), doc));
+  EXPECT_FALSE(jsonbin::convertJsonText(nested(258), bin, error));
+  EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+  // Far deeper text is refused without exhausting the stack, closed or not.
+  EXPECT_FALSE(jsonbin::convertJsonText(nested(300000), bin, error));
+  EXPECT_FALSE(jsonbin::convertJsonText(std::string(300000, '['), bin, error));
+  EXPECT_FALSE(jsonbin::convertJsonText("{\"a\":" + std::string(300000, '{'), bin, error));
+}
+
+TEST(JsonBinConverter, ToolExitsWithAClearErrorForEveryBadInput) {
+  const std::string bin = testBinaryDir();
+  TempFolder folder("jsonbin_exit");
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/deep.ExportJson") << std::string(300000, '[') << std::string(300000, ']');
+  std::ofstream(dir + "/bad.ExportJson") << "{bad";
+  std::ofstream(dir + "/ok.ExportJson") << "{}";
+  std::system(("mkdir -p '" + dir + "/folder.ExportJson' '" + dir + "/outdir'").c_str());
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {"'" + dir + "/folder.ExportJson'", 2},
+      {"'" + dir + "/missing.ExportJson'", 2},
+      {"'" + dir + "/deep.ExportJson'", 1},
+      {"'" + dir + "/bad.ExportJson'", 1},
+      {"'" + dir + "/ok.ExportJson' '" + dir + "/outdir'", 1},
+      {"'" + dir + "/ok.ExportJson'", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd = bin + "/bin/jsonbin-convert " + c.args + " 2>'" + dir + "/err.txt'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.args;
+    EXPECT_EQ(c.status, WEXITSTATUS(status)) << c.args;
+    std::ifstream err(dir + "/err.txt");
+    std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(c.status != 0, !message.empty()) << c.args << ": " << message;
+  }
+  struct stat st;
+  EXPECT_NE(0, stat((dir + "/deep.ExportJsonBin").c_str(), &st)) << "nothing is written for a refused file";
 }
 
 }  // namespace

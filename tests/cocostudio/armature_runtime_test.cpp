@@ -535,3 +535,89 @@ TEST_F(RuntimeTest, ColourAndOpacityReachEverySkin)
     step(30);
     EXPECT_EQ(armature->getBone("body")->getDisplayRenderNode()->getDisplayedOpacity(), 128 * 80 / 255);
 }
+
+TEST_F(RuntimeTest, BonesAreMovedBetweenParentsAndRemoved)
+{
+    Armature* armature = addHero(Vec2(0, 0));
+    armature->getAnimation()->stop();
+    Bone* body = armature->getBone("body");
+    Bone* head = armature->getBone("head");
+    Bone* floor = armature->getBone("floor");
+    // The head under the floor bone: its place is then relative to the floor (at the origin).
+    armature->changeBoneParent(head, "floor");
+    EXPECT_EQ(head->getParentBone(), floor);
+    EXPECT_FALSE(body->getChildrenBone().contains(head));
+    armature->update(0);
+    EXPECT_NEAR(head->getWorldInfo()->y, 45, 1e-4);
+    // A bone never becomes its own ancestor.
+    armature->changeBoneParent(floor, "head");
+    EXPECT_EQ(floor->getParentBone(), nullptr);
+    armature->changeBoneParent(head, "");
+    EXPECT_EQ(head->getParentBone(), nullptr);
+
+    // Removing the body with its children takes the weapons and the flag along.
+    armature->removeBone(body, true);
+    EXPECT_EQ(armature->getBone("body"), nullptr);
+    EXPECT_EQ(armature->getBone("weapon1"), nullptr);
+    EXPECT_NE(armature->getBone("head"), nullptr);
+    EXPECT_EQ(armature->getChildrenCount(), 3);  // head with its headpoint, and floor
+    armature->getAnimation()->play("attack1");
+    step(30);
+
+    // A bone made by hand, added under the floor.
+    Bone* extra = Bone::create("extra");
+    armature->addBone(extra, "floor");
+    EXPECT_EQ(extra->getArmature(), armature);
+    EXPECT_EQ(extra->getParentBone(), floor);
+    armature->addBone(Bone::create("extra"), "");  // a second bone of that name is refused
+    EXPECT_EQ(armature->getBoneDic().size(), 4);
+}
+
+TEST_F(RuntimeTest, IgnoredBoneKeepsItsDisplayInMovementsThatLackIt)
+{
+    std::string doc = armature_gen::exportJson(armature_gen::Options());
+    doc.replace(doc.find("\"name\": \"hero\""), 14, "\"name\": \"part\"");
+    doc.replace(doc.find("\"name\": \"hero\""), 14, "\"name\": \"part\"");
+    const std::string idle = "{\"name\": \"idle1\"";
+    doc.insert(doc.find(idle), "{\"name\": \"only_head\", \"dr\": 10, \"lp\": true, \"to\": 0, \"mov_bone_data\": "
+                               "[{\"name\": \"head\", \"frame_data\": [{\"fi\": 0, \"twE\": 4}, {\"fi\": 10, \"y\": 10}]}]},\n");
+    dir.write("units/part.ExportJson", doc);
+    manager()->addArmatureFileInfo("units/part.ExportJson");
+    Armature* armature = Armature::create("part");
+    ASSERT_NE(armature, nullptr);
+    scene->addChild(armature);
+    // The first movement lacks the weapons: they start hidden.
+    EXPECT_EQ(armature->getBone("weapon1")->getDisplayRenderNode(), nullptr);
+    armature->getBone("weapon1")->changeDisplayByIndex(0, false);
+    armature->getBone("weapon2")->changeDisplayByIndex(0, false);
+    armature->getBone("weapon1")->setIgnoreMovementBoneData(true);
+    armature->getAnimation()->play("only_head");
+    EXPECT_NE(armature->getBone("weapon1")->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(armature->getBone("weapon2")->getDisplayRenderNode(), nullptr);
+    // Quadratic easing in (twE 4, given on the segment's first key frame): half way through, a
+    // quarter of the way up.
+    step(5);
+    EXPECT_NEAR(armature->getBone("head")->getWorldInfo()->y, 85 + 2.5f, 0.3f);
+}
+
+TEST_F(RuntimeTest, DisplaysKeptByOthersForgetAGoneBone)
+{
+    Skin* skin = nullptr;
+    Armature* child = nullptr;
+    {
+        Armature* armature = Armature::create("hero");
+        skin = static_cast<Skin*>(armature->getBone("head")->getDisplayRenderNode());
+        skin->retain();
+        child = Armature::create("hero");
+        child->retain();
+        armature->getBone("flag")->addDisplay(child, 1);
+        EXPECT_EQ(child->getParentBone(), armature->getBone("flag"));
+    }
+    step();  // the armature goes with the frame's autorelease pool
+    EXPECT_EQ(skin->getBone(), nullptr);
+    EXPECT_EQ(child->getParentBone(), nullptr);
+    child->convertToWorldSpace(Vec2::ZERO);
+    skin->convertToWorldSpace(Vec2::ZERO);
+    skin->release();
+    child->release();
+}

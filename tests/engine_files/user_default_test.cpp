@@ -3,6 +3,9 @@
 #include "platform/CCFileUtils.h"
 #include "temp_dir.h"
 
+#include <sys/stat.h>
+#include <cstdio>
+
 using namespace cocos2d;
 
 namespace {
@@ -102,6 +105,48 @@ TEST_F(UserDefaultTest, ReadsEngineFilesAndSurvivesDamage)
         std::string got = UserDefault::getInstance()->getStringForKey(c.key, "<absent>");
         EXPECT_EQ(got, c.expected ? c.expected : "<absent>");
     }
+}
+
+TEST_F(UserDefaultTest, ReadsPastWhatItCannotReadAndKeepsTheFileBeforeSaving)
+{
+    const char* const docs[] = {
+        "<userDefaultRoot><a>1</a><b x=\"1\">skipped</b><c>3</c></userDefaultRoot>",
+        "<userDefaultRoot><a>1</a><b x=\"1\"/><c>3</c></userDefaultRoot>",
+        "<userDefaultRoot><a>1</a><1bad>z</1bad><c>3</c></userDefaultRoot>",
+        "<userDefaultRoot><a>1</a></stray><c>3</c></userDefaultRoot>",
+        "<userDefaultRoot><a>1</a><b>never closed<c>3</c></userDefaultRoot>",
+        "<userDefaultRoot><a>1</a><?pi x?><c>3</c></userDefaultRoot>",
+    };
+    for (const char* doc : docs)
+    {
+        SCOPED_TRACE(doc);
+        UserDefault::destroyInstance();
+        std::remove((file() + ".bak").c_str());
+        dir.write("w/UserDefault.xml", doc);
+        UserDefault* ud = UserDefault::getInstance();
+        EXPECT_EQ(ud->getStringForKey("a"), "1");
+        EXPECT_EQ(ud->getStringForKey("c"), "3"); // a setting after the damage
+        ud->setIntegerForKey("added", 7);
+        ud->flush();
+        // The file as it was, with what this reader could not read, is kept once.
+        EXPECT_EQ(TempDir::read(file() + ".bak"), doc);
+        ud->setIntegerForKey("added", 8);
+        ud->flush();
+        EXPECT_EQ(TempDir::read(file() + ".bak"), doc);
+        UserDefault::destroyInstance();
+        ud = UserDefault::getInstance();
+        EXPECT_EQ(ud->getStringForKey("a"), "1");
+        EXPECT_EQ(ud->getStringForKey("c"), "3");
+        EXPECT_EQ(ud->getIntegerForKey("added"), 8);
+    }
+    // A file read whole leaves no copy behind.
+    UserDefault::destroyInstance();
+    std::remove((file() + ".bak").c_str());
+    dir.write("w/UserDefault.xml", "<userDefaultRoot><a>1</a></userDefaultRoot>");
+    UserDefault::getInstance()->setIntegerForKey("added", 1);
+    UserDefault::getInstance()->flush();
+    struct stat st;
+    EXPECT_NE(0, stat((file() + ".bak").c_str(), &st));
 }
 
 TEST_F(UserDefaultTest, KeysThatCannotBeElementNamesAreRefused)

@@ -71,7 +71,25 @@ protected:
 
 TEST_F(LuaBootTest, RunsTheMainScriptWithTheGlobals)
 {
+    std::vector<std::string> steps;
+    std::vector<lua_State*> states;
+    bool engineInstalledTooEarly = false;
+    lua_boot_set_step_observer([&](const char* name, lua_State* state) {
+        steps.push_back(name);
+        states.push_back(state);
+        // The packet interface is registered before the engine is installed in the manager.
+        if (steps.size() <= 2 && ScriptEngineManager::getInstance()->getScriptEngine()) engineInstalledTooEarly = true;
+    });
     lua_boot();
+    lua_boot_set_step_observer(nullptr);
+    const std::vector<std::string> order = {
+        "zw_register_pkg_interface", "setScriptEngine", "battlefield_register_script", "socket_register_script",
+        "MathBit_register_script", "playlog_register_script", "thirdparty_sdk_register", "webview_register_script",
+        "world_filter_init", "MyNotification_register_script", "lua_register_ScrollviewAdapt_interface",
+        "lua_register_DownloadMgr_interface", "lua_register_HttpClientGet_interface"};
+    EXPECT_EQ(order, steps);
+    EXPECT_FALSE(engineInstalledTooEarly);
+    for (lua_State* state : states) EXPECT_EQ(L(), state) << "every module gets the main state";
     EXPECT_EQ(1, globalInt("MAIN_RAN"));
     lua_getglobal(L(), "GAME_VERSION");
     EXPECT_STREQ("1.3.1", lua_tostring(L(), -1));
@@ -193,6 +211,24 @@ TEST_F(LuaBootTest, AggregatorStandInReadsItsConfigFromThePackage)
     thirdparty_init(nullptr);
     EXPECT_EQ("500017", thirdparty_get_channel_id());
     EXPECT_EQ("other", plughub::AgentManager::getInstance()->getCustomParam());
+    plughub::AgentManager::reset();
+
+    // A file nested deeper than any stack would take is read without recursion; a broken one
+    // leaves the defaults and says so in the log.
+    std::ofstream(package + "plughub.json") << R"({"channelId": "500020", "deep": )" << std::string(300000, '[')
+                                            << std::string(300000, ']') << "}";
+    thirdparty_init(nullptr);
+    EXPECT_EQ("500020", thirdparty_get_channel_id());
+    plughub::AgentManager::reset();
+    std::ofstream(package + "plughub.json") << R"({"channelId": "500003", "deep": )" << std::string(300000, '[');
+    std::vector<std::string> logged;
+    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    thirdparty_init(nullptr);
+    setLogSink(nullptr);
+    EXPECT_EQ("1000", thirdparty_get_channel_id());
+    bool told = false;
+    for (const std::string& line : logged) told = told || line.find("plughub.json: ") == 0;
+    EXPECT_TRUE(told);
     plughub::AgentManager::reset();
 }
 

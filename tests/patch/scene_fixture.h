@@ -6,6 +6,7 @@
 
 #include "AlertView.h"
 #include "cocos2d.h"
+#include "tracker/BrelvaneGameTracker.h"
 #include "temp_dir.h"
 
 // A headless director with the client's start-up resolution, the demo tree as the package and a
@@ -30,6 +31,8 @@ protected:
     }
     void TearDown() override
     {
+        // A boot started the event tracker; its threads use the settings and files torn down here.
+        BrelvaneGameTracker::reset();
         platform::AlertViews::clear();
         cocos2d::Director::destroyInstance();
         writableDir.reset();

@@ -28,7 +28,6 @@ protected:
         BrelvaneGameTracker::reset();
         TrackerEnvironment env;
         env.now = [this] { return clock.now(); };
-        env.sleep = [](double) {};
         env.log = log.sink();
         env.defaults = std::make_shared<MemoryDefaults>();
         env.poster = poster;

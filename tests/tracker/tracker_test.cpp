@@ -40,10 +40,6 @@ protected:
     {
         TrackerEnvironment env;
         env.now = [this] { return clock.now(); };
-        env.sleep = [this](double seconds) {
-            sleeps.push_back(seconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        };
         env.log = log.sink();
         env.defaults = defaults;
         env.poster = p;
@@ -99,7 +95,6 @@ protected:
     LogCapture log;
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     std::shared_ptr<RecordingPoster> poster = std::make_shared<RecordingPoster>();
-    std::vector<double> sleeps;
 };
 
 } // namespace
@@ -379,7 +374,6 @@ TEST_F(TrackerTest, ExitReportsPlayTimeUpToTheBackgroundAndWaitsForTheSends)
     EXPECT_EQ("60", played[0].property("play_time"));
     EXPECT_EQ(1u, log.count("BrelvaneGameTracker: All data sended before terminated."));
     EXPECT_FALSE(log.contains("dropped"));
-    EXPECT_GE(sleeps.size(), 1u);
 
     // Notifications after the end reach nobody.
     AppNotifications::post(AppNotification::DidEnterBackground);
@@ -400,8 +394,8 @@ TEST_F(TrackerTest, ExitGivesUpOnAServiceThatDoesNotAnswer)
     clock.advance(30);
     AppNotifications::post(AppNotification::WillTerminate);
     // Four waits of half a second, then what is left is dropped with one counted line.
-    EXPECT_EQ(std::vector<double>({0.5, 0.5, 0.5, 0.5}), sleeps);
     EXPECT_EQ(1u, log.count("BrelvaneGameTracker: Some data didn't send."));
+    EXPECT_EQ(0u, log.count("BrelvaneGameTracker: All data sended before terminated."));
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find("records were not sent and are dropped at exit")) << lines.back();
@@ -416,4 +410,23 @@ TEST_F(TrackerTest, DeviceNamesMapKnownModels)
         {"x86_64", "iPhone Simulator"}, {"Standard PC", "Standard PC"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.second, BrelvaneGameTracker::getDeviceName(c.first)) << c.first;
+}
+
+TEST_F(TrackerTest, LifeCycleEventsAndQueuedReportsRunSideBySide)
+{
+    // The session events go out from the main thread while the queue's operations use the same
+    // transports (run under ThreadSanitizer, this shows any unguarded state). At most 400 user
+    // records are queued at once, below the transport's limit of 500.
+    startWithUser("u1");
+    for (int i = 0; i < 100; ++i) {
+        BrelvaneGameTracker::setLevel(i);
+        BrelvaneGameTracker::setUser(i % 2 ? "u1" : "u2", 1, 1, 1);
+        AppNotifications::post(AppNotification::DidEnterBackground);
+        clock.advance(31);
+        AppNotifications::post(AppNotification::DidBecomeActive);
+    }
+    settle();
+    EXPECT_EQ(100u, poster->events("level").size());
+    EXPECT_EQ(200u, poster->events("play_game").size());
+    EXPECT_TRUE(poster->events("queueFullError").empty());
 }

@@ -221,3 +221,150 @@ TEST_F(TransportTest, AStalledServiceEndsTheTransferWithoutAResponse)
     EXPECT_EQ(0, poster.post("event", "x", abort)) << "a URL without a scheme is not looked up";
     EXPECT_EQ(0, poster.post("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/event", "x", abort));
 }
+
+namespace {
+
+struct IdentityTest : ::testing::Test {
+    std::unique_ptr<Brelvane> make(bool debug = false, std::shared_ptr<TrackerDefaults> store = nullptr)
+    {
+        Brelvane::Services services;
+        services.baseUrl = "http://collect.test/";
+        services.poster = poster;
+        services.defaults = store;
+        services.log = log.sink();
+        std::unique_ptr<Brelvane> t(new Brelvane(services));
+        t->setAccount("acc", "", "cat", debug);
+        return t;
+    }
+    std::vector<Posted> sent(Brelvane& t)
+    {
+        EXPECT_TRUE(t.waitUntilSent(10));
+        auto out = poster->posted();
+        poster->clear();
+        return out;
+    }
+
+    std::shared_ptr<RecordingPoster> poster = std::make_shared<RecordingPoster>();
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(IdentityTest, IdentifyAndAliasSendOnlyWhatChanges)
+{
+    auto t = make(false, defaults);
+    const std::string key = "__brelvane__acc__cat__";
+    t->identify("one");
+    auto records = sent(*t);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_FALSE(records[0].hasField("properties"));
+    EXPECT_FALSE(records[0].hasField("module")) << "an empty module is not sent";
+    EXPECT_EQ("one", defaults->snapshot()[key]);
+
+    t->identify("one");
+    EXPECT_TRUE(sent(*t).empty());
+    t->identify("one", Properties{{"k", std::string("v")}});
+    records = sent(*t);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("v", records[0].property("k"));
+
+    t->alias("one");
+    EXPECT_TRUE(sent(*t).empty());
+    t->alias("two");
+    t->event("later");
+    records = sent(*t);
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ("http://collect.test/alias", records[0].url);
+    EXPECT_EQ("one", records[0].field("identify"));
+    EXPECT_EQ("two", records[0].field("alias"));
+    EXPECT_EQ("two", records[1].field("identify"));
+    EXPECT_EQ("two", defaults->snapshot()[key]);
+
+    t->clearIdentify();
+    EXPECT_EQ("", t->getIdentify());
+    EXPECT_EQ(0u, defaults->snapshot().count(key));
+    EXPECT_FALSE(t->hasSavedIdentify());
+}
+
+TEST_F(IdentityTest, CallsThatCannotBeRecordedAreLoggedAndSendNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Brelvane&)> call;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"event without identity", [](Brelvane& t) { t.event("e"); },
+         "brelvane: Haven't set identify yet, please call autoIdentify or identify first."},
+        {"alias without identity", [](Brelvane& t) { t.alias("a"); },
+         "brelvane: Haven't set identify yet, please call autoIdentify or identify first."},
+        {"properties without identity", [](Brelvane& t) { t.setProperties(Properties{{"k", 1LL}}); },
+         "brelvane: Haven't set identify yet, please specify an identify first."},
+        {"identify with nothing", [](Brelvane& t) { t.identify("", Properties()); },
+         "brelvane: Identify and properties are both empty, will do nothing."},
+        {"empty alias", [](Brelvane& t) { t.identify("me"); t.alias(""); }, "brelvane: Alias is empty, will do nothing."},
+        {"empty name", [](Brelvane& t) { t.identify("me"); t.event(""); }, "brelvane: Name is empty, will do nothing."},
+        {"second automatic identity", [](Brelvane& t) { t.identify("me"); t.autoIdentify(); },
+         "brelvane: Already exists identify, will do nothing."},
+        {"text that is not UTF-8", [](Brelvane& t) { t.identify("me"); t.event("bad \xff"); },
+         "brelvane: JSON encode error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = log.count(c.logged);
+        auto t = make();
+        c.call(*t);
+        EXPECT_EQ(before + 1, log.count(c.logged));
+        for (const Posted& p : sent(*t)) EXPECT_EQ("http://collect.test/identify", p.url);
+    }
+    EXPECT_EQ(8u, log.count("brelvane: NSUserDefaults is not avaliable, some infomation will be lost."));
+
+    // Without an account nothing works.
+    Brelvane::Services services;
+    services.poster = poster;
+    services.log = log.sink();
+    Brelvane none(services);
+    none.setAccount("", "m", "c", false);
+    none.setAccount("a", "m", "", false);
+    none.identify("x");
+    none.event("x");
+    EXPECT_EQ(1u, log.count("brelvane: Account is empty, need a nonempty string."));
+    EXPECT_EQ(1u, log.count("brelvane: Catogery is empty, need a nonempty string."));
+    EXPECT_EQ(2u, log.count("brelvane: Haven't set account yet, please call setAccount first."));
+    EXPECT_TRUE(poster->posted().empty());
+}
+
+TEST_F(IdentityTest, DebugAccountsAreSentWithTheirSuffix)
+{
+    auto t = make(true, defaults);
+    EXPECT_EQ("acc", t->getAccount());
+    t->identify("me");
+    auto records = sent(*t);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("acc-debug", records[0].field("index"));
+    EXPECT_EQ("me", defaults->snapshot()["__brelvane__acc__cat__"]);
+}
+
+TEST(TrackerRecord, OnlyWellFormedUtf8IsEncoded)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"plain", true},
+        {"\xe4\xb8\xad\xe6\x96\x87", true},       // Chinese
+        {"\xf0\x9f\x98\x80", true},               // outside the basic plane
+        {"cut \xe4\xb8", false},                  // a character cut at the end
+        {"cut \xf0\"", false},                    // cut, then a quote
+        {"\xc0\xaf", false},                      // overlong
+        {"\xed\xa0\x80", false},                  // a surrogate
+        {"\xf4\x90\x80\x80", false},              // above U+10FFFF
+        {"\xff", false},
+        {"\x80", false},                          // a lone continuation byte
+    };
+    for (const auto& c : cases) {
+        Record record{{"name", std::string(c.first)}};
+        EXPECT_EQ(c.second, tracker_record_json(record).has_value()) << c.first;
+        Record keyed{{"properties", Properties{{std::string(c.first), 1LL}}}};
+        EXPECT_EQ(c.second, tracker_record_json(keyed).has_value()) << c.first;
+    }
+    EXPECT_EQ("{\"name\":\"a\\u0000b\"}", tracker_record_json(Record{{"name", std::string("a\0b", 3)}}).value());
+}

@@ -294,3 +294,25 @@ TEST_F(UiTest, LayoutBackgroundsFollowTheLayoutSize)
     scene->addChild(layout);
     step();
 }
+
+TEST_F(UiTest, ImagesComeFromSpriteFramesToo)
+{
+    auto* texture = TextureCache::getInstance()->addImage("red.png");
+    ASSERT_NE(nullptr, texture);
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 50, 20)),
+                                                    "half_red");
+    auto* b = Button::create("half_red", "half_red", "", Widget::TextureResType::PLIST);
+    EXPECT_EQ(Size(50, 20), b->getContentSize());
+    auto* image = ImageView::create("half_red", Widget::TextureResType::PLIST);
+    EXPECT_EQ(Size(50, 20), image->getContentSize());
+    auto* box = CheckBox::create("half_red", "half_red", "half_red", "half_red", "half_red",
+                                 Widget::TextureResType::PLIST);
+    EXPECT_EQ(Size(50, 20), box->getContentSize());
+    auto* layout = Layout::create();
+    layout->setBackGroundImage("half_red", Widget::TextureResType::PLIST);
+    EXPECT_EQ(Size(50, 20), layout->getBackGroundImageTextureSize());
+    // An unknown frame name leaves the image empty.
+    auto* missing = ImageView::create("no_such_frame", Widget::TextureResType::PLIST);
+    ASSERT_NE(nullptr, missing);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+}

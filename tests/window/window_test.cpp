@@ -144,7 +144,11 @@ TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
         int c = pixel(x, y);
         return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
     };
-    EXPECT_LT(brightness(20, 10) + 100, brightness(20, image->getHeight() - 10));
+    // Still the loading scene (the patch check's timing decides): its background runs from dark at
+    // the top to light at the bottom. The demo's own title screen may already be up instead.
+    if (readAll(log).find("main script running") == std::string::npos) {
+        EXPECT_LT(brightness(20, 10) + 100, brightness(20, image->getHeight() - 10));
+    }
     image->release();
 }
 

@@ -180,7 +180,7 @@ std::string exportJson(const Options& options)
                  ", \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0, \"dI\": " + std::to_string(b.box >= 0 ? 0 : -1) +
                  ", \"display_data\": [";
         if (b.box >= 0)
-            bones += "{\"name\": \"" + std::string(kBoxes[b.box].name) +
+            bones += "{\"name\": \"" + options.framePrefix + kBoxes[b.box].name +
                      ".png\", \"displayType\": 0, \"skin_data\": [{\"x\": 0, \"y\": 0, \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0}]}";
         bones += "]}";
     }
@@ -211,7 +211,7 @@ std::string exportJson(const Options& options)
     std::string textures;
     for (const Box& box : kBoxes) {
         if (!textures.empty()) textures += ",\n";
-        textures += "    {\"name\": \"" + std::string(box.name) + "\", \"width\": " + std::to_string(box.w) +
+        textures += "    {\"name\": \"" + options.framePrefix + box.name + "\", \"width\": " + std::to_string(box.w) +
                     ", \"height\": " + std::to_string(box.h) + ", \"pX\": 0.5, \"pY\": 0.5, \"plistFile\": \"\"}";
     }
 
@@ -254,7 +254,7 @@ bool writeArmature(const std::string& dir, const Options& options, std::string* 
         std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", x, 0, box.w, box.h);
         char size[64];
         std::snprintf(size, sizeof size, "{%d,%d}", box.w, box.h);
-        frames += "<key>" + std::string(box.name) + ".png</key><dict><key>frame</key><string>" + rect +
+        frames += "<key>" + options.framePrefix + box.name + ".png</key><dict><key>frame</key><string>" + rect +
                   "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                   "<key>sourceColorRect</key><string>{{0,0}," + size + "}</string><key>sourceSize</key><string>" +
                   size + "</string></dict>";

@@ -18,6 +18,9 @@ struct Options {
     float contentScale = 1.0f;
     // Movement speed: every movement's "sc".
     float movementScale = 1.0f;
+    // Put before the frame and texture names ("body.png" becomes "<prefix>body.png"), so that the
+    // sheets of several armatures do not share frame names.
+    std::string framePrefix;
 };
 
 // The bones, parents first: body, head, headpoint, effectpoint, weapon1, weapon2, flag, floor.

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         else if (a == "--binary") options.twin = armature_gen::Twin::Both;
         else if (a == "--binary-only") options.twin = armature_gen::Twin::BinaryOnly;
         else if (a == "--keep-pix-format") options.keepPixelFormat = true;
+        else if (a == "--frame-prefix") options.framePrefix = next();
         else if (a == "--content-scale") options.contentScale = float(std::atof(next().c_str()));
         else if (!a.empty() && a[0] != '-' && dir.empty()) dir = a;
         else {
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     if (dir.empty() || options.name.empty()) {
         std::fprintf(stderr,
                      "usage: armature-gen DIR [--name NAME] [--palette N] [--binary | --binary-only]\n"
-                     "                    [--keep-pix-format] [--content-scale S]\n"
+                     "                    [--keep-pix-format] [--content-scale S] [--frame-prefix P]\n"
                      "writes DIR/NAME.ExportJson (or its binary twin), DIR/NAME0.png and DIR/NAME0.plist\n");
         return 2;
     }

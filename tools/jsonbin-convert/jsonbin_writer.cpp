@@ -53,7 +53,11 @@ struct Writer {
     return true;
   }
 
-  bool value(const rapidjson::Value& v) {
+  bool value(const rapidjson::Value& v, int depth) {
+    if (depth > kMaxDepth) {
+      error = "nested deeper than " + std::to_string(kMaxDepth) + " levels, which the reader refuses";
+      return false;
+    }
     switch (v.GetType()) {
       case rapidjson::kNullType:
         body.push_back(0);
@@ -86,7 +90,7 @@ struct Writer {
         body.push_back(5);
         body.push_back(static_cast<unsigned char>(v.Size()));
         for (const auto& e : v.GetArray())
-          if (!value(e)) return false;
+          if (!value(e, depth + 1)) return false;
         return true;
       case rapidjson::kObjectType:
         if (v.MemberCount() > kMaxCount) {
@@ -99,7 +103,7 @@ struct Writer {
           unsigned char slot;
           if (!key(m.name, slot)) return false;
           body.push_back(slot);
-          if (!value(m.value)) return false;
+          if (!value(m.value, depth + 1)) return false;
         }
         return true;
     }
@@ -112,7 +116,7 @@ struct Writer {
 
 bool writeJsonBin(const rapidjson::Value& root, std::vector<unsigned char>& out, std::string& error) {
   Writer w;
-  if (!w.value(root)) {
+  if (!w.value(root, 0)) {
     error = w.error;
     return false;
   }
@@ -130,7 +134,8 @@ bool writeJsonBin(const rapidjson::Value& root, std::vector<unsigned char>& out,
 bool convertJsonText(const std::string& text, std::vector<unsigned char>& out, std::string& error) {
   std::size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   rapidjson::Document doc;
-  doc.Parse(text.data() + skip, text.size() - skip);
+  // Iterative: text nested however deep is parsed without recursion (and then refused).
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.data() + skip, text.size() - skip);
   if (doc.HasParseError()) {
     error = std::string("JSON parse error at offset ") + std::to_string(doc.GetErrorOffset() + skip) +
             ": " + rapidjson::GetParseError_En(doc.GetParseError());

@@ -23,6 +23,43 @@ const char* luaKindOf(lua_State* L, int idx)
     return lua_typename(L, lua_type(L, idx));
 }
 
+namespace {
+// Registry key of the table metatable -> whether its class derives from cc.Ref.
+char kEngineClassCache;
+} // namespace
+
+bool isEngineObject(lua_State* L, int idx)
+{
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) {
+        return false;
+    }
+    idx = idx > 0 ? idx : lua_gettop(L) + idx; // the metatable was pushed above it
+    lua_pushlightuserdata(L, &kEngineClassCache);
+    lua_rawget(L, LUA_REGISTRYINDEX); /* mt cache */
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &kEngineClassCache);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -2); /* mt cache known */
+    if (lua_isboolean(L, -1)) {
+        bool known = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 3);
+        return known;
+    }
+    lua_pop(L, 1);
+    tolua_Error err;
+    bool engineObject = tolua_isusertype(L, idx, "cc.Ref", 0, &err) != 0;
+    lua_pushvalue(L, -2);
+    lua_pushboolean(L, engineObject);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    return engineObject;
+}
+
 void raiseArgCount(lua_State* L, int argc, const std::string& expected)
 {
     luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s", boundName(L), argc, expected.c_str());
@@ -87,6 +124,40 @@ void definePlainClass(lua_State* L, const char* name, const char* luaType, const
     addMethods(L, luaType, methods);
     tolua_endmodule(L);
     g_typeCast[name] = luaType;
+}
+
+void detachPlainObject(lua_State* L, void* object, const char* luaType)
+{
+    if (object == nullptr) {
+        return;
+    }
+    int top = lua_gettop(L);
+    // tolua++ keeps the userdata of each pointer in a weak table, "tolua_ubox", of the class's
+    // metatable (or of the registry).
+    luaL_getmetatable(L, luaType);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+    } else {
+        lua_pushnil(L);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        if (lua_isuserdata(L, -1)) {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+        }
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, top);
 }
 
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods)

@@ -58,16 +58,20 @@ const char* luaNameOf()
 
 // ---- self
 
+// Whether the value at idx is the userdata of an engine object (a bound class deriving from cc.Ref),
+// alive or destroyed. The answer per metatable is kept in the state, so the check costs two table
+// reads after the first time.
+bool isEngineObject(lua_State* L, int idx);
+
 // The object at slot 1 when it is an engine object of class T that is still alive; raises otherwise.
 template <class T>
 T* selfOf(lua_State* L)
 {
     if constexpr (std::is_base_of<cocos2d::Ref, T>::value) {
-        tolua_Error err;
-        if (!tolua_isusertype(L, 1, "cc.Ref", 0, &err)) {
+        if (!isEngineObject(L, 1)) {
             raiseSelfError(L, luaNameOf<T>());
         }
-        auto* object = static_cast<cocos2d::Ref*>(tolua_tousertype(L, 1, nullptr));
+        auto* object = *static_cast<cocos2d::Ref**>(lua_touserdata(L, 1));
         if (object == nullptr) {
             raiseDeadSelf(L);
         }
@@ -226,7 +230,13 @@ template <class R>
 int pushResult(lua_State* L, R&& value)
 {
     using D = std::decay_t<R>;
-    if constexpr (std::is_pointer<D>::value) {
+    if constexpr (std::is_same<D, const char*>::value || std::is_same<D, char*>::value) {
+        if (value == nullptr) {
+            lua_pushnil(L);
+        } else {
+            lua_pushstring(L, value);
+        }
+    } else if constexpr (std::is_pointer<D>::value) {
         using T = std::remove_cv_t<std::remove_pointer_t<D>>;
         static_assert(std::is_base_of<cocos2d::Ref, T>::value, "only engine objects are returned by pointer");
         object_to_luaval<T>(L, luaNameOf<T>(), const_cast<T*>(value));
@@ -234,6 +244,18 @@ int pushResult(lua_State* L, R&& value)
         lua_pushinteger(L, static_cast<lua_Integer>(value));
     } else {
         pushValue(L, value);
+    }
+    return 1;
+}
+
+template <class T>
+int pushResult(lua_State* L, const std::vector<T*>& items)
+{
+    lua_createtable(L, static_cast<int>(items.size()), 0);
+    int i = 1;
+    for (T* item : items) {
+        object_to_luaval<T>(L, luaNameOf<T>(), item);
+        lua_rawseti(L, -2, i++);
     }
     return 1;
 }
@@ -451,6 +473,10 @@ void defineClass(lua_State* L, const char* name, const char* luaType, const char
 // A class that is no engine object (cc.FileUtils, cc.SimpleAudioEngine...): no type mapping.
 void definePlainClass(lua_State* L, const char* name, const char* luaType, const char* base,
                       std::initializer_list<Method> methods);
+
+// Cuts every script value of a plain (not reference-counted) object loose before the object goes
+// away: its methods then raise "invalid 'cobj'" instead of touching freed memory.
+void detachPlainObject(lua_State* L, void* object, const char* luaType);
 
 // Adds methods to an already registered class of the current module ("Node" in "cc").
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods);

@@ -47,28 +47,6 @@ int lua_Sprite_createWithSpriteFrameName(lua_State* L)
     return 1;
 }
 
-int lua_Sprite_setTexture(lua_State* L)
-{
-    Sprite* self = lua_binding_self<Sprite>(L, "cc.Sprite", "setTexture");
-    std::string file;
-    if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &file)) {
-        return lua_binding_args_error(L, "cc.Sprite:setTexture");
-    }
-    self->setTexture(file);
-    return 0;
-}
-
-int lua_Sprite_setSpriteFrame(lua_State* L)
-{
-    Sprite* self = lua_binding_self<Sprite>(L, "cc.Sprite", "setSpriteFrame");
-    std::string name;
-    if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &name)) {
-        return lua_binding_args_error(L, "cc.Sprite:setSpriteFrame");
-    }
-    self->setSpriteFrame(name);
-    return 0;
-}
-
 // Optional (dimensions, hAlignment, vAlignment) after the font size, from slot `lo` on.
 bool labelLayoutArgs(lua_State* L, int lo, int argc, Size* dimensions, TextHAlignment* h, TextVAlignment* v)
 {
@@ -226,57 +204,147 @@ int lua_LayerColor_create(lua_State* L)
     return lua_binding_args_error(L, "cc.LayerColor:create");
 }
 
+
+Sprite* spriteWithTexture(Texture2D* texture) { return Sprite::createWithTexture(texture); }
+Sprite* spriteWithTextureRect(Texture2D* texture, const Rect& rect) { return Sprite::createWithTexture(texture, rect); }
+Sprite* spriteWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    return Sprite::createWithTexture(texture, rect, rotated);
+}
+void spriteSetTextureFile(Sprite* self, const std::string& file) { self->setTexture(file); }
+void spriteSetTexture(Sprite* self, Texture2D* texture) { self->setTexture(texture); }
+void spriteSetFrameName(Sprite* self, const std::string& name) { self->setSpriteFrame(name); }
+void spriteSetFrame(Sprite* self, SpriteFrame* frame) { self->setSpriteFrame(frame); }
+void spriteSetTextureRect(Sprite* self, const Rect& rect) { self->setTextureRect(rect); }
+bool spriteIsFlippedX(Sprite* self) { return self->isFlippedX(); }
+bool spriteIsFlippedY(Sprite* self) { return self->isFlippedY(); }
+SpriteBatchNode* batchCreate(const std::string& file) { return SpriteBatchNode::create(file); }
+SpriteBatchNode* batchCreateCapacity(const std::string& file, double capacity)
+{
+    return SpriteBatchNode::create(file, static_cast<ssize_t>(lua_number_to_int32(capacity)));
+}
+SpriteBatchNode* batchWithTexture(Texture2D* texture) { return SpriteBatchNode::createWithTexture(texture); }
+void labelEnableShadow0(Label* self) { self->enableShadow(); }
+void labelEnableShadow1(Label* self, const Color4B& colour) { self->enableShadow(colour); }
+void labelEnableShadow2(Label* self, const Color4B& colour, const Size& offset) { self->enableShadow(colour, offset); }
+void labelEnableShadow3(Label* self, const Color4B& colour, const Size& offset, int blur)
+{
+    self->enableShadow(colour, offset, blur);
+}
+LabelAtlas* labelAtlasCreateEmpty() { return LabelAtlas::create(); }
+LabelAtlas* labelAtlasFromImage(const std::string& text, const std::string& file, int w, int h, int start)
+{
+    return LabelAtlas::create(text, file, w, h, start);
+}
+LabelAtlas* labelAtlasFromPlist(const std::string& text, const std::string& file) { return LabelAtlas::create(text, file); }
+
 } // namespace
 
 int lua_register_cocos2dx_LayerColor(lua_State* L)
 {
-    lua_binding_begin_class<LayerColor>(L, "LayerColor", "cc.LayerColor", "cc.Layer");
-    tolua_function(L, "create", lua_LayerColor_create);
-    tolua_endmodule(L);
-    return 1;
-}
-
-int lua_register_cocos2dx_Menu(lua_State* L)
-{
-    // Class tables only: menus reach scripts through the client's own code.
-    lua_binding_begin_class<Menu>(L, "Menu", "cc.Menu", "cc.Layer");
-    tolua_endmodule(L);
-    lua_binding_begin_class<MenuItem>(L, "MenuItem", "cc.MenuItem", "cc.Node");
-    tolua_endmodule(L);
-    lua_binding_map_type<MenuItemSprite>("cc.MenuItem");
-    lua_binding_map_type<MenuItemImage>("cc.MenuItem");
-    lua_binding_map_type<MenuItemLabel>("cc.MenuItem");
+    using namespace lua_binding;
+    defineClass<LayerColor>(L, "LayerColor", "cc.LayerColor", "cc.Layer", {
+        {"create", lua_LayerColor_create},
+        {"changeWidth", LUA_FN(&LayerColor::changeWidth)},
+        {"changeHeight", LUA_FN(&LayerColor::changeHeight)},
+        {"changeWidthAndHeight", LUA_FN(&LayerColor::changeWidthAndHeight)},
+        {"getBlendFunc", LUA_FN(&LayerColor::getBlendFunc)},
+        {"setBlendFunc", LUA_FN(&LayerColor::setBlendFunc)},
+    });
     return 1;
 }
 
 int lua_register_cocos2dx_Sprite(lua_State* L)
 {
-    lua_binding_begin_class<Sprite>(L, "Sprite", "cc.Sprite", "cc.Node");
-    tolua_function(L, "create", lua_Sprite_create);
-    tolua_function(L, "createWithSpriteFrameName", lua_Sprite_createWithSpriteFrameName);
-    tolua_function(L, "setTexture", lua_Sprite_setTexture);
-    tolua_function(L, "setSpriteFrame", lua_Sprite_setSpriteFrame);
-    tolua_function(L, "setFlippedX", LUA_SETTER(Sprite, bool, setFlippedX));
-    tolua_function(L, "setFlippedY", LUA_SETTER(Sprite, bool, setFlippedY));
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Sprite>(L, "Sprite", "cc.Sprite", "cc.Node", {
+        {"create", lua_Sprite_create},
+        {"createWithSpriteFrameName", lua_Sprite_createWithSpriteFrameName},
+        {"createWithSpriteFrame", LUA_FN(&Sprite::createWithSpriteFrame)},
+        {"createWithTexture", LUA_OVERLOADS(LUA_F(&spriteWithTexture), LUA_F(&spriteWithTextureRect),
+                                            LUA_F(&spriteWithTextureRectRotated))},
+        {"setTexture", LUA_OVERLOADS(LUA_W(spriteSetTextureFile), LUA_W(spriteSetTexture))},
+        {"getTexture", LUA_FN(&Sprite::getTexture)},
+        {"setSpriteFrame", LUA_OVERLOADS(LUA_W(spriteSetFrameName), LUA_W(spriteSetFrame))},
+        {"setDisplayFrame", LUA_FN(&Sprite::setDisplayFrame)},
+        {"getSpriteFrame", LUA_FN(&Sprite::getSpriteFrame)},
+        {"getDisplayFrame", LUA_FN(&Sprite::getDisplayFrame)},
+        {"isFrameDisplayed", LUA_FN(&Sprite::isFrameDisplayed)},
+        {"setDisplayFrameWithAnimationName", LUA_FN(&Sprite::setDisplayFrameWithAnimationName)},
+        {"setTextureRect", LUA_OVERLOADS(LUA_W(spriteSetTextureRect),
+                                         LUA_M(Sprite, setTextureRect, void(const Rect&, bool, const Size&)))},
+        {"getTextureRect", LUA_FN(&Sprite::getTextureRect)},
+        {"getOffsetPosition", LUA_FN(&Sprite::getOffsetPosition)},
+        {"getBatchNode", LUA_FN(&Sprite::getBatchNode)},
+        {"setFlippedX", LUA_FN(&Sprite::setFlippedX)},
+        {"setFlippedY", LUA_FN(&Sprite::setFlippedY)},
+        {"isFlippedX", LUA_OVERLOADS(LUA_W(spriteIsFlippedX))},
+        {"isFlippedY", LUA_OVERLOADS(LUA_W(spriteIsFlippedY))},
+        {"getBlendFunc", LUA_FN(&Sprite::getBlendFunc)},
+        {"setBlendFunc", LUA_FN(&Sprite::setBlendFunc)},
+    });
+    defineClass<SpriteBatchNode>(L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", {
+        {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
+        {"createWithTexture", LUA_FN(&batchWithTexture)},
+        {"getTexture", LUA_FN(&SpriteBatchNode::getTexture)},
+        {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
+        {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},
+        {"getBlendFunc", LUA_FN(&SpriteBatchNode::getBlendFunc)},
+        {"setBlendFunc", LUA_FN(&SpriteBatchNode::setBlendFunc)},
+    });
     return 1;
 }
 
 int lua_register_cocos2dx_Label(lua_State* L)
 {
-    lua_binding_begin_class<Label>(L, "Label", "cc.Label", "cc.Node");
-    tolua_function(L, "create", lua_Label_create);
-    tolua_function(L, "createWithSystemFont", lua_Label_createWithSystemFont);
-    tolua_function(L, "createWithTTF", lua_Label_createWithTTF);
-    tolua_function(L, "setString", LUA_SETTER(Label, const std::string&, setString));
-    tolua_function(L, "getString", LUA_GETTER(Label, const std::string&, getString));
-    tolua_function(L, "setTextColor", LUA_SETTER(Label, const Color4B&, setTextColor));
-    tolua_function(L, "setSystemFontSize", LUA_SETTER(Label, float, setSystemFontSize));
-    tolua_function(L, "setSystemFontName", LUA_SETTER(Label, const std::string&, setSystemFontName));
-    tolua_function(L, "enableOutline", lua_Label_enableOutline);
-    tolua_function(L, "setAlignment", lua_Label_setAlignment);
-    tolua_function(L, "setDimensions", lua_Label_setDimensions);
-    tolua_function(L, "getStringLength", lua_Label_getStringLength);
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Label>(L, "Label", "cc.Label", "cc.Node", {
+        {"create", lua_Label_create},
+        {"createWithSystemFont", lua_Label_createWithSystemFont},
+        {"createWithTTF", lua_Label_createWithTTF},
+        {"setString", LUA_FN(&Label::setString)},
+        {"getString", LUA_FN(&Label::getString)},
+        {"getStringNumLines", LUA_FN(&Label::getStringNumLines)},
+        {"getStringLength", lua_Label_getStringLength},
+        {"setTextColor", LUA_FN(&Label::setTextColor)},
+        {"getTextColor", LUA_FN(&Label::getTextColor)},
+        {"setSystemFontSize", LUA_FN(&Label::setSystemFontSize)},
+        {"getSystemFontSize", LUA_FN(&Label::getSystemFontSize)},
+        {"setSystemFontName", LUA_FN(&Label::setSystemFontName)},
+        {"getSystemFontName", LUA_FN(&Label::getSystemFontName)},
+        {"enableOutline", lua_Label_enableOutline},
+        {"enableShadow", LUA_OVERLOADS(LUA_W(labelEnableShadow0), LUA_W(labelEnableShadow1), LUA_W(labelEnableShadow2),
+                                       LUA_W(labelEnableShadow3))},
+        {"enableGlow", LUA_FN(&Label::enableGlow)},
+        {"disableEffect", LUA_FN(&Label::disableEffect)},
+        {"setAlignment", lua_Label_setAlignment},
+        {"setHorizontalAlignment", LUA_FN(&Label::setHorizontalAlignment)},
+        {"getHorizontalAlignment", LUA_FN(&Label::getHorizontalAlignment)},
+        {"setVerticalAlignment", LUA_FN(&Label::setVerticalAlignment)},
+        {"getVerticalAlignment", LUA_FN(&Label::getVerticalAlignment)},
+        {"setLineBreakWithoutSpace", LUA_FN(&Label::setLineBreakWithoutSpace)},
+        {"setMaxLineWidth", LUA_FN(&Label::setMaxLineWidth)},
+        {"getMaxLineWidth", LUA_FN(&Label::getMaxLineWidth)},
+        {"setWidth", LUA_FN(&Label::setWidth)},
+        {"getWidth", LUA_FN(&Label::getWidth)},
+        {"setHeight", LUA_FN(&Label::setHeight)},
+        {"getHeight", LUA_FN(&Label::getHeight)},
+        {"setDimensions", lua_Label_setDimensions},
+        {"getDimensions", LUA_FN(&Label::getDimensions)},
+        {"setLineHeight", LUA_FN(&Label::setLineHeight)},
+        {"getLineHeight", LUA_FN(&Label::getLineHeight)},
+        {"setAdditionalKerning", LUA_FN(&Label::setAdditionalKerning)},
+        {"getAdditionalKerning", LUA_FN(&Label::getAdditionalKerning)},
+        {"getBlendFunc", LUA_FN(&Label::getBlendFunc)},
+        {"setBlendFunc", LUA_FN(&Label::setBlendFunc)},
+    });
+    defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.Node", {
+        {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
+        {"_create", LUA_FN(&labelAtlasCreateEmpty)},
+        {"setString", LUA_FN(&LabelAtlas::setString)},
+        {"getString", LUA_FN(&LabelAtlas::getString)},
+        {"getTexture", LUA_FN(&LabelAtlas::getTexture)},
+        {"setTexture", LUA_FN(&LabelAtlas::setTexture)},
+    });
     return 1;
 }

@@ -94,6 +94,9 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_UserDefault(L);
     lua_register_cocos2dx_Actions(L);
     lua_register_cocos2dx_Effects(L);
+    lua_register_cocos2dx_Events(L);
+    lua_register_cocos2dx_Textures(L);
+    lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_Constants(L);
     tolua_endmodule(L);
 

@@ -333,12 +333,13 @@ int lua_Layer_create(lua_State* L)
 
 Director* directorSelf(lua_State* L)
 {
-    return lua_binding_plain_self<Director>(L, "cc.Director");
+    return lua_binding::selfOf<Director>(L);
 }
 
 int lua_Director_getInstance(lua_State* L)
 {
-    tolua_pushusertype(L, Director::getInstance(), "cc.Director");
+    // Bound like every engine object, so a script's director value dies with the director.
+    object_to_luaval<Director>(L, "cc.Director", Director::getInstance());
     return 1;
 }
 
@@ -554,6 +555,29 @@ int lua_Node_getPositionTable(lua_State* L)
 
 void nodeStopAction(Node* self, Action* action) { self->stopAction(action); }
 
+// node:setParent(parent): only for a parent that holds the node among its children. Any other parent
+// would leave the node pointing at a node that does not own it (and may die first) or make a loop.
+int lua_Node_setParent(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    auto* parent = luaval_to_object_unchecked<Node>(L, 2);
+    if (parent == nullptr) {
+        lua_binding::raiseArgError(L, 1, "cc.Node");
+    }
+    if (!parent->getChildren().contains(self)) {
+        return luaL_error(L, "%s: the node is no child of that parent; use addChild", lua_binding::boundName(L));
+    }
+    self->setParent(parent);
+    return 0;
+}
+
+void schedulerPauseTarget(Scheduler* self, Node* target) { self->pauseTarget(target); }
+void schedulerResumeTarget(Scheduler* self, Node* target) { self->resumeTarget(target); }
+bool schedulerIsTargetPaused(Scheduler* self, Node* target) { return self->isTargetPaused(target); }
+
 } // namespace
 
 int lua_register_cocos2dx_Node(lua_State* L)
@@ -577,7 +601,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
         {"reorderChild", LUA_FN(&Node::reorderChild)},
         {"sortAllChildren", LUA_FN(&Node::sortAllChildren)},
         {"getParent", lua_Node_getParent},
-        {"setParent", LUA_FN(&Node::setParent)},
+        {"setParent", lua_Node_setParent},
         {"getScene", lua_Node_getScene},
         {"setPosition", LUA_OVERLOADS(LUA_M(Node, setPosition, void(float, float)),
                                       LUA_M(Node, setPosition, void(const Vec2&)))},
@@ -702,53 +726,108 @@ int lua_register_cocos2dx_ProtectedNode(lua_State* L)
 
 int lua_register_cocos2dx_Scene(lua_State* L)
 {
-    lua_binding_begin_class<Scene>(L, "Scene", "cc.Scene", "cc.Node");
-    tolua_function(L, "create", lua_Scene_create);
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Scene>(L, "Scene", "cc.Scene", "cc.Node", {{"create", lua_Scene_create}});
     return 1;
 }
 
 int lua_register_cocos2dx_Layer(lua_State* L)
 {
-    lua_binding_begin_class<Layer>(L, "Layer", "cc.Layer", "cc.Node");
-    tolua_function(L, "create", lua_Layer_create);
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Layer>(L, "Layer", "cc.Layer", "cc.Node", {
+        {"create", lua_Layer_create},
+        {"setTouchEnabled", LUA_FN(&Layer::setTouchEnabled)},
+        {"isTouchEnabled", LUA_FN(&Layer::isTouchEnabled)},
+        {"setTouchMode", LUA_FN(&Layer::setTouchMode)},
+        {"getTouchMode", LUA_FN(&Layer::getTouchMode)},
+        {"setSwallowsTouches", LUA_FN(&Layer::setSwallowsTouches)},
+        {"isSwallowsTouches", LUA_FN(&Layer::isSwallowsTouches)},
+        {"setKeyboardEnabled", LUA_FN(&Layer::setKeyboardEnabled)},
+        {"isKeyboardEnabled", LUA_FN(&Layer::isKeyboardEnabled)},
+    });
     return 1;
 }
 
 int lua_register_cocos2dx_Director(lua_State* L)
 {
-    tolua_usertype(L, "cc.Director");
-    tolua_cclass(L, "Director", "cc.Director", "", nullptr);
-    tolua_beginmodule(L, "Director");
-    tolua_function(L, "getInstance", lua_Director_getInstance);
-    tolua_function(L, "getRunningScene", lua_Director_getRunningScene);
-    tolua_function(L, "runWithScene", lua_Director_runWithScene);
-    tolua_function(L, "replaceScene", lua_Director_replaceScene);
-    tolua_function(L, "pushScene", lua_Director_pushScene);
-    tolua_function(L, "popScene", lua_Director_popScene);
-    tolua_function(L, "endToLua", lua_Director_endToLua);
-    tolua_function(L, "pause", lua_Director_pause);
-    tolua_function(L, "resume", lua_Director_resume);
-    tolua_function(L, "isPaused", lua_Director_isPaused);
-    tolua_function(L, "getScheduler", lua_Director_getScheduler);
-    tolua_function(L, "getVisibleSize", lua_Director_getVisibleSize);
-    tolua_function(L, "getVisibleOrigin", lua_Director_getVisibleOrigin);
-    tolua_function(L, "getWinSize", lua_Director_getWinSize);
-    tolua_function(L, "getAnimationInterval", lua_Director_getAnimationInterval);
-    tolua_function(L, "setAnimationInterval", lua_Director_setAnimationInterval);
-    tolua_endmodule(L);
-    g_typeCast["Director"] = "cc.Director";
+    using namespace lua_binding;
+    defineClass<Director>(L, "Director", "cc.Director", "cc.Ref", {
+        {"getInstance", lua_Director_getInstance},
+        {"getRunningScene", lua_Director_getRunningScene},
+        {"runWithScene", lua_Director_runWithScene},
+        {"replaceScene", lua_Director_replaceScene},
+        {"pushScene", lua_Director_pushScene},
+        {"popScene", lua_Director_popScene},
+        {"popToRootScene", LUA_FN(&Director::popToRootScene)},
+        {"popToSceneStackLevel", LUA_FN(&Director::popToSceneStackLevel)},
+        {"endToLua", lua_Director_endToLua},
+        {"pause", lua_Director_pause},
+        {"resume", lua_Director_resume},
+        {"isPaused", lua_Director_isPaused},
+        {"stopAnimation", LUA_FN(&Director::stopAnimation)},
+        {"startAnimation", LUA_FN(&Director::startAnimation)},
+        {"getScheduler", lua_Director_getScheduler},
+        {"setScheduler", LUA_FN(&Director::setScheduler)},
+        {"getActionManager", LUA_FN(&Director::getActionManager)},
+        {"setActionManager", LUA_FN(&Director::setActionManager)},
+        {"getEventDispatcher", LUA_FN(&Director::getEventDispatcher)},
+        {"setEventDispatcher", LUA_FN(&Director::setEventDispatcher)},
+        {"getTextureCache", LUA_FN(&Director::getTextureCache)},
+        {"getVisibleSize", lua_Director_getVisibleSize},
+        {"getVisibleOrigin", lua_Director_getVisibleOrigin},
+        {"getWinSize", lua_Director_getWinSize},
+        {"getWinSizeInPixels", LUA_FN(&Director::getWinSizeInPixels)},
+        {"convertToGL", LUA_FN(&Director::convertToGL)},
+        {"convertToUI", LUA_FN(&Director::convertToUI)},
+        {"getZEye", LUA_FN(&Director::getZEye)},
+        {"getAnimationInterval", lua_Director_getAnimationInterval},
+        {"setAnimationInterval", lua_Director_setAnimationInterval},
+        {"isDisplayStats", LUA_FN(&Director::isDisplayStats)},
+        {"setDisplayStats", LUA_FN(&Director::setDisplayStats)},
+        {"getSecondsPerFrame", LUA_FN(&Director::getSecondsPerFrame)},
+        {"getTotalFrames", LUA_FN(&Director::getTotalFrames)},
+        {"getDeltaTime", LUA_FN(&Director::getDeltaTime)},
+        {"getFrameRate", LUA_FN(&Director::getFrameRate)},
+        {"isNextDeltaTimeZero", LUA_FN(&Director::isNextDeltaTimeZero)},
+        {"setNextDeltaTimeZero", LUA_FN(&Director::setNextDeltaTimeZero)},
+        {"isSendCleanupToScene", LUA_FN(&Director::isSendCleanupToScene)},
+        {"getNotificationNode", LUA_FN(&Director::getNotificationNode)},
+        {"setNotificationNode", LUA_FN(&Director::setNotificationNode)},
+        {"getContentScaleFactor", LUA_FN(&Director::getContentScaleFactor)},
+        {"setContentScaleFactor", LUA_FN(&Director::setContentScaleFactor)},
+        {"getProjection", LUA_FN(&Director::getProjection)},
+        {"setProjection", LUA_FN(&Director::setProjection)},
+        {"setDepthTest", LUA_FN(&Director::setDepthTest)},
+        {"setAlphaBlending", LUA_FN(&Director::setAlphaBlending)},
+        {"setDefaultValues", LUA_FN(&Director::setDefaultValues)},
+        {"purgeCachedData", LUA_FN(&Director::purgeCachedData)},
+    });
     return 1;
 }
 
 int lua_register_cocos2dx_Scheduler(lua_State* L)
 {
-    lua_binding_begin_class<Scheduler>(L, "Scheduler", "cc.Scheduler", "cc.Ref");
-    tolua_function(L, "scheduleScriptFunc", lua_Scheduler_scheduleScriptFunc);
-    tolua_function(L, "unscheduleScriptEntry", lua_Scheduler_unscheduleScriptEntry);
-    tolua_function(L, "setTimeScale", LUA_SETTER(Scheduler, float, setTimeScale));
-    tolua_function(L, "getTimeScale", LUA_GETTER(Scheduler, float, getTimeScale));
-    tolua_endmodule(L);
+    using namespace lua_binding;
+    defineClass<Scheduler>(L, "Scheduler", "cc.Scheduler", "cc.Ref", {
+        {"scheduleScriptFunc", lua_Scheduler_scheduleScriptFunc},
+        {"unscheduleScriptEntry", lua_Scheduler_unscheduleScriptEntry},
+        {"setTimeScale", LUA_FN(&Scheduler::setTimeScale)},
+        {"getTimeScale", LUA_FN(&Scheduler::getTimeScale)},
+        {"pauseTarget", LUA_OVERLOADS(LUA_W(schedulerPauseTarget))},
+        {"resumeTarget", LUA_OVERLOADS(LUA_W(schedulerResumeTarget))},
+        {"isTargetPaused", LUA_OVERLOADS(LUA_W(schedulerIsTargetPaused))},
+    });
+    defineClass<ActionManager>(L, "ActionManager", "cc.ActionManager", "cc.Ref", {
+        {"addAction", LUA_FN(&ActionManager::addAction)},
+        {"removeAllActions", LUA_FN(&ActionManager::removeAllActions)},
+        {"removeAllActionsFromTarget", LUA_FN(&ActionManager::removeAllActionsFromTarget)},
+        {"removeAction", LUA_FN(&ActionManager::removeAction)},
+        {"removeActionByTag", LUA_FN(&ActionManager::removeActionByTag)},
+        {"getActionByTag", LUA_FN(&ActionManager::getActionByTag)},
+        {"getNumberOfRunningActionsInTarget", LUA_FN(&ActionManager::getNumberOfRunningActionsInTarget)},
+        {"pauseTarget", LUA_FN(&ActionManager::pauseTarget)},
+        {"resumeTarget", LUA_FN(&ActionManager::resumeTarget)},
+        {"update", LUA_FN(&ActionManager::update)},
+    });
     return 1;
 }
