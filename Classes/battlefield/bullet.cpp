@@ -175,5 +175,9 @@ void bullet_release_unfired(battlefield* bf) {
     for (const auto& kv : battle_ctx()->bullets)
         if (kv.second->battlefield == bf && kv.second->held == BULLET_HELD_NONE) found.push_back(kv.second);
     std::sort(found.begin(), found.end(), [](const bullet* a, const bullet* b) { return a->serial < b->serial; });
-    for (bullet* b : found) bullet_release(b);
+    for (bullet* b : found) {
+        // The battle has ended its damage records already: nothing is reported for these.
+        b->record = -1;
+        bullet_release(b);
+    }
 }

@@ -6,7 +6,7 @@
 
 #include "scheduler.h"
 
-thread_local battle_context* t_battle_context = nullptr;
+__thread battle_context* t_battle_context = nullptr;
 
 namespace {
 

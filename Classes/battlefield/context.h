@@ -91,7 +91,8 @@ struct battle_context {
     char bone_name[80];            // role_bone_from_appearance's result
 };
 
-extern thread_local battle_context* t_battle_context;
+// __thread (no dynamic initialisation, so no access wrapper): read on every call into the core.
+extern __thread battle_context* t_battle_context;
 battle_context* battle_context_make();
 
 // The calling thread's context (made on first use).

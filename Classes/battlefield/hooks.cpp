@@ -2,7 +2,7 @@
 
 #include "context.h"
 
-thread_local lua_Reader lua_reader = nullptr;
+__thread lua_Reader lua_reader = nullptr;
 
 void battle_hooks_install(const battle_hooks* hooks) { battle_ctx()->hooks = hooks; }
 const battle_hooks* battle_hooks_installed() { return battle_ctx()->hooks; }

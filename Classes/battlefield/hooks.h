@@ -108,4 +108,4 @@ struct lua_reader_data {
 // lua_reader_data, chunk name: the path); otherwise the path is loaded as a plain file. Like the
 // hook table, it belongs to the calling thread (the battles of a thread read their scripts
 // through it).
-extern thread_local lua_Reader lua_reader;
+extern __thread lua_Reader lua_reader;

@@ -124,6 +124,52 @@ int load_skill_chunk(lua_State* L, const char* path) {
     return 0;
 }
 
+// Opens the "jit" library the first time a script names it. It is the most expensive library to
+// open by far (it starts the trace compiler), a battle opens one state per skill, and skill scripts
+// almost never touch it; reading `jit` still finds it, as in a state with every library open.
+int open_jit_on_first_use(lua_State* L) {
+    // (globals, key)
+    if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), LUA_JITLIBNAME) == 0) {
+        lua_pushcfunction(L, luaopen_jit);
+        lua_pushstring(L, LUA_JITLIBNAME);
+        lua_call(L, 1, 0);
+        lua_getfield(L, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
+        return 1;
+    }
+    return 0;
+}
+
+// The standard libraries of a skill state: every library luaL_openlibs opens, with "jit" opened on
+// first use and "ffi" left to `require`, as luaL_openlibs leaves it.
+void open_skill_libraries(lua_State* L) {
+    static const luaL_Reg kLibraries[] = {
+        {"", luaopen_base},
+        {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_IOLIBNAME, luaopen_io},
+        {LUA_OSLIBNAME, luaopen_os},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_BITLIBNAME, luaopen_bit},
+    };
+    for (const luaL_Reg& lib : kLibraries) {
+        lua_pushcfunction(L, lib.func);
+        lua_pushstring(L, lib.name);
+        lua_call(L, 1, 0);
+    }
+    luaL_findtable(L, LUA_REGISTRYINDEX, "_PRELOAD", 1);
+    lua_pushcfunction(L, luaopen_ffi);
+    lua_setfield(L, -2, LUA_FFILIBNAME);
+    lua_pop(L, 1);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, open_jit_on_first_use);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 int script_init(script_host* host, const char* path) {
@@ -134,7 +180,7 @@ int script_init(script_host* host, const char* path) {
     host->nargs = 0;
     lua_State* L = luaL_newstate();
     if (!L) return -1;
-    luaL_openlibs(L);
+    open_skill_libraries(L);
     if (load_skill_chunk(L, path) != 0) {
         report_error(L);
         lua_close(L);

@@ -155,5 +155,16 @@ void wave_release_unfired(battlefield* bf) {
     for (const auto& kv : battle_ctx()->waves)
         if (kv.second->battlefield == bf && kv.second->start_tick == -1) found.push_back(kv.second);
     std::sort(found.begin(), found.end(), [](const wave* a, const wave* b) { return a->serial < b->serial; });
-    for (wave* w : found) wave_release(w);
+    for (wave* w : found) {
+        // The battle has ended its damage records already: nothing is reported for the templates.
+        for (bullet* ring : {w->help, w->harm}) {
+            if (!ring) continue;
+            bullet* t = ring;
+            do {
+                t->record = -1;
+                t = t->next;
+            } while (t != ring);
+        }
+        wave_release(w);
+    }
 }

@@ -48,16 +48,51 @@ std::string Properties::text(const std::string& key) const
 
 namespace {
 
-typedef rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                          rapidjson::kWriteValidateEncodingFlag>
-    ValidatingWriter;
+typedef rapidjson::Writer<rapidjson::StringBuffer> JsonWriter;
 
-bool writeText(ValidatingWriter& writer, const std::string& text)
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF). Checked here rather than by the JSON writer, whose check reads past the end of a
+// text cut inside a character.
+bool isUtf8(const std::string& text)
 {
-    return writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        size_t extra;
+        unsigned int low = 0x80, high = 0xBF; // the allowed range of the first continuation byte
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) <= extra) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (size_t i = 2; i <= extra; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        }
+        p += extra + 1;
+    }
+    return true;
 }
 
-bool writeProperties(ValidatingWriter& writer, const Properties& properties)
+bool writeText(JsonWriter& writer, const std::string& text)
+{
+    return isUtf8(text) && writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+bool writeProperties(JsonWriter& writer, const Properties& properties)
 {
     if (!writer.StartObject()) return false;
     for (const auto& item : properties) {
@@ -76,7 +111,7 @@ bool writeProperties(ValidatingWriter& writer, const Properties& properties)
 std::optional<std::string> tracker_record_json(const Record& record)
 {
     rapidjson::StringBuffer buffer;
-    ValidatingWriter writer(buffer);
+    JsonWriter writer(buffer);
     if (!writer.StartObject()) return std::nullopt;
     for (const auto& field : record) {
         if (!writeText(writer, field.first)) return std::nullopt;

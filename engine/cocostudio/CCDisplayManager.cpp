@@ -30,6 +30,15 @@ DisplayManager::DisplayManager()
 
 DisplayManager::~DisplayManager()
 {
+    // Displays that scripts still hold must not point back at the bone that is going away.
+    for (auto* deco : _decoDisplayList) {
+        Node* display = deco->getDisplay();
+        if (auto* skin = dynamic_cast<Skin*>(display)) {
+            if (skin->getBone() == _bone) skin->setBone(nullptr);
+        } else if (auto* armature = dynamic_cast<Armature*>(display)) {
+            if (armature->getParentBone() == _bone) armature->setParentBone(nullptr);
+        }
+    }
     _decoDisplayList.clear();
     CC_SAFE_RELEASE_NULL(_displayRenderNode);
 }

@@ -154,12 +154,63 @@ plist_t build(const Value& value, int depth)
     }
 }
 
+uint64_t bigEndian(const unsigned char* p, size_t n)
+{
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Whether a list holds a text with a zero character, which libplist keeps but its accessors of
+// keys and strings stop the process on. XML never holds a zero byte; in a binary list only a
+// UTF-16 string object can carry one. What this scan cannot follow is left to libplist.
+bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
+{
+    if (size < 8 || std::memcmp(bytes, "bplist00", 8) != 0)
+        return std::memchr(bytes, 0, size) != nullptr;
+    if (size < 8 + 32)
+        return false;
+    const unsigned char* trailer = bytes + size - 32;
+    const size_t offsetSize = trailer[6];
+    const uint64_t objects = bigEndian(trailer + 8, 8);
+    const uint64_t table = bigEndian(trailer + 24, 8);
+    if (offsetSize == 0 || offsetSize > 8 || table >= size || objects > (size - table) / offsetSize)
+        return false;
+    for (uint64_t i = 0; i < objects; ++i)
+    {
+        const uint64_t at = bigEndian(bytes + table + i * offsetSize, offsetSize);
+        if (at >= size || (bytes[at] & 0xF0) != 0x60)
+            continue;
+        uint64_t count = bytes[at] & 0x0F;
+        uint64_t start = at + 1;
+        if (count == 0x0F)
+        {
+            if (start >= size || (bytes[start] & 0xF0) != 0x10)
+                continue;
+            const size_t width = size_t(1) << (bytes[start] & 0x0F);
+            if (width > 8 || start + 1 + width > size)
+                continue;
+            count = bigEndian(bytes + start + 1, width);
+            start += 1 + width;
+        }
+        if (start > size || count > (size - start) / 2)
+            continue;
+        for (uint64_t c = 0; c < count; ++c)
+            if (bytes[start + 2 * c] == 0 && bytes[start + 2 * c + 1] == 0)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool parse(const unsigned char* bytes, size_t size, Value& out)
 {
     out = Value();
     if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
+        return false;
+    if (holdsZeroCharacter(bytes, size))
         return false;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(size), &root);

@@ -599,3 +599,25 @@ TEST_F(RuntimeTest, IgnoredBoneKeepsItsDisplayInMovementsThatLackIt)
     step(5);
     EXPECT_NEAR(armature->getBone("head")->getWorldInfo()->y, 85 + 2.5f, 0.3f);
 }
+
+TEST_F(RuntimeTest, DisplaysKeptByOthersForgetAGoneBone)
+{
+    Skin* skin = nullptr;
+    Armature* child = nullptr;
+    {
+        Armature* armature = Armature::create("hero");
+        skin = static_cast<Skin*>(armature->getBone("head")->getDisplayRenderNode());
+        skin->retain();
+        child = Armature::create("hero");
+        child->retain();
+        armature->getBone("flag")->addDisplay(child, 1);
+        EXPECT_EQ(child->getParentBone(), armature->getBone("flag"));
+    }
+    step();  // the armature goes with the frame's autorelease pool
+    EXPECT_EQ(skin->getBone(), nullptr);
+    EXPECT_EQ(child->getParentBone(), nullptr);
+    child->convertToWorldSpace(Vec2::ZERO);
+    skin->convertToWorldSpace(Vec2::ZERO);
+    skin->release();
+    child->release();
+}

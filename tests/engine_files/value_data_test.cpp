@@ -140,23 +140,43 @@ TEST(Value, ContainersCopyDeeplyAndSurviveSelfReference)
     EXPECT_EQ(moved.asValueMap().size(), 2u);
 }
 
-TEST(PlistValue, ZeroBytesInsideTextsDoNotStopTheProcess)
+TEST(PlistValue, ZeroCharactersInsideTextsAreRefusedWithoutStoppingTheProcess)
 {
-    // A sprite sheet's list with raw zero bytes inside a string: libplist's own accessor would
-    // stop the process on it.
+    // Lists with a zero character inside a key or a string: libplist's own accessors would stop
+    // the process on them. Such a list is refused like any other list that is no list.
     auto list = [](const std::string& key, const std::string& text) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + key +
                "</key><string>" + text + "</string><key>plain</key><string>ok</string></dict></plist>";
     };
-    const std::string xml = list("name", std::string("e.pn\0\0\0g", 8));
+    // A binary list: { "k": "v" } where the value is UTF-16 with a zero character.
+    auto binary = [](bool zeroInKey) {
+        std::string b = "bplist00";
+        const size_t dictAt = b.size();
+        b += "\xD1\x01\x02";  // dict of one pair: key object 1, value object 2
+        const size_t keyAt = b.size();
+        b += zeroInKey ? std::string("\x62\x00\x6B\x00\x00", 5) : std::string("\x51k", 2);
+        const size_t valueAt = b.size();
+        b += std::string("\x62\x00\x76\x00\x00", 5); // UTF-16 "v\0"
+        const size_t table = b.size();
+        b += char(dictAt);
+        b += char(keyAt);
+        b += char(valueAt);
+        std::string trailer(32, '\0');
+        trailer[6] = 1; // offset size
+        trailer[7] = 1; // object reference size
+        trailer[15] = 3; // objects
+        trailer[31] = char(table);
+        return b + trailer;
+    };
+    const std::string inputs[] = {list("name", std::string("e.pn\0\0\0g", 8)), list(std::string("k\0\0x", 4), "v"),
+                                  binary(false), binary(true)};
+    for (const std::string& bytes : inputs) {
+        cocos2d::Value value;
+        EXPECT_FALSE(cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), value));
+    }
+    // Without the zero characters the same lists read.
+    const std::string fine = list("name", "e.png");
     cocos2d::Value value;
-    ASSERT_TRUE(cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), value));
-    ASSERT_EQ(cocos2d::Value::Type::MAP, value.getType());
-    const cocos2d::ValueMap& map = value.asValueMap();
-    ASSERT_TRUE(map.count("name"));
-    EXPECT_EQ("e.pn", map.at("name").asString()); // the text ends at its first zero byte
-    EXPECT_EQ("ok", map.at("plain").asString());
-    // The same in a key: read or refused, never a stop.
-    const std::string badKey = list(std::string("k\0\0x", 4), "v");
-    cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(badKey.data()), badKey.size(), value);
+    ASSERT_TRUE(cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(fine.data()), fine.size(), value));
+    EXPECT_EQ("e.png", value.asValueMap().at("name").asString());
 }

@@ -71,6 +71,7 @@ TEST_F(LuaActionsTest, IntervalActionsMoveTheirNode)
         {"cc.Sequence:createWithTwoActions(cc.Hide:create(), cc.DelayTime:create(0.1))", "return not node:isVisible()"},
         {"cc.Spawn:createWithTwoActions(cc.Hide:create(), cc.Show:create())", "return node:isVisible()"},
         {"cc.Speed:create(cc.MoveTo:create(2, cc.p(8, 0)), 4)", "return node:getPositionX() == 8"},
+        {"cc.Sequence:create(cc.MoveBy:create(0.2, cc.p(4, 0)))", "return node:getPositionX() == 4"},
     };
     for (const Case& c : cases) {
         eval("node:stopAllActions() node:setPosition(0, 0) node:setRotation(0) node:setScale(1) "

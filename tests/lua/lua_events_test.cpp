@@ -106,7 +106,10 @@ TEST_F(LuaEventsTest, TouchListenersHearTouchesThroughTheirScriptHandlers)
         box:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, box)
         all = {}
         local many = cc.EventListenerTouchAllAtOnce:create()
-        many:registerScriptHandler(function(touches, event) all[#all + 1] = "began" .. #touches end,
+        many:registerScriptHandler(function(touches, event)
+            all[#all + 1] = "began" .. #touches
+            assert(#event:getTouches() == #touches and event:getEventCode() == cc.EventCode.BEGAN)
+        end,
             cc.Handler.EVENT_TOUCHES_BEGAN)
         many:registerScriptHandler(function(touches) all[#all + 1] = "ended" .. #touches end,
             cc.Handler.EVENT_TOUCHES_ENDED)

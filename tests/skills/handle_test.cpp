@@ -98,3 +98,34 @@ TEST_F(HandleTest, ARewrittenSecondEnvironmentSlotBreaksNoSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandleTest, UnfiredBulletsAndWavesAreFreedWithTheBattleWithoutReports) {
+    // A script that makes a bullet and a wave with templates and never fires them: the battle
+    // frees them when it is released, after it has finished its damage records, so nothing more
+    // is reported for them.
+    skill_script(2953,
+                 "local me = ...\n"
+                 "EnableRecord('kept')\n"
+                 "B = BulletCreate(me, 5)\n"
+                 "local w = WaveCreate(me)\n"
+                 "WaveAddBullet(w, BulletCreate(me, 7))\n");
+    int32_t bullets = bullet_live_count();
+    int32_t waves = wave_live_count();
+    skill* s = skill_new(2953, A, 0);
+    ASSERT_TRUE(s && s->host.L);
+    EXPECT_EQ(skill_cast(s, A, 0), 0);
+    EXPECT_EQ(bullet_live_count(), bullets + 2);
+    EXPECT_EQ(wave_live_count(), waves + 1);
+    skill_release(s);
+    recording_hooks_clear();
+    battlefield_release(&bf);
+    released = true;
+    EXPECT_EQ(bullet_live_count(), bullets);
+    EXPECT_EQ(wave_live_count(), waves);
+    EXPECT_TRUE(recording_hooks_lines_of("skillUpdateRecord").empty());
+    EXPECT_TRUE(recording_hooks_lines_of("skillFinishRecord").empty());
+}
+
+}  // namespace

@@ -117,6 +117,26 @@ TEST_F(SkillTest, SkillNewLoadsOnceRegistersTheApiAndAsksForItsTexts) {
     skill_release(nullptr);
 }
 
+TEST_F(SkillTest, EveryStandardLibraryIsThereForTheScript) {
+    // The libraries a state with every library open offers: "jit" is opened on first use and
+    // "ffi" through require, so a script sees no difference.
+    skill_script(101,
+                 "local n = 0\n"
+                 "for _, lib in ipairs({string, table, math, io, os, debug, package, bit, coroutine}) do\n"
+                 "  if type(lib) == 'table' then n = n + 1 end\n"
+                 "end\n"
+                 "if type(jit) == 'table' and type(jit.version) == 'string' and jit.status() ~= nil then n = n + 1 end\n"
+                 "if type(require('ffi').new) == 'function' then n = n + 1 end\n"
+                 "if ('abc'):upper() == 'ABC' and UNDEFINED_NAME == nil then n = n + 1 end\n"
+                 "LIBS = n\n");
+    role* u = stand(0, 101, 0);
+    skill* s = skill_new(101, u, 0);
+    ASSERT_TRUE(s && s->host.L);
+    EXPECT_EQ(skill_cast(s, u, 0), 0);
+    EXPECT_EQ(global_int(s, "LIBS"), 12);
+    skill_release(s);
+}
+
 TEST_F(SkillTest, CastArgumentsAreCasterCasterArgAndTarget) {
     skill_script(101, "A, B, C, D = ...\nNARG = select('#', ...)\n");
     role* u = stand(0, 100, 0);

@@ -345,3 +345,26 @@ TEST_F(IdentityTest, DebugAccountsAreSentWithTheirSuffix)
     EXPECT_EQ("acc-debug", records[0].field("index"));
     EXPECT_EQ("me", defaults->snapshot()["__brelvane__acc__cat__"]);
 }
+
+TEST(TrackerRecord, OnlyWellFormedUtf8IsEncoded)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"plain", true},
+        {"\xe4\xb8\xad\xe6\x96\x87", true},       // Chinese
+        {"\xf0\x9f\x98\x80", true},               // outside the basic plane
+        {"cut \xe4\xb8", false},                  // a character cut at the end
+        {"cut \xf0\"", false},                    // cut, then a quote
+        {"\xc0\xaf", false},                      // overlong
+        {"\xed\xa0\x80", false},                  // a surrogate
+        {"\xf4\x90\x80\x80", false},              // above U+10FFFF
+        {"\xff", false},
+        {"\x80", false},                          // a lone continuation byte
+    };
+    for (const auto& c : cases) {
+        Record record{{"name", std::string(c.first)}};
+        EXPECT_EQ(c.second, tracker_record_json(record).has_value()) << c.first;
+        Record keyed{{"properties", Properties{{std::string(c.first), 1LL}}}};
+        EXPECT_EQ(c.second, tracker_record_json(keyed).has_value()) << c.first;
+    }
+    EXPECT_EQ("{\"name\":\"a\\u0000b\"}", tracker_record_json(Record{{"name", std::string("a\0b", 3)}}).value());
+}

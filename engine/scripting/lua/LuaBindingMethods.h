@@ -249,6 +249,18 @@ int pushResult(lua_State* L, R&& value)
 }
 
 template <class T>
+int pushResult(lua_State* L, const std::vector<T*>& items)
+{
+    lua_createtable(L, static_cast<int>(items.size()), 0);
+    int i = 1;
+    for (T* item : items) {
+        object_to_luaval<T>(L, luaNameOf<T>(), item);
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+template <class T>
 int pushResult(lua_State* L, const cocos2d::Vector<T*>& items)
 {
     lua_createtable(L, static_cast<int>(items.size()), 0);

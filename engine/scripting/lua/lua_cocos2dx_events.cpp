@@ -263,6 +263,7 @@ int lua_register_cocos2dx_Events(lua_State* L)
     });
     defineClass<EventTouch>(L, "EventTouch", "cc.EventTouch", "cc.Event", {
         {"getEventCode", LUA_FN(&EventTouch::getEventCode)},
+        {"getTouches", LUA_FN(&EventTouch::getTouches)},
     });
     defineClass<EventCustom>(L, "EventCustom", "cc.EventCustom", "cc.Event", {
         {"new", LUA_FN(&eventCustomNew)},
