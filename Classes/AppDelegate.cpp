@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "AppNotifications.h"
 #include "ArchivesCheckScene.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"

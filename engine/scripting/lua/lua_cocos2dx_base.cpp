@@ -5,6 +5,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBindingSupport.h"
+#include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
 #include "lua_cocos2dx_studio.h"
 #include "lua_cocos2dx_ui.h"
@@ -98,6 +99,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_Constants(L);
+    register_all_cocos2dx_extension(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);

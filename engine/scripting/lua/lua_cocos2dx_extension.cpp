@@ -1,0 +1,291 @@
+// The extension scroll view and table view for scripts. A script gives a view its behaviour with
+// view:registerScriptHandler(func, kind): the kinds are cc.SCROLLVIEW_SCRIPT_SCROLL and _ZOOM and,
+// for a table, cc.TABLECELL_TOUCHED, _HIGH_LIGHT, _UNHIGH_LIGHT, _WILL_RECYCLE, _SIZE_FOR_INDEX,
+// _SIZE_AT_INDEX and cc.NUMBER_OF_CELLS_IN_TABLEVIEW. The handlers are kept per view; the
+// delegates and the data source that call them hold no state of their own.
+#include "lua_cocos2dx_extension.h"
+
+#include "CCLuaEngine.h"
+#include "LuaBindingMethods.h"
+#include "LuaScriptCallbacks.h"
+#include "LuaTypeNames.h"
+#include "extensions/GUI/CCTableView.h"
+
+using namespace cocos2d;
+using cocos2d::extension::ScrollView;
+using cocos2d::extension::TableView;
+using cocos2d::extension::TableViewCell;
+
+LUA_BIND_TYPE_NAME(cocos2d::extension::ScrollView, "cc.ScrollView");
+LUA_BIND_TYPE_NAME(cocos2d::extension::TableView, "cc.TableView");
+LUA_BIND_TYPE_NAME(cocos2d::extension::TableViewCell, "cc.TableViewCell");
+
+namespace {
+
+using Kind = ScriptHandlerMgr::HandlerType;
+
+// Script kind numbers count from the first scroll-view handler kind.
+const int kScriptKindCount = static_cast<int>(Kind::TABLEVIEW_NUMS_OF_CELLS) - static_cast<int>(Kind::SCROLLVIEW_SCROLL) + 1;
+
+Kind kindOf(int scriptKind) { return static_cast<Kind>(static_cast<int>(Kind::SCROLLVIEW_SCROLL) + scriptKind); }
+
+// Calls the view's handler of `kind` with the view and what push() adds; read(L, n) sees the
+// results. Answers false when the view has no such handler.
+bool callViewHandler(ScrollView* view, Kind kind, const std::function<int(lua_State*)>& push, int results,
+                     const std::function<void(lua_State*, int)>& read)
+{
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind);
+    auto* engine = dynamic_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
+    if (handler == 0 || engine == nullptr) return false;
+    LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    const int top = lua_gettop(L);
+    object_to_luaval<Ref>(L, "cc.Ref", view);
+    const int argc = 1 + (push ? push(L) : 0);
+    stack->executeFunction(handler, argc, results, [&read](lua_State* state, int n) {
+        if (read) read(state, n);
+    });
+    lua_settop(L, top);
+    return true;
+}
+
+std::function<int(lua_State*)> pushObject(Ref* object)
+{
+    return [object](lua_State* L) {
+        object_to_luaval<Ref>(L, "cc.Ref", object);
+        return 1;
+    };
+}
+
+std::function<int(lua_State*)> pushIndex(ssize_t idx)
+{
+    return [idx](lua_State* L) {
+        lua_pushnumber(L, static_cast<lua_Number>(idx));
+        return 1;
+    };
+}
+
+class LuaScrollViewDelegate : public extension::ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { callViewHandler(view, Kind::SCROLLVIEW_SCROLL, nullptr, 0, nullptr); }
+    void scrollViewDidZoom(ScrollView* view) override { callViewHandler(view, Kind::SCROLLVIEW_ZOOM, nullptr, 0, nullptr); }
+};
+
+class LuaTableViewDelegate : public extension::TableViewDelegate {
+public:
+    void scrollViewDidScroll(ScrollView* view) override { callViewHandler(view, Kind::SCROLLVIEW_SCROLL, nullptr, 0, nullptr); }
+    void scrollViewDidZoom(ScrollView* view) override { callViewHandler(view, Kind::SCROLLVIEW_ZOOM, nullptr, 0, nullptr); }
+    void tableCellTouched(TableView* table, TableViewCell* cell) override
+    {
+        callViewHandler(table, Kind::TABLECELL_TOUCHED, pushObject(cell), 0, nullptr);
+    }
+    void tableCellHighlight(TableView* table, TableViewCell* cell) override
+    {
+        callViewHandler(table, Kind::TABLECELL_HIGHLIGHT, pushObject(cell), 0, nullptr);
+    }
+    void tableCellUnhighlight(TableView* table, TableViewCell* cell) override
+    {
+        callViewHandler(table, Kind::TABLECELL_UNHIGHLIGHT, pushObject(cell), 0, nullptr);
+    }
+    void tableCellWillRecycle(TableView* table, TableViewCell* cell) override
+    {
+        callViewHandler(table, Kind::TABLECELL_WILL_RECYCLE, pushObject(cell), 0, nullptr);
+    }
+};
+
+// A handler that answers nothing usable counts as no cells, a zero size, no cell.
+class LuaTableViewDataSource : public extension::TableViewDataSource {
+public:
+    Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
+    {
+        Size size = Size::ZERO;
+        callViewHandler(table, Kind::TABLECELL_SIZE_FOR_INDEX, pushIndex(idx), 2, [&size](lua_State* L, int) {
+            if (lua_isnumber(L, -2)) size.width = static_cast<float>(lua_tonumber(L, -2));
+            if (lua_isnumber(L, -1)) size.height = static_cast<float>(lua_tonumber(L, -1));
+        });
+        return size;
+    }
+    TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override
+    {
+        TableViewCell* cell = nullptr;
+        callViewHandler(table, Kind::TABLECELL_AT_INDEX, pushIndex(idx), 1, [&cell](lua_State* L, int) {
+            TableViewCell* answer = nullptr;
+            if (luaval_to_object<TableViewCell>(L, -1, "cc.TableViewCell", &answer)) cell = answer;
+        });
+        return cell;
+    }
+    ssize_t numberOfCellsInTableView(TableView* table) override
+    {
+        ssize_t count = 0;
+        callViewHandler(table, Kind::TABLEVIEW_NUMS_OF_CELLS, nullptr, 1, [&count](lua_State* L, int) {
+            if (!lua_isnumber(L, -1)) return;
+            const lua_Number n = lua_tonumber(L, -1);
+            count = n > 0 && n < 1e9 ? static_cast<ssize_t>(n) : 0;
+        });
+        return count;
+    }
+};
+
+LuaScrollViewDelegate g_scrollDelegate;
+LuaTableViewDelegate g_tableDelegate;
+LuaTableViewDataSource g_tableDataSource;
+
+// ---- factories and calls with default arguments
+
+ScrollView* scrollCreate0() { return ScrollView::create(); }
+ScrollView* scrollCreate1(const Size& size) { return ScrollView::create(size); }
+ScrollView* scrollCreate2(const Size& size, Node* container) { return ScrollView::create(size, container); }
+void scrollOffset1(ScrollView* v, const Vec2& offset) { v->setContentOffset(offset); }
+void scrollOffset2(ScrollView* v, const Vec2& offset, bool animated) { v->setContentOffset(offset, animated); }
+void scrollZoom1(ScrollView* v, float s) { v->setZoomScale(s); }
+void scrollZoom2(ScrollView* v, float s, bool animated) { v->setZoomScale(s, animated); }
+void scrollPause(ScrollView* v) { v->pause(nullptr); }
+void scrollResume(ScrollView* v) { v->resume(nullptr); }
+Size scrollViewSize(ScrollView* v) { return v->getViewSize(); }
+int scrollDirection(ScrollView* v) { return static_cast<int>(v->getDirection()); }
+void scrollSetDirection(ScrollView* v, int d)
+{
+    if (d >= -1 && d <= 2) v->setDirection(static_cast<ScrollView::Direction>(d));
+}
+bool scrollInit1(ScrollView* v, const Size& size) { return v->initWithViewSize(size); }
+bool scrollInit2(ScrollView* v, const Size& size, Node* container) { return v->initWithViewSize(size, container); }
+void scrollSetBar(ScrollView* v, const std::string& track, const std::string& thumb) { v->setScrollerBar(track, thumb); }
+void scrollSetDelegate(ScrollView* v) { v->setDelegate(&g_scrollDelegate); }
+
+TableView* tableCreate1(const Size& size) { return TableView::create(&g_tableDataSource, size); }
+TableView* tableCreate2(const Size& size, Node* container) { return TableView::create(&g_tableDataSource, size, container); }
+void tableSetDelegate(TableView* t) { t->setDelegate(&g_tableDelegate); }
+void tableSetDataSource(TableView* t) { t->setDataSource(&g_tableDataSource); }
+int tableFillOrder(TableView* t) { return static_cast<int>(t->getVerticalFillOrder()); }
+void tableSetFillOrder(TableView* t, int order)
+{
+    if (order == 0 || order == 1) t->setVerticalFillOrder(static_cast<TableView::VerticalFillOrder>(order));
+}
+bool tableInit1(TableView* t, const Size& size) { return t->initWithViewSize(size); }
+bool tableInit2(TableView* t, const Size& size, Node* container) { return t->initWithViewSize(size, container); }
+
+TableViewCell* cellCreate() { return TableViewCell::create(); }
+double cellIdx(TableViewCell* c) { return static_cast<double>(c->getIdx()); }
+void cellSetIdx(TableViewCell* c, double idx) { c->setIdx(static_cast<ssize_t>(idx)); }
+
+// view:registerScriptHandler(func, kind): a new function for a kind replaces the old one.
+int lua_ScrollView_registerScriptHandler(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<ScrollView>(L);
+    if (lua_binding_argc(L) != 2) lua_binding::raiseArgCount(L, lua_binding_argc(L), "2");
+    int kind = 0;
+    if (!luaval_to_int32(L, 3, &kind) || kind < 0 || kind >= kScriptKindCount)
+        lua_binding::raiseArgError(L, 2, "script handler kind");
+    lua_binding::functionArg(L, 2, 1, self, kindOf(kind));
+    return 0;
+}
+
+int lua_ScrollView_unregisterScriptHandler(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<ScrollView>(L);
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    int kind = 0;
+    if (!luaval_to_int32(L, 2, &kind) || kind < 0 || kind >= kScriptKindCount)
+        lua_binding::raiseArgError(L, 1, "script handler kind");
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(self, kindOf(kind));
+    return 0;
+}
+
+void setConstants(lua_State* L)
+{
+    const struct {
+        const char* name;
+        int value;
+    } constants[] = {
+        {"SCROLLVIEW_SCRIPT_SCROLL", 0},
+        {"SCROLLVIEW_SCRIPT_ZOOM", 1},
+        {"TABLECELL_TOUCHED", 2},
+        {"TABLECELL_HIGH_LIGHT", 3},
+        {"TABLECELL_UNHIGH_LIGHT", 4},
+        {"TABLECELL_WILL_RECYCLE", 5},
+        {"TABLECELL_SIZE_FOR_INDEX", 6},
+        {"TABLECELL_SIZE_AT_INDEX", 7},
+        {"NUMBER_OF_CELLS_IN_TABLEVIEW", 8},
+        {"SCROLLVIEW_DIRECTION_NONE", -1},
+        {"SCROLLVIEW_DIRECTION_HORIZONTAL", 0},
+        {"SCROLLVIEW_DIRECTION_VERTICAL", 1},
+        {"SCROLLVIEW_DIRECTION_BOTH", 2},
+        {"TABLEVIEW_FILL_TOPDOWN", 0},
+        {"TABLEVIEW_FILL_BOTTOMUP", 1},
+    };
+    for (const auto& c : constants) {
+        lua_pushstring(L, c.name);
+        lua_pushinteger(L, c.value);
+        lua_rawset(L, -3);
+    }
+}
+
+} // namespace
+
+using lua_binding::defineClass;
+
+int register_all_cocos2dx_extension(lua_State* L)
+{
+    defineClass<ScrollView>(L, "ScrollView", "cc.ScrollView", "cc.Layer", {
+        {"create", LUA_OVERLOADS(LUA_F(&scrollCreate0), LUA_F(&scrollCreate1), LUA_F(&scrollCreate2))},
+        {"initWithViewSize", LUA_OVERLOADS(LUA_W(scrollInit1), LUA_W(scrollInit2))},
+        {"setContentOffset", LUA_OVERLOADS(LUA_W(scrollOffset1), LUA_W(scrollOffset2))},
+        {"getContentOffset", LUA_FN(&ScrollView::getContentOffset)},
+        {"setContentOffsetInDuration", LUA_FN(&ScrollView::setContentOffsetInDuration)},
+        {"setZoomScale", LUA_OVERLOADS(LUA_W(scrollZoom1), LUA_W(scrollZoom2))},
+        {"getZoomScale", LUA_FN(&ScrollView::getZoomScale)},
+        {"setZoomScaleInDuration", LUA_FN(&ScrollView::setZoomScaleInDuration)},
+        {"minContainerOffset", LUA_FN(&ScrollView::minContainerOffset)},
+        {"maxContainerOffset", LUA_FN(&ScrollView::maxContainerOffset)},
+        {"isNodeVisible", LUA_FN(&ScrollView::isNodeVisible)},
+        {"pause", LUA_OVERLOADS(LUA_W(scrollPause))},
+        {"resume", LUA_OVERLOADS(LUA_W(scrollResume))},
+        {"setTouchEnabled", LUA_FN(&ScrollView::setTouchEnabled)},
+        {"isDragging", LUA_FN(&ScrollView::isDragging)},
+        {"isTouchMoved", LUA_FN(&ScrollView::isTouchMoved)},
+        {"isBounceable", LUA_FN(&ScrollView::isBounceable)},
+        {"setBounceable", LUA_FN(&ScrollView::setBounceable)},
+        {"getViewSize", LUA_OVERLOADS(LUA_W(scrollViewSize))},
+        {"setViewSize", LUA_FN(&ScrollView::setViewSize)},
+        {"getContainer", LUA_FN(&ScrollView::getContainer)},
+        {"setContainer", LUA_FN(&ScrollView::setContainer)},
+        {"getDirection", LUA_OVERLOADS(LUA_W(scrollDirection))},
+        {"setDirection", LUA_OVERLOADS(LUA_W(scrollSetDirection))},
+        {"updateInset", LUA_FN(&ScrollView::updateInset)},
+        {"isClippingToBounds", LUA_FN(&ScrollView::isClippingToBounds)},
+        {"setClippingToBounds", LUA_FN(&ScrollView::setClippingToBounds)},
+        {"setDelegate", LUA_OVERLOADS(LUA_W(scrollSetDelegate))},
+        {"setScrollerBar", LUA_OVERLOADS(LUA_W(scrollSetBar))},
+        {"updateBarPos", LUA_FN(&ScrollView::updateBarPos)},
+        {"checkNeedShowBar", LUA_FN(&ScrollView::checkNeedShowBar)},
+    });
+    lua_binding::extendClass(L, "ScrollView", "cc.ScrollView", {
+        {"registerScriptHandler", lua_ScrollView_registerScriptHandler},
+        {"unregisterScriptHandler", lua_ScrollView_unregisterScriptHandler},
+    });
+    defineClass<TableView>(L, "TableView", "cc.TableView", "cc.ScrollView", {
+        {"create", LUA_OVERLOADS(LUA_F(&tableCreate1), LUA_F(&tableCreate2))},
+        {"initWithViewSize", LUA_OVERLOADS(LUA_W(tableInit1), LUA_W(tableInit2))},
+        {"setDelegate", LUA_OVERLOADS(LUA_W(tableSetDelegate))},
+        {"setDataSource", LUA_OVERLOADS(LUA_W(tableSetDataSource))},
+        {"setVerticalFillOrder", LUA_OVERLOADS(LUA_W(tableSetFillOrder))},
+        {"getVerticalFillOrder", LUA_OVERLOADS(LUA_W(tableFillOrder))},
+        {"reloadData", LUA_FN(&TableView::reloadData)},
+        {"dequeueCell", LUA_FN(&TableView::dequeueCell)},
+        {"cellAtIndex", LUA_FN(&TableView::cellAtIndex)},
+        {"updateCellAtIndex", LUA_FN(&TableView::updateCellAtIndex)},
+        {"insertCellAtIndex", LUA_FN(&TableView::insertCellAtIndex)},
+        {"removeCellAtIndex", LUA_FN(&TableView::removeCellAtIndex)},
+    });
+    defineClass<TableViewCell>(L, "TableViewCell", "cc.TableViewCell", "cc.Node", {
+        {"new", LUA_FN(&cellCreate)},
+        {"create", LUA_FN(&cellCreate)},
+        {"getIdx", LUA_OVERLOADS(LUA_W(cellIdx))},
+        {"setIdx", LUA_OVERLOADS(LUA_W(cellSetIdx))},
+        {"getObjectID", LUA_OVERLOADS(LUA_W(cellIdx))},
+        {"setObjectID", LUA_OVERLOADS(LUA_W(cellSetIdx))},
+        {"reset", LUA_FN(&TableViewCell::reset)},
+    });
+    setConstants(L);
+    return 1;
+}
