@@ -34,7 +34,7 @@ Kind kindOf(int scriptKind) { return static_cast<Kind>(static_cast<int>(Kind::SC
 bool callViewHandler(ScrollView* view, Kind kind, const std::function<int(lua_State*)>& push, int results,
                      const std::function<void(lua_State*, int)>& read)
 {
-    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind);
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(static_cast<Ref*>(view), kind);
     auto* engine = dynamic_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
     if (handler == 0 || engine == nullptr) return false;
     LuaStack* stack = engine->getLuaStack();
@@ -176,7 +176,8 @@ int lua_ScrollView_registerScriptHandler(lua_State* L)
     int kind = 0;
     if (!luaval_to_int32(L, 3, &kind) || kind < 0 || kind >= kScriptKindCount)
         lua_binding::raiseArgError(L, 2, "script handler kind");
-    lua_binding::functionArg(L, 2, 1, self, kindOf(kind));
+    // Kept under the object's Ref address, where its destruction drops them.
+    lua_binding::functionArg(L, 2, 1, static_cast<Ref*>(self), kindOf(kind));
     return 0;
 }
 
@@ -187,7 +188,7 @@ int lua_ScrollView_unregisterScriptHandler(lua_State* L)
     int kind = 0;
     if (!luaval_to_int32(L, 2, &kind) || kind < 0 || kind >= kScriptKindCount)
         lua_binding::raiseArgError(L, 1, "script handler kind");
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(self, kindOf(kind));
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(static_cast<Ref*>(self), kindOf(kind));
     return 0;
 }
 
