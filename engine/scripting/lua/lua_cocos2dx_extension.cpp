@@ -99,9 +99,10 @@ public:
     Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
     {
         Size size = Size::ZERO;
+        // As the engine's scripts expect: the handler answers the height first, then the width.
         callViewHandler(table, Kind::TABLECELL_SIZE_FOR_INDEX, pushIndex(idx), 2, [&size](lua_State* L, int) {
-            if (lua_isnumber(L, -2)) size.width = static_cast<float>(lua_tonumber(L, -2));
-            if (lua_isnumber(L, -1)) size.height = static_cast<float>(lua_tonumber(L, -1));
+            if (lua_isnumber(L, -1)) size.width = static_cast<float>(lua_tonumber(L, -1));
+            if (lua_isnumber(L, -2)) size.height = static_cast<float>(lua_tonumber(L, -2));
         });
         return size;
     }
