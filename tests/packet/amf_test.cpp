@@ -18,7 +18,8 @@
 #define TULSK_SANITIZER_HEAP 1
 #endif
 #ifdef TULSK_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// From the sanitizers' runtime (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
