@@ -14,6 +14,8 @@
 #include "cocostudio/CCArmatureDataManager.h"
 #include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
 
 using namespace cocos2d;
 
@@ -113,6 +115,6 @@ void checkbox_sound_cb() { playClickSound("UI_tab"); }
 
 void register_ui_effect()
 {
-    // The widgets' sound callbacks (ui::Button / ui::CheckBox addSoundCallback) take these once
-    // the widget layer is part of the engine.
+    ui::Button::addSoundCallback(button_sound_cb);
+    ui::CheckBox::addSoundCallback(checkbox_sound_cb);
 }

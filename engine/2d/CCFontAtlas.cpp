@@ -1,6 +1,9 @@
 #include "2d/CCFontAtlas.h"
 
 #include "2d/CCFontFreeType.h"
+#include "base/CCDirector.h"
+#include "base/CCEventCustom.h"
+#include "base/CCEventDispatcher.h"
 
 namespace cocos2d {
 
@@ -19,9 +22,15 @@ float FontAtlas::getCommonLineHeight() const
     return _font ? float(_font->getLineHeight() + 2 * _font->getOutlineSize()) : 0.0f;
 }
 
+const char* FontAtlas::CMD_PURGE_FONTATLAS = "__cc_FontAtlasPurgeTextures";
+
 void FontAtlas::purgeTexturesAtlas()
 {
     if (_font) _font->purgeGlyphs();
+    // Last: the listeners may free this atlas.
+    EventCustom event(CMD_PURGE_FONTATLAS);
+    event.setUserData(this);
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) dispatcher->dispatchEvent(&event);
 }
 
 } // namespace cocos2d

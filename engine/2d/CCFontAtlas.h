@@ -16,7 +16,11 @@ public:
 
     FontFreeType* getFont() const { return _font; }
     float getCommonLineHeight() const;
+    // Drops the cached glyphs, then tells the atlas's users through the custom event
+    // CMD_PURGE_FONTATLAS (user data: this atlas); a listener may release the atlas for good.
     void purgeTexturesAtlas();
+
+    static const char* CMD_PURGE_FONTATLAS;
 
 private:
     FontFreeType* _font;

@@ -5,6 +5,7 @@
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
+#include "base/CCDirector.h"
 #include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
@@ -32,7 +33,11 @@ std::string atlasKey(const TTFConfig& config, bool* useDistanceField, int* fontS
 {
     bool df = config.distanceFieldEnabled && config.outlineSize <= 0;
     int size = config.fontSize;
-    if (df) size = Label::DistanceFieldFontSize;
+    // The distance-field atlas is made at a fixed pixel size, whatever the label's size.
+    if (df) {
+        float scale = Director::getInstance()->getContentScaleFactor();
+        size = static_cast<int>(Label::DistanceFieldFontSize / (scale > 0.0f ? scale : 1.0f));
+    }
     std::string key = FontAtlasCache::generateFontName(config.fontFilePath, size, GlyphCollection::DYNAMIC, df);
     key += "_outline_" + std::to_string(config.outlineSize);
     if (useDistanceField) *useDistanceField = df;

@@ -5,6 +5,8 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/ccMacros.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
 
 namespace cocos2d {
 
@@ -261,6 +263,24 @@ void ProtectedNode::disableCascadeOpacity()
     _displayedOpacity = _realOpacity;
     for (auto child : _children) child->updateDisplayedOpacity(255);
     for (auto child : _protectedChildren) child->updateDisplayedOpacity(255);
+}
+
+float ProtectedNode::clampAlphaTestThreshold(float threshold)
+{
+    if (!(threshold > 0.0f)) return 0.0f;  // also NaN
+    return std::min(threshold, 1.0f);
+}
+
+void ProtectedNode::setProtectedNodeAlphaTest(float threshold)
+{
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+    // Without the program the children keep the one they have rather than drawing nothing.
+    if (!program) return;
+    GLint location = program->getUniformLocationForName(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE);
+    program->use();
+    program->setUniformLocationWith1f(location, clampAlphaTestThreshold(threshold));
+    for (Node* child : _protectedChildren) child->setGLProgram(program);
 }
 
 } // namespace cocos2d

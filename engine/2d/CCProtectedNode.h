@@ -21,6 +21,12 @@ public:
     virtual void sortAllProtectedChildren();
     const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
+    // Draws the protected children (not their own children) with the shared alpha-test program
+    // and sets its threshold, clamped to [0, 1] (NaN reads as 0), for everything drawn with it.
+    void setProtectedNodeAlphaTest(float threshold);
+    // The threshold that setProtectedNodeAlphaTest uses for a requested value.
+    static float clampAlphaTestThreshold(float threshold);
+
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     virtual void cleanup() override;
     virtual void onEnter() override;

@@ -1,6 +1,7 @@
 #include "platform/CCGLViewProtocol.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "base/CCDirector.h"
@@ -168,9 +169,28 @@ int GLViewProtocol::getUnusedTouchIndex()
     return -1;
 }
 
+double monotonicMilliseconds()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+TouchBeganClock touchBeganClock = monotonicMilliseconds;
+double lastTouchTime = 0;
+
+namespace {
+const double kTouchBeganDebounceMs = 300.0;
+} // namespace
+
 void GLViewProtocol::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
 {
     if (num <= 0 || !ids || !xs || !ys) return;
+    // One tap often arrives as several begin reports (a second finger, a bouncing contact): only
+    // the first batch within 300 ms counts. A clock that went backwards starts a new batch.
+    const double now = touchBeganClock ? touchBeganClock() : monotonicMilliseconds();
+    const double sinceLast = now - lastTouchTime;
+    if (sinceLast >= 0.0 && sinceLast <= kTouchBeganDebounceMs) return;
+    lastTouchTime = now;
     EventTouch touchEvent;
     for (int i = 0; i < num; ++i) {
         intptr_t id = ids[i];

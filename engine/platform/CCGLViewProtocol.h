@@ -25,6 +25,15 @@ enum class ResolutionPolicy {
     FIXED_VIEWPORT,
 };
 
+// The touch-began debounce: a batch of touch-began reports arriving 300 ms or less after the last
+// accepted batch is dropped whole. `touchBeganClock` gives the time in milliseconds (by default a
+// monotonic clock, so a wall clock set back cannot lock touch input out); tests replace it.
+// `lastTouchTime` is the time of the last accepted batch.
+typedef double (*TouchBeganClock)();
+extern TouchBeganClock touchBeganClock;
+extern double lastTouchTime;
+double monotonicMilliseconds();
+
 // The screen as the engine sees it: the frame size in pixels, the design resolution in points,
 // the scale and viewport between them, and the entry points of touch input.
 class GLViewProtocol : public Ref {
@@ -56,7 +65,8 @@ public:
     virtual void setViewName(const std::string& viewname) { _viewName = viewname; }
     const std::string& getViewName() const { return _viewName; }
 
-    // Touches in frame pixels, origin top left; ids are the platform's pointer ids.
+    // Touches in frame pixels, origin top left; ids are the platform's pointer ids. Begins are
+    // debounced (see touchBeganClock); moves and ends of dropped ids are ignored as unknown.
     virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
     virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
     virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);

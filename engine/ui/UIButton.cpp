@@ -18,6 +18,29 @@ const float ZOOM_ACTION_TIME_STEP = 0.05f;
 const float PRESSED_ZOOM = 0.1f;
 } // namespace
 
+void (*Button::g_sound_cb)() = nullptr;
+
+void Button::addSoundCallback(void (*callback)()) { g_sound_cb = callback; }
+
+void Button::sound()
+{
+    if (g_sound_cb && isSoundEnabled()) g_sound_cb();
+}
+
+void Button::releaseUpEvent()
+{
+    // Only a touch the button accepted and that ends inside it gets here: that is a click.
+    sound();
+    Widget::releaseUpEvent();
+}
+
+void Button::setGLProgram(GLProgram* program)
+{
+    for (Node* image : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisableRenderer}) {
+        if (image) image->setGLProgram(program);
+    }
+}
+
 Button::Button()
     : _buttonNormalRenderer(nullptr), _buttonClickedRenderer(nullptr), _buttonDisableRenderer(nullptr),
       _titleRenderer(nullptr), _prevIgnoreSize(true), _scale9Enabled(false), _capInsetsNormal(Rect::ZERO),
@@ -272,11 +295,12 @@ void Button::onPressStateChangedToPressed()
         if (_pressedActionEnabled) {
             _buttonNormalRenderer->stopAllActions();
             _buttonClickedRenderer->stopAllActions();
+            // A button with a pressed image sinks in while held instead of growing.
             _buttonClickedRenderer->runAction(ScaleTo::create(ZOOM_ACTION_TIME_STEP,
-                                                              _pressedTextureScaleXInSize + PRESSED_ZOOM,
-                                                              _pressedTextureScaleYInSize + PRESSED_ZOOM));
-            _buttonNormalRenderer->setScale(_pressedTextureScaleXInSize + PRESSED_ZOOM,
-                                            _pressedTextureScaleYInSize + PRESSED_ZOOM);
+                                                              _pressedTextureScaleXInSize - PRESSED_ZOOM,
+                                                              _pressedTextureScaleYInSize - PRESSED_ZOOM));
+            _buttonNormalRenderer->setScale(_pressedTextureScaleXInSize - PRESSED_ZOOM,
+                                            _pressedTextureScaleYInSize - PRESSED_ZOOM);
         }
     } else {
         // Without a pressed image the normal one shows the press: greyed (nine-slice) or enlarged.

@@ -47,6 +47,14 @@ public:
     const std::string& getTitleFontName() const { return _fontName; }
     Label* getTitleRenderer() const { return _titleRenderer; }
 
+    // The click sound of every button (null: silent); replaces the previous one.
+    static void addSoundCallback(void (*callback)());
+    // Plays the click sound unless this button's sound is switched off.
+    void sound();
+    // Sets the shader of the normal, pressed and disabled images (not the title); hides
+    // Node::setGLProgram for callers that hold a Button.
+    void setGLProgram(GLProgram* program);
+
     void setFlippedX(bool flippedX) override;
     void setFlippedY(bool flippedY) override;
     void ignoreContentAdaptWithSize(bool ignore) override;
@@ -63,6 +71,7 @@ protected:
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;
+    void releaseUpEvent() override;
     void onSizeChanged() override;
     void adaptRenderers() override;
     void updateTitleLocation();
@@ -108,6 +117,8 @@ protected:
     std::string _fontName;
     float _fontSize;
     bool _ttfTitle;
+
+    static void (*g_sound_cb)();
 };
 
 } // namespace ui

@@ -146,6 +146,21 @@ void CheckBox::setSelectedState(bool selected)
     _frontCrossDisabledRenderer->setVisible(_isSelected && !_bright);
 }
 
+void (*CheckBox::g_sound_cb)() = nullptr;
+
+void CheckBox::addSoundCallback(void (*callback)()) { g_sound_cb = callback; }
+
+void CheckBox::sound()
+{
+    if (g_sound_cb && isSoundEnabled()) g_sound_cb();
+}
+
+void CheckBox::onTouchEnded(Touch* touch, Event* unusedEvent)
+{
+    sound();
+    Widget::onTouchEnded(touch, unusedEvent);
+}
+
 void CheckBox::releaseUpEvent()
 {
     Widget::releaseUpEvent();

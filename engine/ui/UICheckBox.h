@@ -37,6 +37,13 @@ public:
     bool getSelectedState() const { return _isSelected; }
     void addEventListener(const ccCheckBoxCallback& callback) { _checkBoxEventCallback = callback; }
 
+    // The click sound of every check box (null: silent); replaces the previous one.
+    static void addSoundCallback(void (*callback)());
+    // Plays the click sound unless this check box's sound is switched off.
+    void sound();
+    // Sounds whenever a touch the box accepted ends, inside or outside it.
+    void onTouchEnded(Touch* touch, Event* unusedEvent) override;
+
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
     std::string getDescription() const override { return "CheckBox"; }
@@ -81,6 +88,8 @@ protected:
     std::string _backGroundDisabledFileName;
     std::string _frontCrossDisabledFileName;
     bool _renderersAdaptDirty;
+
+    static void (*g_sound_cb)();
 };
 
 } // namespace ui

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "2d/CCFontAtlasCache.h"
 #include "2d/CCLabel.h"
+#include "base/CCTouch.h"
 #include "2d/CCSprite.h"
 #include "base/ccUTF8.h"
 #include "platform/CCFileUtils.h"
@@ -12,30 +14,54 @@ namespace ui {
 
 namespace {
 
-// Byte offset of character `index` of a UTF-8 text (its length when the text is shorter). A byte
-// that cannot start a character counts as one character, so a broken text still splits somewhere.
-size_t utf8Offset(const std::string& text, size_t index)
+// Byte length of the UTF-8 character that starts with `lead`; 0 when no character starts so.
+size_t utf8CharLength(unsigned char lead)
 {
-    size_t pos = 0;
-    for (size_t n = 0; n < index && pos < text.size(); ++n) {
-        unsigned char lead = static_cast<unsigned char>(text[pos]);
-        size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        pos = std::min(text.size(), pos + len);
-    }
-    return pos;
-}
-
-Label* makeLabel(const std::string& text, const std::string& fontName, float fontSize, bool ttf)
-{
-    return ttf ? Label::createWithTTF(text, fontName, fontSize) : Label::createWithSystemFont(text, fontName, fontSize);
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
 }
 
 } // namespace
+
+std::string utf8_substr(const std::string& str, unsigned long start, unsigned long length)
+{
+    if (length == 0) return "";
+    const unsigned long end = length == static_cast<unsigned long>(-1) || start > ~0UL - length
+                                  ? ~0UL
+                                  : start + length;
+    size_t from = std::string::npos;
+    size_t to = str.size();
+    size_t pos = 0;
+    unsigned long index = 0;
+    // The whole text is walked: a bad lead byte anywhere makes the result empty.
+    while (pos < str.size()) {
+        size_t len = utf8CharLength(static_cast<unsigned char>(str[pos]));
+        if (len == 0) return "";
+        if (index == start) from = pos;
+        if (index == end) to = pos;
+        pos = std::min(str.size(), pos + len);
+        ++index;
+    }
+    if (from == std::string::npos || to <= from) return "";
+    return str.substr(from, to - from);
+}
+
+bool nodeContaintPoints(Node* node, const Vec2& pt)
+{
+    if (!node) return false;
+    Vec2 local = node->convertToNodeSpace(pt);
+    const Size& size = node->getContentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+}
 
 // ---------------------------------------------------------------- elements
 
 bool RichElement::init(int tag, const Color3B& color, GLubyte opacity)
 {
+    _tapCallback = nullptr;
     _tag = tag;
     _color = color;
     _opacity = opacity;
@@ -98,7 +124,8 @@ bool RichElementCustomNode::init(int tag, const Color3B& color, GLubyte opacity,
 // ---------------------------------------------------------------- the widget
 
 RichText::RichText()
-    : _formatTextDirty(true), _leftSpaceWidth(0.0f), _verticalSpace(0.0f), _elementRenderersContainer(nullptr)
+    : _formatTextDirty(true), _leftSpaceWidth(0.0f), _verticalSpace(0.0f), _elementRenderersContainer(nullptr),
+      _touchedRenderer(nullptr)
 {
 }
 
@@ -182,6 +209,9 @@ void RichText::formatText()
     if (!_formatTextDirty) return;
     _elementRenderersContainer->removeAllChildren();
     _elementRenders.clear();
+    // The remembered tap node goes with the old layout.
+    _tapRenderers.clear();
+    _touchedRenderer = nullptr;
     addNewLine();
     // Copy: a custom node's code may change the element list while it is laid out.
     Vector<RichElement*> elements = _richElements;
@@ -192,8 +222,8 @@ void RichText::formatText()
             switch (element->_type) {
             case RichElement::Type::TEXT: {
                 auto* text = static_cast<RichElementText*>(element);
-                elementRenderer = makeLabel(text->_text, text->_fontName, text->_fontSize,
-                                            FileUtils::getInstance()->isFileExist(text->_fontName));
+                elementRenderer = makeTextLabel(text->_text, text->_fontName, text->_fontSize,
+                                                FileUtils::getInstance()->isFileExist(text->_fontName), text);
                 break;
             }
             case RichElement::Type::IMAGE:
@@ -207,21 +237,25 @@ void RichText::formatText()
             if (!elementRenderer) continue;
             elementRenderer->setColor(element->_color);
             elementRenderer->setOpacity(element->_opacity);
-            pushToContainer(elementRenderer);
+            pushToContainer(elementRenderer, element);
         } else {
             switch (element->_type) {
             case RichElement::Type::TEXT: {
                 auto* text = static_cast<RichElementText*>(element);
-                handleTextRenderer(text->_text, text->_fontName, text->_fontSize, text->_color, text->_opacity);
+                if (text->_text.empty()) break;
+                handleTextRenderer(text->_text, text->_fontName, text->_fontSize, text->_color, text->_opacity, text);
                 break;
             }
-            case RichElement::Type::IMAGE: {
-                auto* image = static_cast<RichElementImage*>(element);
-                handleImageRenderer(image->_filePath, image->_color, image->_opacity);
+            case RichElement::Type::IMAGE:
+                // Images keep their own colours in wrapped text.
+                if (Sprite* image = Sprite::create(static_cast<RichElementImage*>(element)->_filePath)) {
+                    handleCustomRenderer(image, element);
+                }
                 break;
-            }
             case RichElement::Type::CUSTOM:
-                if (Node* node = static_cast<RichElementCustomNode*>(element)->_customNode) handleCustomRenderer(node);
+                if (Node* node = static_cast<RichElementCustomNode*>(element)->_customNode) {
+                    handleCustomRenderer(node, element);
+                }
                 break;
             }
         }
@@ -230,64 +264,81 @@ void RichText::formatText()
     _formatTextDirty = false;
 }
 
-void RichText::handleTextRenderer(const std::string& text, const std::string& fontName, float fontSize,
-                                  const Color3B& color, GLubyte opacity)
+Label* RichText::makeTextLabel(const std::string& text, const std::string& fontName, float fontSize, bool ttf,
+                               RichElementText* element)
 {
-    // Iterative: each pass places what fits on the current line and goes on with the rest.
+    if (!ttf) return Label::createWithSystemFont(text, fontName, fontSize);
+    Label* label = Label::createWithTTF(text, fontName, fontSize);
+    if (label) setTextOutLine(label, element);
+    return label;
+}
+
+void RichText::setTextOutLine(Node* renderer, RichElementText* element)
+{
+    auto* label = dynamic_cast<Label*>(renderer);
+    if (!label || !element) return;
+    if (element->_outlineEnabled && element->_outlineSize > 0) {
+        label->enableOutline(element->_outlineColor, element->_outlineSize);
+    }
+}
+
+void RichText::handleTextRenderer(const std::string& text, const std::string& fontName, float fontSize,
+                                  const Color3B& color, GLubyte opacity, RichElementText* element)
+{
     const bool ttf = FileUtils::getInstance()->isFileExist(fontName);
+    auto place = [&](Label* label) {
+        if (!label) return;  // a font that does not load takes no place
+        label->setColor(color);
+        label->setOpacity(opacity);
+        pushToContainer(label, element);
+    };
+    // Iterative: each pass places what fits on the current row and goes on with the rest.
     std::string rest = text;
     while (true) {
-        Label* textRenderer = makeLabel(rest, fontName, fontSize, ttf);
-        if (!textRenderer) return;
-        float textRendererWidth = textRenderer->getContentSize().width;
-        _leftSpaceWidth -= textRendererWidth;
-        if (_leftSpaceWidth >= 0.0f || textRendererWidth <= 0.0f) {
-            textRenderer->setColor(color);
-            textRenderer->setOpacity(opacity);
-            pushToContainer(textRenderer);
+        float width = 0.0f;
+        Label* systemLabel = nullptr;
+        if (ttf) {
+            // TTF texts are measured with the estimate; no label is made for a text that is cut.
+            TTFConfig config(fontName.c_str(), static_cast<int>(fontSize), GlyphCollection::DYNAMIC, nullptr, false,
+                             element->_outlineEnabled ? element->_outlineSize : -1);
+            width = FontAtlasCache::getUtf8StringSize(rest, config).width;
+        } else {
+            systemLabel = Label::createWithSystemFont(rest, fontName, fontSize);
+            if (!systemLabel) return;
+            width = systemLabel->getContentSize().width;
+        }
+        _leftSpaceWidth -= width;
+        if (_leftSpaceWidth >= 0.0f) {
+            place(ttf ? makeTextLabel(rest, fontName, fontSize, true, element) : systemLabel);
             return;
         }
-        // Too wide: keep the share of characters that fits, cut at a character boundary.
-        float overstepPercent = (-_leftSpaceWidth) / textRendererWidth;
-        long stringLength = StringUtils::getCharacterCountInUTF8String(rest);
-        if (stringLength < 0) stringLength = static_cast<long>(rest.size());
-        long leftLength = static_cast<long>(stringLength * (1.0f - overstepPercent));
-        // On an empty line at least one character goes, or the text would never be placed.
-        if (leftLength <= 0 && _elementRenders.back().empty()) leftLength = 1;
-        size_t cut = utf8Offset(rest, static_cast<size_t>(std::max(0L, leftLength)));
-        if (leftLength > 0) {
-            if (Label* leftRenderer = makeLabel(rest.substr(0, cut), fontName, fontSize, ttf)) {
-                leftRenderer->setColor(color);
-                leftRenderer->setOpacity(opacity);
-                pushToContainer(leftRenderer);
-            }
+        // Too wide: keep the share of characters that fits. Clamped at 0 (the row may already be
+        // over-full, after a wide custom node), and an empty row takes at least one character so
+        // that a row narrower than one character still makes progress.
+        const long count = StringUtils::getCharacterCountInUTF8String(rest);
+        float share = static_cast<float>(count) * (1.0f + _leftSpaceWidth / width);
+        long keep = share > 0.0f ? static_cast<long>(std::min(share, static_cast<float>(count))) : 0;
+        if (keep < 1 && _elementRenders.back().empty()) keep = 1;
+        if (keep >= 1) {
+            std::string left = utf8_substr(rest, 0, static_cast<unsigned long>(keep));
+            place(makeTextLabel(left, fontName, fontSize, ttf, element));
         }
         addNewLine();
-        rest = rest.substr(cut);
+        rest = utf8_substr(rest, static_cast<unsigned long>(keep), static_cast<unsigned long>(-1));
         if (rest.empty()) return;
     }
 }
 
-void RichText::handleImageRenderer(const std::string& filePath, const Color3B& color, GLubyte opacity)
-{
-    Sprite* imageRenderer = Sprite::create(filePath);
-    // A missing image takes no place.
-    if (!imageRenderer) return;
-    imageRenderer->setColor(color);
-    imageRenderer->setOpacity(opacity);
-    handleCustomRenderer(imageRenderer);
-}
-
-void RichText::handleCustomRenderer(Node* renderer)
+void RichText::handleCustomRenderer(Node* renderer, RichElement* element)
 {
     Size imgSize = renderer->getContentSize();
     _leftSpaceWidth -= imgSize.width;
     if (_leftSpaceWidth < 0.0f && !_elementRenders.back().empty()) {
         addNewLine();
-        pushToContainer(renderer);
+        pushToContainer(renderer, element);
         _leftSpaceWidth -= imgSize.width;
     } else {
-        pushToContainer(renderer);
+        pushToContainer(renderer, element);
     }
 }
 
@@ -297,10 +348,14 @@ void RichText::addNewLine()
     _elementRenders.emplace_back();
 }
 
-void RichText::pushToContainer(Node* renderer)
+void RichText::pushToContainer(Node* renderer, RichElement* element)
 {
     if (_elementRenders.empty()) return;
     _elementRenders.back().pushBack(renderer);
+    if (element && element->_tapCallback) {
+        renderer->setUserData(element);
+        _tapRenderers.pushBack(renderer);
+    }
 }
 
 void RichText::formarRenderers()
@@ -318,16 +373,26 @@ void RichText::formarRenderers()
         }
         _elementRenderersContainer->setContentSize(Size(width, height));
     } else {
-        std::vector<float> maxHeights;
+        std::vector<float> rowHeights;
+        float totalHeight = 0.0f;
+        float blockWidth = 0.0f;
         for (const auto& row : _elementRenders) {
-            float maxHeight = 0.0f;
-            for (Node* l : row) maxHeight = std::max(l->getContentSize().height, maxHeight);
-            maxHeights.push_back(maxHeight);
+            float rowHeight = 0.0f;
+            float rowWidth = 0.0f;
+            for (Node* l : row) {
+                rowHeight = std::max(l->getContentSize().height, rowHeight);
+                rowWidth += l->getContentSize().width;
+            }
+            rowHeights.push_back(rowHeight);
+            totalHeight += rowHeight + _verticalSpace;
+            blockWidth = std::max(blockWidth, rowWidth);
         }
-        float nextPosY = _customSize.height;
+        // Rows go down from the new height, so they fill the container exactly whatever the
+        // height was before.
+        float nextPosY = totalHeight;
         for (size_t i = 0; i < _elementRenders.size(); ++i) {
             float nextPosX = 0.0f;
-            nextPosY -= maxHeights[i] + _verticalSpace;
+            nextPosY -= rowHeights[i] + _verticalSpace;
             for (Node* l : _elementRenders[i]) {
                 l->setAnchorPoint(Vec2::ZERO);
                 l->setPosition(Vec2(nextPosX, nextPosY));
@@ -335,13 +400,49 @@ void RichText::formarRenderers()
                 nextPosX += l->getContentSize().width;
             }
         }
-        _elementRenderersContainer->setContentSize(_contentSize);
+        _elementRenderersContainer->setContentSize(Size(blockWidth, totalHeight));
+        _customSize.height = totalHeight;
     }
     _elementRenders.clear();
 
     setContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
     updateContentSizeWithTextureSize(_contentSize);
     _elementRenderersContainer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+// ---------------------------------------------------------------- taps
+
+bool RichText::onTouchBegan(Touch* touch, Event* /*unusedEvent*/)
+{
+    const Vec2 location = touch->getLocation();
+    for (Node* renderer : _tapRenderers) {
+        if (nodeContaintPoints(renderer, location)) {
+            _touchedRenderer = renderer;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RichText::onTouchMoved(Touch* touch, Event* unusedEvent) { Widget::onTouchMoved(touch, unusedEvent); }
+
+void RichText::onTouchCancelled(Touch* touch, Event* unusedEvent) { Widget::onTouchCancelled(touch, unusedEvent); }
+
+void RichText::onTouchEnded(Touch* touch, Event* unusedEvent)
+{
+    Widget::onTouchEnded(touch, unusedEvent);
+    // The node is only used while the layout that made it stands (a rebuild clears it), and its
+    // element only while it is still one of ours.
+    Node* renderer = _touchedRenderer;
+    if (!renderer || !_tapRenderers.contains(renderer)) return;
+    if (!nodeContaintPoints(renderer, touch->getLocation())) return;
+    auto* element = static_cast<RichElement*>(renderer->getUserData());
+    if (!element || !_richElements.contains(element) || !element->_tapCallback) return;
+    // The callback may remove the element or replace its own callback.
+    element->retain();
+    auto callback = element->_tapCallback;
+    callback();
+    element->release();
 }
 
 } // namespace ui

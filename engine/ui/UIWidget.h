@@ -33,6 +33,10 @@ public:
     virtual ~Widget();
     static Widget* create();
 
+    // Whether this widget plays its class's click sound (buttons, check boxes); clone keeps the
+    // clone's own default.
+    virtual void setSoundEnabled(bool enabled) { _soundEnabled = enabled; }
+    bool isSoundEnabled() const { return _soundEnabled; }
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return _enabled; }
     void setBright(bool bright);
@@ -161,6 +165,7 @@ protected:
     bool _ignoreSize;
     bool _propagateTouchEvents;
     bool _swallowTouches;
+    bool _soundEnabled = true;
 
     BrightStyle _brightStyle;
     SizeType _sizeType;

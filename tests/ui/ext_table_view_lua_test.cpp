@@ -65,7 +65,8 @@ const char* const kTable = R"(
     tableView:setDelegate()
     scene:addChild(tableView)
     tableView:registerScriptHandler(function(t) return rows end, cc.NUMBER_OF_CELLS_IN_TABLEVIEW)
-    tableView:registerScriptHandler(function(t, idx) return 300, 40 end, cc.TABLECELL_SIZE_FOR_INDEX)
+    -- height first, then width, as scripts for the engine answer
+    tableView:registerScriptHandler(function(t, idx) return 40, 300 end, cc.TABLECELL_SIZE_FOR_INDEX)
     tableView:registerScriptHandler(function(t, idx)
         local cell = t:dequeueCell()
         if cell == nil then
@@ -158,12 +159,28 @@ TEST_F(ExtTableLuaTest, HandlersThatAnswerNothingGiveAnEmptyTable)
         t3 = cc.TableView:create(cc.size(300, 400))
         scene:addChild(t3)
         t3:registerScriptHandler(function() return 5 end, cc.NUMBER_OF_CELLS_IN_TABLEVIEW)
-        t3:registerScriptHandler(function() return 300, 40 end, cc.TABLECELL_SIZE_FOR_INDEX)
+        t3:registerScriptHandler(function() return 40, 300 end, cc.TABLECELL_SIZE_FOR_INDEX)
         t3:registerScriptHandler(function() return 42 end, cc.TABLECELL_SIZE_AT_INDEX)
         t3:reloadData()
     )");
     EXPECT_EQ("0 nil", eval("return t2:getContainer():getChildrenCount() .. ' ' .. tostring(t3:cellAtIndex(0))"));
     EXPECT_EQ("false", eval("return pcall(function() t3:registerScriptHandler(function() end, 99) end)"));
+}
+
+TEST_F(ExtTableLuaTest, CellSizeHandlerAnswersHeightThenWidth)
+{
+    eval(R"(
+        h = cc.TableView:create(cc.size(600, 60))
+        h:setDirection(cc.SCROLLVIEW_DIRECTION_HORIZONTAL)
+        scene:addChild(h)
+        h:registerScriptHandler(function() return 10 end, cc.NUMBER_OF_CELLS_IN_TABLEVIEW)
+        h:registerScriptHandler(function(t, idx) return 60, 120 end, cc.TABLECELL_SIZE_FOR_INDEX)
+        h:registerScriptHandler(function(t, idx) return t:dequeueCell() or cc.TableViewCell:new() end,
+                                cc.TABLECELL_SIZE_AT_INDEX)
+        h:reloadData()
+    )");
+    EXPECT_EQ("1200 60", eval("local s = h:getContentSize() return s.width .. ' ' .. s.height"));
+    EXPECT_EQ("120", eval("return tostring(h:cellAtIndex(1):getPositionX())"));
 }
 
 TEST_F(ExtTableLuaTest, ScrollViewScriptHandlersAndBar)

@@ -216,3 +216,28 @@ TEST_F(ExtTableViewTest, EmptyTableTakesTapsWithoutCells)
     EXPECT_TRUE(rows.events.empty());
     EXPECT_TRUE(t->getUsedCells().empty());
 }
+
+TEST_F(ExtTableViewTest, HorizontalTableRunsLeftToRight)
+{
+    Rows rows(30);  // cells 300 wide
+    TableView* t = TableView::create(&rows, Size(600, 40));
+    t->setDelegate(&rows);
+    t->setDirection(extension::ScrollView::Direction::HORIZONTAL);
+    t->setPosition(Vec2(100, 100));
+    scene->addChild(t);
+    t->reloadData();
+    EXPECT_EQ(t->getContentSize(), Size(9000, 40));
+    EXPECT_EQ(t->getContentOffset(), Vec2(0, 0));
+    std::set<ssize_t> shown = indices(t);
+    EXPECT_EQ(*shown.begin(), 0);
+    EXPECT_LE(*shown.rbegin(), 2);
+    EXPECT_EQ(t->cellAtIndex(1)->getPosition(), Vec2(300, 0));
+    t->setContentOffset(Vec2(-3000, 0));
+    shown = indices(t);
+    EXPECT_EQ(*shown.begin(), 10);
+    EXPECT_LE(*shown.rbegin(), 12);
+    // A tap lands on the cell under it.
+    tap(Vec2(100 + 450, 120));
+    ASSERT_FALSE(rows.events.empty());
+    EXPECT_EQ(rows.events.back(), "touched 11");
+}

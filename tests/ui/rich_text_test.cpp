@@ -2,12 +2,29 @@
 // boundaries (CJK text in a TTF font, images, custom nodes), element list changes, vertical space.
 #include <map>
 
+#include "2d/CCFontAtlasCache.h"
+
 #include "ui_fixture.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
 
 namespace {
+// A text element with the outline that scripts set through the binding.
+class OutlinedText : public RichElementText {
+public:
+    static OutlinedText* create(const std::string& s, const std::string& font, const Color4B& color, int size)
+    {
+        auto* e = new OutlinedText();
+        e->init(0, Color3B::WHITE, 255, s, font, 20);
+        e->_outlineColor = color;
+        e->_outlineSize = size;
+        e->_outlineEnabled = true;
+        e->autorelease();
+        return e;
+    }
+};
+
 class RichTextTest : public UiTest {
 protected:
     void SetUp() override
@@ -104,6 +121,29 @@ TEST_F(RichTextTest, LineBreakingTable)
          [this](RichText* r) { r->pushBackElement(text("一二三")); }, {"一", "二", "三"}},
         {"latin and CJK mixed are cut between characters", 50,
          [this](RichText* r) { r->pushBackElement(text("ab一二三")); }, {"ab一", "二三"}},
+        {"the text after an over-wide custom node goes on the next line", 50,
+         [this](RichText* r) {
+             auto* node = Node::create();
+             node->setContentSize(Size(80, 30));
+             r->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, node));
+             r->pushBackElement(text("一二"));
+         },
+         {"[80]", "一二"}},
+        {"the rest of a row after a wide text part goes on", 50,
+         [this](RichText* r) {
+             r->pushBackElement(text("一二"));
+             r->pushBackElement(text("三四五六七"));
+         },
+         {"一二", "三四", "五六", "七"}},
+        {"empty text elements add nothing", 100,
+         [this](RichText* r) {
+             r->pushBackElement(text(""));
+             r->pushBackElement(text("一"));
+             r->pushBackElement(text(""));
+         },
+         {"一"}},
+        {"a text that is not UTF-8 and must be cut becomes empty parts", 20,
+         [this](RichText* r) { r->pushBackElement(text("ab\xff\xfe" "cdefgh")); }, {""}},
     };
     for (const auto& c : cases) {
         rich->removeFromParent();
@@ -113,6 +153,42 @@ TEST_F(RichTextTest, LineBreakingTable)
         rich->setContentSize(Size(c.width, 100));
         c.fill(rich);
         EXPECT_EQ(c.expected, rows()) << c.name;
+    }
+}
+
+TEST_F(RichTextTest, OneLineModeKeepsEmptyTexts)
+{
+    rich->pushBackElement(text(""));
+    rich->pushBackElement(text("一"));
+    rich->formatText();
+    ASSERT_EQ(2, rich->getRenderersContainer()->getChildrenCount());
+    EXPECT_EQ("", static_cast<Label*>(rich->getRenderersContainer()->getChildren().at(0))->getString());
+}
+
+TEST(Utf8SubstrTest, CutsAtCharacterBoundaries)
+{
+    const unsigned long all = static_cast<unsigned long>(-1);
+    struct Case {
+        std::string text;
+        unsigned long start, length;
+        std::string expected;
+    } cases[] = {
+        {"abc", 0, 2, "ab"},
+        {"一二三四", 1, 2, "二三"},
+        {"a一b二", 1, all, "一b二"},
+        {"一二", 0, 10, "一二"},           // clipped at the end
+        {"一二", 2, 1, ""},                // start at the end
+        {"一二", 5, all, ""},              // start past the end
+        {"一二", 0, 0, ""},
+        {"\xf0\x9f\x98\x80x", 0, 1, "\xf0\x9f\x98\x80"},  // a 4-byte character is one
+        {"ab\x80" "cd", 0, 2, ""},          // a stray continuation byte anywhere: nothing
+        {"ab\xf8" "cd", 0, 2, ""},
+        {"", 0, all, ""},
+        {"abc", 1, all - 0, "bc"},
+        {"abc", 2, all - 1, "c"},           // start + length would overflow
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, utf8_substr(c.text, c.start, c.length)) << c.text << " " << c.start << " " << c.length;
     }
 }
 
@@ -140,10 +216,43 @@ TEST_F(RichTextTest, RowsStackFromTheTopWithTheVerticalSpace)
     auto& children = rich->getRenderersContainer()->getChildren();
     ASSERT_EQ(2, children.size());
     float lineHeight = children.at(0)->getContentSize().height;
-    EXPECT_FLOAT_EQ(200 - lineHeight - 4, children.at(0)->getPositionY());
-    EXPECT_FLOAT_EQ(200 - 2 * (lineHeight + 4), children.at(1)->getPositionY());
-    EXPECT_EQ(Size(60, 200), rich->getContentSize());
-    EXPECT_EQ(Vec2(30, 100), rich->getRenderersContainer()->getPosition());
+    // The widget is as tall as its rows: they fill it from its top to its bottom.
+    const float height = 2 * (lineHeight + 4);
+    EXPECT_FLOAT_EQ(lineHeight + 4, children.at(0)->getPositionY());
+    EXPECT_FLOAT_EQ(0, children.at(1)->getPositionY());
+    EXPECT_EQ(Size(60, height), rich->getContentSize());
+    EXPECT_EQ(Size(60, height), rich->getRenderersContainer()->getContentSize());
+    EXPECT_EQ(Vec2(30, height / 2), rich->getRenderersContainer()->getPosition());
+}
+
+TEST_F(RichTextTest, HeightFollowsTheRowsAndNarrowBlocksAreCentred)
+{
+    // Three rows of custom nodes 20, 24 and 20 high in a 50 wide widget; then fewer rows.
+    auto box = [](float w, float h) {
+        auto* n = Node::create();
+        n->setContentSize(Size(w, h));
+        return RichElementCustomNode::create(0, Color3B::WHITE, 255, n);
+    };
+    rich->ignoreContentAdaptWithSize(false);
+    rich->setContentSize(Size(50, 300));
+    rich->pushBackElement(box(40, 20));
+    rich->pushBackElement(box(40, 24));
+    rich->pushBackElement(box(30, 20));
+    rich->formatText();
+    Node* container = rich->getRenderersContainer();
+    EXPECT_EQ(Size(50, 64), rich->getContentSize());
+    EXPECT_EQ(Size(40, 64), container->getContentSize());
+    EXPECT_EQ(Vec2(25, 32), container->getPosition());  // the 40 wide block sits in the middle
+    std::vector<float> ys;
+    for (Node* n : container->getChildren()) ys.push_back(n->getPositionY());
+    EXPECT_EQ((std::vector<float>{44, 20, 0}), ys);
+
+    // A shorter text shrinks the widget, and its rows still start at its top.
+    rich->removeElement(2);
+    rich->removeElement(1);
+    rich->formatText();
+    EXPECT_EQ(Size(50, 20), rich->getContentSize());
+    EXPECT_FLOAT_EQ(0, container->getChildren().at(0)->getPositionY());
 }
 
 TEST_F(RichTextTest, ElementListChangesRebuildTheNodes)
@@ -171,4 +280,126 @@ TEST_F(RichTextTest, ElementListChangesRebuildTheNodes)
     rich->setEnabled(true);
     step();
     EXPECT_EQ(3, rich->getRenderersContainer()->getChildrenCount());
+}
+
+TEST_F(RichTextTest, OutlinesReachTtfLabelsAndTheEstimate)
+{
+    struct Case {
+        const char* name;
+        int outline;
+        int labelOutline;  // the label's TTF outline size afterwards
+    } cases[] = {
+        {"outline 2", 2, 2},
+        {"outline 0 draws none", 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool wrapped : {false, true}) {
+            rich->removeFromParent();
+            rich = RichText::create();
+            scene->addChild(rich);
+            rich->ignoreContentAdaptWithSize(!wrapped);
+            if (wrapped) rich->setContentSize(Size(60, 100));
+            rich->pushBackElement(OutlinedText::create("一二三四五", cjk, Color4B(255, 0, 0, 255), c.outline));
+            rich->formatText();
+            for (Node* n : rich->getRenderersContainer()->getChildren()) {
+                auto* label = dynamic_cast<Label*>(n);
+                ASSERT_NE(nullptr, label);
+                EXPECT_EQ(c.labelOutline, label->getTTFConfig().outlineSize) << c.name << wrapped;
+            }
+        }
+        // Wrapping measured with the element's outline size.
+        EXPECT_EQ(1u, FontAtlasCache::_sizeMap.count(cjk + "_DYNAMIC_20_outline_" + std::to_string(c.outline))) << c.name;
+    }
+    // Without an outline the estimate is keyed with -1, and labels get none.
+    rich->pushBackElement(text("六"));
+    rich->formatText();
+    EXPECT_EQ(1u, FontAtlasCache::_sizeMap.count(cjk + "_DYNAMIC_20_outline_-1"));
+}
+
+namespace {
+// A rich text with touch enabled at (480, 320): "一二" with a tap callback, "三四" without.
+class RichTextTapTest : public RichTextTest {
+protected:
+    void SetUp() override
+    {
+        RichTextTest::SetUp();
+        rich->setTouchEnabled(true);
+        rich->setPosition(Vec2(480, 320));
+        tappable = text("一二");
+        tappable->addTapEvent([this] { j.add("tap"); });
+        rich->pushBackElement(tappable);
+        rich->pushBackElement(text("三四"));
+        step();
+        ASSERT_EQ(2, rich->getRenderersContainer()->getChildrenCount());
+    }
+    // The world point at the middle of the node of element i.
+    Vec2 middleOf(int i)
+    {
+        Node* n = rich->getRenderersContainer()->getChildren().at(i);
+        return n->convertToWorldSpace(Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+    }
+    RichElementText* tappable = nullptr;
+};
+} // namespace
+
+TEST_F(RichTextTapTest, TapsOnElementsWithACallback)
+{
+    auto* below = Button::create("red.png");  // under the whole text
+    below->setPosition(Vec2(480, 320));
+    scene->addChild(below, -1);
+    record(below, "below");
+    step();  // touches go to nodes in the order of the last drawing
+    struct Case {
+        const char* name;
+        int downOn;  // element index, or -1 for a point outside the text
+        int upOn;
+        const char* expected;
+    } cases[] = {
+        {"tap on the element", 0, 0, "tap"},
+        {"released on the other element", 0, 1, ""},
+        {"an element without a callback is not claimed", 1, 1, "below.began,below.ended,below.click"},
+    };
+    for (const auto& c : cases) {
+        j.entries.clear();
+        touchDown(middleOf(c.downOn));
+        touchUp(middleOf(c.upOn));
+        EXPECT_EQ(c.expected, j.joined()) << c.name;
+    }
+    // The node carries its element.
+    EXPECT_EQ(tappable, rich->getRenderersContainer()->getChildren().at(0)->getUserData());
+}
+
+TEST_F(RichTextTapTest, AHiddenRichTextStillClaimsTaps)
+{
+    rich->setVisible(false);
+    touchDown(middleOf(0));
+    touchUp(middleOf(0));
+    EXPECT_EQ("tap", j.joined());
+}
+
+TEST_F(RichTextTapTest, ALayoutRebuiltDuringATouchCallsNothing)
+{
+    Vec2 p = middleOf(0);
+    touchDown(p);
+    rich->pushBackElement(text("五"));
+    step();  // the nodes are made again
+    touchUp(p);
+    EXPECT_EQ("", j.joined());
+    // The next tap works on the new nodes.
+    touchDown(middleOf(0));
+    touchUp(middleOf(0));
+    EXPECT_EQ("tap", j.joined());
+}
+
+TEST_F(RichTextTapTest, ACallbackMayRemoveItsOwnElement)
+{
+    tappable->addTapEvent([this] {
+        j.add("tap");
+        rich->removeElement(tappable);
+    });
+    touchDown(middleOf(0));
+    touchUp(middleOf(0));
+    step();
+    EXPECT_EQ("tap", j.joined());
+    EXPECT_EQ(1, rich->getRenderersContainer()->getChildrenCount());
 }

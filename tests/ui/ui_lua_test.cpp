@@ -2,6 +2,9 @@
 // with the sender, and argument errors.
 #include "../lua/lua_fixture.h"
 #include "../render/render_fixture.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
+#include "tolua_fix.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -181,4 +184,129 @@ TEST_F(UiLuaTest, WrongArgumentsRaiseErrorsNamingTheMethod)
     }
     EXPECT_EQ("true", eval("local ok, err = pcall(function() ccui.Button:create():setTitleText(7, 8) end) "
                            "return not ok and tostring(err):find('setTitleText') ~= nil"));
+}
+
+// ---- the widget and rich-text additions: lenient arguments, never a script error
+
+TEST_F(UiLuaTest, SoundSwitchFromScripts)
+{
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"on by default", "return tostring(b:isSoundEnabled())", "true"},
+        {"switched off", "b:setSoundEnabled(false) return tostring(b:isSoundEnabled())", "false"},
+        {"a string leaves it alone", "b:setSoundEnabled('no') return tostring(b:isSoundEnabled())", "true"},
+        {"a number leaves it alone", "b:setSoundEnabled(0) return tostring(b:isSoundEnabled())", "true"},
+        {"no argument does nothing", "b:setSoundEnabled() return tostring(b:isSoundEnabled())", "true"},
+        {"two arguments do nothing", "b:setSoundEnabled(false, 1) return tostring(b:isSoundEnabled())", "true"},
+        {"an extra argument gives no result", "return select('#', b:isSoundEnabled(1))", "0"},
+        {"an extra argument reads as nil", "local v = b:isSoundEnabled(1) return tostring(v)", "nil"},
+        {"on nil", "ccui.Widget.setSoundEnabled(nil, false) return select('#', ccui.Widget.isSoundEnabled(nil))",
+         "0"},
+        {"on a node that is no widget", "return select('#', ccui.Widget.isSoundEnabled(cc.Node:create()))", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, eval(std::string("local b = ccui.Button:create('red.png') ") + c.code)) << c.name;
+    }
+    // A check box inherits the switch.
+    EXPECT_EQ("false", eval("local c = ccui.CheckBox:create() c:setSoundEnabled(false) "
+                            "return tostring(c:isSoundEnabled())"));
+}
+
+TEST_F(UiLuaTest, OutlineSetterFallsBackToATransparentOutlineOfThree)
+{
+    struct Case {
+        const char* name;
+        const char* args;
+        Color4B color;
+        int size;
+    } cases[] = {
+        {"no arguments", "", Color4B(0, 0, 0, 0), 3},
+        {"red, 2 pixels", "{r = 255, g = 0, b = 0, a = 255}, 2", Color4B(255, 0, 0, 255), 2},
+        {"only r given: transparent red", "{r = 255}, 2", Color4B(255, 0, 0, 0), 2},
+        {"a colour that is no table", "'red', 4", Color4B(0, 0, 0, 0), 4},
+        {"a size that is no number", "{r = 1, g = 2, b = 3, a = 4}, 'big'", Color4B(1, 2, 3, 4), 3},
+        {"one argument only", "{r = 255, g = 255, b = 255, a = 255}", Color4B(0, 0, 0, 0), 3},
+    };
+    for (const auto& c : cases) {
+        eval(std::string("element = ccui.RichElementText:create(1, cc.c3b(255, 255, 255), 255, 'a', 'x.ttf', 20) "
+                         "element:setOutLine(") + c.args + ")");
+        lua_getglobal(L(), "element");
+        auto* element = static_cast<ui::RichElementText*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
+        lua_pop(L(), 1);
+        ASSERT_NE(nullptr, element) << c.name;
+        EXPECT_TRUE(element->isOutlineEnabled()) << c.name;
+        EXPECT_EQ(c.color, element->getOutlineColor()) << c.name;
+        EXPECT_EQ(c.size, element->getOutlineSize()) << c.name;
+    }
+    eval("ccui.RichElementText.setOutLine(nil) ccui.RichElementText.setOutLine(cc.Node:create(), {r = 1}, 2)");
+}
+
+TEST_F(UiLuaTest, TapEventsFromScripts)
+{
+    // A button under the rich text shows whether a touch was claimed by the text.
+    eval(R"(
+        taps = 0
+        clicks = 0
+        local b = ccui.Button:create("red.png")
+        b:setPosition(cc.p(480, 320))
+        b:addClickEventListener(function() clicks = clicks + 1 end)
+        scene:addChild(b, -1)
+        rich = ccui.RichText:create()
+        rich:setTouchEnabled(true)
+        rich:setPosition(cc.p(480, 320))
+        scene:addChild(rich)
+    )");
+    struct Case {
+        const char* name;
+        const char* install;
+        const char* expected;  // taps, clicks
+    } cases[] = {
+        {"a function runs on a tap", "e:addTapEvent(function(...) taps = taps + 1 + select('#', ...) end)", "1,0"},
+        {"a number still claims the tap but runs nothing", "e:addTapEvent(42)", "0,0"},
+        {"no argument installs nothing", "e:addTapEvent()", "0,1"},
+        {"two arguments install nothing", "e:addTapEvent(function() taps = taps + 1 end, 1)", "0,1"},
+    };
+    for (const auto& c : cases) {
+        eval(std::string(R"(
+            taps, clicks = 0, 0
+            rich:removeElement(0)
+            e = ccui.RichElementCustomNode:create(1, cc.c3b(255, 255, 255), 255, cc.LayerColor:create(cc.c4b(0, 0, 0, 255), 60, 30))
+            rich:pushBackElement(e)
+        )") + c.install);
+        frame();
+        tap(480, 320);
+        EXPECT_EQ(c.expected, eval("return taps .. ',' .. clicks")) << c.name;
+    }
+    eval("ccui.RichElement.addTapEvent(nil, function() end)");
+}
+
+TEST_F(UiLuaTest, AlphaTestFromScripts)
+{
+    GLProgram* alphaTest =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+    ASSERT_NE(nullptr, alphaTest);
+    struct Case {
+        const char* name;
+        const char* call;
+        bool applied;
+    } cases[] = {
+        {"a number", "b:setProtectedNodeAlphaTest(0.5)", true},
+        {"above one", "b:setProtectedNodeAlphaTest(1.7)", true},
+        {"a string", "b:setProtectedNodeAlphaTest('half')", false},
+        {"no argument", "b:setProtectedNodeAlphaTest()", false},
+        {"two arguments", "b:setProtectedNodeAlphaTest(0.5, 1)", false},
+    };
+    for (const auto& c : cases) {
+        eval(std::string("b = ccui.Button:create('red.png') ") + c.call);
+        lua_getglobal(L(), "b");
+        auto* b = static_cast<ui::Button*>(static_cast<Ref*>(tolua_tousertype(L(), -1, nullptr)));
+        lua_pop(L(), 1);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(c.applied, b->getProtectedChildren().at(0)->getGLProgram() == alphaTest) << c.name;
+    }
+    eval("cc.ProtectedNode.setProtectedNodeAlphaTest(nil, 0.5) "
+         "cc.ProtectedNode.setProtectedNodeAlphaTest(cc.Node:create(), 0.5)");
 }

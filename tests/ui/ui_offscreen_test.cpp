@@ -197,3 +197,80 @@ TEST_F(UiOffscreenTest, PanelWithButtonsCheckBoxScrollViewAndRichText)
         for (int x = 330; x < 600; ++x) yellow = yellow || near(x, y, 250, 210, 40, 12);
     EXPECT_TRUE(yellow);
 }
+
+namespace {
+// A text element with an outline, as scripts give it through the binding.
+class OutlinedText : public RichElementText {
+public:
+    static OutlinedText* create(const Color3B& color, const std::string& s, const std::string& font, float size,
+                                const Color4B& outline, int outlineSize)
+    {
+        auto* e = new OutlinedText();
+        e->init(0, color, 255, s, font, size);
+        e->_outlineColor = outline;
+        e->_outlineSize = outlineSize;
+        e->_outlineEnabled = true;
+        e->autorelease();
+        return e;
+    }
+};
+} // namespace
+
+TEST_F(UiOffscreenTest, RichTextWithOutlinesImagesAndACustomNodeWrapped)
+{
+    const std::string cjk = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
+    ASSERT_FALSE(cjk.empty());
+    fixture::writePng(dir, "icon.png", 24, 24, [](int x, int y) {
+        int dx = x - 12, dy = y - 12;
+        return dx * dx + dy * dy <= 121 ? fixture::RGBA{250, 210, 40, 255} : fixture::RGBA{0, 0, 0, 0};
+    });
+    auto* backdrop = LayerColor::create(Color4B(40, 60, 90, 255));
+    scene->addChild(backdrop);
+
+    // The rich text's box, to see that the text stays inside it.
+    auto* frame = LayerColor::create(Color4B(70, 90, 130, 255), 420, 10);
+    scene->addChild(frame);
+
+    auto* rich = RichText::create();
+    rich->ignoreContentAdaptWithSize(false);
+    rich->setContentSize(Size(420, 10));  // the height follows the text
+    rich->setVerticalSpace(0);
+    rich->pushBackElement(OutlinedText::create(Color3B(255, 230, 80), "恭喜玩家 Lancelot ", cjk, 26,
+                                               Color4B(120, 30, 0, 255), 2));
+    rich->pushBackElement(RichElementText::create(0, Color3B::WHITE, 255, "在竞技场中获得了", cjk, 24));
+    rich->pushBackElement(RichElementImage::create(0, Color3B::WHITE, 255, "icon.png"));
+    rich->pushBackElement(OutlinedText::create(Color3B(120, 255, 120), "x120 金币", cjk, 24, Color4B(0, 60, 0, 255), 3));
+    auto* badge = LayerColor::create(Color4B(200, 60, 60, 255), 70, 28);
+    rich->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, badge));
+    rich->pushBackElement(RichElementText::create(0, Color3B::WHITE, 255,
+                                                  " and the title \"Knight of the Round Table\"，可喜可贺！", cjk, 22));
+    rich->setPosition(Vec2(kWidth / 2, kHeight / 2));
+    scene->addChild(rich);
+    rich->formatText();
+    const Size size = rich->getContentSize();
+    frame->setContentSize(size);
+    frame->setPosition(Vec2(kWidth / 2 - size.width / 2, kHeight / 2 - size.height / 2));
+
+    const std::string shot = std::string(TULSK_BINARY_DIR) + "/rich_text_outlines.png";
+    drawFrames(3, shot);
+    EXPECT_TRUE(view->lastScreenshotWritten());
+    EXPECT_GE(size.height, 4 * 24.0f);  // several rows
+    // Every row lies inside the widget.
+    for (Node* n : rich->getRenderersContainer()->getChildren()) {
+        EXPECT_GE(n->getPositionY(), 0);
+        EXPECT_LE(n->getPositionY() + n->getContentSize().height, size.height + 0.5f);
+        EXPECT_LE(n->getPositionX() + n->getContentSize().width, size.width + 30);
+    }
+    // The image and the custom node are drawn.
+    bool yellow = false, red = false, outline = false;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            yellow = yellow || near(x, y, 250, 210, 40, 12);
+            red = red || near(x, y, 200, 60, 60, 4);
+            outline = outline || near(x, y, 120, 30, 0, 20);
+        }
+    }
+    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(outline);
+}

@@ -170,12 +170,12 @@ TEST_F(UiTest, ButtonSizesTitlesAndPressedZoom)
     EXPECT_GT(titleOnly->getContentSize().width, 0);
     EXPECT_EQ(titleOnly->getTitleRenderer()->getContentSize(), titleOnly->getContentSize());
 
-    // The pressed image grows by 0.1 while pressed with the action on, and shrinks back.
+    // The pressed image sinks by 0.1 while pressed with the action on, and comes back.
     b->setPressedActionEnabled(true);
     touchDown(Vec2(200, 200));
     step(5);
     Node* pressed = b->getVirtualRenderer();
-    EXPECT_FLOAT_EQ(1.1f, pressed->getScaleX());
+    EXPECT_FLOAT_EQ(0.9f, pressed->getScaleX());
     touchUp(Vec2(200, 200));
     step(5);
     EXPECT_FLOAT_EQ(1.0f, b->getVirtualRenderer()->getScaleX());

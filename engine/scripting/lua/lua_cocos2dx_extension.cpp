@@ -34,7 +34,7 @@ Kind kindOf(int scriptKind) { return static_cast<Kind>(static_cast<int>(Kind::SC
 bool callViewHandler(ScrollView* view, Kind kind, const std::function<int(lua_State*)>& push, int results,
                      const std::function<void(lua_State*, int)>& read)
 {
-    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(view, kind);
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(static_cast<Ref*>(view), kind);
     auto* engine = dynamic_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
     if (handler == 0 || engine == nullptr) return false;
     LuaStack* stack = engine->getLuaStack();
@@ -99,9 +99,10 @@ public:
     Size tableCellSizeForIndex(TableView* table, ssize_t idx) override
     {
         Size size = Size::ZERO;
+        // As the engine's scripts expect: the handler answers the height first, then the width.
         callViewHandler(table, Kind::TABLECELL_SIZE_FOR_INDEX, pushIndex(idx), 2, [&size](lua_State* L, int) {
-            if (lua_isnumber(L, -2)) size.width = static_cast<float>(lua_tonumber(L, -2));
-            if (lua_isnumber(L, -1)) size.height = static_cast<float>(lua_tonumber(L, -1));
+            if (lua_isnumber(L, -1)) size.width = static_cast<float>(lua_tonumber(L, -1));
+            if (lua_isnumber(L, -2)) size.height = static_cast<float>(lua_tonumber(L, -2));
         });
         return size;
     }
@@ -176,7 +177,8 @@ int lua_ScrollView_registerScriptHandler(lua_State* L)
     int kind = 0;
     if (!luaval_to_int32(L, 3, &kind) || kind < 0 || kind >= kScriptKindCount)
         lua_binding::raiseArgError(L, 2, "script handler kind");
-    lua_binding::functionArg(L, 2, 1, self, kindOf(kind));
+    // Kept under the object's Ref address, where its destruction drops them.
+    lua_binding::functionArg(L, 2, 1, static_cast<Ref*>(self), kindOf(kind));
     return 0;
 }
 
@@ -187,7 +189,7 @@ int lua_ScrollView_unregisterScriptHandler(lua_State* L)
     int kind = 0;
     if (!luaval_to_int32(L, 2, &kind) || kind < 0 || kind >= kScriptKindCount)
         lua_binding::raiseArgError(L, 1, "script handler kind");
-    ScriptHandlerMgr::getInstance()->removeObjectHandler(self, kindOf(kind));
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(static_cast<Ref*>(self), kindOf(kind));
     return 0;
 }
 
