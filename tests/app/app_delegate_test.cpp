@@ -16,6 +16,8 @@
 #include "archive_fixture.h"
 #include "lcode_writer.h"
 #include "temp_dir.h"
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
 
 using namespace cocos2d;
 
@@ -176,3 +178,27 @@ TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectoryAndRunsItsScript)
 }
 
 } // namespace
+
+namespace {
+// Reads the click sounds the widget classes hold.
+struct SoundOfButtons : ui::Button {
+    static void (*installed())() { return g_sound_cb; }
+};
+struct SoundOfCheckBoxes : ui::CheckBox {
+    static void (*installed())() { return g_sound_cb; }
+};
+} // namespace
+
+TEST(AppDelegate, RegisterUiEffectInstallsTheClickAndTabSounds)
+{
+    ui::Button::addSoundCallback(nullptr);
+    ui::CheckBox::addSoundCallback(nullptr);
+    register_ui_effect();
+    EXPECT_EQ(&button_sound_cb, SoundOfButtons::installed());
+    EXPECT_EQ(&checkbox_sound_cb, SoundOfCheckBoxes::installed());
+    // Playing them is harmless without an audio device.
+    button_sound_cb();
+    checkbox_sound_cb();
+    ui::Button::addSoundCallback(nullptr);
+    ui::CheckBox::addSoundCallback(nullptr);
+}
