@@ -304,7 +304,8 @@ void ScrollView::performedAnimatedScroll(float)
     if (_delegate) _delegate->scrollViewDidScroll(this);
 }
 
-const Size& ScrollView::getContentSize() const { return _container->getContentSize(); }
+// Before the container exists (during initialisation) the view's own size answers.
+const Size& ScrollView::getContentSize() const { return _container ? _container->getContentSize() : _contentSize; }
 
 void ScrollView::setContentSize(const Size& size)
 {
