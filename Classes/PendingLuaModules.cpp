@@ -4,4 +4,3 @@
 #include "LuaModules.h"
 
 void battlefield_register_script(lua_State*) {}
-void lua_register_ScrollviewAdapt_interface(lua_State*) {}

@@ -651,6 +651,11 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* unusedEvent)
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
+    if (_interceptCallback) {
+        // A copy: the callback may replace itself.
+        auto callback = _interceptCallback;
+        callback(event, sender, touch);
+    }
     Vec2 touchPoint = touch->getLocation();
     switch (event) {
     case TouchEventType::BEGAN:

@@ -23,6 +23,8 @@ public:
         BOUNCE_RIGHT
     };
     typedef std::function<void(Ref*, EventType)> ccScrollViewCallback;
+    // Sees every touch a child passes up, before the scroll view's own handling.
+    typedef std::function<void(TouchEventType, Widget*, Touch*)> ccScrollViewInterceptCallback;
 
     ScrollView();
     virtual ~ScrollView();
@@ -61,6 +63,8 @@ public:
     const Size& getInnerContainerSize() const;
 
     void addEventListener(const ccScrollViewCallback& callback) { _eventCallback = callback; }
+    // One slot; an empty function clears it.
+    void setInterceptTouchCallback(const ccScrollViewInterceptCallback& callback) { _interceptCallback = callback; }
 
     // The children are the inner container's.
     void addChild(Node* child) override;
@@ -169,6 +173,7 @@ protected:
     bool _isInterceptTouch;
 
     ccScrollViewCallback _eventCallback;
+    ccScrollViewInterceptCallback _interceptCallback;
 };
 
 } // namespace ui
