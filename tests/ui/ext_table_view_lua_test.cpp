@@ -200,3 +200,27 @@ TEST_F(ExtTableLuaTest, ScrollViewScriptHandlersAndBar)
     eval("sv:unregisterScriptHandler(cc.SCROLLVIEW_SCRIPT_SCROLL) sv:setContentOffset(cc.p(0, -200))");
     EXPECT_EQ("1", eval("return tostring(scrolled)"));
 }
+
+TEST_F(ExtTableLuaTest, TouchedHandlerMayReloadAndRemoveTheTable)
+{
+    eval(kTable);
+    eval(R"(
+        tableView:registerScriptHandler(function(t, cell)
+            touched[#touched + 1] = cell:getIdx()
+            rows = 3
+            t:reloadData()
+            t:removeFromParent()
+            tableView = nil
+        end, cc.TABLECELL_TOUCHED)
+    )");
+    touch(0, 200, 410);
+    touch(2, 200, 410);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    frames(3);
+    EXPECT_EQ("2", eval("return table.concat(touched, ' ')"));
+    EXPECT_EQ("0", eval("return tostring(scene:getChildrenCount())"));
+    // Touches after it went away reach nothing.
+    touch(0, 200, 410);
+    touch(2, 200, 410);
+    EXPECT_EQ("2", eval("return table.concat(touched, ' ')"));
+}

@@ -134,20 +134,25 @@ TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
         const unsigned char* p = px + (size_t(y) * image->getWidth() + x) * bytesPerPixel;
         return (int(p[0]) << 16) | (int(p[1]) << 8) | int(p[2]);
     };
-    // The loading scene: a background running from dark at the top to light at the bottom, a
-    // progress bar and its text; never one flat colour (a window that showed nothing).
-    std::set<int> colours;
-    for (int y = 0; y < image->getHeight(); y += 4)
-        for (int x = 0; x < image->getWidth(); x += 4) colours.insert(pixel(x, y));
-    EXPECT_GT(colours.size(), 100u);
     auto brightness = [&](int x, int y) {
         int c = pixel(x, y);
         return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
     };
-    // Still the loading scene (the patch check's timing decides): its background runs from dark at
-    // the top to light at the bottom. The demo's own title screen may already be up instead.
+    std::set<int> colours;
+    for (int y = 0; y < image->getHeight(); y += 4)
+        for (int x = 0; x < image->getWidth(); x += 4) colours.insert(pixel(x, y));
+    // Window frames follow the wall clock, so which scene frame 120 shows depends on the machine's
+    // load: the patch check's loading scene, or the demo's title screen once its main script ran.
     if (readAll(log).find("main script running") == std::string::npos) {
+        // The loading scene: a background running from dark at the top to light at the bottom, a
+        // progress bar and its text.
+        EXPECT_GT(colours.size(), 100u);
         EXPECT_LT(brightness(20, 10) + 100, brightness(20, image->getHeight() - 10));
+    } else {
+        // The title screen, possibly in its first frames before its buttons slide in: the title
+        // band stands out from the background above it, and there is text on it.
+        EXPECT_NE(pixel(20, 10), pixel(20, 150));
+        EXPECT_GT(colours.size(), 3u);
     }
     image->release();
 }
