@@ -277,3 +277,33 @@ TEST_F(ListViewLuaTest, ScrollInsideTheListsOwnCallbackIsIgnored)
     EXPECT_TRUE(logContains("scroll ignored"));
     drag(Vec2(200, 150), Vec2(0, 25), 4);
 }
+
+TEST_F(ListViewLuaTest, ACallbackThatDropsTheListDuringADragEndsItSafely)
+{
+    eval(R"(
+        sv = makeView()
+        a = ScrollViewAdapt:create(sv)
+        ds = DataSource:create()
+        ds:registerEvent(DataSource.GET_CELL_NUMBER, function() return 50 end)
+        moves = 0
+        ds:registerEvent(DataSource.GET_CELL_BY_INDEX, function(i)
+            if i < 1 or i > 50 then return nil end
+            local c = Cell:create(i)
+            local node = cc.Node:create()
+            node:setContentSize(cc.size(300, 50))
+            c:registerEvent(Cell.GET_VIEW_NODE, function() return node end)
+            c:registerEvent(Cell.SET_POSITION, function(x, y)
+                moves = moves + 1
+                node:setPosition(x, y)
+                if dropAt and moves >= dropAt then a = nil ds = nil collectgarbage() collectgarbage() end
+            end)
+            return c
+        end)
+        a:scroll(ds)
+        dropAt = moves + 3
+    )");
+    drag(Vec2(200, 150), Vec2(0, 25), 4);
+    EXPECT_EQ("true", eval("return a == nil"));
+    EXPECT_EQ("0", eval("return liveCells()"));
+    drag(Vec2(200, 150), Vec2(0, 25), 3);
+}

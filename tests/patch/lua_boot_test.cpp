@@ -99,7 +99,8 @@ TEST_F(LuaBootTest, RunsTheMainScriptWithTheGlobals)
     lua_pop(L(), 1);
     EXPECT_EQ("nil", globalType("server_list")) << "no server list was kept";
     // Every module of the boot is there.
-    for (const char* name : {"pkg_interface", "MathBit_getFlag", "setSocketIpAndPort", "pushToDownload", "sendHttpRequest"}) {
+    for (const char* name : {"pkg_interface", "MathBit_getFlag", "setSocketIpAndPort", "pushToDownload", "sendHttpRequest",
+                             "ScrollViewAdapt", "Cell", "DataSource", "Boundary"}) {
         EXPECT_NE("nil", globalType(name)) << name;
     }
     EXPECT_EQ(0, lua_gettop(L()));
