@@ -158,7 +158,7 @@ int adapterScroll(lua_State* L)
     auto** source = static_cast<DataSource**>(luaL_checkudata(L, 2, kDataSourceMeta));
     if (!a) return 0;
     // The list keeps the data source's script object alive for as long as it may call it.
-    a->scroll(*source, listview::ScriptRef(mainThread(L), 2));
+    a->scroll(*source, listview::ScriptRef(L, 2, mainThread(L)));
     return 0;
 }
 

@@ -32,12 +32,12 @@ void releaseHandler(int handler)
     if (L) toluafix_remove_function_by_refid(L, handler);
 }
 
-ScriptRef::ScriptRef(lua_State* L, int index)
+ScriptRef::ScriptRef(lua_State* L, int index, lua_State* releaser)
 {
     if (!L) return;
     lua_pushvalue(L, index);
     _ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    if (_ref != LUA_NOREF && _ref != LUA_REFNIL) _L = L;
+    if (_ref != LUA_NOREF && _ref != LUA_REFNIL) _L = releaser ? releaser : L;
 }
 
 ScriptRef::ScriptRef(ScriptRef&& other) noexcept : _L(other._L), _ref(other._ref)

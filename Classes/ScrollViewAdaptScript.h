@@ -22,8 +22,10 @@ void releaseHandler(int handler);
 class ScriptRef {
 public:
     ScriptRef() = default;
-    // References the value at `index` of L.
-    ScriptRef(lua_State* L, int index);
+    // References the value at `index` of L. The reference is released through `releaser` when one
+    // is given (the state's main thread, for a reference taken inside a coroutine that may end
+    // first), else through L.
+    ScriptRef(lua_State* L, int index, lua_State* releaser = nullptr);
     ~ScriptRef() { reset(); }
     ScriptRef(ScriptRef&& other) noexcept;
     ScriptRef& operator=(ScriptRef&& other) noexcept;

@@ -307,3 +307,21 @@ TEST_F(ListViewLuaTest, ACallbackThatDropsTheListDuringADragEndsItSafely)
     EXPECT_EQ("0", eval("return liveCells()"));
     drag(Vec2(200, 150), Vec2(0, 25), 3);
 }
+
+TEST_F(ListViewLuaTest, AListBuiltInsideACoroutineOutlivesIt)
+{
+    eval(R"(
+        sv = makeView()
+        local co = coroutine.create(function()
+            a = ScrollViewAdapt:create(sv)
+            a:scroll(freshSource(40, 300, 50))
+        end)
+        assert(coroutine.resume(co))
+    )");
+    EXPECT_EQ("6", eval("return liveCells()"));
+    drag(Vec2(200, 150), Vec2(0, 25), 4);
+    eval("a:scroll(freshSource(3, 300, 50))");
+    EXPECT_EQ("3", eval("return liveCells()"));
+    eval("a = nil");
+    EXPECT_EQ("0", eval("return liveCells()"));
+}
