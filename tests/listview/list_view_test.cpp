@@ -334,3 +334,37 @@ TEST(ScrollViewIntercept, TheCallbackSeesChildTouchesFirst)
     EXPECT_EQ(1, calls);
     sv->release();
 }
+
+namespace {
+// Hands out one cell for every index, whose view node is the running scene.
+class OneCellSource : public DataSource {
+public:
+    explicit OneCellSource(Node* view) : node(view) {}
+    Cell* getCellByIndex(int index, listview::ScriptRef*) override { return index >= 1 && index <= 10 ? &shared() : nullptr; }
+    int getCellNumber() override { return 10; }
+    struct ViewCell : Cell {
+        explicit ViewCell(Node* view) : Cell(1) { keepViewNode(view); }
+    };
+    Cell& shared()
+    {
+        if (!made) made.reset(new ViewCell(node));
+        return *made;
+    }
+    Node* node;
+    std::unique_ptr<Cell> made;
+};
+} // namespace
+
+TEST_F(ListViewTest, OneCellForEveryIndexShowsItOnceAndTheSceneIsNeverACellsNode)
+{
+    make();
+    adapter->setConfig(3, ScrollViewAdapt::Gravity_Top);
+    OneCellSource s(scene);
+    adapter->scroll(&s);
+    // The cell cannot sit in two places: the first line ends after it and nothing follows.
+    ASSERT_EQ(1, adapter->lineCount());
+    EXPECT_EQ(nullptr, adapter->firstLine()->first->next());
+    EXPECT_FALSE(adapter->updateScrollView(0, 20));
+    EXPECT_EQ(nullptr, scene->getParent());
+    EXPECT_EQ(0, nodes());
+}
