@@ -124,6 +124,18 @@ int load_skill_chunk(lua_State* L, const char* path) {
     return 0;
 }
 
+// Skill states take their memory from the C heap, whose per-thread arenas keep freed memory for
+// reuse. LuaJIT's own allocator maps and unmaps memory for every state, and a battle makes and
+// closes one state per skill: with battles on several threads of one process, each unmapping stops
+// every other thread of the process to flush its address translations.
+void* script_alloc(void*, void* block, size_t, size_t size) {
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, size);
+}
+
 // Opens the "jit" library the first time a script names it. It is the most expensive library to
 // open by far (it starts the trace compiler), a battle opens one state per skill, and skill scripts
 // almost never touch it; reading `jit` still finds it, as in a state with every library open.
@@ -178,7 +190,7 @@ int script_init(script_host* host, const char* path) {
     host->co = nullptr;
     host->co_ref = LUA_NOREF;
     host->nargs = 0;
-    lua_State* L = luaL_newstate();
+    lua_State* L = lua_newstate(script_alloc, nullptr);
     if (!L) return -1;
     open_skill_libraries(L);
     if (load_skill_chunk(L, path) != 0) {
