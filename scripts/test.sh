@@ -9,5 +9,7 @@ bash "$root/scripts/build.sh"
 build="${TULSK_BUILD_DIR:-$root/build}"
 cd "$build"
 export SDL_AUDIODRIVER=dummy
-ctest --output-on-failure -j "$(nproc)" --no-tests=error
+# Each test program once whole (no test may lean on what another left behind), then every test
+# through CTest, whose summary closes the run.
 bash "$root/scripts/run-test-programs.sh" "$build"
+ctest --output-on-failure -j "$(nproc)" --no-tests=error
