@@ -21,6 +21,8 @@ function(tulsk_add_test name)
   cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # Header-only helpers shared by the tests (fixtures, the offscreen director).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
     TULSK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TULSK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(NOT T_WORKING_DIRECTORY)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../engine_files/temp_dir.h"
+#include "offscreen_director.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
@@ -26,12 +27,9 @@ protected:
 
     void SetUp() override
     {
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setTextureCache(TextureCache::getInstance());
-        view = GLViewSDL::create(DisplayMode::OFFSCREEN, "test", Rect(0, 0, kWidth, kHeight));
+        view = makeOffscreenDirector("test", kWidth, kHeight);
         ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
+        auto* director = Director::getInstance();
         view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
         FileUtils::setResourceRoot(dir.path());
         FileUtils::getInstance()->purgeCachedEntries();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "AlertView.h"
+#include "offscreen_director.h"
 #include "InnerWebViewHelper.h"
 #include "UrlOpener.h"
 #include "cocos2d.h"
@@ -28,12 +29,9 @@ protected:
     void SetUp() override
     {
         unsetenv("TULSK_DIALOG_ANSWER");
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setTextureCache(TextureCache::getInstance());
-        view = GLViewSDL::create(DisplayMode::OFFSCREEN, "webview", Rect(0, 0, kWidth, kHeight));
+        view = makeOffscreenDirector("webview", kWidth, kHeight);
         ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
+        auto* director = Director::getInstance();
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
         AlertViews::install();
         AlertViews::clear();

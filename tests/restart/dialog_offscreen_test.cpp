@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AlertView.h"
+#include "offscreen_director.h"
 #include "cocos2d.h"
 #include "engine_changes/MessageBox2.h"
 #include "platform/CCGLViewSDL.h"
@@ -24,12 +25,9 @@ protected:
     void SetUp() override
     {
         unsetenv("TULSK_DIALOG_ANSWER");
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setTextureCache(TextureCache::getInstance());
-        view = GLViewSDL::create(DisplayMode::OFFSCREEN, "dialog", Rect(0, 0, kWidth, kHeight));
+        view = makeOffscreenDirector("dialog", kWidth, kHeight);
         ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
+        auto* director = Director::getInstance();
         // The client's start-up resolution: design 1280 x 768 with 960 x 640 always visible.
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
         AlertViews::install();

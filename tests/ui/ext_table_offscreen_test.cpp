@@ -2,6 +2,7 @@
 // with their numbers, clipped to the view. The frame is kept as "ext_table_view.png" in the build
 // folder for a developer to look at; the checks below are what can be computed from the pixels.
 #include "../render/render_fixture.h"
+#include "offscreen_director.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
@@ -44,12 +45,9 @@ class ExtTableOffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setTextureCache(TextureCache::getInstance());
-        view = GLViewSDL::create(DisplayMode::OFFSCREEN, "table", Rect(0, 0, kWidth, kHeight));
+        view = makeOffscreenDirector("table", kWidth, kHeight);
         ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
+        auto* director = Director::getInstance();
         view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
         FileUtils::setResourceRoot(dir.path());
         scene = Scene::create();

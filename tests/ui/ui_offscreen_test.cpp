@@ -2,6 +2,7 @@
 // view of rows and rich text with CJK text and an image. The frame is kept as "ui_panel.png" in
 // the build folder for a developer to look at; the checks below are what can be computed.
 #include "../render/render_fixture.h"
+#include "offscreen_director.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -15,12 +16,9 @@ class UiOffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setTextureCache(TextureCache::getInstance());
-        view = GLViewSDL::create(DisplayMode::OFFSCREEN, "ui", Rect(0, 0, kWidth, kHeight));
+        view = makeOffscreenDirector("ui", kWidth, kHeight);
         ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
+        auto* director = Director::getInstance();
         view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
         FileUtils::setResourceRoot(dir.path());
         scene = Scene::create();

@@ -248,8 +248,9 @@ int pushResult(lua_State* L, R&& value)
     return 1;
 }
 
-template <class T>
-int pushResult(lua_State* L, const std::vector<T*>& items)
+// A list of engine objects becomes a Lua array of their values.
+template <class T, class List>
+int pushObjectList(lua_State* L, const List& items)
 {
     lua_createtable(L, static_cast<int>(items.size()), 0);
     int i = 1;
@@ -261,16 +262,10 @@ int pushResult(lua_State* L, const std::vector<T*>& items)
 }
 
 template <class T>
-int pushResult(lua_State* L, const cocos2d::Vector<T*>& items)
-{
-    lua_createtable(L, static_cast<int>(items.size()), 0);
-    int i = 1;
-    for (T* item : items) {
-        object_to_luaval<T>(L, luaNameOf<T>(), item);
-        lua_rawseti(L, -2, i++);
-    }
-    return 1;
-}
+int pushResult(lua_State* L, const std::vector<T*>& items) { return pushObjectList<T>(L, items); }
+
+template <class T>
+int pushResult(lua_State* L, const cocos2d::Vector<T*>& items) { return pushObjectList<T>(L, items); }
 
 // ---- candidates: one native function each
 
