@@ -11,6 +11,7 @@
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
 
+#include "BattleShaders.h"
 #include "HPBar.h"
 #include "Number.h"
 #include "TitleBar.h"
@@ -376,7 +377,10 @@ void RoleSprite::setShader(int kind)
 {
     _shaderKind = kind;
     if (!_armature) return;
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* program = kind == 2   ? get_gray_program()
+                         : kind == 1 ? get_white_program()
+                                     : GLProgramCache::getInstance()->getGLProgram(
+                                           GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     for (const auto& entry : _armature->getBoneDic()) {
         Node* display = entry.second->getDisplayRenderNode();
         if (display && program) display->setGLProgram(program);
