@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "AutoSkillSprite.h"
+#include "Battlefield.h"
+#include "BattlefieldPlayground.h"
 #include "SkillButton.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/event.h"
@@ -40,11 +42,11 @@ const char* const kErrorNotAString = "(error object is not a string)";
 using extension::Scale9Sprite;
 
 // The HUD's calls into its neighbours: the playground, the battle layer, the unit figure, the
-// dock and the panels. Until those classes are in the tree these do nothing.
-battlefield* battleOf(BattlefieldPlayground*) { return nullptr; }
-void playgroundHideName(BattlefieldPlayground*, bool) {}
-void battleLayerClearHandler(Battlefield*) {}
-void battleLayerRestart(Battlefield*) {}
+// dock and the panels. Those of the classes not yet in the tree do nothing.
+battlefield* battleOf(BattlefieldPlayground* playground) { return playground ? playground->getBattle() : nullptr; }
+void playgroundHideName(BattlefieldPlayground* playground, bool hide) { playground->HideName(hide); }
+void battleLayerClearHandler(Battlefield* layer) { layer->setHandler(nullptr, -1); }
+void battleLayerRestart(Battlefield* layer) { layer->restartBattle(); }
 void setNumbersShown(bool) {}
 BattlefieldDock* createDock(BattlefieldUI*) { return nullptr; }
 void dockAddHead(BattlefieldDock*, RoleSprite*, role*) {}

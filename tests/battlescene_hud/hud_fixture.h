@@ -87,7 +87,7 @@ protected:
         director()->runWithScene(scene);
         step(2);
         headless_hooks_install(dir.path().c_str(), dir.path().c_str());
-        battlefield_init(&bf, 1000, 1234);
+        if (ownBattle) battlefield_init(&bf, 1000, 1234);
     }
 
     void TearDown() override
@@ -95,15 +95,16 @@ protected:
         director()->getScheduler()->setTimeScale(1.0f);
         HeadlessDirectorTest::TearDown();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        battlefield_release(&bf);
+        if (ownBattle) battlefield_release(&bf);
         record_system_cleanup();
         battle_hooks_install(nullptr);
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         cocos2d::TextureCache::getInstance()->removeAllTextures();
     }
 
-    // Two units a side, king skills in all four slots, the battle started and every cooldown over.
-    void startBattleWithKingSkills()
+    // Two units a side, king skills in the four slots (id 0: none), the battle started and every
+    // cooldown over.
+    static void startBattle(battlefield* b, const int (&kingSkills)[4])
     {
         for (int force = 0; force < 2; ++force)
             for (int i = 0; i < 2; ++i) {
@@ -113,12 +114,15 @@ protected:
                 r->speed = 0;
                 r->x = force ? 900 - 50 * i : 100 + 50 * i;
                 r->y = 30 * i;
-                role_enter(r, &bf);
+                role_enter(r, b);
             }
-        battlefield_king_set_skill(&bf, 1, 2, 3, 4);
-        battlefield_start(&bf);
-        for (int i = 0; i < 4; ++i) battlefield_king_get_skill(&bf, i)->cooldown_end = 0;
+        battlefield_king_set_skill(b, kingSkills[0], kingSkills[1], kingSkills[2], kingSkills[3]);
+        battlefield_start(b);
+        for (int i = 0; i < 4; ++i)
+            if (skill* s = battlefield_king_get_skill(b, i)) s->cooldown_end = 0;
     }
+
+    void startBattleWithKingSkills() { startBattle(&bf, {1, 2, 3, 4}); }
 
     // Advances the battle's clock (not the engine's) by whole ticks.
     void ticks(int n)
@@ -129,6 +133,8 @@ protected:
     void step(int frames = 1, float dt = 1.0f / 60) { runFrames(dt, frames); }
 
     bool withResources = true;
+    // The fixture's own battle; tests of a playground use the playground's instead.
+    bool ownBattle = true;
     TempDir dir;
     cocos2d::Scene* scene = nullptr;
     battlefield bf;
