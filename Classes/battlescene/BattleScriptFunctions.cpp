@@ -26,8 +26,13 @@
 #include "cocos2d.h"
 
 #if BATTLESCENE_HAS_BATTLE_UI
-#include "battlescene/BattlefieldResultPanel.h"
 #include "battlescene/BattlefieldUI.h"
+#endif
+#if __has_include("battlescene/BattlefieldResultPanel.h")
+#include "battlescene/BattlefieldResultPanel.h"
+#define BATTLESCENE_HAS_RESULT_PANEL 1
+#else
+#define BATTLESCENE_HAS_RESULT_PANEL 0
 #endif
 
 using namespace cocos2d;
@@ -183,9 +188,14 @@ int showBattlefieldResult(lua_State* L)
     BattlefieldUI* hud = runningHUD();
     if (!hud) return 0;
     BattlefieldResultPanel* panel = hud->showExit(won, rewards);
+#if BATTLESCENE_HAS_RESULT_PANEL
     if (!panel) return 0;
     object_to_luaval<Node>(L, "cc.Node", panel);
     return 1;
+#else
+    (void)panel;
+    return 0;
+#endif
 }
 
 int showBattlefieldLevelup(lua_State*)
