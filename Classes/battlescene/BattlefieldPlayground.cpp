@@ -442,7 +442,7 @@ void BattlefieldPlayground::onBattlefinished()
     }
 #if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) {
-        _hud->showExit(true, nullptr);
+        _hud->showExit(true, {});
         return;
     }
 #endif

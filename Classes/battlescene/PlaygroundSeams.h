@@ -7,7 +7,7 @@
 // The king's banner sprite.
 #define BATTLESCENE_HAS_KING_FLAG 0
 // The battle HUD.
-#define BATTLESCENE_HAS_BATTLE_UI 0
+#define BATTLESCENE_HAS_BATTLE_UI 1
 // The skill damage records and the target selection overlay.
 #define BATTLESCENE_HAS_SKILL_RECORD 1
 #define BATTLESCENE_HAS_HEAD_SELECTOR 0
