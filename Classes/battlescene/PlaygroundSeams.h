@@ -3,9 +3,9 @@
 #pragma once
 
 // The unit sprite and its title bar.
-#define BATTLESCENE_HAS_ROLE_SPRITE 0
+#define BATTLESCENE_HAS_ROLE_SPRITE 1
 // The king's banner sprite.
-#define BATTLESCENE_HAS_KING_FLAG 0
+#define BATTLESCENE_HAS_KING_FLAG 1
 // The battle HUD.
 #define BATTLESCENE_HAS_BATTLE_UI 1
 // The skill damage records and the target selection overlay.
