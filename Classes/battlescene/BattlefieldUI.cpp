@@ -4,7 +4,9 @@
 
 #include "AutoSkillSprite.h"
 #include "Battlefield.h"
+#include "BattlefieldDock.h"
 #include "BattlefieldPlayground.h"
+#include "RoleSprite.h"
 #include "SkillButton.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/event.h"
@@ -47,11 +49,10 @@ battlefield* battleOf(BattlefieldPlayground* playground) { return playground ? p
 void playgroundHideName(BattlefieldPlayground* playground, bool hide) { playground->HideName(hide); }
 void battleLayerClearHandler(Battlefield* layer) { layer->setHandler(nullptr, -1); }
 void battleLayerRestart(Battlefield* layer) { layer->restartBattle(); }
-void setNumbersShown(bool) {}
-BattlefieldDock* createDock(BattlefieldUI*) { return nullptr; }
-void dockAddHead(BattlefieldDock*, RoleSprite*, role*) {}
-void dockRemoveHead(BattlefieldDock*, RoleSprite*) {}
-bool dockVisibleFlag(BattlefieldDock*) { return true; }
+void setNumbersShown(bool shown) { RoleSprite::_isNumberShow = shown; }
+void dockAddHead(BattlefieldDock* dock, RoleSprite* sprite, role* unit) { dock->addHead(sprite, unit); }
+void dockRemoveHead(BattlefieldDock* dock, RoleSprite* sprite) { dock->removeHead(sprite); }
+bool dockVisibleFlag(BattlefieldDock* dock) { return dock->getVisibleFlag(); }
 BattlefieldRewardPanel* makeRewardPanel(BattlefieldUI*) { return nullptr; }
 void rewardPanelAdd(BattlefieldRewardPanel*, battlefield*, int, int, int) {}
 void rewardPanelUpdate(BattlefieldRewardPanel*, battlefield*) {}
@@ -130,7 +131,12 @@ bool BattlefieldUI::init()
     _exitMode = false;
     _autoAllowed = true;
 
-    _dock = createDock(this);
+    // Never drawn: it keeps the unit portraits for the statistics panel.
+    _dock = BattlefieldDock::create();
+    if (_dock) {
+        _dock->setPosition(cccp(0, 0, "cb"));
+        addChild(_dock);
+    }
 
     _autoButton = imageMenuWithLabel("dalv", autoSkillMode ? "取消自动" : "自动",
                                      [this](Ref* sender) { onAutoPress(sender); }, &_autoLabel);
@@ -212,8 +218,13 @@ bool BattlefieldUI::hasKingSkills() const
 {
     battlefield* bf = battle();
     if (!bf) return false;
-    for (int i = 0; i < 4; ++i)
-        if (battlefield_king_get_skill(bf, i)) return true;
+    // The HUD is wired before the battle starts, while the slots still hold skill ids; the
+    // skills themselves exist only from the start on.
+    for (int i = 0; i < 4; ++i) {
+        bool present = bf->started ? battlefield_king_get_skill(bf, i) != nullptr
+                                   : static_cast<int32_t>(bf->king_skills[i].id) >= 1;
+        if (present) return true;
+    }
     return false;
 }
 

@@ -5,7 +5,10 @@
 #include "battlefield/battlefield.h"
 #include "battlescene/AutoSkillSprite.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/BattlefieldDock.h"
 #include "battlescene/BattlefieldUI.h"
+#include "battlescene/RoleSprite.h"
+#include "battlefield/role.h"
 #include "battlescene/SkillButton.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "hud_fixture.h"
@@ -251,6 +254,35 @@ TEST_F(HudPlaygroundTest, ShowExitTakesTheWinnerFromTheBattle)
     hud->showExit(true, {});
     EXPECT_FALSE(hud->getClockLabel()->isVisible());
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudPlaygroundTest, MoreThanFiveHeadsOfTheFirstForceHideTheSkillButtons)
+{
+    BattlefieldUI* hud = makeHud({1, 2, 3, 4});
+    ASSERT_NE(hud->getDock(), nullptr);
+    EXPECT_FALSE(hud->getDock()->isVisible()) << "the dock is never drawn";
+    std::vector<role*> units;
+    for (int i = 0; i < 6; ++i) {
+        Appearance look{};
+        look.body_scale = 100;
+        role* r = role_new(&look, 1, 0, 0);
+        r->id = 20 + i;
+        units.push_back(r);
+        RoleSprite* sprite = RoleSprite::create(&look, 0);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setID(r->id);
+        hud->addHead(sprite, r);
+        for (SkillButton* button : hud->getSkillButtons())
+            EXPECT_EQ(button->isVisible(), i < 5) << "after " << i + 1 << " heads";
+        if (i == 5) hud->removeHead(sprite);
+    }
+    EXPECT_EQ(hud->getDock()->getHeads(0).size(), 6u) << "a head stays after its unit leaves";
+    hud->removeHead(nullptr);
+    for (role* r : units) role_release(r);
 }
 
 }  // namespace
