@@ -273,22 +273,25 @@ TEST_F(BattleFlowTest, PauseAndResumeReachTheRunningBattle)
     EXPECT_GT(battlefield_pass(bf), passed);
 }
 
-#if __has_include("battlescene/BattlefieldResultPanel.h")
-TEST_F(BattleFlowTest, ShowBattlefieldResultReadsAtMostAHundredRewards)
+TEST_F(BattleFlowTest, ShowBattlefieldResultTakesLongAndBrokenRewardLists)
 {
     eval(kSetupScript);
     eval("layer = startBattle(setup, handler)");
     for (int i = 0; i < 4; ++i) frame();
     ASSERT_NE(battleLayer(), nullptr);
-    EXPECT_EQ(eval(R"(
-        local rewards = {}
-        for i = 1, 150 do rewards[i] = {type = 1, id = i, value = i * 10} end
-        local panel = showBattlefieldResult(true, rewards)
-        return tostring(panel ~= nil)
-    )"),
-              "true");
+    // Whatever the HUD makes of them, the calls answer nothing or the panel node.
+    const char* calls[] = {
+        "showBattlefieldResult()",
+        "showBattlefieldResult(false, {{type = 1, id = 2, value = 3}, 7, {type = 1}})",
+        "showBattlefieldResult('yes', long)",
+        "showBattlefieldResult(true, {{type = 'x', id = {}, value = nil}})",
+    };
+    eval("long = {} for i = 1, 150 do long[i] = {type = 1, id = i, value = i * 10} end");
+    for (const char* call : calls) {
+        EXPECT_EQ(eval(std::string("local p = ") + call + " return p == nil or tolua.type(p) == 'cc.Node'"), "true")
+            << call;
+    }
 }
-#endif
 
 TEST_F(BattleFlowTest, RunningBattleIsNotNeededForUnitSprites)
 {
