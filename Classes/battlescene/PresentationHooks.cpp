@@ -1,5 +1,7 @@
 #include "battlescene/PresentationHooks.h"
 
+#include "battlescene/BattlefileldFlyReward.h"
+
 namespace {
 
 battle_hooks makeTable()
@@ -28,6 +30,7 @@ battle_hooks makeTable()
     // set here by the file that draws it (roleAddEffect, roleRemoveEffect, roleDropReward,
     // bulletFire, waveCreate, addStageEffect, shakeStage, skillShowRecord, skillUpdateRecord,
     // skillFinishRecord).
+    t.roleDropReward = battlescene::roleDropReward;
 
     // Files, sounds, skill texts
     t.playSound = battlescene::playSound;
