@@ -442,7 +442,7 @@ void BattlefieldPlayground::onBattlefinished()
     }
 #if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) {
-        _hud->showExit(true, nullptr);
+        _hud->showExit(true, {});
         return;
     }
 #endif
@@ -486,9 +486,12 @@ void BattlefieldPlayground::addSkillRecord(int record, int caster, const char* n
 {
     role* r = battlefield_get_role(&_battle, caster);
     if (!r) return;
-#if BATTLESCENE_HAS_SKILL_RECORD && BATTLESCENE_HAS_ROLE_SPRITE
-    auto* sprite = static_cast<RoleSprite*>(r->sprite);
-    SkillRecord* node = SkillRecord::create(name, sprite ? sprite->getHead() : nullptr, r->force == 0);
+#if BATTLESCENE_HAS_SKILL_RECORD
+    SpriteFrame* head = nullptr;
+#if BATTLESCENE_HAS_ROLE_SPRITE
+    if (auto* sprite = static_cast<RoleSprite*>(r->sprite)) head = sprite->getHead();
+#endif
+    SkillRecord* node = SkillRecord::create(name, head, r->force == 0);
     if (!node) return;
     _skillRecords[record] = node;
     float y0 = recordBaseY();

@@ -19,7 +19,7 @@
 #include "battlescene/BattlefieldUI.h"
 #endif
 #if BATTLESCENE_HAS_LOAD_EFFECT
-#include "battlescene/BattlefieldEffects.h"
+#include "battlescene/EffectLoader.h"
 #endif
 
 using namespace cocos2d;

@@ -5,6 +5,7 @@
 
 #include "cocos2d.h"
 
+#include "battlefield/buffer.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/PlaygroundSeams.h"
 #include "battlescene/PresentationHooks.h"
@@ -116,7 +117,7 @@ void roleCastSpell(role* r, const char* action, float)
         std::string name(r->appearance.weapon_type,
                          strnlen(r->appearance.weapon_type, sizeof r->appearance.weapon_type));
         name += "_attack";
-        playSound(r->battlefield, name.c_str());
+        battlescene::playSound(r->battlefield, name.c_str());
     }
 }
 

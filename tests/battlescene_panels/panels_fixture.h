@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../engine_files/temp_dir.h"
+#include "armature_writer.h"
 #include "cocos2d.h"
+#include "cocostudio/CocoStudio.h"
 
 namespace panels_fixture {
 
@@ -67,6 +69,7 @@ protected:
 
     void TearDown() override
     {
+        cocostudio::ArmatureDataManager::destroyInstance();
         cocos2d::Director::destroyInstance();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         cocos2d::TextureCache::getInstance()->removeAllTextures();
@@ -90,6 +93,17 @@ protected:
         const cocos2d::Vec2 v = cocos2d::Director::getInstance()->convertToUI(p);
         t->setTouchInfo(0, v.x, v.y);
         return t;
+    }
+
+    // A unit figure's armature with a "head" bone, as the named body `body` (105901 to 105999).
+    void writeUnitArmature(int body = 105901)
+    {
+        const std::string folder = "battlefield/role/mode/" + std::to_string(body);
+        dir.write(folder + "/.keep", "");
+        armature_gen::Options options;
+        options.name = std::to_string(body);
+        std::string error;
+        EXPECT_TRUE(armature_gen::writeArmature(dir.path() + folder, options, &error)) << error;
     }
 
     TempDir dir;

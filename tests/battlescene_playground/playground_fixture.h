@@ -12,6 +12,9 @@
 
 #include "cocos2d.h"
 #include "FileUtilsAppleWithArchives.h"
+#include "armature_writer.h"
+#include "demo_art.h"
+#include "cocostudio/CocoStudio.h"
 #include "battlefield/battlefield.h"
 #include "temp_dir.h"
 
@@ -21,6 +24,7 @@ protected:
     {
         cocos2d::Director::destroyInstance();
         auto* director = cocos2d::Director::getInstance();
+        director->setTextureCache(cocos2d::TextureCache::getInstance());
         auto* view = cocos2d::GLView::createNull("playground", cocos2d::Size(960, 640));
         director->setOpenGLView(view);
         view->setDesignResolutionSize(cocos2d::Size(1280, 768), cocos2d::Rect(160, 64, 960, 640));
@@ -50,8 +54,21 @@ protected:
         handler = luaL_ref(L, LUA_REGISTRYINDEX);
     }
 
+    // The demo's unit, banner and gauge art and a system font standing in for the game's fonts.
+    void writeArt()
+    {
+        std::string error;
+        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        const std::string font = TempDir::read(cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans"));
+        ASSERT_FALSE(font.empty()) << "no system font to stand in for the game's fonts";
+        for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf"}) pkg.write(name, font);
+    }
+
     void TearDown() override
     {
+        cocostudio::ArmatureDataManager::destroyInstance();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        cocos2d::TextureCache::getInstance()->removeAllTextures();
         cocos2d::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
         cocos2d::Director::destroyInstance();
         cocos2d::FileUtils::destroyInstance();
