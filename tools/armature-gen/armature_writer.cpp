@@ -1,10 +1,12 @@
 #include "armature_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include "jsonbin_writer.h"
 
@@ -49,25 +51,9 @@ const BoneSpec kBones[] = {
     {"floor", "", 0, 0, -10, -1},
 };
 
-// A key frame of one bone: offsets from the rest pose (scale 1 = unchanged).
-struct Key {
-    int fi;
-    float x = 0, y = 0, sx = 1, sy = 1, rot = 0;
-    int alpha = -1;  // -1: no colour
-    std::string event;
-};
-
-struct Movement {
-    const char* name;
-    int duration;
-    bool loop;
-    // Keys per bone name; bones not listed get one rest frame.
-    std::vector<std::pair<std::string, std::vector<Key>>> keys;
-};
-
-Key key(int fi, float x = 0, float y = 0, float rot = 0, float s = 1)
+KeyFrame key(int fi, float x = 0, float y = 0, float rot = 0, float s = 1)
 {
-    Key k;
+    KeyFrame k;
     k.fi = fi;
     k.x = x;
     k.y = y;
@@ -76,19 +62,19 @@ Key key(int fi, float x = 0, float y = 0, float rot = 0, float s = 1)
     return k;
 }
 
-Key withEvent(Key k, const char* event)
+KeyFrame withEvent(KeyFrame k, const char* event)
 {
     k.event = event;
     return k;
 }
 
-Key withAlpha(Key k, int alpha)
+KeyFrame withAlpha(KeyFrame k, int alpha)
 {
     k.alpha = alpha;
     return k;
 }
 
-std::vector<Movement> movements()
+std::vector<MovementDef> unitMovements()
 {
     return {
         {"idle1", 30, true, {{"body", {key(0), key(15, 0, 3), key(30)}}, {"head", {key(0), key(15, 0, 1), key(30)}}}},
@@ -120,7 +106,7 @@ std::string num(float v)
     return buf;
 }
 
-std::string frameJson(const Key& k, int displayIndex, int z)
+std::string frameJson(const KeyFrame& k, int displayIndex, int z)
 {
     std::string s = "{\"fi\": " + std::to_string(k.fi) + ", \"x\": " + num(k.x) + ", \"y\": " + num(k.y) +
                     ", \"cX\": " + num(k.sx) + ", \"cY\": " + num(k.sy) + ", \"kX\": " + num(k.rot) +
@@ -131,6 +117,12 @@ std::string frameJson(const Key& k, int displayIndex, int z)
     return s + "}";
 }
 
+// The texture name of a frame name: without its extension.
+std::string textureName(const std::string& frame)
+{
+    const size_t dot = frame.rfind('.');
+    return dot == std::string::npos ? frame : frame.substr(0, dot);
+}
 bool writeFile(const std::string& path, const void* data, size_t size, std::string* error)
 {
     std::ofstream o(path, std::ios::binary | std::ios::trunc);
@@ -170,38 +162,79 @@ bool writePng(const std::string& path, int w, int h, const std::vector<unsigned 
 
 }  // namespace
 
-std::string exportJson(const Options& options)
+ArmatureDef unitArmature(const Options& options)
+{
+    ArmatureDef def;
+    def.name = options.name;
+    def.twin = options.twin;
+    def.keepPixelFormat = options.keepPixelFormat;
+    def.contentScale = options.contentScale;
+    def.movementScale = options.movementScale;
+    int i = 0;
+    for (const Box& box : kBoxes) {
+        Frame f;
+        f.name = options.framePrefix + box.name + ".png";
+        f.w = box.w;
+        f.h = box.h;
+        f.r = shift(box.r, options.palette, i);
+        f.g = shift(box.g, options.palette, i + 1);
+        f.b = shift(box.b, options.palette, i + 2);
+        def.frames.push_back(f);
+        ++i;
+    }
+    for (const BoneSpec& b : kBones) {
+        BoneDef bone;
+        bone.name = b.name;
+        bone.parent = b.parent;
+        bone.x = b.x;
+        bone.y = b.y;
+        bone.z = b.z;
+        if (b.box >= 0) bone.displays.push_back(options.framePrefix + kBoxes[b.box].name + ".png");
+        def.bones.push_back(bone);
+    }
+    def.movements = unitMovements();
+    return def;
+}
+
+std::string exportJson(const Options& options) { return exportJson(unitArmature(options)); }
+
+std::string exportJson(const ArmatureDef& def)
 {
     std::string bones;
-    for (const BoneSpec& b : kBones) {
+    for (const BoneDef& b : def.bones) {
         if (!bones.empty()) bones += ",\n";
-        bones += "      {\"name\": \"" + std::string(b.name) + "\", \"parent\": \"" + b.parent + "\", \"x\": " + num(b.x) +
+        bones += "      {\"name\": \"" + b.name + "\", \"parent\": \"" + b.parent + "\", \"x\": " + num(b.x) +
                  ", \"y\": " + num(b.y) + ", \"z\": " + std::to_string(b.z) +
-                 ", \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0, \"dI\": " + std::to_string(b.box >= 0 ? 0 : -1) +
+                 ", \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0, \"dI\": " + std::to_string(b.displays.empty() ? -1 : 0) +
                  ", \"display_data\": [";
-        if (b.box >= 0)
-            bones += "{\"name\": \"" + options.framePrefix + kBoxes[b.box].name +
-                     ".png\", \"displayType\": 0, \"skin_data\": [{\"x\": 0, \"y\": 0, \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0}]}";
+        bool firstDisplay = true;
+        for (const std::string& display : b.displays) {
+            if (!firstDisplay) bones += ", ";
+            firstDisplay = false;
+            bones += "{\"name\": \"" + display +
+                     "\", \"displayType\": 0, \"skin_data\": [{\"x\": 0, \"y\": 0, \"cX\": 1, \"cY\": 1, \"kX\": 0, \"kY\": 0}]}";
+        }
         bones += "]}";
     }
 
     std::string movs;
-    for (const Movement& m : movements()) {
+    for (const MovementDef& m : def.movements) {
         if (!movs.empty()) movs += ",\n";
-        movs += "      {\"name\": \"" + std::string(m.name) + "\", \"dr\": " + std::to_string(m.duration) +
+        movs += "      {\"name\": \"" + m.name + "\", \"dr\": " + std::to_string(m.duration) +
                 ", \"lp\": " + (m.loop ? "true" : "false") + ", \"to\": 4, \"drTW\": " + std::to_string(m.duration) +
-                ", \"twE\": 0, \"sc\": " + num(options.movementScale) + ", \"mov_bone_data\": [";
+                ", \"twE\": 0, \"sc\": " + num(def.movementScale) + ", \"mov_bone_data\": [";
         bool first = true;
-        for (const BoneSpec& b : kBones) {
-            std::vector<Key> keys{key(0)};
+        for (const BoneDef& b : def.bones) {
+            std::vector<KeyFrame> keys{key(0)};
             for (const auto& entry : m.keys)
                 if (entry.first == b.name) keys = entry.second;
             if (!first) movs += ", ";
             first = false;
-            movs += "{\"name\": \"" + std::string(b.name) + "\", \"dl\": 0, \"frame_data\": [";
+            movs += "{\"name\": \"" + b.name + "\", \"dl\": 0, \"frame_data\": [";
+            const int rest = b.displays.empty() ? -1 : 0;
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (i) movs += ", ";
-                movs += frameJson(keys[i], b.box >= 0 ? 0 : -1, 0);
+                movs += frameJson(keys[i], keys[i].displayIndex == -2 ? rest : keys[i].displayIndex, 0);
             }
             movs += "]}";
         }
@@ -209,72 +242,110 @@ std::string exportJson(const Options& options)
     }
 
     std::string textures;
-    for (const Box& box : kBoxes) {
+    for (const Frame& f : def.frames) {
         if (!textures.empty()) textures += ",\n";
-        textures += "    {\"name\": \"" + options.framePrefix + box.name + "\", \"width\": " + std::to_string(box.w) +
-                    ", \"height\": " + std::to_string(box.h) + ", \"pX\": 0.5, \"pY\": 0.5, \"plistFile\": \"\"}";
+        textures += "    {\"name\": \"" + textureName(f.name) + "\", \"width\": " + std::to_string(f.w) +
+                    ", \"height\": " + std::to_string(f.h) + ", \"pX\": 0.5, \"pY\": 0.5, \"plistFile\": \"\"}";
     }
 
-    std::string sheet = options.name + "0";
-    std::string doc = "{\n  \"content_scale\": " + num(options.contentScale) + ",\n";
-    if (options.keepPixelFormat) doc += "  \"keep_pix_format\": true,\n";
-    doc += "  \"armature_data\": [\n    {\"name\": \"" + options.name + "\", \"strVersion\": \"1.6.0.0\", \"version\": 1.6,\n" +
+    std::string sheet = def.name + "0";
+    std::string doc = "{\n  \"content_scale\": " + num(def.contentScale) + ",\n";
+    if (def.keepPixelFormat) doc += "  \"keep_pix_format\": true,\n";
+    doc += "  \"armature_data\": [\n    {\"name\": \"" + def.name + "\", \"strVersion\": \"1.6.0.0\", \"version\": 1.6,\n" +
            "     \"bone_data\": [\n" + bones + "\n     ]}\n  ],\n";
-    doc += "  \"animation_data\": [\n    {\"name\": \"" + options.name + "\", \"mov_data\": [\n" + movs + "\n    ]}\n  ],\n";
+    doc += "  \"animation_data\": [\n    {\"name\": \"" + def.name + "\", \"mov_data\": [\n" + movs + "\n    ]}\n  ],\n";
     doc += "  \"texture_data\": [\n" + textures + "\n  ],\n";
     doc += "  \"config_file_path\": [\"" + sheet + ".plist\"],\n  \"config_png_path\": [\"" + sheet + ".png\"]\n}\n";
     return doc;
 }
 
-bool writeArmature(const std::string& dir, const Options& options, std::string* error)
+bool writeSheet(const std::string& dir, const std::string& sheet, const std::vector<Frame>& frames, std::string* error)
 {
-    const std::string base = dir + "/" + options.name;
-    // The sheet: the boxes side by side, 2 pixels apart, each with a darker border.
     int width = 0, height = 0;
-    for (const Box& box : kBoxes) {
-        width += box.w + 2;
-        if (box.h > height) height = box.h;
+    for (const Frame& f : frames) {
+        width += f.w + 2;
+        if (f.h > height) height = f.h;
     }
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
     std::vector<unsigned char> rgba(size_t(width) * height * 4, 0);
-    std::string frames;
-    int x = 0, i = 0;
-    for (const Box& box : kBoxes) {
-        unsigned char r = shift(box.r, options.palette, i), g = shift(box.g, options.palette, i + 1),
-                      b = shift(box.b, options.palette, i + 2);
-        for (int yy = 0; yy < box.h; ++yy)
-            for (int xx = 0; xx < box.w; ++xx) {
-                bool border = xx < 2 || yy < 2 || xx >= box.w - 2 || yy >= box.h - 2;
+    std::string entries;
+    int x = 0;
+    for (const Frame& f : frames) {
+        for (int yy = 0; yy < f.h; ++yy)
+            for (int xx = 0; xx < f.w; ++xx) {
+                bool border = xx < 2 || yy < 2 || xx >= f.w - 2 || yy >= f.h - 2;
                 unsigned char* p = &rgba[(size_t(yy) * width + x + xx) * 4];
-                p[0] = border ? r / 2 : r;
-                p[1] = border ? g / 2 : g;
-                p[2] = border ? b / 2 : b;
-                p[3] = 255;
+                if (f.a == 0) continue;
+                p[0] = border ? f.r / 2 : f.r;
+                p[1] = border ? f.g / 2 : f.g;
+                p[2] = border ? f.b / 2 : f.b;
+                p[3] = f.a;
             }
         char rect[128];
-        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", x, 0, box.w, box.h);
+        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", x, 0, f.w, f.h);
         char size[64];
-        std::snprintf(size, sizeof size, "{%d,%d}", box.w, box.h);
-        frames += "<key>" + options.framePrefix + box.name + ".png</key><dict><key>frame</key><string>" + rect +
-                  "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                  "<key>sourceColorRect</key><string>{{0,0}," + size + "}</string><key>sourceSize</key><string>" +
-                  size + "</string></dict>";
-        x += box.w + 2;
-        ++i;
+        std::snprintf(size, sizeof size, "{%d,%d}", f.w, f.h);
+        entries += "<key>" + f.name + "</key><dict><key>frame</key><string>" + rect +
+                   "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                   "<key>sourceColorRect</key><string>{{0,0}," + size + "}</string><key>sourceSize</key><string>" +
+                   size + "</string></dict>";
+        x += f.w + 2;
     }
-    const std::string sheet = options.name + "0";
     if (!writePng(dir + "/" + sheet + ".png", width, height, rgba, error)) return false;
     std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+        "<plist version=\"1.0\"><dict><key>frames</key><dict>" + entries +
         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>" +
         sheet + ".png</string><key>size</key><string>{" + std::to_string(width) + "," + std::to_string(height) +
         "}</string></dict></dict></plist>\n";
-    if (!writeFile(dir + "/" + sheet + ".plist", plist.data(), plist.size(), error)) return false;
+    return writeFile(dir + "/" + sheet + ".plist", plist.data(), plist.size(), error);
+}
 
-    const std::string doc = exportJson(options);
-    if (options.twin != Twin::BinaryOnly && !writeFile(base + ".ExportJson", doc.data(), doc.size(), error)) return false;
-    if (options.twin != Twin::TextOnly) {
+bool writeImage(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b,
+                std::string* error)
+{
+    if (w < 1 || h < 1) {
+        if (error) *error = "empty image " + path;
+        return false;
+    }
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    const bool framed = w > 4 && h > 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool border = framed && (x < 1 || y < 1 || x >= w - 1 || y >= h - 1);
+            unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+            p[0] = border ? r / 2 : r;
+            p[1] = border ? g / 2 : g;
+            p[2] = border ? b / 2 : b;
+            p[3] = 255;
+        }
+    return writePng(path, w, h, rgba, error);
+}
+
+bool makeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return true;
+}
+
+bool writeArmature(const std::string& dir, const Options& options, std::string* error)
+{
+    return writeArmature(dir, unitArmature(options), error);
+}
+
+bool writeArmature(const std::string& dir, const ArmatureDef& def, std::string* error)
+{
+    const std::string base = dir + "/" + def.name;
+    if (!writeSheet(dir, def.name + "0", def.frames, error)) return false;
+    const std::string doc = exportJson(def);
+    if (def.twin != Twin::BinaryOnly && !writeFile(base + ".ExportJson", doc.data(), doc.size(), error)) return false;
+    if (def.twin != Twin::TextOnly) {
         std::vector<unsigned char> bytes;
         std::string why;
         if (!jsonbin::convertJsonText(doc, bytes, why)) {

@@ -5,11 +5,20 @@
 #include <string>
 
 #include "armature_writer.h"
+#include "demo_art.h"
 
 int main(int argc, char** argv)
 {
     armature_gen::Options options;
     std::string dir;
+    if (argc == 3 && std::strcmp(argv[1], "--demo") == 0) {
+        std::string error;
+        if (!armature_gen::writeDemoArt(argv[2], &error)) {
+            std::fprintf(stderr, "armature-gen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -30,7 +39,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: armature-gen DIR [--name NAME] [--palette N] [--binary | --binary-only]\n"
                      "                    [--keep-pix-format] [--content-scale S] [--frame-prefix P]\n"
-                     "writes DIR/NAME.ExportJson (or its binary twin), DIR/NAME0.png and DIR/NAME0.plist\n");
+                     "       armature-gen --demo RESDIR\n"
+                     "writes DIR/NAME.ExportJson (or its binary twin), DIR/NAME0.png and DIR/NAME0.plist;\n"
+                     "--demo writes the art of the demo battle under RESDIR/battlefield\n");
         return 2;
     }
     std::string error;

@@ -1,0 +1,13 @@
+#pragma once
+// The row of jumping glyphs shown while the king casts his skills by himself.
+#include "2d/CCNode.h"
+
+class AutoSkillSprite : public cocos2d::Node {
+public:
+    static AutoSkillSprite* create();
+    bool init() override;
+
+protected:
+    AutoSkillSprite() = default;
+    ~AutoSkillSprite() override = default;
+};

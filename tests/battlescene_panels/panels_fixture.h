@@ -1,0 +1,112 @@
+#pragma once
+// A headless director at the game's design resolution (1280 x 768 shown through a 960 x 640 visible
+// area at (160, 64)), a temporary resource root with fonts, and builders of the small images the
+// panels load.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../engine_files/temp_dir.h"
+#include "armature_writer.h"
+#include "cocos2d.h"
+#include "cocostudio/CocoStudio.h"
+
+namespace panels_fixture {
+
+struct RGBA {
+    unsigned char r, g, b, a;
+};
+
+// Writes a w x h image of one colour under `dir` (folders made as needed).
+inline void writePng(const TempDir& dir, const std::string& name, int w, int h, RGBA c)
+{
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    auto* image = new cocos2d::Image();
+    bool ok = image->initWithRawData(px.data(), ssize_t(px.size()), w, h, 8, false);
+    dir.write(name, "");
+    ok = ok && image->saveToFile(dir.path() + name, false);
+    image->release();
+    EXPECT_TRUE(ok) << name;
+}
+
+// The fonts the panels name, copied from a system font that has Chinese glyphs (or DejaVu).
+inline void writeFonts(const TempDir& dir)
+{
+    std::string file = cocos2d::FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
+    if (file.empty()) file = cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans");
+    const std::string bytes = TempDir::read(file);
+    for (const char* name : {"fonts/default.ttf", "fonts/hei.ttf", "fonts/debussy.ttf"}) dir.write(name, bytes);
+}
+
+} // namespace panels_fixture
+
+// Every test gets a new director and scene; cccp keeps the visible area of its first use, and every
+// test here uses the same one.
+class PanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cocos2d::Director::destroyInstance();
+        auto* director = cocos2d::Director::getInstance();
+        director->setTextureCache(cocos2d::TextureCache::getInstance());
+        view = cocos2d::GLView::createNull("test", cocos2d::Size(960, 640));
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(cocos2d::Size(1280, 768), cocos2d::Rect(160, 64, 960, 640));
+        cocos2d::FileUtils::setResourceRoot(dir.path());
+        panels_fixture::writeFonts(dir);
+        scene = cocos2d::Scene::create();
+        director->runWithScene(scene);
+        step(2);
+    }
+
+    void TearDown() override
+    {
+        cocostudio::ArmatureDataManager::destroyInstance();
+        cocos2d::Director::destroyInstance();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        cocos2d::TextureCache::getInstance()->removeAllTextures();
+    }
+
+    void step(int frames = 1, float dt = 1.0f / 60)
+    {
+        for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(dt);
+    }
+
+    void image(const std::string& name, int w, int h, panels_fixture::RGBA c = {200, 180, 120, 255})
+    {
+        panels_fixture::writePng(dir, name, w, h, c);
+    }
+
+    // A touch at a point of the scene (GL coordinates of the design resolution).
+    cocos2d::Touch* touchAt(const cocos2d::Vec2& p)
+    {
+        auto* t = new cocos2d::Touch();
+        t->autorelease();
+        const cocos2d::Vec2 v = cocos2d::Director::getInstance()->convertToUI(p);
+        t->setTouchInfo(0, v.x, v.y);
+        return t;
+    }
+
+    // A unit figure's armature with a "head" bone, as the named body `body` (105901 to 105999).
+    void writeUnitArmature(int body = 105901)
+    {
+        const std::string folder = "battlefield/role/mode/" + std::to_string(body);
+        dir.write(folder + "/.keep", "");
+        armature_gen::Options options;
+        options.name = std::to_string(body);
+        std::string error;
+        EXPECT_TRUE(armature_gen::writeArmature(dir.path() + folder, options, &error)) << error;
+    }
+
+    TempDir dir;
+    cocos2d::GLView* view = nullptr;
+    cocos2d::Scene* scene = nullptr;
+};

@@ -1,0 +1,191 @@
+// One battle on the playground, headless: the messages to the script handler, the end of the
+// battle, the result against the battle runner's, and the battle events the playground answers.
+#include "playground_fixture.h"
+
+#include "battle_run.h"
+#include "battlefield/codec.h"
+#include "battlefield/event.h"
+#include "battlescene/BattlefieldPlayground.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const int kMaxFrames = 60 * 125;
+
+battlerun::Bytes denseSetup(int units, uint32_t seed, int64_t id)
+{
+    battlerun::installHooks(TULSK_BATTLE_DATA, "");
+    return battlerun::buildDenseSetup(units, seed, id);
+}
+
+battlerun::Bytes runnerResult(const battlerun::Bytes& setup, const battlerun::Bytes& replay = {})
+{
+    battlerun::Options options;
+    options.dataDir = TULSK_BATTLE_DATA;
+    options.setup = setup;
+    options.replay = replay;
+    options.console = battlerun::Options::Console::Discard;
+    battlerun::Outcome outcome = battlerun::run(options);
+    EXPECT_EQ(outcome.status, 0) << outcome.error;
+    return outcome.result;
+}
+
+}  // namespace
+
+class PlaygroundBattleTest : public PlaygroundTest {
+protected:
+    // A playground on a new running scene, its battle decoded from the setup, started at once.
+    BattlefieldPlayground* startPlayground(battlerun::Bytes& setup, bool withHandler = true)
+    {
+        Scene* scene = Scene::create();
+        auto* director = Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        runFrames(1);
+        BattlefieldPlayground* playground =
+            BattlefieldPlayground::createWithData(reinterpret_cast<char*>(setup.data()), setup.size());
+        if (!playground) return nullptr;
+        scene->addChild(playground);
+        if (withHandler) playground->setHandler(L, handler);
+        EXPECT_EQ(battlefield_decode(playground->getBattle(), setup.data(), static_cast<int32_t>(setup.size())), 0);
+        playground->start();
+        return playground;
+    }
+
+    // Frames until the message arrives (the frame count), or -1.
+    int framesUntil(const std::string& name)
+    {
+        for (int frame = 0; frame < kMaxFrames; ++frame) {
+            for (const auto& m : messages())
+                if (m == name || m.rfind(name + " ", 0) == 0) return frame;
+            runFrames(1);
+        }
+        return -1;
+    }
+};
+
+TEST_F(PlaygroundBattleTest, BattleRunsToItsEndWithTheRunnersResult)
+{
+    battlerun::Bytes setup = denseSetup(24, 777, 4242);
+    battlerun::Bytes expected = runnerResult(setup);
+    ASSERT_FALSE(expected.empty());
+
+    BattlefieldPlayground* playground = startPlayground(setup);
+    ASSERT_NE(playground, nullptr);
+    int ko = framesUntil("ko");
+    ASSERT_GE(ko, 0) << "the battle never ended";
+    int finished = framesUntil("finished");
+    ASSERT_GE(finished, 0);
+    // "finished" follows "ko" after 3 s of the action clock (180 frames of 1/60 s, and the frame
+    // in which the delay takes its first step, which counts no time).
+    EXPECT_NEAR(finished, 181, 1);
+
+    std::vector<std::string> got = messages();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "ready");
+    EXPECT_EQ(got[1], "ko");
+    int winner = battlefield_winner(playground->getBattle());
+    EXPECT_EQ(got[2], "finished " + std::to_string(winner));
+
+    // The result slice holds exactly the encoded message, behind its length.
+    int32_t length = -1;
+    std::vector<unsigned char> result = resultSlice(1, &length);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(battlerun::resultJson(result), battlerun::resultJson(expected));
+    EXPECT_EQ(result, expected);
+    EXPECT_TRUE(playground->hasReported());
+}
+
+TEST_F(PlaygroundBattleTest, ABattleDecidedAtOnceAfterAnotherStillReports)
+{
+    // The first battle ends and is handled; the next one, with a single unit, is decided on its
+    // very first update. Each playground keeps its own record of having handled its end.
+    battlerun::Bytes first = denseSetup(8, 3, 1);
+    ASSERT_NE(startPlayground(first), nullptr);
+    ASSERT_GE(framesUntil("finished"), 0);
+
+    lua_pushnil(L);
+    lua_setglobal(L, "messages");
+    luaL_dostring(L, "messages = {}");
+    battlerun::Bytes lone = denseSetup(1, 5, 2);
+    BattlefieldPlayground* playground = startPlayground(lone);
+    ASSERT_NE(playground, nullptr);
+    EXPECT_FALSE(playground->isDumped());
+    ASSERT_GE(framesUntil("finished"), 0);
+    std::vector<std::string> got = messages();
+    // Decided within 150 ticks: no "ready".
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "ko");
+    EXPECT_EQ(got[1], "finished 1");
+}
+
+TEST_F(PlaygroundBattleTest, EndIsHandledOnceAndWithoutAHandlerTheSceneIsLeft)
+{
+    battlerun::Bytes setup = denseSetup(1, 9, 3);
+    Scene* base = Scene::create();
+    Director::getInstance()->runWithScene(base);
+    runFrames(1);
+    Scene* battle = Scene::create();
+    Director::getInstance()->pushScene(battle);
+    runFrames(1);
+    auto* playground = BattlefieldPlayground::createWithData(reinterpret_cast<char*>(setup.data()), setup.size());
+    ASSERT_NE(playground, nullptr);
+    battle->addChild(playground);
+    ASSERT_EQ(battlefield_decode(playground->getBattle(), setup.data(), static_cast<int32_t>(setup.size())), 0);
+    playground->start();
+    runFrames(2);
+    EXPECT_TRUE(playground->isDumped());
+    EXPECT_EQ(playground->getNumberOfRunningActions(), 1u) << "one delayed end, not one per frame";
+    runFrames(100);
+    EXPECT_EQ(playground->getNumberOfRunningActions(), 1u);
+    // No handler: 3 s after the knock-out the battle scene is popped.
+    runFrames(90);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), base);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PlaygroundBattleTest, TargetWantedPausesTheBattleClockAndDialogsReachTheScripts)
+{
+    battlerun::Bytes setup = denseSetup(24, 11, 4);
+    BattlefieldPlayground* playground = startPlayground(setup);
+    ASSERT_NE(playground, nullptr);
+    runFrames(30);
+    int32_t before = battlefield_pass(playground->getBattle());
+    event_dispatch(BATTLE_EVENT_KING_WANT_TARGET, 0, 1, playground->getBattle());
+    runFrames(30);
+    EXPECT_EQ(battlefield_pass(playground->getBattle()), before) << "the battle ran on during target selection";
+    event_dispatch(BATTLE_EVENT_KING_CANCEL, 0, 0, playground->getBattle());
+    runFrames(30);
+    EXPECT_GT(battlefield_pass(playground->getBattle()), before);
+
+    event_dispatch(BATTLE_EVENT_SHOW_DIALOG, 42, 0, playground->getBattle());
+    std::vector<std::string> got = messages();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "dialog 42");
+
+    // Off the stage the playground answers nothing.
+    playground->retain();
+    playground->removeFromParent();
+    event_dispatch(BATTLE_EVENT_SHOW_DIALOG, 43, 0, playground->getBattle());
+    EXPECT_EQ(messages().back(), "dialog 42");
+    playground->release();
+}
+
+TEST_F(PlaygroundBattleTest, AFailingHandlerLeavesTheLuaStackAsItWas)
+{
+    luaL_dostring(L, "function handler() error('broken script') end");
+    lua_getglobal(L, "handler");
+    int broken = luaL_ref(L, LUA_REGISTRYINDEX);
+    battlerun::Bytes setup = denseSetup(24, 13, 5);
+    BattlefieldPlayground* playground = startPlayground(setup, false);
+    ASSERT_NE(playground, nullptr);
+    playground->setHandler(L, broken);
+    int top = lua_gettop(L);
+    playground->showDialog(1);
+    runFrames(200);
+    EXPECT_TRUE(playground->isReadySent());
+    EXPECT_EQ(lua_gettop(L), top);
+}
