@@ -5,6 +5,9 @@
 namespace cocos2d {
 
 namespace {
+// The display starts SDL's video with SDL_VideoInit, which SDL_WasInit does not count.
+bool videoRunning() { return SDL_GetCurrentVideoDriver() != nullptr; }
+
 struct ClipboardFunctions {
     std::function<std::string()> get;
     std::function<void(const std::string&)> set;
@@ -22,7 +25,7 @@ std::string getClipboardText()
 {
     auto& f = functions();
     if (f.get) return f.get();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (videoRunning()) {
         char* text = SDL_GetClipboardText();
         std::string out = text ? text : "";
         SDL_free(text);
@@ -35,7 +38,7 @@ void setClipboardText(const std::string& text)
 {
     auto& f = functions();
     if (f.set) return f.set(text);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (videoRunning()) {
         SDL_SetClipboardText(text.c_str());
         return;
     }

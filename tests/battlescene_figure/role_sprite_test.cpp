@@ -606,3 +606,45 @@ TEST_F(FigureTest, BannerSheetsEndAtTheFirstGap)
     RoleSprite* other = RoleSprite::create(&b, 0);
     EXPECT_EQ(shownDisplay(other->getArmature(), "flag"), "401.png");
 }
+
+TEST_F(FigureTest, EveryDemoLookResolves)
+{
+    struct Case {
+        Appearance look;
+        const char* armature;
+    } cases[] = {
+        {look(101001, "dao", 301), "Bones_dao"},          {look(101001, "dao", 302, "ma", 201001), "Bones_dao_ma"},
+        {look(101002, "gong", 311, "", 0, 402), "Bones_gong"}, {look(101002, "gong", 311, "ma", 201001), "Bones_gong_ma"},
+        {look(101003, "qiang", 321, "", 0, 401), "Bones_qiang"}, {look(101004, "qiang", 322, "ma", 201001), "Bones_qiang_ma"},
+        {look(101005), "Bones_kongshou"},                   {look(101005, "", 0, "ma", 201001), "Bones_kongshou_ma"},
+        {look(105901), "105901"},                           {look(105902), "105902"},
+        {look(106001), "106001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.armature);
+        Appearance a = c.look;
+        RoleSprite* sprite = RoleSprite::create(&a, 0);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->getArmature(), nullptr);
+        Armature* armature = sprite->getArmature();
+        EXPECT_EQ(armature->getName(), c.armature);
+        // Skins, mounts, weapons and banners replaced the bare frame's placeholders.
+        const std::string bare = std::string(c.armature) + "_";
+        const bool named = RoleSprite::isNamedBody(a.body_id);
+        for (const char* bone : {"body", "head", "mount_body", "mount_head"}) {
+            const std::string shown = shownDisplay(armature, bone);
+            if (!named && armature->getBone(bone)) {
+                EXPECT_NE(shown.rfind(bare, 0), 0u) << bone << " shows " << shown;
+            }
+        }
+        if (a.weapon_id) {
+            EXPECT_EQ(shownDisplay(armature, "weapon1"), std::to_string(a.weapon_id) + ".png");
+        }
+        if (a.flag) {
+            EXPECT_EQ(shownDisplay(armature, "flag"), std::to_string(a.flag) + ".png");
+        }
+        for (const char* action : {"idle1", "run1", "attack1", "skill1", "hit1", "dead1", "win1", "vertigo1"})
+            EXPECT_NE(armature->getAnimation()->getAnimationData()->getMovement(action), nullptr) << action;
+        EXPECT_NE(sprite->getHead(), nullptr);
+    }
+}
