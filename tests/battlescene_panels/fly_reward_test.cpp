@@ -241,3 +241,71 @@ TEST_F(FlyRewardTest, TheCoresDropHookReachesTheGround)
     battle_hooks_install(nullptr);
     EXPECT_EQ(playground->getRewards().size(), before + 1);
 }
+TEST_F(FlyRewardTest, TakenRewardFliesToTheLootListAndIsCounted)
+{
+    BattlefileldFlyReward* reward = drop(7, 33, 4);
+    reward->retain();
+    step(120);
+    ASSERT_NE(reward->getIcon(), nullptr);
+    EXPECT_FALSE(reward->getIcon()->isVisible());
+    tap(reward->convertToWorldSpace(Vec2::ZERO));
+    step(1);
+    EXPECT_TRUE(reward->getIcon()->isVisible()) << "it shows its real icon in flight";
+    EXPECT_FALSE(reward->getImage()->isVisible());
+    const Vec2 target = cccp(-50, -20, "rt");
+    step(40);  // 0.3 s wait, then 0.5 s of flight
+    EXPECT_NE(reward->getParent(), nullptr);
+    EXPECT_NE(reward->getPosition(), target);
+    step(10);
+    EXPECT_EQ(reward->getPosition(), target);
+    EXPECT_EQ(reward->getParent(), nullptr) << "it removes itself";
+    ASSERT_NE(hud->getRewardPanel(), nullptr);
+    RewardItem* item = hud->getRewardPanel()->findItem(7, 33);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getValue(), 4);
+    // A second tap where it lay does nothing more.
+    tap(target);
+    EXPECT_EQ(item->getValue(), 4);
+    reward->release();
+}
+
+
+TEST_F(FlyRewardTest, ATappedRewardIsNotSentAgainAtTheEnd)
+{
+    BattlefileldFlyReward* taken = drop(90, 2, 1);
+    BattlefileldFlyReward* left = drop(90, 3, 1);
+    step(120);
+    // Rewards that lie on top of one another are all taken by one tap: keep these apart.
+    left->setPosition(left->getPosition() + Vec2(300, 0));
+    tap(taken->convertToWorldSpace(Vec2::ZERO));
+    EXPECT_EQ(playground->getRewards().size(), 1u);
+    EXPECT_EQ(playground->getRewards().count(left), 1u);
+    playground->cleanReward();
+    EXPECT_TRUE(playground->getRewards().empty());
+    step(120);
+    ASSERT_NE(hud->getRewardPanel(), nullptr);
+    EXPECT_EQ(hud->getRewardPanel()->findItem(90, 2)->getValue(), 1) << "counted once";
+    EXPECT_EQ(hud->getRewardPanel()->findItem(90, 3)->getValue(), 1);
+}
+
+
+TEST_F(FlyRewardTest, CountingActionNeedsAPlaygroundWithAHud)
+{
+    auto* counting = AddRewardAction::createWith(playground, 5, 6, 7);
+    EXPECT_FALSE(counting->isDone());
+    auto* copy = counting->clone();
+    EXPECT_EQ(copy->getType(), 5);
+    EXPECT_EQ(copy->getValue(), 7);
+    EXPECT_EQ(copy->getPlayground(), playground);
+    EXPECT_EQ(counting->reverse(), nullptr);
+    counting->update(1);
+    ASSERT_NE(hud->getRewardPanel(), nullptr);
+    EXPECT_EQ(hud->getRewardPanel()->findItem(5, 6)->getValue(), 7);
+
+    auto* idle = AddRewardAction::createWith(nullptr, 5, 6, 7);
+    EXPECT_TRUE(idle->isDone());
+    idle->update(1);
+    playground->setHUD(nullptr);
+    counting->update(1);
+    EXPECT_EQ(hud->getRewardPanel()->findItem(5, 6)->getValue(), 7);
+}
