@@ -135,12 +135,15 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     Data out;
     if (entry.size == 0 || !entry.file)
         return out;
-    unsigned char* buffer = static_cast<unsigned char*>(malloc(entry.size));
-    if (!buffer)
+    // On a cache-line boundary: the unscrambling then reads and writes whole lines, key included.
+    // The data object frees it with free(), as it frees any buffer.
+    void* raw = nullptr;
+    if (posix_memalign(&raw, 64, entry.size) != 0)
         return out;
-    // Pieces of a whole number of expanded keys (about 32 KiB), each unscrambled while it is still
-    // in the cache.
-    const unsigned long piece = 7 * tulsk_archive::kExpandedLength;
+    unsigned char* buffer = static_cast<unsigned char*>(raw);
+    // Pieces of a whole number of expanded keys (about 128 KiB), each unscrambled while it is still
+    // in the core's cache; larger pieces leave it, smaller ones cost more reads.
+    const unsigned long piece = 28 * tulsk_archive::kExpandedLength;
     const int fd = fileno(entry.file);
     unsigned long done = 0;
     while (done < entry.size)
