@@ -135,10 +135,20 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     Data out;
     if (entry.size == 0 || !entry.file)
         return out;
-    // On a cache-line boundary: the unscrambling then reads and writes whole lines, key included.
-    // The data object frees it with free(), as it frees any buffer.
+    // A large entry's buffer starts on a cache-line boundary, so that the reads land on whole lines
+    // and the unscrambling reads the key from aligned lines too; a small one comes from plain
+    // malloc, which is cheaper than an aligned allocation. The data object frees either with free().
     void* raw = nullptr;
-    if (posix_memalign(&raw, 64, entry.size) != 0)
+    if (entry.size >= 16 * 1024)
+    {
+        if (posix_memalign(&raw, 64, entry.size) != 0)
+            raw = nullptr;
+    }
+    else
+    {
+        raw = malloc(entry.size);
+    }
+    if (!raw)
         return out;
     unsigned char* buffer = static_cast<unsigned char*>(raw);
     // Pieces of a whole number of expanded keys (about 128 KiB), each unscrambled while it is still
