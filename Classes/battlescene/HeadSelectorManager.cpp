@@ -58,6 +58,9 @@ void HeadSelectorManager::startWithGround(BattlefieldPlayground* playground)
     setEventDispatcher(director->getEventDispatcher());
     _playground = playground;
     _overlay = LayerColor::create(Color4B(0, 0, 0, kOverlayOpacity));
+    // Held until stop: a playground destroyed without closing its selection must not leave the
+    // manager with a freed overlay (its menu holds the heads).
+    _overlay->retain();
     playground->addChild(_overlay, kOverlayZ);
     _overlay->setPosition(Vec2::ZERO);
     _menu = Menu::create();
@@ -124,7 +127,10 @@ void HeadSelectorManager::onSelected(Ref* sender)
 
 void HeadSelectorManager::stop()
 {
-    if (_overlay && _overlay->getParent()) _overlay->removeFromParent();
+    if (_overlay) {
+        if (_overlay->getParent()) _overlay->removeFromParent();
+        _overlay->release();
+    }
     _heads.clear();
     _playground = nullptr;
     _overlay = nullptr;

@@ -1,6 +1,8 @@
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/StageHooks.h"
 
+#include "battlescene/BattlefileldFlyReward.h"
+
 namespace {
 
 battle_hooks makeTable()
@@ -26,9 +28,10 @@ battle_hooks makeTable()
     t.roleLeave = battlescene::roleLeave;
     t.roleChangeDisplay = battlescene::roleChangeDisplay;
     // Effects on units, rewards, bullets, waves, the stage and the skill records: each entry is
-    // set here by the file that draws it (roleDropReward still to come).
+    // set here by the file that draws it.
     t.roleAddEffect = battlescene::roleAddEffect;
     t.roleRemoveEffect = battlescene::roleRemoveEffect;
+    t.roleDropReward = battlescene::roleDropReward;
     t.bulletFire = battlescene::bulletFire;
     t.waveCreate = battlescene::waveCreate;
     t.addStageEffect = battlescene::addStageEffect;

@@ -341,6 +341,12 @@ TEST_F(EditBoxTest, TheCaretBlinksAndFollowsTheTextPastTheFieldsEdge)
     key(IMEEditKey::HOME);
     EXPECT_EQ(f->getScrollX(), 0);
     EXPECT_EQ(f->caretX(), 0);
+    // The input method's candidates are told where the caret is on the screen: the box's left
+    // edge is at 420, the field starts one padding in.
+    EXPECT_NEAR(view()->getIMEInputRect().getMinX(), 420 + 15, 1);
+    EXPECT_GT(view()->getIMEInputRect().size.height, 10);
+    EXPECT_LT(view()->getIMEInputRect().getMinY(), 320);
+    EXPECT_GT(view()->getIMEInputRect().getMaxY(), 300);
 }
 
 } // namespace

@@ -412,6 +412,14 @@ void LinuxTextField::refresh()
         _marks->drawSegment(Vec2(x0, bottom + 1), Vec2(x1, bottom + 1), 0.75f, ink);
     }
     if (isCaretShown()) _marks->drawSegment(Vec2(caret + 0.5f, bottom), Vec2(caret + 0.5f, top), 0.75f, ink);
+    if (_editing && isRunning()) {
+        // The input method's candidates go below the caret's line.
+        if (GLView* view = Director::getInstance()->getOpenGLView()) {
+            const Vec2 a = _content->convertToWorldSpace(Vec2(caret, bottom));
+            const Vec2 b = _content->convertToWorldSpace(Vec2(caret + 1, top));
+            view->setIMEInputRect(Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+        }
+    }
 }
 
 } // namespace extension
