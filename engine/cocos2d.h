@@ -78,6 +78,8 @@
 #include "2d/CCParticleSystem.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCMenu.h"
+#include "base/CCIMEDispatcher.h"
+#include "extensions/GUI/CCEditBox.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/CCScrollView.h"
 #include "extensions/GUI/CCTableView.h"

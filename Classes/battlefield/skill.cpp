@@ -14,6 +14,8 @@
 #include "hooks.h"
 #include "role.h"
 #include "scheduler.h"
+#include "script_arena.h"
+#include "script_libraries.h"
 #include "skill_api.h"
 #include "skill_record.h"
 #include "trace.h"
@@ -124,64 +126,6 @@ int load_skill_chunk(lua_State* L, const char* path) {
     return 0;
 }
 
-// Skill states take their memory from the C heap, whose per-thread arenas keep freed memory for
-// reuse. LuaJIT's own allocator maps and unmaps memory for every state, and a battle makes and
-// closes one state per skill: with battles on several threads of one process, each unmapping stops
-// every other thread of the process to flush its address translations.
-void* script_alloc(void*, void* block, size_t, size_t size) {
-    if (size == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, size);
-}
-
-// Opens the "jit" library the first time a script names it. It is the most expensive library to
-// open by far (it starts the trace compiler), a battle opens one state per skill, and skill scripts
-// almost never touch it; reading `jit` still finds it, as in a state with every library open.
-int open_jit_on_first_use(lua_State* L) {
-    // (globals, key)
-    if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), LUA_JITLIBNAME) == 0) {
-        lua_pushcfunction(L, luaopen_jit);
-        lua_pushstring(L, LUA_JITLIBNAME);
-        lua_call(L, 1, 0);
-        lua_getfield(L, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
-        return 1;
-    }
-    return 0;
-}
-
-// The standard libraries of a skill state: every library luaL_openlibs opens, with "jit" opened on
-// first use and "ffi" left to `require`, as luaL_openlibs leaves it.
-void open_skill_libraries(lua_State* L) {
-    static const luaL_Reg kLibraries[] = {
-        {"", luaopen_base},
-        {LUA_LOADLIBNAME, luaopen_package},
-        {LUA_TABLIBNAME, luaopen_table},
-        {LUA_IOLIBNAME, luaopen_io},
-        {LUA_OSLIBNAME, luaopen_os},
-        {LUA_STRLIBNAME, luaopen_string},
-        {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_DBLIBNAME, luaopen_debug},
-        {LUA_BITLIBNAME, luaopen_bit},
-    };
-    for (const luaL_Reg& lib : kLibraries) {
-        lua_pushcfunction(L, lib.func);
-        lua_pushstring(L, lib.name);
-        lua_call(L, 1, 0);
-    }
-    luaL_findtable(L, LUA_REGISTRYINDEX, "_PRELOAD", 1);
-    lua_pushcfunction(L, luaopen_ffi);
-    lua_setfield(L, -2, LUA_FFILIBNAME);
-    lua_pop(L, 1);
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, open_jit_on_first_use);
-    lua_setfield(L, -2, "__index");
-    lua_setmetatable(L, -2);
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int script_init(script_host* host, const char* path) {
@@ -190,12 +134,12 @@ int script_init(script_host* host, const char* path) {
     host->co = nullptr;
     host->co_ref = LUA_NOREF;
     host->nargs = 0;
-    lua_State* L = lua_newstate(script_alloc, nullptr);
+    lua_State* L = script_arena_newstate();
     if (!L) return -1;
-    open_skill_libraries(L);
+    script_open_libraries(L);
     if (load_skill_chunk(L, path) != 0) {
         report_error(L);
-        lua_close(L);
+        script_arena_close(L);
         return -1;
     }
     host->chunk_ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -205,7 +149,7 @@ int script_init(script_host* host, const char* path) {
 
 void script_close(script_host* host) {
     if (!host->L) return;
-    lua_close(host->L);
+    script_arena_close(host->L);
     host->L = nullptr;
     host->co = nullptr;
     host->co_ref = LUA_NOREF;

@@ -13,6 +13,7 @@
 #include "battlefield/codec.h"
 #include "battlefield/event.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/BattlefieldPreload.h"
 #include "battlescene/PlaygroundSeams.h"
 
 #if BATTLESCENE_HAS_BATTLE_UI
@@ -340,7 +341,13 @@ void Battlefield::setHandler(lua_State* L, int handler)
 
 void Battlefield::preloadResource()
 {
-    // Filled and emptied by the loading scene.
+    // The loading scene calls this twice: on entering, with nothing collected yet, to collect
+    // the armature files of the battle's looks; in its first frame to load them all.
+    if (_preloadFiles.empty()) {
+        collectBattleResources(_setup, _setupLength, _preloadFiles);
+    } else {
+        loadBattleResources(_preloadFiles);
+    }
 }
 
 void Battlefield::onBattleEvent(int32_t type, int32_t a, int32_t, void*, void* user)

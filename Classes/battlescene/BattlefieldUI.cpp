@@ -5,7 +5,10 @@
 #include "AutoSkillSprite.h"
 #include "Battlefield.h"
 #include "BattlefieldDock.h"
+#include "BattlefieldInfoPanel.h"
 #include "BattlefieldPlayground.h"
+#include "BattlefieldResultPanel.h"
+#include "BattlefieldRewardPanel.h"
 #include "RoleSprite.h"
 #include "SkillButton.h"
 #include "battlefield/battlefield.h"
@@ -43,32 +46,22 @@ const char* const kErrorNotAString = "(error object is not a string)";
 
 using extension::Scale9Sprite;
 
-// The HUD's calls into its neighbours: the playground, the battle layer, the unit figure, the
-// dock and the panels. Those of the classes not yet in the tree do nothing.
-battlefield* battleOf(BattlefieldPlayground* playground) { return playground ? playground->getBattle() : nullptr; }
-void playgroundHideName(BattlefieldPlayground* playground, bool hide) { playground->HideName(hide); }
-void battleLayerClearHandler(Battlefield* layer) { layer->setHandler(nullptr, -1); }
-void battleLayerRestart(Battlefield* layer) { layer->restartBattle(); }
-void setNumbersShown(bool shown) { RoleSprite::_isNumberShow = shown; }
-void dockAddHead(BattlefieldDock* dock, RoleSprite* sprite, role* unit) { dock->addHead(sprite, unit); }
-void dockRemoveHead(BattlefieldDock* dock, RoleSprite* sprite) { dock->removeHead(sprite); }
-bool dockVisibleFlag(BattlefieldDock* dock) { return dock->getVisibleFlag(); }
-BattlefieldRewardPanel* makeRewardPanel(BattlefieldUI*) { return nullptr; }
-void rewardPanelAdd(BattlefieldRewardPanel*, battlefield*, int, int, int) {}
-void rewardPanelUpdate(BattlefieldRewardPanel*, battlefield*) {}
-BattlefieldInfoPanel* makeInfoPanel(BattlefieldUI*, battlefield*, BattlefieldDock*) { return nullptr; }
-BattlefieldResultPanel* makeResultPanel(BattlefieldUI*, bool, bool, battlefield*,
-                                        const std::vector<BattlefieldUI::Reward>&)
+// Opens a panel, popping it up from a small size when animated.
+void popUp(BattlefieldPanel* panel, bool animated)
 {
-    return nullptr;
+    panel->show();
+    if (animated) {
+        panel->setScale(0.3f);
+        panel->runAction(ScaleTo::create(0.3f, 1.0f));
+    } else {
+        panel->setScale(1.0f);
+    }
 }
-void resultPanelLevelup(BattlefieldResultPanel*) {}
-template <class Panel> bool panelVisible(Panel*) { return false; }
-template <class Panel> void panelSetLocalZOrder(Panel*, int) {}
-template <class Panel> bool panelIsShown(Panel*) { return false; }
-template <class Panel> void panelHide(Panel*) {}
-template <class Panel> bool panelContainsTouch(Panel*, Touch*) { return false; }
-template <class Panel> void popUp(Panel*, bool) {}
+
+void hideIfShown(BattlefieldPanel* panel)
+{
+    if (panel && panel->isShow()) panel->hide();
+}
 
 void setSchedulerTimeScale(float scale)
 {
@@ -208,11 +201,11 @@ bool BattlefieldUI::init()
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 
-    setNumbersShown(!isNameHide);
+    RoleSprite::_isNumberShow = !isNameHide;
     return true;
 }
 
-battlefield* BattlefieldUI::battle() const { return battleOf(_playground); }
+battlefield* BattlefieldUI::battle() const { return _playground ? _playground->getBattle() : nullptr; }
 
 bool BattlefieldUI::hasKingSkills() const
 {
@@ -307,7 +300,7 @@ void BattlefieldUI::setPlaygroundAndBattle(BattlefieldPlayground* playground, Ba
             addChild(_countdownLabel, 1);
         }
     }
-    if (_playground) playgroundHideName(_playground, isNameHide);
+    if (_playground) _playground->HideName(isNameHide);
 }
 
 void BattlefieldUI::forceNoAuto()
@@ -376,20 +369,21 @@ void BattlefieldUI::setKingSkillCooldown(int index, float)
 void BattlefieldUI::addHead(RoleSprite* sprite, role* unit)
 {
     if (!_dock) return;
-    dockAddHead(_dock, sprite, unit);
-    if (!dockVisibleFlag(_dock))
+    _dock->addHead(sprite, unit);
+    // Too many heads beside the bar: the dock says there is no room for the skill buttons.
+    if (!_dock->getVisibleFlag())
         for (SkillButton* button : _skillButtons) button->setVisible(false);
 }
 
 void BattlefieldUI::removeHead(RoleSprite* sprite)
 {
-    if (_dock) dockRemoveHead(_dock, sprite);
+    if (_dock) _dock->removeHead(sprite);
 }
 
 void BattlefieldUI::addReward(int type, int id, int value)
 {
-    if (!_rewardPanel) _rewardPanel = makeRewardPanel(this);
-    if (_rewardPanel) rewardPanelAdd(_rewardPanel, battle(), type, id, value);
+    if (!makeRewardPanel()) return;
+    _rewardPanel->addReward(battle(), type, id, value);
 }
 
 BattlefieldResultPanel* BattlefieldUI::showExit(bool win, const std::vector<Reward>& rewards)
@@ -400,36 +394,53 @@ BattlefieldResultPanel* BattlefieldUI::showExit(bool win, const std::vector<Rewa
     for (SkillButton* button : _skillButtons) button->showInfoPanelStatus(false);
     // Without a battle the caller's word is all there is to go by.
     bool won = _playground ? battlefield_winner(battle()) == 1 : win;
-    _resultPanel = makeResultPanel(this, win && won, hasHandler(), battle(), rewards);
+    _resultPanel = BattlefieldResultPanel::createWithInfo(win && won, this, hasHandler());
+    if (_resultPanel) {
+        addChild(_resultPanel);
+        _resultPanel->show(battle(), rewards);
+    }
     setSchedulerTimeScale(1.0f);
-    if (_infoPanel && panelIsShown(_infoPanel)) panelHide(_infoPanel);
-    if (_rewardPanel && panelIsShown(_rewardPanel)) panelHide(_rewardPanel);
+    hideIfShown(_infoPanel);
+    hideIfShown(_rewardPanel);
     return _resultPanel;
 }
 
 void BattlefieldUI::showBattlefieldLevelup()
 {
-    if (_resultPanel) resultPanelLevelup(_resultPanel);
+    if (_resultPanel) _resultPanel->showBattlefieldLevelup();
+}
+
+bool BattlefieldUI::makeRewardPanel()
+{
+    if (_rewardPanel) return true;
+    _rewardPanel = BattlefieldRewardPanel::create();
+    if (!_rewardPanel) return false;
+    _rewardPanel->setVisible(false);
+    _rewardPanel->setPosition(cccp(-20, -70, "rt"));
+    addChild(_rewardPanel);
+    return true;
 }
 
 void BattlefieldUI::showReward(bool animated)
 {
     if (!_rewardPanel) {
-        _rewardPanel = makeRewardPanel(this);
-        if (!_rewardPanel) return;
-        rewardPanelUpdate(_rewardPanel, battle());
+        if (!makeRewardPanel()) return;
+        _rewardPanel->updateReward(battle(), nullptr);
     }
-    if (!panelIsShown(_rewardPanel)) popUp(_rewardPanel, animated);
+    if (!_rewardPanel->isShow()) popUp(_rewardPanel, animated);
 }
 
 void BattlefieldUI::showInfo(bool animated)
 {
     if (!_infoPanel) {
-        _infoPanel = makeInfoPanel(this, battle(), _dock);
+        _infoPanel = BattlefieldInfoPanel::createWithBattle(battle(), _dock);
         if (!_infoPanel) return;
+        _infoPanel->hide();
+        _infoPanel->setPosition(cccp(0, 0, "cc"));
+        addChild(_infoPanel);
     }
-    if (!panelIsShown(_infoPanel)) {
-        panelSetLocalZOrder(_infoPanel, 100);
+    if (!_infoPanel->isShow()) {
+        _infoPanel->setLocalZOrder(100);
         popUp(_infoPanel, animated);
     }
 }
@@ -463,30 +474,30 @@ void BattlefieldUI::onHidePress(Ref* sender)
     auto* button = dynamic_cast<Node*>(sender);
     if (button && button->getUserData())
         static_cast<Label*>(button->getUserData())->setString(isNameHide ? "显示信息" : "隐藏信息");
-    setNumbersShown(!isNameHide);
-    if (_playground) playgroundHideName(_playground, isNameHide);
+    RoleSprite::_isNumberShow = !isNameHide;
+    if (_playground) _playground->HideName(isNameHide);
 }
 
 void BattlefieldUI::onInfoPress(Ref*)
 {
     if (!_playground) return;
-    if (_infoPanel && panelIsShown(_infoPanel)) {
-        panelHide(_infoPanel);
+    if (_infoPanel && _infoPanel->isShow()) {
+        _infoPanel->hide();
         return;
     }
     showInfo(false);
-    if (_rewardPanel && panelIsShown(_rewardPanel)) panelHide(_rewardPanel);
+    hideIfShown(_rewardPanel);
 }
 
 void BattlefieldUI::onRewardPress(Ref*)
 {
     if (!_playground) return;
-    if (_rewardPanel && panelIsShown(_rewardPanel)) {
-        panelHide(_rewardPanel);
+    if (_rewardPanel && _rewardPanel->isShow()) {
+        _rewardPanel->hide();
         return;
     }
     showReward(false);
-    if (_infoPanel && panelIsShown(_infoPanel)) panelHide(_infoPanel);
+    hideIfShown(_infoPanel);
 }
 
 void BattlefieldUI::onSkillPress(Ref* sender)
@@ -542,10 +553,10 @@ void BattlefieldUI::onReplayPress(Ref*)
     // A replay reports nothing to the scripts. The battle layer forgets the handler without
     // releasing it, so its registry reference is released here.
     if (hasHandler()) luaL_unref(_luaState, LUA_REGISTRYINDEX, _handler);
-    battleLayerClearHandler(_battleLayer);
+    _battleLayer->setHandler(nullptr, -1);
     _luaState = nullptr;
     _handler = -1;
-    battleLayerRestart(_battleLayer);
+    _battleLayer->restartBattle();
 }
 
 void BattlefieldUI::onBuyPress(Ref*)
@@ -561,7 +572,7 @@ void BattlefieldUI::onBuyPress(Ref*)
 
 bool BattlefieldUI::onTouchBegan(Touch*, Event*)
 {
-    if (_infoPanel) return panelVisible(_infoPanel);
+    if (_infoPanel && _infoPanel->isVisible()) return true;
     return _resultPanel != nullptr;
 }
 
@@ -569,7 +580,7 @@ void BattlefieldUI::onTouchMoved(Touch*, Event*) {}
 
 void BattlefieldUI::onTouchEnded(Touch* touch, Event*)
 {
-    if (_infoPanel && panelVisible(_infoPanel) && !panelContainsTouch(_infoPanel, touch)) panelHide(_infoPanel);
+    if (_infoPanel && _infoPanel->isVisible() && !_infoPanel->containsTouch(touch)) _infoPanel->hide();
 }
 
 void BattlefieldUI::onTouchCancelled(Touch*, Event*) {}

@@ -153,6 +153,8 @@ private:
     bool hasHandler() const { return _luaState && _handler != -1; }
     void applyAutoState(bool on);
     void moveSkillBar(float y);
+    // The loot panel, made hidden on first use; false when it cannot be made.
+    bool makeRewardPanel();
 
     BattlefieldPlayground* _playground = nullptr;
     BattlefieldDock* _dock = nullptr;

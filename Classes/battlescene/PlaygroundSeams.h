@@ -14,4 +14,4 @@
 // The effect loader used to warm up animations.
 #define BATTLESCENE_HAS_LOAD_EFFECT 1
 // Rewards flying from the ground to the reward list.
-#define BATTLESCENE_HAS_FLY_REWARD 0
+#define BATTLESCENE_HAS_FLY_REWARD 1

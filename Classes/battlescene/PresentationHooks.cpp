@@ -1,4 +1,7 @@
 #include "battlescene/PresentationHooks.h"
+#include "battlescene/StageHooks.h"
+
+#include "battlescene/BattlefileldFlyReward.h"
 
 namespace {
 
@@ -25,9 +28,17 @@ battle_hooks makeTable()
     t.roleLeave = battlescene::roleLeave;
     t.roleChangeDisplay = battlescene::roleChangeDisplay;
     // Effects on units, rewards, bullets, waves, the stage and the skill records: each entry is
-    // set here by the file that draws it (roleAddEffect, roleRemoveEffect, roleDropReward,
-    // bulletFire, waveCreate, addStageEffect, shakeStage, skillShowRecord, skillUpdateRecord,
-    // skillFinishRecord).
+    // set here by the file that draws it.
+    t.roleAddEffect = battlescene::roleAddEffect;
+    t.roleRemoveEffect = battlescene::roleRemoveEffect;
+    t.roleDropReward = battlescene::roleDropReward;
+    t.bulletFire = battlescene::bulletFire;
+    t.waveCreate = battlescene::waveCreate;
+    t.addStageEffect = battlescene::addStageEffect;
+    t.shakeStage = battlescene::shakeStage;
+    t.skillShowRecord = battlescene::skillShowRecord;
+    t.skillUpdateRecord = battlescene::skillUpdateRecord;
+    t.skillFinishRecord = battlescene::skillFinishRecord;
 
     // Files, sounds, skill texts
     t.playSound = battlescene::playSound;

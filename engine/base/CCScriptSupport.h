@@ -49,6 +49,17 @@ struct SchedulerScriptData {
         : handler(inHandler), elapse(inElapse), node(inNode) {}
 };
 
+// An event of a script handler that an object keeps itself (an edit box's "began", ...): the
+// handler gets the event's name and the object, as a value of the named script class.
+struct CommonScriptData {
+    int handler;
+    const char* eventName;
+    Ref* eventSource;
+    const char* eventSourceClassName;
+    CommonScriptData(int inHandler, const char* inName, Ref* inSource = nullptr, const char* inClassName = nullptr)
+        : handler(inHandler), eventName(inName), eventSource(inSource), eventSourceClassName(inClassName) {}
+};
+
 struct ScriptEvent {
     ScriptEventType type;
     void* data;

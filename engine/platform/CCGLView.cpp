@@ -1,5 +1,7 @@
 #include "platform/CCGLView.h"
 
+#include "base/CCIMEDispatcher.h"
+
 namespace cocos2d {
 
 namespace {
@@ -50,6 +52,21 @@ GLView* GLView::createWithFullScreen(const std::string& viewName) { return creat
 void GLView::end()
 {
     _shouldClose = true;
+}
+
+void GLView::setIMEKeyboardState(bool open)
+{
+    if (open == _imeOpen) return;
+    _imeOpen = open;
+    IMEKeyboardNotificationInfo info;
+    auto* ime = IMEDispatcher::sharedDispatcher();
+    if (open) {
+        ime->dispatchKeyboardWillShow(info);
+        ime->dispatchKeyboardDidShow(info);
+    } else {
+        ime->dispatchKeyboardWillHide(info);
+        ime->dispatchKeyboardDidHide(info);
+    }
 }
 
 void GLView::setFrameSize(float width, float height) { GLViewProtocol::setFrameSize(width, height); }

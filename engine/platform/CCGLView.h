@@ -25,7 +25,9 @@ public:
     virtual bool isOpenGLReady() override { return false; }
     virtual void end() override;
     virtual void swapBuffers() override {}
-    virtual void setIMEKeyboardState(bool open) override { _imeOpen = open; }
+    // Opens or closes the keyboard for text input. There is no on-screen keyboard here: opening and
+    // closing tell the input method's delegates that a keyboard of no size showed or hid.
+    virtual void setIMEKeyboardState(bool open) override;
     virtual bool windowShouldClose() override { return _shouldClose; }
     virtual void pollEvents() override {}
     virtual void setFrameSize(float width, float height) override;

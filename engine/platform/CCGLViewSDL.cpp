@@ -5,6 +5,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
+#include "base/CCIMEDispatcher.h"
 #include "base/ccMacros.h"
 #include "platform/CCApplication.h"
 #include "platform/CCGLContext.h"
@@ -62,6 +63,35 @@ KC mapKey(int sym)
     case SDLK_BACKSLASH: return KC::KEY_BACK_SLASH;
     case SDLK_BACKQUOTE: return KC::KEY_GRAVE;
     default: return KC::KEY_NONE;
+    }
+}
+
+// The editing meaning of a key press for the text field that has the keyboard, if any.
+bool editKeyOf(int sym, int mod, IMEEditKey* key)
+{
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    switch (sym) {
+    case SDLK_BACKSPACE: *key = IMEEditKey::BACKSPACE; return true;
+    case SDLK_DELETE:
+        *key = shift ? IMEEditKey::CUT : IMEEditKey::DELETE_FORWARD;
+        return true;
+    case SDLK_LEFT: *key = IMEEditKey::LEFT; return true;
+    case SDLK_RIGHT: *key = IMEEditKey::RIGHT; return true;
+    case SDLK_HOME: *key = IMEEditKey::HOME; return true;
+    case SDLK_END: *key = IMEEditKey::END; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: *key = IMEEditKey::RETURN; return true;
+    case SDLK_INSERT:
+        if (ctrl) *key = IMEEditKey::COPY;
+        else if (shift) *key = IMEEditKey::PASTE;
+        else return false;
+        return true;
+    case SDLK_a: *key = IMEEditKey::SELECT_ALL; return ctrl;
+    case SDLK_c: *key = IMEEditKey::COPY; return ctrl;
+    case SDLK_x: *key = IMEEditKey::CUT; return ctrl;
+    case SDLK_v: *key = IMEEditKey::PASTE; return ctrl;
+    default: return false;
     }
 }
 
@@ -139,6 +169,12 @@ void GLViewSDL::setViewName(const std::string& viewname)
 {
     GLView::setViewName(viewname);
     if (_display) _display->setTitle(viewname);
+}
+
+void GLViewSDL::setIMEKeyboardState(bool open)
+{
+    if (_display && open != isIMEKeyboardOpen()) _display->setTextInput(open);
+    GLView::setIMEKeyboardState(open);
 }
 
 void GLViewSDL::end()
@@ -224,6 +260,20 @@ void GLViewSDL::pollEvents()
         if (code == KC::KEY_NONE) return;
         EventKeyboard event(code, pressed);
         Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    };
+    ev.keyDown = [](int sym, int mod) {
+        IMEEditKey key;
+        // Shift+Delete and Shift+Insert are the old cut and paste; shift does not extend them.
+        if (editKeyOf(sym, mod, &key))
+            IMEDispatcher::sharedDispatcher()->dispatchEditKey(key, (mod & KMOD_SHIFT) != 0 && key != IMEEditKey::CUT &&
+                                                                        key != IMEEditKey::PASTE);
+    };
+    ev.textInput = [](const char* text) {
+        std::string t = text ? text : "";
+        IMEDispatcher::sharedDispatcher()->dispatchInsertText(t.c_str(), t.size());
+    };
+    ev.textEditing = [](const char* text, int cursor) {
+        IMEDispatcher::sharedDispatcher()->dispatchCompositionText(text ? text : "", cursor);
     };
     ev.focusLost = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::WillResignActive); };
     ev.focusGained = [] { dispatchLifeCycleEvent(AppLifeCycleEvent::DidBecomeActive); };

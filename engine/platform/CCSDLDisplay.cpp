@@ -76,6 +76,8 @@ SDLDisplay* SDLDisplay::open(DisplayMode mode, const std::string& title, int wid
     d->_window = window;
     d->_context = ctx;
     SDL_GL_GetDrawableSize(window, &d->_width, &d->_height);
+    // Text input (and the desktop's input method) runs only while a text field has the keyboard.
+    SDL_StopTextInput();
     setGLContextAvailable(true);
     log("display: %s %dx%d, GL %s (%s)", displayModeName(mode), d->_width, d->_height,
         reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -92,6 +94,12 @@ SDLDisplay::~SDLDisplay()
 void SDLDisplay::setTitle(const std::string& title)
 {
     SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str());
+}
+
+void SDLDisplay::setTextInput(bool on)
+{
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 void SDLDisplay::swapBuffers()
@@ -139,6 +147,13 @@ void SDLDisplay::pollEvents(const SDLDisplayEvents& ev)
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && ev.key) ev.key(int(e.key.keysym.sym), true);
+            if (ev.keyDown) ev.keyDown(int(e.key.keysym.sym), int(e.key.keysym.mod));
+            break;
+        case SDL_TEXTINPUT:
+            if (ev.textInput) ev.textInput(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            if (ev.textEditing) ev.textEditing(e.edit.text, e.edit.start);
             break;
         case SDL_KEYUP:
             if (ev.key) ev.key(int(e.key.keysym.sym), false);

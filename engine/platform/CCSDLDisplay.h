@@ -24,6 +24,11 @@ struct SDLDisplayEvents {
     std::function<void(int id, float x, float y)> touchMoved;
     std::function<void(int id, float x, float y)> touchEnded;
     std::function<void(int sdlKeycode, bool pressed)> key;
+    // Every key press, repeats included, with SDL's modifier bits: for text editing.
+    std::function<void(int sdlKeycode, int sdlMod)> keyDown;
+    // Committed text, and the input method's composition (empty when it ends), in UTF-8.
+    std::function<void(const char* text)> textInput;
+    std::function<void(const char* text, int cursor)> textEditing;
     std::function<void()> focusLost;
     std::function<void()> focusGained;
     std::function<void()> minimized;
@@ -42,6 +47,8 @@ public:
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     void setTitle(const std::string& title);
+    // Starts or stops SDL's text input (and with it the desktop's input method).
+    void setTextInput(bool on);
     void swapBuffers();
     // Handles every pending event.
     void pollEvents(const SDLDisplayEvents& events);

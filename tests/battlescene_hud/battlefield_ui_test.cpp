@@ -6,6 +6,7 @@
 #include "CCLuaEngine.h"
 #include "battlefield/event.h"
 #include "battlescene/AutoSkillSprite.h"
+#include "battlescene/BattlefieldResultPanel.h"
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/SkillButton.h"
 #include "extensions/GUI/CCScale9Sprite.h"
@@ -355,6 +356,26 @@ TEST_F(BattlefieldUITest, ShowExitHidesTheClockAndEveryTip)
     EXPECT_FALSE(hud->getClockLabel()->isVisible());
     EXPECT_EQ(hud->getSkillButtons()[1]->getInfoPanel(), nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+}
+
+TEST_F(BattlefieldUITest, WithoutAPlaygroundTheResultFollowsTheCallersWord)
+{
+    for (bool win : {true, false}) {
+        BattlefieldUI* hud = makeHud();
+        const std::vector<BattlefieldUI::Reward> rewards = {{2, 5, 3}, {1, 1000, 250}, {3, 6, 0}};
+        BattlefieldResultPanel* panel = hud->showExit(win, rewards);
+        ASSERT_NE(panel, nullptr) << win;
+        EXPECT_EQ(hud->getResultPanel(), panel);
+        EXPECT_EQ(panel->getParent(), hud);
+        EXPECT_EQ(showsVictory(panel->getContent()), win);
+        EXPECT_EQ(panel->getItems().size(), 2u) << "the given rewards, experience apart";
+        EXPECT_EQ(panel->getExperienceLabel()->getString(), "获得君主经验: 250");
+        EXPECT_EQ(panel->getHero(), nullptr) << "no battle, no king";
+        EXPECT_TRUE(hud->onTouchBegan(nullptr, nullptr)) << "the result covers the HUD";
+        hud->showBattlefieldLevelup();
+        step(3);
+        hud->removeFromParent();
+    }
 }
 
 // The item icons of the scripts' createIcon and the icon built when they give none.

@@ -52,6 +52,14 @@ inline void writeImages(const TempDir& dir)
         {"lord/skill/8_0.png", 90, 90, {230, 120, 40, 255}},
         {"lord/skill/8_1.png", 90, 90, {100, 100, 100, 255}},
         {"icon/104.png", 80, 80, {200, 0, 200, 255}},
+        {"battlefield/ui/gui_common_bg_jiesuan_win_01.png", 400, 120, {220, 180, 40, 255}},
+        {"battlefield/ui/gui_common_bg_jiesuan_win_02.png", 300, 80, {240, 210, 80, 255}},
+        {"battlefield/ui/gui_common_bg_jiesuan_lose_01.png", 400, 120, {90, 90, 110, 255}},
+        {"battlefield/ui/gui_common_bg_jiesuan_lose_02.png", 300, 80, {120, 120, 140, 255}},
+        {"battlefield/ui/gui_common_bg_jiesuan_lose_03.png", 20, 4, {60, 60, 70, 255}},
+        {"battlefield/ui/gui_common_bg_tanchuang_02.png", 234, 82, {30, 30, 50, 230}},
+        {"common/gui_common_bn_dazi_01.png", 160, 70, {120, 60, 160, 255}},
+        {"common/gui_common_bn_dazi_02.png", 160, 70, {90, 40, 120, 255}},
         {"icon/5.png", 80, 80, {0, 200, 200, 255}},
     };
     for (const Image& i : images) fixture::solidPng(dir, i.name, i.w, i.h, i.colour);
@@ -131,6 +139,25 @@ protected:
     }
 
     void step(int frames = 1, float dt = 1.0f / 60) { runFrames(dt, frames); }
+
+    // A touch that goes down and up at a point of the design area (y up).
+    void tap(const cocos2d::Vec2& p)
+    {
+        intptr_t id = 1;
+        float x = p.x, y = 768 - p.y;
+        view()->handleTouchesBegin(1, &id, &x, &y);
+        view()->handleTouchesEnd(1, &id, &x, &y);
+    }
+
+    // Whether a result panel shows the victory banner (else the defeat one).
+    static bool showsVictory(cocos2d::Node* content)
+    {
+        auto* win = cocos2d::TextureCache::getInstance()->addImage("battlefield/ui/gui_common_bg_jiesuan_win_01.png");
+        for (cocos2d::Node* child : content->getChildren())
+            if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(child))
+                if (sprite->getTexture() == win) return true;
+        return false;
+    }
 
     bool withResources = true;
     // The fixture's own battle; tests of a playground use the playground's instead.

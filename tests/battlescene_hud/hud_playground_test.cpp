@@ -6,6 +6,9 @@
 #include "battlescene/AutoSkillSprite.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/BattlefieldDock.h"
+#include "battlescene/BattlefieldInfoPanel.h"
+#include "battlescene/BattlefieldResultPanel.h"
+#include "battlescene/BattlefieldRewardPanel.h"
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/RoleSprite.h"
 #include "battlefield/role.h"
@@ -283,6 +286,104 @@ TEST_F(HudPlaygroundTest, MoreThanFiveHeadsOfTheFirstForceHideTheSkillButtons)
     EXPECT_EQ(hud->getDock()->getHeads(0).size(), 6u) << "a head stays after its unit leaves";
     hud->removeHead(nullptr);
     for (role* r : units) role_release(r);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudPlaygroundTest, LootAndStatisticsPanelsTakeTurns)
+{
+    BattlefieldUI* hud = makeHud({1, 2, 3, 4});
+    EXPECT_FALSE(hud->onTouchBegan(nullptr, nullptr)) << "nothing open: touches go to the battle";
+    hud->getInfoButton()->activate();
+    BattlefieldInfoPanel* info = hud->getInfoPanel();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isShow());
+    EXPECT_EQ(info->getPosition(), Vec2(640, 384));
+    EXPECT_EQ(info->getLocalZOrder(), 100);
+    EXPECT_TRUE(hud->onTouchBegan(nullptr, nullptr));
+
+    struct Press {
+        const char* what;
+        MenuItem* button;
+        bool infoShown;
+        bool lootShown;
+    };
+    const Press presses[] = {
+        {"loot closes statistics", hud->getRewardButton(), false, true},
+        {"loot again closes loot", hud->getRewardButton(), false, false},
+        {"loot", hud->getRewardButton(), false, true},
+        {"statistics closes loot", hud->getInfoButton(), true, false},
+        {"statistics again closes it", hud->getInfoButton(), false, false},
+    };
+    for (const Press& p : presses) {
+        p.button->activate();
+        EXPECT_EQ(hud->getInfoPanel()->isShow(), p.infoShown) << p.what;
+        ASSERT_NE(hud->getRewardPanel(), nullptr) << p.what;
+        EXPECT_EQ(hud->getRewardPanel()->isShow(), p.lootShown) << p.what;
+    }
+    EXPECT_EQ(hud->getRewardPanel()->getPosition(), Vec2(1260, 698));
+    EXPECT_FALSE(hud->onTouchBegan(nullptr, nullptr));
+}
+
+TEST_F(HudPlaygroundTest, ATouchOutsideTheOpenStatisticsClosesIt)
+{
+    BattlefieldUI* hud = makeHud({1, 0, 0, 0});
+    hud->showInfo(true);
+    BattlefieldInfoPanel* info = hud->getInfoPanel();
+    ASSERT_NE(info, nullptr);
+    EXPECT_FLOAT_EQ(info->getScale(), 0.3f) << "it pops up";
+    step(30);
+    EXPECT_FLOAT_EQ(info->getScale(), 1.0f);
+    tap(Vec2(640, 384));
+    EXPECT_TRUE(info->isShow()) << "a touch inside keeps it";
+    tap(Vec2(5, 5));
+    EXPECT_FALSE(info->isShow());
+}
+
+TEST_F(HudPlaygroundTest, CollectedRewardsGoToTheLootPanelUnseen)
+{
+    BattlefieldUI* hud = makeHud({1, 0, 0, 0});
+    hud->addReward(2, 5, 3);
+    hud->addReward(2, 5, 4);
+    hud->addReward(3, 104, 1);
+    ASSERT_NE(hud->getRewardPanel(), nullptr);
+    EXPECT_FALSE(hud->getRewardPanel()->isShow());
+    hud->showReward(false);
+    EXPECT_TRUE(hud->getRewardPanel()->isShow());
+    EXPECT_FLOAT_EQ(hud->getRewardPanel()->getScale(), 1.0f);
+}
+
+TEST_F(HudPlaygroundTest, TheResultTakesTheWinnerFromTheBattle)
+{
+    struct Case {
+        const char* what;
+        int emptyForce;  // the force without units left
+        bool win;        // the caller's word
+        bool victory;    // the banner shown
+    };
+    const Case cases[] = {{"won and told so", 1, true, true},
+                          {"lost though told won", 0, true, false},
+                          {"won but told lost", 1, false, false}};
+    for (const Case& c : cases) {
+        BattlefieldUI* hud = BattlefieldUI::create();
+        scene->addChild(hud);
+        if (battle->started == 0) startBattle(battle, {1, 0, 0, 0});
+        hud->setPlaygroundAndBattle(playground, nullptr);
+        hud->showInfo(false);
+        hud->showReward(false);
+        int alive = battle->alive[c.emptyForce];
+        battle->alive[c.emptyForce] = 0;
+        BattlefieldResultPanel* panel = hud->showExit(c.win, {});
+        battle->alive[c.emptyForce] = alive;
+        ASSERT_NE(panel, nullptr) << c.what;
+        EXPECT_EQ(showsVictory(panel->getContent()), c.victory) << c.what;
+        EXPECT_FALSE(hud->getInfoPanel()->isShow()) << c.what;
+        EXPECT_FALSE(hud->getRewardPanel()->isShow()) << c.what;
+        EXPECT_TRUE(hud->onTouchBegan(nullptr, nullptr)) << c.what;
+        hud->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -72,6 +72,26 @@ void setDisplays(ArmatureDef& def, const std::string& bone, std::initializer_lis
     if (BoneDef* b = findBone(def, bone)) b->displays = displays;
 }
 
+// Units are drawn at half size (the kings at full size): their art is made twice as large.
+ArmatureDef doubled(ArmatureDef def)
+{
+    for (Frame& f : def.frames) {
+        f.w *= 2;
+        f.h *= 2;
+    }
+    for (BoneDef& b : def.bones) {
+        b.x *= 2;
+        b.y *= 2;
+    }
+    for (MovementDef& m : def.movements)
+        for (auto& entry : m.keys)
+            for (KeyFrame& k : entry.second) {
+                k.x *= 2;
+                k.y *= 2;
+            }
+    return def;
+}
+
 class Writer {
 public:
     Writer(std::string res, std::string* error) : _res(std::move(res)), _error(error) {}
@@ -306,8 +326,8 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
     // Bare unit frames, one per weapon type, each with and without the horse.
     for (const char* weapon : {"dao", "gong", "qiang", "kongshou"}) {
         const std::string plain = std::string("Bones_") + weapon;
-        if (!out.armature("role/mode", unitMode(plain, false))) return false;
-        if (!out.armature("role/mode", unitMode(plain + "_ma", true))) return false;
+        if (!out.armature("role/mode", doubled(unitMode(plain, false)))) return false;
+        if (!out.armature("role/mode", doubled(unitMode(plain + "_ma", true)))) return false;
     }
 
     const struct {
@@ -319,22 +339,22 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
                   {101004, {140, 60, 170}, {235, 195, 150}},
                   {101005, {120, 110, 100}, {225, 185, 140}}};
     for (const auto& b : bodies)
-        if (!out.armature("role/skin", bodySkin(b.id, b.body, b.head))) return false;
-    if (!out.armature("role/skin", skin("201001", {{"mount_body", frame("201001_body.png", 80, 36, {150, 100, 60})},
-                                                    {"mount_head", frame("201001_head.png", 22, 34, {130, 85, 50})}})))
+        if (!out.armature("role/skin", doubled(bodySkin(b.id, b.body, b.head)))) return false;
+    if (!out.armature("role/skin", doubled(skin("201001", {{"mount_body", frame("201001_body.png", 80, 36, {150, 100, 60})},
+                                                            {"mount_head", frame("201001_head.png", 22, 34, {130, 85, 50})}}))))
         return false;
 
-    if (!out.armature("role/weapon", weaponSheet("weapon_dao", {frame("301.png", 8, 54, {210, 210, 225})},
-                                                 {frame("301_0.png", 24, 30, {160, 110, 40})})))
+    if (!out.armature("role/weapon", doubled(weaponSheet("weapon_dao", {frame("301.png", 8, 54, {210, 210, 225})},
+                                                 {frame("301_0.png", 24, 30, {160, 110, 40})}))))
         return false;
-    if (!out.armature("role/weapon", weaponSheet("weapon_dao001", {frame("302.png", 14, 58, {230, 180, 60})},
-                                                 {frame("302_0.png", 24, 30, {90, 90, 110})})))
+    if (!out.armature("role/weapon", doubled(weaponSheet("weapon_dao001", {frame("302.png", 14, 58, {230, 180, 60})},
+                                                 {frame("302_0.png", 24, 30, {90, 90, 110})}))))
         return false;
-    if (!out.armature("role/weapon", weaponSheet("weapon_gong", {frame("311.png", 10, 64, {140, 90, 40})},
-                                                 {frame("311_0.png", 4, 40, {230, 230, 230})})))
+    if (!out.armature("role/weapon", doubled(weaponSheet("weapon_gong", {frame("311.png", 10, 64, {140, 90, 40})},
+                                                 {frame("311_0.png", 4, 40, {230, 230, 230})}))))
         return false;
-    if (!out.armature("role/weapon", weaponSheet("weapon_qiang", {frame("321.png", 6, 90, {180, 150, 100}),
-                                                                  frame("322.png", 6, 100, {220, 220, 120})}, {})))
+    if (!out.armature("role/weapon", doubled(weaponSheet("weapon_qiang", {frame("321.png", 6, 90, {180, 150, 100}),
+                                                                  frame("322.png", 6, 100, {220, 220, 120})}, {}))))
         return false;
 
     {
@@ -345,14 +365,14 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
         bone.name = "flag";
         bone.displays = {"401.png", "402.png"};
         flags.bones = {bone};
-        if (!out.armature("role/flag", flags)) return false;
+        if (!out.armature("role/flag", doubled(flags))) return false;
     }
 
     const Frame cape = frame("105901_cape.png", 34, 50, {190, 30, 40});
     const Frame cape2 = frame("105902_cape.png", 34, 50, {30, 60, 190});
     if (!out.armature("role/mode", namedBody(105901, 56, 76, {210, 170, 40}, 36, {245, 210, 170}, &cape))) return false;
     if (!out.armature("role/mode", namedBody(105902, 56, 76, {60, 70, 90}, 36, {235, 200, 160}, &cape2))) return false;
-    if (!out.armature("role/mode", namedBody(106001, 90, 80, {90, 120, 60}, 44, {120, 150, 80}, nullptr))) return false;
+    if (!out.armature("role/mode", doubled(namedBody(106001, 90, 80, {90, 120, 60}, 44, {120, 150, 80}, nullptr)))) return false;
 
     if (!out.armature("flag/mode", bannerBody())) return false;
     const struct {

@@ -104,6 +104,11 @@ int LuaEngine::sendEvent(ScriptEvent* evt)
         return handleScheduler(evt->data);
     case kMenuClickedEvent:
         return handleMenuClickedEvent(evt->data);
+    case kCommonEvent: {
+        auto* common = static_cast<CommonScriptData*>(evt->data);
+        if (!common || !common->eventName) return 0;
+        return executeEvent(common->handler, common->eventName, common->eventSource, common->eventSourceClassName);
+    }
     default:
         return 0;
     }

@@ -88,6 +88,8 @@ public:
 
         EVENT_FOCUS,
 
+        EDITBOX,
+
         EVENT_CUSTOM_BEGAN = 10000,
         EVENT_CUSTOM_ENDED = 11000,
     };

@@ -1,4 +1,4 @@
-// The extension scroll view and table view for scripts. A script gives a view its behaviour with
+// The extension scroll view, table view and edit box for scripts. A script gives a view its behaviour with
 // view:registerScriptHandler(func, kind): the kinds are cc.SCROLLVIEW_SCRIPT_SCROLL and _ZOOM and,
 // for a table, cc.TABLECELL_TOUCHED, _HIGH_LIGHT, _UNHIGH_LIGHT, _WILL_RECYCLE, _SIZE_FOR_INDEX,
 // _SIZE_AT_INDEX and cc.NUMBER_OF_CELLS_IN_TABLEVIEW. The handlers are kept per view; the
@@ -9,9 +9,12 @@
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
+#include "extensions/GUI/CCEditBox.h"
 #include "extensions/GUI/CCTableView.h"
 
 using namespace cocos2d;
+using cocos2d::extension::EditBox;
+using cocos2d::extension::Scale9Sprite;
 using cocos2d::extension::ScrollView;
 using cocos2d::extension::TableView;
 using cocos2d::extension::TableViewCell;
@@ -19,6 +22,7 @@ using cocos2d::extension::TableViewCell;
 LUA_BIND_TYPE_NAME(cocos2d::extension::ScrollView, "cc.ScrollView");
 LUA_BIND_TYPE_NAME(cocos2d::extension::TableView, "cc.TableView");
 LUA_BIND_TYPE_NAME(cocos2d::extension::TableViewCell, "cc.TableViewCell");
+LUA_BIND_TYPE_NAME(cocos2d::extension::EditBox, "cc.EditBox");
 
 namespace {
 
@@ -169,6 +173,61 @@ TableViewCell* cellCreate() { return TableViewCell::create(); }
 double cellIdx(TableViewCell* c) { return static_cast<double>(c->getIdx()); }
 void cellSetIdx(TableViewCell* c, double idx) { c->setIdx(static_cast<ssize_t>(idx)); }
 
+// ---- the edit box
+
+EditBox* boxCreate2(const Size& size, Scale9Sprite* normal) { return EditBox::create(size, normal); }
+EditBox* boxCreate3(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed)
+{
+    return EditBox::create(size, normal, pressed);
+}
+EditBox* boxCreate4(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled)
+{
+    return EditBox::create(size, normal, pressed, disabled);
+}
+void boxSetText(EditBox* b, const std::string& text) { b->setText(text.c_str()); }
+std::string boxGetText(EditBox* b) { return b->getText(); }
+void boxSetFont(EditBox* b, const std::string& name, int size) { b->setFont(name.c_str(), size); }
+void boxSetFontName(EditBox* b, const std::string& name) { b->setFontName(name.c_str()); }
+void boxSetPlaceholderFont(EditBox* b, const std::string& name, int size) { b->setPlaceholderFont(name.c_str(), size); }
+void boxSetPlaceholderFontName(EditBox* b, const std::string& name) { b->setPlaceholderFontName(name.c_str()); }
+void boxSetPlaceHolder(EditBox* b, const std::string& text) { b->setPlaceHolder(text.c_str()); }
+std::string boxGetPlaceHolder(EditBox* b) { return b->getPlaceHolder(); }
+void boxSetInputMode(EditBox* b, int mode)
+{
+    if (mode >= 0 && mode <= static_cast<int>(EditBox::InputMode::SINGLE_LINE)) b->setInputMode(static_cast<EditBox::InputMode>(mode));
+}
+void boxSetInputFlag(EditBox* b, int flag)
+{
+    if (flag >= 0 && flag <= static_cast<int>(EditBox::InputFlag::INTIAL_CAPS_ALL_CHARACTERS))
+        b->setInputFlag(static_cast<EditBox::InputFlag>(flag));
+}
+void boxSetReturnType(EditBox* b, int type)
+{
+    if (type >= 0 && type <= static_cast<int>(EditBox::KeyboardReturnType::GO))
+        b->setReturnType(static_cast<EditBox::KeyboardReturnType>(type));
+}
+
+// box:registerScriptEditBoxHandler(func): func(eventName, box) hears "began", "changed", "ended"
+// and "return"; a new function replaces the old one.
+int lua_EditBox_registerScriptEditBoxHandler(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<EditBox>(L);
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    // Kept under the object's Ref address, where its destruction drops it.
+    self->registerScriptEditBoxHandler(
+        lua_binding::functionArg(L, 2, 1, static_cast<Ref*>(self), ScriptHandlerMgr::HandlerType::EDITBOX));
+    return 0;
+}
+
+int lua_EditBox_unregisterScriptEditBoxHandler(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<EditBox>(L);
+    if (lua_binding_argc(L) != 0) lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
+    self->unregisterScriptEditBoxHandler();
+    ScriptHandlerMgr::getInstance()->removeObjectHandler(static_cast<Ref*>(self), ScriptHandlerMgr::HandlerType::EDITBOX);
+    return 0;
+}
+
 // view:registerScriptHandler(func, kind): a new function for a kind replaces the old one.
 int lua_ScrollView_registerScriptHandler(lua_State* L)
 {
@@ -214,6 +273,23 @@ void setConstants(lua_State* L)
         {"SCROLLVIEW_DIRECTION_BOTH", 2},
         {"TABLEVIEW_FILL_TOPDOWN", 0},
         {"TABLEVIEW_FILL_BOTTOMUP", 1},
+        {"EDITBOX_INPUT_MODE_ANY", 0},
+        {"EDITBOX_INPUT_MODE_EMAILADDR", 1},
+        {"EDITBOX_INPUT_MODE_NUMERIC", 2},
+        {"EDITBOX_INPUT_MODE_PHONENUMBER", 3},
+        {"EDITBOX_INPUT_MODE_URL", 4},
+        {"EDITBOX_INPUT_MODE_DECIMAL", 5},
+        {"EDITBOX_INPUT_MODE_SINGLELINE", 6},
+        {"EDITBOX_INPUT_FLAG_PASSWORD", 0},
+        {"EDITBOX_INPUT_FLAG_SENSITIVE", 1},
+        {"EDITBOX_INPUT_FLAG_INITIAL_CAPS_WORD", 2},
+        {"EDITBOX_INPUT_FLAG_INITIAL_CAPS_SENTENCE", 3},
+        {"EDITBOX_INPUT_FLAG_INITIAL_CAPS_ALL_CHARACTERS", 4},
+        {"KEYBOARD_RETURNTYPE_DEFAULT", 0},
+        {"KEYBOARD_RETURNTYPE_DONE", 1},
+        {"KEYBOARD_RETURNTYPE_SEND", 2},
+        {"KEYBOARD_RETURNTYPE_SEARCH", 3},
+        {"KEYBOARD_RETURNTYPE_GO", 4},
     };
     for (const auto& c : constants) {
         lua_pushstring(L, c.name);
@@ -287,6 +363,32 @@ int register_all_cocos2dx_extension(lua_State* L)
         {"getObjectID", LUA_OVERLOADS(LUA_W(cellIdx))},
         {"setObjectID", LUA_OVERLOADS(LUA_W(cellSetIdx))},
         {"reset", LUA_FN(&TableViewCell::reset)},
+    });
+    defineClass<EditBox>(L, "EditBox", "cc.EditBox", "cc.Node", {
+        {"create", LUA_OVERLOADS(LUA_F(&boxCreate2), LUA_F(&boxCreate3), LUA_F(&boxCreate4))},
+        {"setText", LUA_OVERLOADS(LUA_W(boxSetText))},
+        {"getText", LUA_OVERLOADS(LUA_W(boxGetText))},
+        {"setFont", LUA_OVERLOADS(LUA_W(boxSetFont))},
+        {"setFontName", LUA_OVERLOADS(LUA_W(boxSetFontName))},
+        {"setFontSize", LUA_FN(&EditBox::setFontSize)},
+        {"setFontColor", LUA_FN(&EditBox::setFontColor)},
+        {"setPlaceholderFont", LUA_OVERLOADS(LUA_W(boxSetPlaceholderFont))},
+        {"setPlaceholderFontName", LUA_OVERLOADS(LUA_W(boxSetPlaceholderFontName))},
+        {"setPlaceholderFontSize", LUA_FN(&EditBox::setPlaceholderFontSize)},
+        {"setPlaceholderFontColor", LUA_FN(&EditBox::setPlaceholderFontColor)},
+        {"setPlaceHolder", LUA_OVERLOADS(LUA_W(boxSetPlaceHolder))},
+        {"getPlaceHolder", LUA_OVERLOADS(LUA_W(boxGetPlaceHolder))},
+        {"setInputMode", LUA_OVERLOADS(LUA_W(boxSetInputMode))},
+        {"setInputFlag", LUA_OVERLOADS(LUA_W(boxSetInputFlag))},
+        {"setReturnType", LUA_OVERLOADS(LUA_W(boxSetReturnType))},
+        {"setMaxLength", LUA_FN(&EditBox::setMaxLength)},
+        {"getMaxLength", LUA_FN(&EditBox::getMaxLength)},
+        {"setEnabled", LUA_FN(&EditBox::setEnabled)},
+        {"isEnabled", LUA_FN(&EditBox::isEnabled)},
+    });
+    lua_binding::extendClass(L, "EditBox", "cc.EditBox", {
+        {"registerScriptEditBoxHandler", lua_EditBox_registerScriptEditBoxHandler},
+        {"unregisterScriptEditBoxHandler", lua_EditBox_unregisterScriptEditBoxHandler},
     });
     setConstants(L);
     return 1;

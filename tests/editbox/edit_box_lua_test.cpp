@@ -1,0 +1,131 @@
+// cc.EditBox as scripts use it: one handler hears "began", "changed", "ended" and "return" with the
+// box, in the order the player's typing, composing, pasting and return key cause them.
+#include "../lua/lua_fixture.h"
+#include "../render/render_fixture.h"
+#include "cocos2d.h"
+#include "platform/CCClipboard.h"
+
+using namespace cocos2d;
+
+namespace {
+class EditBoxLuaTest : public LuaTest {
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        Director::destroyInstance();
+        auto* director = Director::getInstance();
+        director->setOpenGLView(GLView::createNull("test", Size(960, 640)));
+        director->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
+        director->setTextureCache(TextureCache::getInstance());
+        FileUtils::setResourceRoot(dir.path());
+        fixture::solidPng(dir, "field.png", 30, 30, {250, 250, 250, 255});
+        director->runWithScene(Scene::create());
+        frames(2);
+        setClipboardFunctions([this] { return clipboard; }, [this](const std::string& t) { clipboard = t; });
+        eval("scene = cc.Director:getInstance():getRunningScene()");
+    }
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        TextureCache::getInstance()->removeAllTextures();
+        setClipboardFunctions(nullptr, nullptr);
+        LuaTest::TearDown();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    void tap(float x, float y)
+    {
+        intptr_t id = 1;
+        float vy = 640 - y;
+        auto* v = Director::getInstance()->getOpenGLView();
+        v->handleTouchesBegin(1, &id, &x, &vy);
+        v->handleTouchesEnd(1, &id, &x, &vy);
+    }
+    static void type(const std::string& text)
+    {
+        IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.c_str(), text.size());
+    }
+
+    TempDir dir;
+    std::string clipboard;
+};
+
+const char* const kForm = R"(
+    events = {}
+    box = cc.EditBox:create(cc.size(300, 50), cc.Scale9Sprite:create("field.png"))
+    box:setPosition(cc.p(480, 320))
+    box:setMaxLength(6)
+    box:setPlaceHolder("name")
+    box:setFontColor(cc.c3b(20, 20, 20))
+    box:setInputMode(cc.EDITBOX_INPUT_MODE_SINGLELINE)
+    box:setReturnType(cc.KEYBOARD_RETURNTYPE_DONE)
+    box:registerScriptEditBoxHandler(function(name, sender)
+        events[#events + 1] = name .. "=" .. sender:getText()
+    end)
+    scene:addChild(box)
+)";
+} // namespace
+
+TEST_F(EditBoxLuaTest, ClassAndConstantsAreThere)
+{
+    EXPECT_EQ("cc.EditBox 0 2 6 1 3 true",
+              eval(R"(
+        local b = cc.EditBox:create(cc.size(100, 30), cc.Scale9Sprite:create("field.png"))
+        return table.concat({tolua.type(b), cc.EDITBOX_INPUT_FLAG_PASSWORD, cc.EDITBOX_INPUT_MODE_NUMERIC,
+            cc.EDITBOX_INPUT_MODE_SINGLELINE, cc.KEYBOARD_RETURNTYPE_DONE, cc.KEYBOARD_RETURNTYPE_SEARCH,
+            tostring(b:getMaxLength() == -1)}, " "))"));
+}
+
+TEST_F(EditBoxLuaTest, TypingComposingPastingAndReturnReachTheHandlerInOrder)
+{
+    eval(kForm);
+    tap(480, 320);
+    type("ab");
+    IMEDispatcher::sharedDispatcher()->dispatchCompositionText("zh", 2);
+    type("\xE4\xB8\xAD");  // the input method commits 中
+    clipboard = "cdefg";
+    IMEDispatcher::sharedDispatcher()->dispatchEditKey(IMEEditKey::PASTE, false);
+    IMEDispatcher::sharedDispatcher()->dispatchEditKey(IMEEditKey::RETURN, false);
+    // The handler sees the text as read: cut to six characters.
+    EXPECT_EQ("began=,changed=ab,changed=ab\xE4\xB8\xAD,changed=ab\xE4\xB8\xAD" "cde,ended=ab\xE4\xB8\xAD" "cde,"
+              "return=ab\xE4\xB8\xAD" "cde",
+              eval("return table.concat(events, ',')"));
+    EXPECT_EQ("ab\xE4\xB8\xAD" "cde", eval("return box:getText()"));
+    EXPECT_EQ("name", eval("return box:getPlaceHolder()"));
+}
+
+TEST_F(EditBoxLuaTest, AHandlerCanBeReplacedOrRemovedAndMayRemoveTheBox)
+{
+    eval(kForm);
+    eval(R"(
+        box:registerScriptEditBoxHandler(function(name, sender)
+            events[#events + 1] = "new:" .. name
+            if name == "return" then sender:removeFromParent() end
+        end)
+    )");
+    tap(480, 320);
+    type("x");
+    IMEDispatcher::sharedDispatcher()->dispatchEditKey(IMEEditKey::RETURN, false);
+    EXPECT_EQ("new:began,new:changed,new:ended,new:return", eval("return table.concat(events, ',')"));
+    frames(2);
+    eval(kForm);
+    eval("box:unregisterScriptEditBoxHandler()");
+    tap(480, 320);
+    type("y");
+    EXPECT_EQ("", eval("return table.concat(events, ',')"));
+    EXPECT_EQ("y", eval("return box:getText()"));
+}
+
+TEST_F(EditBoxLuaTest, WrongCallsRaiseErrorsNamingTheMethod)
+{
+    eval(kForm);
+    EXPECT_EQ("true", eval(R"(
+        local ok, err = pcall(function() box:setMaxLength("many") end)
+        return tostring(not ok and err:find("setMaxLength") ~= nil))"));
+    EXPECT_EQ("true", eval(R"(
+        local ok, err = pcall(function() box:registerScriptEditBoxHandler(5) end)
+        return tostring(not ok and err:find("registerScriptEditBoxHandler") ~= nil))"));
+}
