@@ -28,6 +28,10 @@ public:
     // Opens or closes the keyboard for text input. There is no on-screen keyboard here: opening and
     // closing tell the input method's delegates that a keyboard of no size showed or hid.
     virtual void setIMEKeyboardState(bool open) override;
+    // Where the text being typed is, in scene points: the desktop's input method puts its
+    // candidate window next to it.
+    virtual void setIMEInputRect(const Rect& rectInPoints) { _imeInputRect = rectInPoints; }
+    const Rect& getIMEInputRect() const { return _imeInputRect; }
     virtual bool windowShouldClose() override { return _shouldClose; }
     virtual void pollEvents() override {}
     virtual void setFrameSize(float width, float height) override;
@@ -42,6 +46,7 @@ public:
 protected:
     bool _shouldClose;
     bool _imeOpen;
+    Rect _imeInputRect;
     float _frameZoomFactor;
 };
 

@@ -177,6 +177,16 @@ void GLViewSDL::setIMEKeyboardState(bool open)
     GLView::setIMEKeyboardState(open);
 }
 
+void GLViewSDL::setIMEInputRect(const Rect& r)
+{
+    GLView::setIMEInputRect(r);
+    if (!_display) return;
+    // Scene points to window pixels (y down), the reverse of what touches go through.
+    const float x = r.origin.x * _scaleX + _viewPortRect.origin.x;
+    const float top = _viewPortRect.origin.y + _viewPortRect.size.height - (r.origin.y + r.size.height) * _scaleY;
+    _display->setTextInputRect(int(x), int(top), int(r.size.width * _scaleX + 0.5f), int(r.size.height * _scaleY + 0.5f));
+}
+
 void GLViewSDL::end()
 {
     GLView::end();

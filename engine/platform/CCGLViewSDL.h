@@ -38,6 +38,7 @@ public:
     virtual void pollEvents() override;
     virtual void setViewName(const std::string& viewname) override;
     virtual void setIMEKeyboardState(bool open) override;
+    virtual void setIMEInputRect(const Rect& rectInPoints) override;
 
     DisplayMode getDisplayMode() const { return _display ? _display->getMode() : DisplayMode::NONE; }
     // The back buffer as drawn so far this frame (rows from the top, RGBA).

@@ -102,6 +102,12 @@ void SDLDisplay::setTextInput(bool on)
     else SDL_StopTextInput();
 }
 
+void SDLDisplay::setTextInputRect(int x, int y, int w, int h)
+{
+    SDL_Rect r{x, y, w, h};
+    SDL_SetTextInputRect(&r);
+}
+
 void SDLDisplay::swapBuffers()
 {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));

@@ -49,6 +49,8 @@ public:
     void setTitle(const std::string& title);
     // Starts or stops SDL's text input (and with it the desktop's input method).
     void setTextInput(bool on);
+    // Where the typed text is, in window pixels, for the input method's candidate window.
+    void setTextInputRect(int x, int y, int w, int h);
     void swapBuffers();
     // Handles every pending event.
     void pollEvents(const SDLDisplayEvents& events);

@@ -137,4 +137,27 @@ TEST_F(EditBoxOffscreenTest, AFormWithActiveAndInactiveFields)
         if (isInk(pixel(caretX, y)) || isInk(pixel(caretX + 1, y))) ++inkRows;
     EXPECT_GE(inkRows, 20);
     EXPECT_EQ(field->getTextLabel()->getString(), "Tulsk 中wen");
+
+    // The account box edited: its long text scrolled to the caret at its end, the last four
+    // characters selected. Kept as "edit_box_selection.png".
+    tap(560, 470);
+    ASSERT_TRUE(account->isEditing());
+    for (int i = 0; i < 4; ++i) IMEDispatcher::sharedDispatcher()->dispatchEditKey(IMEEditKey::LEFT, true);
+    frames(1);
+    view->captureNextFrame();
+    view->requestScreenshot("edit_box_selection.png");
+    frames(1);
+    LinuxTextField* accountField = account->getImpl()->getField();
+    EXPECT_GT(accountField->getScrollX(), 0);
+    EXPECT_EQ(accountField->getState().selectedText(), "more");
+    // The nickname box shows its text again, cut to nothing else.
+    EXPECT_EQ(nickname->getImpl()->getLabel()->getString(), "Tulsk 中");
+    // The selection is tinted blue behind the last characters, near the right end of the field.
+    const int selX = 360 + 15 + int(accountField->positionX(accountField->getState().length() - 2) - accountField->getScrollX());
+    bool blue = false;
+    for (int y = 445; y < 475 && !blue; ++y) {
+        const fixture::RGBA c = pixel(selX, y);
+        blue = c.b > c.r + 40;
+    }
+    EXPECT_TRUE(blue);
 }

@@ -341,6 +341,43 @@ TEST_F(EditBoxTest, TheCaretBlinksAndFollowsTheTextPastTheFieldsEdge)
     key(IMEEditKey::HOME);
     EXPECT_EQ(f->getScrollX(), 0);
     EXPECT_EQ(f->caretX(), 0);
+    // The input method's candidates are told where the caret is on the screen: the box's left
+    // edge is at 420, the field starts one padding in.
+    EXPECT_NEAR(view()->getIMEInputRect().getMinX(), 420 + 15, 1);
+    EXPECT_GT(view()->getIMEInputRect().size.height, 10);
+    EXPECT_LT(view()->getIMEInputRect().getMinY(), 320);
+    EXPECT_GT(view()->getIMEInputRect().getMaxY(), 300);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditBoxTest, AVeryLongTextDrawsTheVisiblePartAndEditingEndsMidComposition)
+{
+    auto* b = box(Vec2(480, 320), Size(300, 40));
+    tap(Vec2(480, 320));
+    auto* f = field(b);
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += char('a' + i % 26);
+    clipboard = text;
+    key(IMEEditKey::PASTE);
+    EXPECT_EQ(field(b)->getText().size(), 4000u);
+    // The label holds only what shows near the caret at the end, and ends there.
+    const std::string& shown = f->getTextLabel()->getString();
+    EXPECT_LT(shown.size(), 100u);
+    EXPECT_EQ(text.substr(text.size() - shown.size()), shown);
+    EXPECT_NEAR(f->getTextLabel()->getPositionX() + f->getTextLabel()->getContentSize().width - f->getScrollX(),
+                f->getContentSize().width, 20);
+    key(IMEEditKey::HOME);
+    EXPECT_EQ(text.substr(0, f->getTextLabel()->getString().size()), f->getTextLabel()->getString());
+    EXPECT_EQ(f->getTextLabel()->getPositionX(), 0);
+    // Ending while the input method composes drops the composition.
+    ime()->dispatchCompositionText("wen", 3);
+    tap(Vec2(50, 50));
+    EXPECT_FALSE(b->isEditing());
+    EXPECT_EQ(field(b)->getText(), text);
+    EXPECT_EQ(f->getTextLabel()->getString().find("wen"), std::string::npos);
 }
 
 } // namespace

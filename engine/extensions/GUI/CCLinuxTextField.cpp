@@ -116,6 +116,7 @@ void LinuxTextField::setFont(const std::string& name, float size)
         l->setSystemFontName(name);
         l->setSystemFontSize(size);
     }
+    _advances.clear();
     _offsetsDirty = true;
     refresh();
 }
@@ -182,9 +183,9 @@ void LinuxTextField::didAttachWithIME()
     if (onBegan) onBegan();
 }
 
-void LinuxTextField::didDetachWithIME() { endEditing(false); }
+void LinuxTextField::didDetachWithIME() { endEditing(); }
 
-void LinuxTextField::endEditing(bool releaseKeyboard)
+void LinuxTextField::endEditing()
 {
     if (!_editing) return;
     _editing = false;
@@ -194,7 +195,6 @@ void LinuxTextField::endEditing(bool releaseKeyboard)
     unscheduleUpdate();
     setVisible(false);
     refresh();
-    if (releaseKeyboard && !IMEDispatcher::sharedDispatcher()->isAnyDelegateAttachedWithIME()) setKeyboardOpen(false);
     if (onEnded) onEnded();
 }
 
@@ -320,19 +320,34 @@ std::u32string LinuxTextField::displayChars() const
     return shown;
 }
 
+float LinuxTextField::advance(char32_t prev, char32_t c)
+{
+    const uint64_t key = (uint64_t(prev) << 32) | c;
+    auto it = _advances.find(key);
+    if (it != _advances.end()) return it->second;
+    // A label drops trailing spaces from its width: each measure ends with a bar, which is taken
+    // off again. The width after `prev c` less the width after `prev` is c's advance plus the
+    // kerning between the two.
+    auto widthOf = [this](const std::u32string& chars) {
+        _measure->setString(editBoxEncodeUtf8(chars) + "|");
+        return _measure->getContentSize().width;
+    };
+    const std::u32string before = prev ? std::u32string(1, prev) : std::u32string();
+    const float a = std::max(0.0f, widthOf(before + c) - widthOf(before));
+    _advances.emplace(key, a);
+    return a;
+}
+
 float LinuxTextField::positionX(size_t index)
 {
-    if (_offsetsDirty) {
-        // Each position's x is the width of the text before it. A label drops trailing spaces from
-        // its width, so every prefix is measured with a bar after it, less the bar alone.
-        const std::u32string shown = displayChars();
-        _measure->setString("|");
-        const float bar = _measure->getContentSize().width;
+    const std::u32string shown = displayChars();
+    if (_offsetsDirty || shown != _offsetsText) {
+        // Each position's x is the sum of the advances before it: one short measure per pair of
+        // characters, however long the text.
+        _offsetsText = shown;
         _offsets.assign(shown.size() + 1, 0);
-        for (size_t i = 1; i <= shown.size(); ++i) {
-            _measure->setString(editBoxEncodeUtf8(shown.substr(0, i)) + "|");
-            _offsets[i] = std::max(_offsets[i - 1], _measure->getContentSize().width - bar);
-        }
+        for (size_t i = 1; i <= shown.size(); ++i)
+            _offsets[i] = _offsets[i - 1] + advance(i > 1 ? shown[i - 2] : 0, shown[i - 1]);
         _offsetsDirty = false;
     }
     return _offsets.empty() ? 0 : _offsets[std::min(index, _offsets.size() - 1)];
@@ -380,8 +395,6 @@ void LinuxTextField::refresh()
 {
     if (!_textLabel) return;
     const std::u32string shown = displayChars();
-    _textLabel->setString(editBoxEncodeUtf8(shown));
-    _textLabel->setVisible(!shown.empty());
     _placeholderLabel->setVisible(shown.empty());
 
     // Scroll so that the caret stays inside the field, and no further than the text needs.
@@ -393,6 +406,15 @@ void LinuxTextField::refresh()
     _scrollX = std::max(_scrollX, caret - room);
     _scrollX = std::max(0.0f, std::min(_scrollX, std::max(0.0f, total - room)));
     _content->setPosition(Vec2(-_scrollX, 0));
+
+    // Only the characters that show (whole or in part) go into the label, so that a text of any
+    // length draws: a label's texture has a largest size.
+    size_t first = 0, last = shown.size();
+    while (first < shown.size() && _offsets[first + 1] <= _scrollX) ++first;
+    while (last > first && _offsets[last - 1] >= _scrollX + width) --last;
+    _textLabel->setString(editBoxEncodeUtf8(shown.substr(first, last - first)));
+    _textLabel->setPositionX(_offsets[first]);
+    _textLabel->setVisible(last > first);
 
     const float lineHeight = std::max(1.0f, _textLabel->getLineHeight());
     const float mid = _contentSize.height / 2;
@@ -412,6 +434,14 @@ void LinuxTextField::refresh()
         _marks->drawSegment(Vec2(x0, bottom + 1), Vec2(x1, bottom + 1), 0.75f, ink);
     }
     if (isCaretShown()) _marks->drawSegment(Vec2(caret + 0.5f, bottom), Vec2(caret + 0.5f, top), 0.75f, ink);
+    if (_editing && isRunning()) {
+        // The input method's candidates go below the caret's line.
+        if (GLView* view = Director::getInstance()->getOpenGLView()) {
+            const Vec2 a = _content->convertToWorldSpace(Vec2(caret, bottom));
+            const Vec2 b = _content->convertToWorldSpace(Vec2(caret + 1, top));
+            view->setIMEInputRect(Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+        }
+    }
 }
 
 } // namespace extension

@@ -5,7 +5,9 @@
 // input in a window, injected text offscreen and headless), copies and pastes through the engine's
 // clipboard, and places the caret or selects with touches (the mouse).
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/CCNode.h"
@@ -65,6 +67,7 @@ public:
     size_t indexAt(float x);
     float getScrollX() const { return _scrollX; }
     bool isCaretShown() const;
+    // The label of the shown text: only the part that shows in the field is in it.
     Label* getTextLabel() const { return _textLabel; }
     Label* getPlaceholderLabel() const { return _placeholderLabel; }
 
@@ -97,7 +100,9 @@ protected:
     // Lays out again after any change: label, placeholder, scroll, caret, selection, underline.
     void refresh();
     void changed();
-    void endEditing(bool releaseKeyboard);
+    void endEditing();
+    // How far a character moves the pen after the one before it (0: none), kerning included.
+    float advance(char32_t prev, char32_t c);
 
     EditableText _state;
     bool _editing;
@@ -108,7 +113,9 @@ protected:
     float _blinkTime;
     // x of every position of the shown text, from 0; rebuilt when the shown text or font changes.
     std::vector<float> _offsets;
-    bool _offsetsDirty;
+    bool _offsetsDirty;  // the font changed
+    std::u32string _offsetsText;
+    std::unordered_map<uint64_t, float> _advances;
     bool _dragging;
 
     ClippingNode* _clip;
