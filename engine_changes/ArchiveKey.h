@@ -17,18 +17,20 @@ static_assert(sizeof(kKey) == kKeyLength + 1, "the key is 146 characters");
 
 // The key repeated over 4672 bytes, the least common multiple of its length and 64: every
 // 4672-byte stretch of a block is combined with these bytes 16, 32 or 64 at a time, at any length.
+// The expansion holds one vector more, so that a stretch may begin at any of its first 64 bytes.
 constexpr std::size_t kExpandedLength = 4672;
+constexpr std::size_t kExpandedStorage = kExpandedLength + 64;
 static_assert(kExpandedLength % kKeyLength == 0 && kExpandedLength % 64 == 0, "whole keys, whole blocks");
 
 struct ExpandedKey
 {
-    unsigned char bytes[kExpandedLength];
+    unsigned char bytes[kExpandedStorage];
 };
 
 constexpr ExpandedKey expandKey()
 {
     ExpandedKey out{};
-    for (std::size_t i = 0; i < kExpandedLength; ++i)
+    for (std::size_t i = 0; i < kExpandedStorage; ++i)
         out.bytes[i] = static_cast<unsigned char>(kKey[i % kKeyLength]);
     return out;
 }
@@ -57,15 +59,28 @@ inline void xorBlocks(unsigned char* buffer, const unsigned char* key, std::size
 template <typename Block>
 inline void scrambleWith(unsigned char* buffer, std::size_t length)
 {
+    // The bytes before the first 64-byte boundary one at a time; from there on every vector store
+    // stays inside one cache line (one that straddles two costs about half as much again), and
+    // the key is read from the same phase: the block's byte head + i takes key byte head + i.
+    std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(buffer) % 64) % 64;
+    if (head > length)
+        head = length;
     const unsigned char* key = kExpandedKey.bytes;
+    for (std::size_t k = 0; k < head; ++k)
+        buffer[k] = static_cast<unsigned char>(buffer[k] ^ key[k]);
+    unsigned char* rest = buffer + head;
+    const std::size_t restLength = length - head;
+    const unsigned char* phased = key + head;
     std::size_t j = 0;
-    for (; length - j >= kExpandedLength; j += kExpandedLength)
-        xorBlocks<Block>(buffer + j, key, kExpandedLength / sizeof(Block));
-    // The rest is shorter than one expansion and starts at its beginning.
-    const std::size_t blocks = (length - j) / 16;
-    xorBlocks<Block16>(buffer + j, key, blocks);
-    for (std::size_t k = blocks * 16; j + k < length; ++k)
-        buffer[j + k] = static_cast<unsigned char>(buffer[j + k] ^ key[k]);
+    for (; restLength - j >= kExpandedLength; j += kExpandedLength)
+        xorBlocks<Block>(rest + j, phased, kExpandedLength / sizeof(Block));
+    // The rest is shorter than one expansion and takes the key from the same phase.
+    std::size_t k = (restLength - j) / sizeof(Block) * sizeof(Block);
+    xorBlocks<Block>(rest + j, phased, k / sizeof(Block));
+    const std::size_t blocks16 = (restLength - j - k) / 16;
+    xorBlocks<Block16>(rest + j + k, phased + k, blocks16);
+    for (k += blocks16 * 16; j + k < restLength; ++k)
+        rest[j + k] = static_cast<unsigned char>(rest[j + k] ^ phased[k]);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -135,12 +135,25 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     Data out;
     if (entry.size == 0 || !entry.file)
         return out;
-    unsigned char* buffer = static_cast<unsigned char*>(malloc(entry.size));
-    if (!buffer)
+    // A large entry's buffer starts on a cache-line boundary, so that the reads land on whole lines
+    // and the unscrambling reads the key from aligned lines too; a small one comes from plain
+    // malloc, which is cheaper than an aligned allocation. The data object frees either with free().
+    void* raw = nullptr;
+    if (entry.size >= 16 * 1024)
+    {
+        if (posix_memalign(&raw, 64, entry.size) != 0)
+            raw = nullptr;
+    }
+    else
+    {
+        raw = malloc(entry.size);
+    }
+    if (!raw)
         return out;
-    // Pieces of a whole number of expanded keys (about 32 KiB), each unscrambled while it is still
-    // in the cache.
-    const unsigned long piece = 7 * tulsk_archive::kExpandedLength;
+    unsigned char* buffer = static_cast<unsigned char*>(raw);
+    // Pieces of a whole number of expanded keys (about 128 KiB), each unscrambled while it is still
+    // in the core's cache; larger pieces leave it, smaller ones cost more reads.
+    const unsigned long piece = 28 * tulsk_archive::kExpandedLength;
     const int fd = fileno(entry.file);
     unsigned long done = 0;
     while (done < entry.size)

@@ -193,7 +193,10 @@ std::string RoleSprite::findWeaponFile(int weaponId, const char* weaponType)
                 if (n == 0) continue;
                 break;
             }
-            indexSheetFrames(plist, sheet, index[type]);
+            std::map<std::string, std::string> frames;
+            indexSheetFrames(plist, sheet, frames);
+            // A sheet without frames does not make the type known (it is looked for again).
+            for (const auto& frame : frames) index[type][frame.first] = frame.second;
         }
     }
     auto frames = index.find(type);

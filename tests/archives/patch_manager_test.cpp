@@ -162,15 +162,18 @@ TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
     EXPECT_EQ(str(pm->getDataFromFile("pm_r/full")), std::string(100000, 'q'));
 }
 
-// Large entries are read and unscrambled in pieces of 32,704 bytes (14 expanded keys): sizes on
-// both sides of the piece boundaries read back whole, and a cut in the last piece gives null data.
+// Large entries are read and unscrambled in pieces of 130,816 bytes (28 expanded keys; earlier
+// 32,704): sizes on both sides of the piece boundaries read back whole, and a cut in the last piece
+// gives null data.
 TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
 {
     TempDir dir;
-    const unsigned long piece = 32704;
+    const unsigned long piece = 130816;
+    const unsigned long smallPiece = 32704;
     std::vector<archive_pack::Entry> entries;
     unsigned state = 7;
-    for (unsigned long size : {1ul, piece - 1, piece, piece + 1, 3 * piece + 17, 2 * piece + 146})
+    for (unsigned long size : {1ul, smallPiece - 1, smallPiece + 1, piece - 1, piece, piece + 1, 3 * piece + 17,
+                               2 * piece + 146})
     {
         std::string bytes(size, '\0');
         for (char& c : bytes)
@@ -191,7 +194,7 @@ TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
     // the last entry loses its final bytes: it lies in the last piece of the entry
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(TempDir::read(path).size() - 100)), 0);
     EXPECT_TRUE(pm->getDataFromFile(entries.back().name).isNull());
-    EXPECT_TRUE(str(pm->getDataFromFile(entries[4].name)) == entries[4].data);
+    EXPECT_TRUE(str(pm->getDataFromFile(entries[6].name)) == entries[6].data);
 }
 
 TEST(PatchManager, KeyCyclesEvery146Bytes)
@@ -227,9 +230,12 @@ TEST(PatchManager, UnscrambleMatchesTheByteDefinitionAtEveryAlignment)
         state = state * 1103515245u + 12345u;
         c = static_cast<unsigned char>(state >> 16);
     }
-    for (size_t start = 0; start < 8; ++start)
+    // Every distance from a cache-line boundary: the bytes before the first boundary are taken one
+    // by one and the key is read from the matching phase after it.
+    for (size_t start = 0; start < 64; ++start)
     {
-        for (size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 145, 146, 147, 255, 256, 257, 2336, 4671, 4672, 4673, 9347})
+        for (size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 145, 146, 147, 255, 256, 257, 2336, 4671, 4672,
+                           4673, 4735, 9347})
         {
             SCOPED_TRACE(std::to_string(start) + "+" + std::to_string(len));
             std::vector<unsigned char> buf = original;

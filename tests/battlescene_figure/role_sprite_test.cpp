@@ -648,3 +648,53 @@ TEST_F(FigureTest, EveryDemoLookResolves)
         EXPECT_NE(sprite->getHead(), nullptr);
     }
 }
+
+TEST_F(FigureTest, BrokenLookFilesGiveEmptyParts)
+{
+    // A weapon type whose sheet lists no frames map, one whose armature lacks the weapon bones,
+    // a body skin that is not a document, a banner sheet whose frames are a list.
+    dir.write("battlefield/role/weapon/weapon_broken/weapon_broken0.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><string>x</string></dict></plist>");
+    dir.write("battlefield/role/weapon/weapon_bare/weapon_bare0.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict><key>9.png</key><dict/>"
+              "</dict></dict></plist>");
+    dir.write("battlefield/role/weapon/weapon_bare/weapon_bare.ExportJson",
+              "{\"armature_data\": [{\"name\": \"weapon_bare\", \"bone_data\": []}]}");
+    dir.write("battlefield/role/skin/101009/101009.ExportJson", "\x01\x02 not json");
+    for (const char* mode : {"Bones_broken", "Bones_bare"}) {
+        armature_gen::Options options;
+        options.name = mode;
+        options.framePrefix = std::string(mode) + "_";
+        const std::string folder = dir.path() + "battlefield/role/mode/" + mode;
+        ASSERT_TRUE(armature_gen::makeFolders(folder));
+        std::string error;
+        ASSERT_TRUE(armature_gen::writeArmature(folder, options, &error)) << error;
+    }
+    struct Case {
+        const char* what;
+        Appearance look;
+        const char* weapon1;
+        const char* body;
+    } cases[] = {
+        {"sheet without a frames map", look(101001, "broken", 9), "Bones_broken_weapon1.png", "101001_body.png"},
+        {"sheet armature without weapon bones", look(101001, "bare", 9), "Bones_bare_weapon1.png", "101001_body.png"},
+        {"skin that is not a document", look(101009, "dao", 301), "301.png", "Bones_dao_body.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Appearance a = c.look;
+        RoleSprite* sprite = RoleSprite::create(&a, 0);
+        ASSERT_NE(sprite, nullptr);
+        scene->addChild(sprite);
+        if (*c.body) {
+            ASSERT_NE(sprite->getArmature(), nullptr);
+            EXPECT_EQ(shownDisplay(sprite->getArmature(), "body"), c.body);
+            EXPECT_EQ(shownDisplay(sprite->getArmature(), "weapon1"), c.weapon1);
+        }
+        sprite->play("attack1", 5);
+        step(3);
+        sprite->removeFromParent();
+    }
+    EXPECT_EQ(RoleSprite::findWeaponFile(9, "broken"), "");
+    EXPECT_EQ(RoleSprite::findWeaponFile(9, "bare"), "weapon_bare");
+}

@@ -184,6 +184,7 @@ TEST_F(DockTest, RemovedUnitKeepsItsPortraitWithEmptyGauges)
     sprite->setHP(80, 100);
     SpriteFrame* before = dock->getHeadSpriteFrame(3, nullptr, nullptr);
     ASSERT_NE(before, nullptr);
+    before->retain();  // the head lets go of it at its next refresh
     dock->removeHead(sprite);
     sprite->removeFromParent();  // the figure may go now: the head no longer points at it
     step(2);
@@ -198,6 +199,7 @@ TEST_F(DockTest, RemovedUnitKeepsItsPortraitWithEmptyGauges)
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->getTexture(), before->getTexture());
     EXPECT_EQ(after->getRect(), before->getRect());
+    before->release();
     step(2);
     EXPECT_EQ(dock->getHeadSpriteFrame(3, nullptr, nullptr), after) << "no more refreshes";
     EXPECT_EQ(force, 0);
@@ -213,6 +215,7 @@ TEST_F(DockTest, UnknownIdsAndFiguresWithoutHeadsGiveNoPortrait)
     look.body_id = 105950;
     RoleSprite* sprite = RoleSprite::create(&look, 0);
     ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);  // the head does not keep its figure alive
     sprite->setID(9);
     dock->addHead(sprite, r);
     ASSERT_NE(head(9), nullptr);

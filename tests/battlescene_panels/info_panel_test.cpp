@@ -117,6 +117,7 @@ TEST_F(InfoPanelTest, RowsFillTheListFromTheTopThenPushUp)
 {
     auto* panel = BattlefieldInfoPanel::createWithBattle(battle.get(), dock);
     ASSERT_NE(panel, nullptr);
+    scene->addChild(panel);  // rows run their bars' actions: they belong on the stage
     struct Step {
         std::vector<float> ys;  // every row's y after the step, oldest first
         float innerHeight;
@@ -159,6 +160,7 @@ TEST_F(InfoPanelTest, RowsFaceTheirColumn)
     for (const auto& c : cases) {
         auto* row = BattlefieldInfoPanelItem::createWithDirection(c.d, 3);
         ASSERT_NE(row, nullptr);
+        scene->addChild(row);
         EXPECT_EQ(row->getPortrait()->getScaleX(), c.portraitScaleX);
         EXPECT_EQ(row->getDamageLabel()->getPosition(), Vec2(c.labelX, 10));
         EXPECT_EQ(row->getHealingLabel()->getPosition(), Vec2(c.labelX, -10));
@@ -325,6 +327,8 @@ TEST_F(InfoPanelTest, UnitsWithoutPortraitAndPanelsWithoutDockShowNoRows)
     Appearance look{};
     look.body_id = 105950;
     RoleSprite* sprite = RoleSprite::create(&look, 0);
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
     sprite->setID(1);
     dock->addHead(sprite, r);
     auto* panel = openPanel();

@@ -4,6 +4,7 @@
 
 #include "CCLuaEngine.h"
 #include "battlefield/battlefield.h"
+#include "battlescene/BattlefieldInfoPanel.h"
 #include "battlescene/BattlefieldResultPanel.h"
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/RewardItem.h"
@@ -374,4 +375,37 @@ TEST_F(ResultPanelTest, MissingArtLeavesItsElementsOut)
     bare->showBattlefieldLevelup();
     EXPECT_EQ(bare->getHero(), nullptr);
     step(60);
+}
+
+TEST_F(ResultPanelTest, ATouchOutsideTheStatisticsOverThePanelClosesThem)
+{
+    setWinner(1);
+    auto* panel = open(true, false);
+    hud->showInfo(false);
+    ASSERT_NE(hud->getInfoPanel(), nullptr);
+    ASSERT_TRUE(hud->getInfoPanel()->isShow());
+    auto tap = [this](const Vec2& at) {
+        const Vec2 v = Director::getInstance()->convertToUI(at);
+        const Rect port = view->getViewPortRect();
+        intptr_t ids[1] = {0};
+        float xs[1] = {v.x * view->getScaleX() + port.origin.x}, ys[1] = {v.y * view->getScaleY() + port.origin.y};
+        view->handleTouchesBegin(1, ids, xs, ys);
+        view->handleTouchesEnd(1, ids, xs, ys);
+    };
+    tap(Vec2(640, 384));  // the middle of the statistics panel
+    EXPECT_TRUE(hud->getInfoPanel()->isShow());
+    tap(Vec2(200, 100));  // on the result panel, outside the statistics
+    EXPECT_FALSE(hud->getInfoPanel()->isShow());
+    (void)panel;
+}
+
+TEST_F(ResultPanelTest, ShowingAgainKeepsOneKing)
+{
+    setWinner(1);
+    auto* panel = open(true, false);
+    RoleSprite* hero = panel->getHero();
+    ASSERT_NE(hero, nullptr);
+    panel->show(battle.get(), {{2, 1, 1}});
+    EXPECT_EQ(panel->getHero(), hero);
+    EXPECT_EQ(countChildren<RoleSprite>(panel), 1);
 }

@@ -156,6 +156,7 @@ TEST_F(RewardPanelTest, ItemShowsItsCountBelowRightAndPopsUp)
 TEST_F(RewardPanelTest, CountsWrapInsteadOfOverflowing)
 {
     auto* item = RewardItem::create(1, 1, 2147483647, false, false);
+    scene->addChild(item);
     item->addValue(1);
     EXPECT_EQ(item->getValue(), int32_t(-2147483647 - 1));
 }
