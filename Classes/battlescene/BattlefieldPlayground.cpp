@@ -603,12 +603,12 @@ void BattlefieldPlayground::finishSkillRecord(int record)
 void BattlefieldPlayground::startSelect(int force)
 {
 #if BATTLESCENE_HAS_HEAD_SELECTOR && BATTLESCENE_HAS_ROLE_SPRITE
-    std::vector<RoleSprite*> heads;
+    HeadSelectorManager* selector = HeadSelectorManager::getInstance();
+    selector->startWithGround(this);
     for (auto& entry : _soldiers) {
         role* r = battlefield_get_role(&_battle, entry.first);
-        if (entry.second && r && r->force == force) heads.push_back(entry.second);
+        if (entry.second && r && r->force == force) selector->addHead(entry.first, entry.second);
     }
-    HeadSelectorManager::getInstance()->start(this, heads);
     _selecting = true;
 #else
     (void)force;

@@ -517,6 +517,7 @@ TEST_F(FigureTest, TitleBarForwarding)
     Appearance a = look(101001, "dao", 301, "", 0, 0, 5);
     RoleSprite* sprite = RoleSprite::create(&a, 1);
     ASSERT_NE(sprite->getTitleBar(), nullptr);
+    scene->addChild(sprite);
     EXPECT_EQ(sprite->getHPMax(), 0);  // no gauge yet
     sprite->setName("\xe5\xbc\xa0\xe9\xa3\x9e");
     sprite->setHP(40, 80);
