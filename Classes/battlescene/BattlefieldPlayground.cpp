@@ -1,5 +1,6 @@
 #include "battlescene/BattlefieldPlayground.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #if BATTLESCENE_HAS_ROLE_SPRITE
 #include "battlescene/RoleSprite.h"
+#include "battlescene/TitleBar.h"
 #endif
 #if BATTLESCENE_HAS_KING_FLAG
 #include "battlescene/KingFlagSprite.h"
@@ -44,6 +46,10 @@ const int32_t kPlaygroundEvents[] = {BATTLE_EVENT_KING_CANCEL, BATTLE_EVENT_KING
 
 // Ticks after which the battle counts as under way for the scripts.
 const int32_t kReadyTicks = 151;
+
+// The global draw order of the title bars' band, and of the names at its top.
+const float kTitleBarBand = 1000.0f;
+const int kTitleBarNameBand = 100;
 
 const char* const kDefaultFlag[2] = {"battlefield/ui/gui_ingame_bg_flag_01.png",
                                      "battlefield/ui/gui_ingame_bg_flag_02.png"};
@@ -373,6 +379,7 @@ void BattlefieldPlayground::update(float dt)
         sendToHandler("ready", 0, nullptr);
     }
     int32_t state = battlefield_update(&_battle, dt);
+    liftTitleBars();
     if (state != 1) {
         _dumped = false;
 #if BATTLESCENE_HAS_BATTLE_UI
@@ -415,6 +422,45 @@ void BattlefieldPlayground::update(float dt)
 std::vector<unsigned char> BattlefieldPlayground::encodeResult()
 {
     return battlefield_encode_result_bytes(&_battle);
+}
+
+// Title bars are drawn above every unit, in bands by texture (their gauges below, their names on
+// top): no unit hides another's gauge or name, and the bars of all units draw in a few batches
+// instead of breaking the units' batches one by one. The gauges rebuild their pieces as they
+// change, so the bands are given again every frame.
+void BattlefieldPlayground::liftTitleBars()
+{
+#if BATTLESCENE_HAS_ROLE_SPRITE
+    for (auto& entry : _soldiers)
+        if (entry.second && entry.second->getTitleBar()) liftIntoBand(entry.second->getTitleBar());
+#endif
+}
+
+void BattlefieldPlayground::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    _drawGroup.init(_globalZOrder);
+    renderer->addCommand(&_drawGroup);
+    renderer->pushGroup(_drawGroup.getRenderQueueID());
+    Layer::visit(renderer, parentTransform, parentFlags);
+    renderer->popGroup();
+}
+
+void BattlefieldPlayground::liftIntoBand(Node* node)
+{
+    float band = kTitleBarBand;
+    if (dynamic_cast<Label*>(node)) {
+        band = kTitleBarBand + kTitleBarNameBand;
+    } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        auto found = _titleBarBands.find(sprite->getTexture());
+        if (found == _titleBarBands.end())
+            found = _titleBarBands.emplace(sprite->getTexture(), static_cast<int>(_titleBarBands.size()) + 1).first;
+        band = kTitleBarBand + static_cast<float>(std::min(found->second, kTitleBarNameBand - 1));
+    }
+    node->setGlobalZOrder(band);
+    if (auto* framed = dynamic_cast<ProtectedNode*>(node))
+        for (Node* child : framed->getProtectedChildren()) liftIntoBand(child);
+    for (Node* child : node->getChildren()) liftIntoBand(child);
 }
 
 void BattlefieldPlayground::onBattlefinished()
@@ -557,12 +603,12 @@ void BattlefieldPlayground::finishSkillRecord(int record)
 void BattlefieldPlayground::startSelect(int force)
 {
 #if BATTLESCENE_HAS_HEAD_SELECTOR && BATTLESCENE_HAS_ROLE_SPRITE
-    std::vector<RoleSprite*> heads;
+    HeadSelectorManager* selector = HeadSelectorManager::getInstance();
+    selector->startWithGround(this);
     for (auto& entry : _soldiers) {
         role* r = battlefield_get_role(&_battle, entry.first);
-        if (entry.second && r && r->force == force) heads.push_back(entry.second);
+        if (entry.second && r && r->force == force) selector->addHead(entry.first, entry.second);
     }
-    HeadSelectorManager::getInstance()->start(this, heads);
     _selecting = true;
 #else
     (void)force;

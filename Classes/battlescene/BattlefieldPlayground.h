@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include "cocos2d.h"
+#include "renderer/CCGroupCommand.h"
 
 #include "battlefield/battle_types.h"
 
@@ -47,6 +48,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // The playground draws as one group: the bands its title bars are lifted into order its own
+    // drawing only, never the HUD or the panels drawn over it.
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
 
     void onBattlefinished();
     void cleanReward();
@@ -104,6 +108,8 @@ private:
     static void onBattleEvent(int32_t type, int32_t a, int32_t b, void* subject, void* user);
     void registerEvents();
     void unregisterEvents();
+    void liftTitleBars();
+    void liftIntoBand(cocos2d::Node* node);
     // Height above the bottom anchor of the newest skill record row.
     float recordBaseY() const;
 
@@ -126,6 +132,9 @@ private:
     bool _updateScheduled = false;
     bool _eventsRegistered = false;
     std::set<cocos2d::Node*> _rewards;
+    // The band of each texture of the title bars, in the order first met (frames before fills).
+    std::map<cocos2d::Texture2D*, int> _titleBarBands;
+    cocos2d::GroupCommand _drawGroup;
     bool _testData = false;
     // The end-of-battle handling ran for this battle. Kept per playground, so a battle decided on
     // its first update after an earlier battle still reports.

@@ -1,5 +1,7 @@
 #include "BattlefieldRewardPanel.h"
 
+#include <algorithm>
+
 #include "battlescene/RewardItem.h"
 
 USING_NS_CC;
@@ -73,15 +75,9 @@ void BattlefieldRewardPanel::updateReward(battlefield* battle, RewardItem* added
         }
         ++t;
     }
-    int rows, columns;
-    if (t > kColumns) {
-        rows = (t - 1) / kColumns + 1;
-        columns = kColumns;
-    } else {
-        rows = (t - 1) / kColumns + 1;
-        columns = (t - 1) % kColumns + 1;
-    }
-    if (columns < 1) columns = 1;
+    // With no item the background keeps room for one.
+    const int rows = (t - 1) / kColumns + 1;
+    const int columns = std::max(1, t > kColumns ? kColumns : (t - 1) % kColumns + 1);
     if (_background)
         _background->setContentSize(Size(float(columns * kIconWidth + kMarginLeft + kMarginRight),
                                          float(rows * kIconHeight + kMarginTop + kMarginBottom)));

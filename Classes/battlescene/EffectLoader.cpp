@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -142,8 +143,16 @@ Sprite* loadEffectAnimateSprite(const char* name)
     Sprite* sprite = Sprite::createWithSpriteFrame(frames.at(0));
     sprite->setScale(1.5f);
     sprite->setBlendFunc(BlendFunc::ADDITIVE);
-    Animation* animation = Animation::createWithSpriteFrames(frames, kFrameDelay, 1);
-    sprite->runAction(Sequence::create(Animate::create(animation), RemoveSelf::create(), nullptr));
+    // The animation starts when the sprite first enters the stage: an action given to a node
+    // that never enters (an effect loaded only to warm the caches) would hold the node in the
+    // action manager, and the node the manager, for good.
+    auto started = std::make_shared<bool>(false);
+    sprite->setOnEnterCallback([sprite, frames, started]() {
+        if (*started) return;
+        *started = true;
+        Animation* animation = Animation::createWithSpriteFrames(frames, kFrameDelay, 1);
+        sprite->runAction(Sequence::create(Animate::create(animation), RemoveSelf::create(), nullptr));
+    });
     return sprite;
 }
 

@@ -10,7 +10,7 @@
 #define BATTLESCENE_HAS_BATTLE_UI 1
 // The skill damage records and the target selection overlay.
 #define BATTLESCENE_HAS_SKILL_RECORD 1
-#define BATTLESCENE_HAS_HEAD_SELECTOR 0
+#define BATTLESCENE_HAS_HEAD_SELECTOR 1
 // The effect loader used to warm up animations.
 #define BATTLESCENE_HAS_LOAD_EFFECT 1
 // Rewards flying from the ground to the reward list.

@@ -1,6 +1,8 @@
 #include "renderer/CCRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "base/CCDirector.h"
 #include "platform/CCGLContext.h"
@@ -13,8 +15,7 @@
 namespace cocos2d {
 
 Renderer::Renderer()
-: _batchTexture(0), _batchProgram(nullptr), _batchBlend(BlendFunc::DISABLE), _drawnBatches(0), _drawnVertices(0),
-  _rendering(false)
+: _batchesUsed(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
 {
     _renderGroups.emplace_back();
     _commandGroupStack.push_back(0);
@@ -100,8 +101,12 @@ void Renderer::clean()
 {
     for (auto& q : _renderGroups) q.clear();
     _commandGroupStack.assign(1, 0);
-    _verts.clear();
-    _indices.clear();
+    for (size_t i = 0; i < _batchesUsed; ++i) {
+        _batches[i].verts.clear();
+        _batches[i].indices.clear();
+        _batches[i].parts.clear();
+    }
+    _batchesUsed = 0;
 }
 
 void Renderer::clear()
@@ -144,50 +149,107 @@ void Renderer::visitRenderQueue(int queue)
 void Renderer::appendQuads(QuadCommand* cmd)
 {
     if (!cmd->getQuads() || cmd->getQuadCount() <= 0 || !cmd->getGLProgram()) return;
-    if (!_verts.empty() && (cmd->getTextureID() != _batchTexture || cmd->getGLProgram() != _batchProgram
-                            || cmd->getBlendType() != _batchBlend))
-        flush();
-    _batchTexture = cmd->getTextureID();
-    _batchProgram = cmd->getGLProgram();
-    _batchBlend = cmd->getBlendType();
+    const GLuint texture = cmd->getTextureID();
+    GLProgram* const program = cmd->getGLProgram();
+    const BlendFunc blend = cmd->getBlendType();
     const Mat4& mv = cmd->getModelView();
+
+    // The command's quads on screen, and their bounds.
+    _scratch.clear();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (ssize_t q = 0; q < cmd->getQuadCount(); ++q) {
         const V3F_C4B_T2F_Quad& quad = cmd->getQuads()[q];
-        const GLuint base = GLuint(_verts.size());
         // Quads are stored tl, bl, tr, br.
         for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
             V3F_C4B_T2F out = *v;
             mv.transformPoint(&out.vertices);
-            _verts.push_back(out);
+            if (_scratch.empty()) {
+                minX = maxX = out.vertices.x;
+                minY = maxY = out.vertices.y;
+            } else {
+                minX = std::min(minX, out.vertices.x);
+                maxX = std::max(maxX, out.vertices.x);
+                minY = std::min(minY, out.vertices.y);
+                maxY = std::max(maxY, out.vertices.y);
+            }
+            _scratch.push_back(out);
         }
-        for (GLuint idx : {0u, 1u, 2u, 3u, 2u, 1u}) _indices.push_back(base + idx);
+    }
+    // Off the plane, screen overlap cannot be told from these coordinates: keep the order.
+    for (const V3F_C4B_T2F& v : _scratch)
+        if (v.vertices.z != 0.0f) {
+            minX = minY = -std::numeric_limits<float>::max();
+            maxX = maxY = std::numeric_limits<float>::max();
+            break;
+        }
+
+    // The latest batch of the same kind that nothing drawn after it covers, else a new one.
+    const Bounds bounds{minX, minY, maxX, maxY};
+    size_t target = _batchesUsed;
+    for (size_t i = _batchesUsed; i-- > 0;) {
+        const Batch& b = _batches[i];
+        if (b.texture == texture && b.program == program && b.blend == blend) {
+            target = i;
+            break;
+        }
+        if (!b.all.overlaps(bounds)) continue;
+        bool covered = false;
+        for (const Bounds& part : b.parts)
+            if (part.overlaps(bounds)) {
+                covered = true;
+                break;
+            }
+        if (covered) break;
+    }
+    if (target == _batchesUsed) {
+        if (_batchesUsed == _batches.size()) _batches.emplace_back();
+        Batch& b = _batches[_batchesUsed++];
+        b.texture = texture;
+        b.program = program;
+        b.blend = blend;
+        b.all = bounds;
+    }
+    Batch& b = _batches[target];
+    b.all.minX = std::min(b.all.minX, minX);
+    b.all.minY = std::min(b.all.minY, minY);
+    b.all.maxX = std::max(b.all.maxX, maxX);
+    b.all.maxY = std::max(b.all.maxY, maxY);
+    b.parts.push_back(bounds);
+    for (size_t v = 0; v < _scratch.size(); v += 4) {
+        const GLuint base = GLuint(b.verts.size());
+        b.verts.insert(b.verts.end(), _scratch.begin() + std::ptrdiff_t(v), _scratch.begin() + std::ptrdiff_t(v + 4));
+        for (GLuint idx : {0u, 1u, 2u, 3u, 2u, 1u}) b.indices.push_back(base + idx);
     }
 }
 
 void Renderer::flush()
 {
-    if (_verts.empty()) return;
-    GLProgram* program = _batchProgram;
-    program->use();
-    program->setUniformsForBuiltins(Mat4::IDENTITY);
-    GL::bindTexture2D(_batchTexture);
-    GL::blendFunc(_batchBlend.src, _batchBlend.dst);
-    GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(_verts.data());
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
-    glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_INT, _indices.data());
-    ++_drawnBatches;
-    _drawnVertices += ssize_t(_verts.size());
-    _verts.clear();
-    _indices.clear();
+    for (size_t i = 0; i < _batchesUsed; ++i) {
+        Batch& b = _batches[i];
+        if (b.verts.empty()) continue;
+        b.program->use();
+        b.program->setUniformsForBuiltins(Mat4::IDENTITY);
+        GL::bindTexture2D(b.texture);
+        GL::blendFunc(b.blend.src, b.blend.dst);
+        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        const GLsizei stride = sizeof(V3F_C4B_T2F);
+        const char* base = reinterpret_cast<const char*>(b.verts.data());
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(V3F_C4B_T2F, vertices));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              base + offsetof(V3F_C4B_T2F, colors));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(V3F_C4B_T2F, texCoords));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, b.indices.data());
+        ++_drawnBatches;
+        _drawnVertices += ssize_t(b.verts.size());
+        b.verts.clear();
+        b.indices.clear();
+        b.parts.clear();
+    }
+    _batchesUsed = 0;
 }
 
 } // namespace cocos2d

@@ -55,11 +55,28 @@ protected:
     std::vector<std::vector<RenderCommand*>> _renderGroups;
     std::vector<int> _commandGroupStack;
 
-    std::vector<V3F_C4B_T2F> _verts;
-    std::vector<GLuint> _indices;
-    GLuint _batchTexture;
-    GLProgram* _batchProgram;
-    BlendFunc _batchBlend;
+    // Quads waiting to be drawn, gathered into batches of one texture, program and blending. A
+    // quad joins the latest batch of its kind when no batch after that one overlaps it on screen,
+    // so the picture is the same as drawing in order, with fewer draw calls.
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+        bool overlaps(const Bounds& o) const
+        {
+            return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+        }
+    };
+    struct Batch {
+        GLuint texture;
+        GLProgram* program;
+        BlendFunc blend;
+        Bounds all;                     // screen bounds of the batch's quads
+        std::vector<Bounds> parts;      // and of each command in it
+        std::vector<V3F_C4B_T2F> verts;
+        std::vector<GLuint> indices;
+    };
+    std::vector<Batch> _batches;
+    size_t _batchesUsed;                // batches of this flush; the rest keep their storage
+    std::vector<V3F_C4B_T2F> _scratch;  // one command's quads on screen
 
     ssize_t _drawnBatches;
     ssize_t _drawnVertices;

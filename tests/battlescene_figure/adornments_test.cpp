@@ -154,6 +154,8 @@ TEST_F(FigureTest, TitleBarMakesItsPartsOnFirstUse)
 {
     TitleBar* bar = TitleBar::createWithForce(0);
     ASSERT_NE(bar, nullptr);
+    // On stage, so that leaving it stops the gauges' actions.
+    scene->addChild(bar);
     EXPECT_EQ(bar->getHPBar(), nullptr);
     EXPECT_EQ(bar->getPowerBar(), nullptr);
     EXPECT_EQ(bar->getNameLabel(), nullptr);

@@ -77,8 +77,11 @@ protected:
 
     void drawFrames(int frames)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) view->captureNextFrame();
+        for (int i = 0; i < frames - 1; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+        // A frame the director skips (one without elapsed time, after the window came back) draws
+        // nothing: capture the next one then.
+        for (int tries = 0; tries < 5 && int(view->getCapturedPixels().size()) != kWidth * kHeight * 4; ++tries) {
+            view->captureNextFrame();
             Director::getInstance()->mainLoop(1.0f / 60);
         }
         ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
@@ -176,6 +179,7 @@ TEST_F(FigureOffscreenTest, ARowOfUnitsWithTheirBarsAndNumbers)
     sprites[4]->showNumber(35, true, 128);
     sprites[5]->showNumber(80, true, 129);
     drawFrames(12);
+    ASSERT_FALSE(HasFatalFailure());
     saveScreenshot("figure_units.png");
 
     // The first unit's body shows its skin colour, the grass around it stays.
@@ -202,6 +206,7 @@ TEST_F(FigureOffscreenTest, BothBanners)
     right->setScale(-1.5f, 1.5f);
     right->play("win1", -1);
     drawFrames(20);
+    ASSERT_FALSE(HasFatalFailure());
     saveScreenshot("figure_banners.png");
     // The surfaces show their piece colours.
     auto surface = [](KingFlagSprite* banner) {

@@ -517,6 +517,7 @@ TEST_F(FigureTest, TitleBarForwarding)
     Appearance a = look(101001, "dao", 301, "", 0, 0, 5);
     RoleSprite* sprite = RoleSprite::create(&a, 1);
     ASSERT_NE(sprite->getTitleBar(), nullptr);
+    scene->addChild(sprite);
     EXPECT_EQ(sprite->getHPMax(), 0);  // no gauge yet
     sprite->setName("\xe5\xbc\xa0\xe9\xa3\x9e");
     sprite->setHP(40, 80);
@@ -697,4 +698,15 @@ TEST_F(FigureTest, BrokenLookFilesGiveEmptyParts)
     }
     EXPECT_EQ(RoleSprite::findWeaponFile(9, "broken"), "");
     EXPECT_EQ(RoleSprite::findWeaponFile(9, "bare"), "weapon_bare");
+}
+
+TEST_F(FigureTest, LookNamesNeverLeaveTheirFolders)
+{
+    // With this folder in place, "dao/../weapon_gong" would reach the bow's sheet from the
+    // sword's folder.
+    ASSERT_TRUE(armature_gen::makeFolders(dir.path() + "battlefield/role/weapon/weapon_gong/weapon_dao"));
+    ASSERT_TRUE(FileUtils::getInstance()->isFileExist(
+        "battlefield/role/weapon/weapon_dao/../weapon_gong/weapon_dao/../weapon_gong0.plist"));
+    EXPECT_EQ(RoleSprite::findWeaponFile(311, "dao/../weapon_gong"), "");
+    EXPECT_EQ(RoleSprite::findWeaponFile(311, "dao\\..\\weapon_gong"), "");
 }

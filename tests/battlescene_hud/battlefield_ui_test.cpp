@@ -261,8 +261,8 @@ TEST_F(BattlefieldUITest, ExitModePopsTheScene)
     director()->pushScene(above);
     step(2);
     ASSERT_EQ(director()->getRunningScene(), above);
-    above->addChild(hud->getParent() == scene ? BattlefieldUI::create() : nullptr);
-    auto* top = static_cast<BattlefieldUI*>(above->getChildren().at(0));
+    BattlefieldUI* top = BattlefieldUI::create();
+    above->addChild(top);
     top->showExitButton();
     top->onAutoPress(nullptr);
     EXPECT_EQ(BattlefieldUI::autoSkillMode, 0);

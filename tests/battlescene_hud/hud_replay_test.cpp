@@ -5,6 +5,7 @@
 #include "battlefield/codec.h"
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/BattlefieldResultPanel.h"
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/SkillButton.h"
 #include "CCLuaEngine.h"
@@ -139,6 +140,28 @@ TEST_F(HudSceneTest, ReplayFromItsOwnButtonRebuildsTheHudAndReleasesTheHandler)
     ASSERT_NE(layer->getHUD(), nullptr);
     EXPECT_EQ(layer->getHUD()->getClockLabel()->getString(), " 1:59");
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(HudSceneTest, ReplayFromTheEndOfBattlePanel)
+{
+    Battlefield* layer = enterBattle(setupMessage({1, 2, 0, 0}));
+    step(30);
+    BattlefieldUI* first = layer->getHUD();
+    BattlefieldResultPanel* panel = first->showExit(true, {});
+    ASSERT_NE(panel, nullptr);
+    step(40);  // the panel's buttons appear after half a second
+    MenuItem* replay = nullptr;
+    for (Node* child : panel->getButtonMenu()->getChildren())
+        if (child->getPosition() == Vec2(95, 35)) replay = static_cast<MenuItem*>(child);
+    ASSERT_NE(replay, nullptr);
+    replay->activate();
+    ASSERT_NE(layer->getHUD(), nullptr);
+    EXPECT_NE(layer->getHUD(), first);
+    EXPECT_EQ(layer->getHUD()->getResultPanel(), nullptr);
+    EXPECT_FALSE(registryHoldsFunction(handler));
+    step(30);
+    EXPECT_EQ(layer->getHUD()->getClockLabel()->getString(), " 1:59");
+    EXPECT_TRUE(layer->getHUD()->getClockLabel()->isVisible());
 }
 
 TEST_F(HudSceneTest, LeavingTheBattleSceneRestoresNormalSpeed)

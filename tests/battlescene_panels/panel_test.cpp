@@ -121,3 +121,15 @@ TEST_F(PanelsTest, ShowAndHideGoThroughVisibility)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isShow());
 }
+
+TEST_F(PanelsTest, PanelImageSmallerThanItsSliceStillGivesAPlaceablePanel)
+{
+    // The panel takes the slice (6, 1, 222, 80) of its image: here the image is far smaller.
+    image("battlefield/ui/gui_common_bg_tanchuang_02.png", 4, 4);
+    auto* panel = makePanel(Size(300, 100), Vec2(0.5f, 0.5f));
+    ASSERT_NE(panel->getBackground(), nullptr);
+    EXPECT_EQ(panel->getBackground()->getContentSize(), Size(300, 100));
+    EXPECT_EQ(panel->getPoint(0, 0, "rt"), Vec2(150, 50));
+    scene->addChild(panel);
+    step(2);
+}

@@ -109,6 +109,30 @@ TEST_F(EffectLoaderTest, NumberedFramesPlayOnceAndRemoveTheSprite)
     }
 }
 
+TEST_F(EffectLoaderTest, FramesStartPlayingWhenTheSpriteEntersOnce)
+{
+    stage_fixture::writeEffectFrames(dir, "warm", {0, 1, 2});
+    // Loaded only to warm the caches: nothing of it stays in the action manager.
+    Sprite* unused = loadEffectAnimateSprite("warm");
+    ASSERT_NE(unused, nullptr);
+    EXPECT_EQ(unused->getNumberOfRunningActions(), 0);
+
+    Sprite* sprite = loadEffectAnimateSprite("warm");
+    sprite->retain();
+    step(3);  // added a little later: it still plays all its frames from there
+    scene->addChild(sprite);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 1);
+    step(8);
+    EXPECT_NE(sprite->getParent(), nullptr);
+    step(3);
+    EXPECT_EQ(sprite->getParent(), nullptr);
+    // Added again after it removed itself, it does not start over.
+    scene->addChild(sprite);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
+    sprite->removeFromParent();
+    sprite->release();
+}
+
 TEST_F(EffectLoaderTest, FramesOfASheetEndWhereTheSheetEnds)
 {
     // Frames 000 and 001 come from a loaded sheet; a loose 002 file is not taken after them.

@@ -223,15 +223,17 @@ TEST_F(StageBattleTest, ATapOnAHeadPicksTheKingsTargetAndTheBattleGoesOn)
     ASSERT_EQ(events.wanted, 1);
     EXPECT_EQ(events.wantedForce, 1);
 
-    // The playground opens the selection over its units of that force.
+    // The playground opens the selection over its units of that force, in ascending id.
     auto* manager = HeadSelectorManager::getInstance();
-    if (!manager->getOverlay()) {
-        manager->startWithGround(playground);
-        for (const auto& soldier : playground->getSoldiers())
-            if (soldier.second->getForce() == events.wantedForce) manager->addHead(soldier.first, soldier.second);
-    }
     ASSERT_EQ(manager->getPlayground(), playground);
-    ASSERT_FALSE(manager->getHeads().empty());
+    ASSERT_NE(manager->getOverlay(), nullptr);
+    size_t enemies = 0;
+    for (const auto& soldier : playground->getSoldiers()) {
+        if (soldier.second->getForce() != 1) continue;
+        ++enemies;
+        EXPECT_EQ(manager->getHeads().count(soldier.first), 1u) << soldier.first;
+    }
+    EXPECT_EQ(manager->getHeads().size(), enemies);
 
     // The battle stands still while the player chooses; the heads still spread apart.
     const int32_t pass = battlefield_pass(bf);
@@ -247,7 +249,8 @@ TEST_F(StageBattleTest, ATapOnAHeadPicksTheKingsTargetAndTheBattleGoesOn)
     tap(head->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     EXPECT_EQ(events.chosen, 1);
     EXPECT_EQ(events.chosenId, id);
-    if (manager->getOverlay()) manager->stop();  // the playground closes the selection it opened
+    // The playground has closed the selection it opened.
+    EXPECT_EQ(manager->getOverlay(), nullptr);
     EXPECT_EQ(manager->getParent(), nullptr);
 
     // The battle runs again and the king's strike lands on the chosen unit.
@@ -268,10 +271,14 @@ TEST_F(StageBattleTest, APlaygroundThatLeavesDuringASelectionLeavesNothingBehind
     auto* manager = HeadSelectorManager::getInstance();
     manager->startWithGround(playground);
     for (const auto& soldier : playground->getSoldiers()) manager->addHead(soldier.first, soldier.second);
-    // The scene goes (the player left the battle): the playground stops the selection or the
-    // next one resets it; either way no freed head or overlay is touched afterwards.
+    // The scene goes (the player left the battle): the playground stops the selection it owns,
+    // and no freed head or overlay is touched afterwards.
+    playground->startSelect(1);
+    EXPECT_EQ(manager->getPlayground(), playground);
     Director::getInstance()->replaceScene(Scene::create());
     step(3);
+    EXPECT_EQ(manager->getPlayground(), nullptr);
+    EXPECT_EQ(manager->getOverlay(), nullptr);
     BattlefieldPlayground* next = startBattle(setup);
     manager->startWithGround(next);
     EXPECT_TRUE(manager->getHeads().empty());

@@ -187,11 +187,7 @@ TEST_F(StageScreenshotTest, TargetSelectionOverlay)
     event_unregister(BATTLE_EVENT_KING_WANT_TARGET, onWanted, &wanted);
     ASSERT_EQ(wanted.force, 1);
     auto* manager = HeadSelectorManager::getInstance();
-    if (!manager->getOverlay()) {  // what the playground does when it opens a selection
-        manager->startWithGround(playground);
-        for (const auto& soldier : playground->getSoldiers())
-            if (soldier.second->getForce() == wanted.force) manager->addHead(soldier.first, soldier.second);
-    }
+    ASSERT_EQ(manager->getPlayground(), playground);  // the playground opened the selection
     ASSERT_FALSE(manager->getHeads().empty());
     step(45);  // the heads spread apart and their glow pulses
     const auto& rgba = shoot("stage_target_selection.png");
