@@ -7,7 +7,7 @@
 -- battle by itself, the automatic mode is switched on as soon as the battle is ready, and when
 -- the battle is over its setup and result messages are written there ("setup.bin",
 -- "result.bin", each the message bytes) and the client quits a few seconds after the result
--- panel shows (it stays there when TULSK_DEMO_AUTOPLAY_KEEP is set, for screenshots).
+-- panel shows, leaving "autoplay.done" (it stays there when TULSK_DEMO_AUTOPLAY_KEEP is set, for screenshots).
 
 local DemoBattle = {}
 
@@ -195,6 +195,7 @@ function DemoBattle.start()
             if folder and not (keep and keep ~= "") then
                 layer:runAction(cc.Sequence:create(cc.DelayTime:create(3.0), cc.CallFunc:create(function()
                     print("demo battle: autoplay done")
+                    writeFile(folder .. "/autoplay.done", "done\n")
                     cc.Director:getInstance():endToLua()
                 end)))
             end
