@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <string>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,14 +18,29 @@
 
 namespace {
 
+// The files of one run (about 100 MB) live in a folder of their own that goes when the program
+// ends; the archives stay open until then, which the removal does not disturb.
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/tulsk_bench_XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            path = std::string(made) + "/";
+    }
+    ~TempFolder()
+    {
+        if (!path.empty())
+            nftw(path.c_str(), [](const char* name, const struct stat*, int, FTW*) { return remove(name); }, 16,
+                 FTW_DEPTH | FTW_PHYS);
+    }
+};
+
 std::string tempDir()
 {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/tulsk_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return dir;
+    static TempFolder folder;
+    return folder.path.empty() ? std::string("/tmp/") : folder.path;
 }
 
 std::string script()
