@@ -6,6 +6,8 @@
 
 #include <sys/wait.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,13 +31,19 @@ int run(const std::string& command)
 
 TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
 {
-    const std::string dir = ::testing::TempDir() + "demo_battle_autoplay";
-    ASSERT_EQ(run("rm -rf '" + dir + "' && mkdir -p '" + dir + "'"), 0);
+    // A folder of this run's own: other checkouts on the machine may run this test at once.
+    std::string pattern = ::testing::TempDir() + "demo_battle_XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+    const std::string dir = pattern;
+    // The client's writable folder is a folder of its own; the log stays outside it.
+    const std::string writable = dir + "/writable";
+    ASSERT_EQ(run("mkdir -p '" + writable + "'"), 0);
     const std::string bin = std::string(TULSK_BINARY_DIR) + "/bin/";
     const std::string demo = std::string(TULSK_SOURCE_DIR) + "/examples/demo";
     const std::string log = dir + "/client.log";
-    ASSERT_EQ(run("TULSK_DEMO_AUTOPLAY='" + dir + "' TULSK_DIALOG_ANSWER=ok SDL_AUDIODRIVER=dummy '" + bin +
-                  "tulsk' --resources '" + demo + "' --writable '" + dir +
+    // Line-buffered, so that every line the client printed is in the log however it ends.
+    ASSERT_EQ(run("TULSK_DEMO_AUTOPLAY='" + dir + "' TULSK_DIALOG_ANSWER=ok SDL_AUDIODRIVER=dummy stdbuf -oL -eL '" +
+                  bin + "tulsk' --resources '" + demo + "' --writable '" + writable +
                   "' --display none --frames 30000 > '" + log + "' 2>&1"),
               0)
         << readAll(log);
@@ -46,6 +54,7 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
     size_t automatic = output.find("demo battle: auto\n");
     size_t finished = output.find("demo battle: finished");
     size_t done = output.find("demo battle: autoplay done");
+    EXPECT_EQ(readAll(dir + "/autoplay.done"), "done\n") << "the client quit by itself, not at the frame limit";
     ASSERT_NE(ready, std::string::npos) << output;
     ASSERT_NE(automatic, std::string::npos) << output;
     ASSERT_NE(finished, std::string::npos) << output;
@@ -66,6 +75,7 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
               0)
         << readAll(json);
     EXPECT_NE(readAll(json).find("\"operations\":[{"), std::string::npos) << readAll(json);
+    if (!HasFailure()) run("rm -rf '" + dir + "'");
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 -- battle by itself, the automatic mode is switched on as soon as the battle is ready, and when
 -- the battle is over its setup and result messages are written there ("setup.bin",
 -- "result.bin", each the message bytes) and the client quits a few seconds after the result
--- panel shows.
+-- panel shows, leaving "autoplay.done" (it stays there when TULSK_DEMO_AUTOPLAY_KEEP is set, for screenshots).
 
 local DemoBattle = {}
 
@@ -73,10 +73,12 @@ function createIcon(itemType, id, value, showName, asButton)
         mark:setPosition(-30, -30)
         node:addChild(mark, -1)
     end
-    local count = cc.Label:createWithSystemFont(tostring(value), FONT, 20)
-    count:enableOutline(cc.c4b(0, 0, 0, 255), 2)
-    count:setPosition(20, -28)
-    node:addChild(count, 2)
+    if value and value > 0 then
+        local count = cc.Label:createWithSystemFont(tostring(value), FONT, 20)
+        count:enableOutline(cc.c4b(0, 0, 0, 255), 2)
+        count:setPosition(20, -28)
+        node:addChild(count, 2)
+    end
     if showName then
         local name = cc.Label:createWithSystemFont(ITEM_NAMES[itemType] or "物品", FONT, 20)
         name:setPosition(0, -56)
@@ -189,9 +191,11 @@ function DemoBattle.start()
                 writeFile(folder .. "/result.bin", messageBytes(b))
             end
             showBattlefieldResult(won, won and REWARDS or {})
-            if folder then
+            local keep = os.getenv("TULSK_DEMO_AUTOPLAY_KEEP")
+            if folder and not (keep and keep ~= "") then
                 layer:runAction(cc.Sequence:create(cc.DelayTime:create(3.0), cc.CallFunc:create(function()
                     print("demo battle: autoplay done")
+                    writeFile(folder .. "/autoplay.done", "done\n")
                     cc.Director:getInstance():endToLua()
                 end)))
             end
