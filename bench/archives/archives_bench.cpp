@@ -5,6 +5,8 @@
 #include <fstream>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +115,23 @@ void prepareSameBytes(size_t size)
     archive_pack::build(entries, archive, nullptr);
     const std::string path = tempDir() + "same_" + std::to_string(size) + ".data";
     archive_pack::writeFile(path, archive, nullptr);
+    // Written back to the disk before anything is timed: the kernel's write-back of about 100 MB
+    // would otherwise run beside the reads and spread their times.
+    std::vector<std::string> written = {path};
+    for (int i = 0; i < 8; ++i)
+    {
+        written.push_back(tempDir() + sameBytesName(Source::Plain, size, i));
+        written.push_back(tempDir() + sameBytesName(Source::Scrambled, size, i) + ".ar");
+    }
+    for (const std::string& file : written)
+    {
+        const int fd = open(file.c_str(), O_RDONLY);
+        if (fd >= 0)
+        {
+            fsync(fd);
+            close(fd);
+        }
+    }
     cocos2d::PatchManager::getInstance()->addPatchFile(path);
 }
 
