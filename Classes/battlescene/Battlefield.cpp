@@ -133,7 +133,9 @@ Battlefield::~Battlefield()
 {
     if (_eventRegistered) event_unregister(BATTLE_EVENT_CHANGE_STAGE, &Battlefield::onBattleEvent, this);
     if (_keyboardListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(_keyboardListener);
+        // Normally gone with onExit already; the dispatcher is the node's own, never a new
+        // director's made while this one is being torn down.
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_keyboardListener);
         _keyboardListener->release();
         _keyboardListener = nullptr;
     }
