@@ -42,10 +42,12 @@ typedef std::uint64_t Block16 __attribute__((vector_size(16)));
 typedef std::uint64_t Block32 __attribute__((vector_size(32)));
 typedef std::uint64_t Block64 __attribute__((vector_size(64)));
 
+// From the last block to the first: a block that was just read in has its end, not its start,
+// still in the first-level cache, and walking down uses that before the misses push it out.
 template <typename Block>
 inline void xorBlocks(unsigned char* buffer, const unsigned char* key, std::size_t blocks)
 {
-    for (std::size_t b = 0; b < blocks; ++b)
+    for (std::size_t b = blocks; b-- > 0;)
     {
         Block data;
         Block mask;
@@ -59,28 +61,31 @@ inline void xorBlocks(unsigned char* buffer, const unsigned char* key, std::size
 template <typename Block>
 inline void scrambleWith(unsigned char* buffer, std::size_t length)
 {
-    // The bytes before the first 64-byte boundary one at a time; from there on every vector store
-    // stays inside one cache line (one that straddles two costs about half as much again), and
-    // the key is read from the same phase: the block's byte head + i takes key byte head + i.
+    // The bytes before the first 64-byte boundary go one at a time; from there on every vector
+    // store stays inside one cache line (one that straddles two costs about half as much again),
+    // and the key is read from the same phase: the block's byte head + i takes key byte head + i.
+    // Like xorBlocks, the walk goes from the end of the block to its start.
     std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(buffer) % 64) % 64;
     if (head > length)
         head = length;
     const unsigned char* key = kExpandedKey.bytes;
-    for (std::size_t k = 0; k < head; ++k)
-        buffer[k] = static_cast<unsigned char>(buffer[k] ^ key[k]);
     unsigned char* rest = buffer + head;
     const std::size_t restLength = length - head;
     const unsigned char* phased = key + head;
-    std::size_t j = 0;
-    for (; restLength - j >= kExpandedLength; j += kExpandedLength)
-        xorBlocks<Block>(rest + j, phased, kExpandedLength / sizeof(Block));
-    // The rest is shorter than one expansion and takes the key from the same phase.
-    std::size_t k = (restLength - j) / sizeof(Block) * sizeof(Block);
-    xorBlocks<Block>(rest + j, phased, k / sizeof(Block));
-    const std::size_t blocks16 = (restLength - j - k) / 16;
-    xorBlocks<Block16>(rest + j + k, phased + k, blocks16);
-    for (k += blocks16 * 16; j + k < restLength; ++k)
-        rest[j + k] = static_cast<unsigned char>(rest[j + k] ^ phased[k]);
+    // The part after the last whole expansion is shorter than one and starts at its phase again.
+    const std::size_t whole = restLength / kExpandedLength * kExpandedLength;
+    unsigned char* tail = rest + whole;
+    const std::size_t tailLength = restLength - whole;
+    const std::size_t wide = tailLength / sizeof(Block) * sizeof(Block);
+    const std::size_t narrow = (tailLength - wide) / 16 * 16;
+    for (std::size_t k = tailLength; k-- > wide + narrow;)
+        tail[k] = static_cast<unsigned char>(tail[k] ^ phased[k]);
+    xorBlocks<Block16>(tail + wide, phased + wide, narrow / 16);
+    xorBlocks<Block>(tail, phased, wide / sizeof(Block));
+    for (std::size_t j = whole; j > 0; j -= kExpandedLength)
+        xorBlocks<Block>(rest + j - kExpandedLength, phased, kExpandedLength / sizeof(Block));
+    for (std::size_t k = head; k-- > 0;)
+        buffer[k] = static_cast<unsigned char>(buffer[k] ^ key[k]);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

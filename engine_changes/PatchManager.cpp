@@ -151,9 +151,9 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     if (!raw)
         return out;
     unsigned char* buffer = static_cast<unsigned char*>(raw);
-    // Pieces of a whole number of expanded keys (about 128 KiB), each unscrambled while it is still
-    // in the core's cache; larger pieces leave it, smaller ones cost more reads.
-    const unsigned long piece = 28 * tulsk_archive::kExpandedLength;
+    // Pieces of a whole number of expanded keys (about 64 KiB), each unscrambled while most of it
+    // is still in the core's first-level cache; larger pieces leave it, smaller ones cost more reads.
+    const unsigned long piece = 14 * tulsk_archive::kExpandedLength;
     const int fd = fileno(entry.file);
     unsigned long done = 0;
     while (done < entry.size)

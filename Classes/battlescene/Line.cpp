@@ -4,6 +4,7 @@
 
 #include "JumpAndRotateBy.h"
 #include "RoleSprite.h"
+#include "cocostudio/CCArmature.h"
 
 using cocos2d::Node;
 using cocos2d::Vec2;
@@ -59,12 +60,21 @@ void Line::setTailOffset(const Vec2& offset)
     _endPart->setRotation(angle);
     // A body without width cannot be stretched to a length: it is shown as it is, and hidden
     // when there is no length to cover.
-    const float width = _body->getContentSize().width;
+    const float width = bodyWidth();
     const float length = offset.length();
     if (width > 0)
         _body->setScaleX(length / width);
     else
         _body->setScaleX(length > 0 ? 1.0f : 0.0f);
+}
+
+float Line::bodyWidth() const
+{
+    const float width = _body->getContentSize().width;
+    if (width > 0) return width;
+    // An armature is as wide as what its bones show (its content size in the engine 3.2).
+    if (auto* armature = dynamic_cast<cocostudio::Armature*>(_body)) return armature->getBoundingBoxInArmature().size.width;
+    return 0;
 }
 
 void Line::releaseFollowed()

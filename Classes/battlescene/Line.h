@@ -32,6 +32,8 @@ public:
 protected:
     Line() = default;
     void releaseFollowed();
+    // The body's own width, the length it covers at scale 1.
+    float bodyWidth() const;
 
     cocos2d::Node* _holder = nullptr;
     cocos2d::Node* _body = nullptr;

@@ -67,6 +67,13 @@ void indexSheetFrames(const std::string& plist, const std::string& sheet, std::m
 
 float signOf(float v) { return v < 0 ? -1.0f : 1.0f; }
 
+// Names from a look (they come with the battle's setup) become parts of file paths: one that
+// could leave its folder names no file.
+bool safeFileName(const std::string& name)
+{
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "..";
+}
+
 DisplayData* findDisplay(BoneData* boneData, const std::string& name)
 {
     if (!boneData) return nullptr;
@@ -133,6 +140,10 @@ bool RoleSprite::isNamedBody(int body)
 
 void RoleSprite::loadAnimation(const std::string& name, const std::string& kind)
 {
+    if (!safeFileName(name)) {
+        log("RoleSprite: no file for \"%s\"", name.c_str());
+        return;
+    }
     ArmatureDataManager::getInstance()->addArmatureFileInfo("battlefield/role/" + kind + "/" + name + "/" + name +
                                                             ".ExportJson");
 }
@@ -178,6 +189,7 @@ std::string RoleSprite::findWeaponFile(int weaponId, const char* weaponType)
 {
     const std::string type = weaponType ? weaponType : "";
     auto& index = weaponFrameIndex();
+    if (!safeFileName(type)) return "";
     if (index.find(type) == index.end()) {
         FileUtils* files = FileUtils::getInstance();
         for (int n = 0; n < 100; ++n) {

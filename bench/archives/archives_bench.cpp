@@ -5,6 +5,9 @@
 #include <fstream>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,14 +20,29 @@
 
 namespace {
 
+// The files of one run (about 100 MB) live in a folder of their own that goes when the program
+// ends; the archives stay open until then, which the removal does not disturb.
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/tulsk_bench_XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            path = std::string(made) + "/";
+    }
+    ~TempFolder()
+    {
+        if (!path.empty())
+            nftw(path.c_str(), [](const char* name, const struct stat*, int, FTW*) { return remove(name); }, 16,
+                 FTW_DEPTH | FTW_PHYS);
+    }
+};
+
 std::string tempDir()
 {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/tulsk_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp") + "/";
-    }();
-    return dir;
+    static TempFolder folder;
+    return folder.path.empty() ? std::string("/tmp/") : folder.path;
 }
 
 std::string script()
@@ -97,6 +115,23 @@ void prepareSameBytes(size_t size)
     archive_pack::build(entries, archive, nullptr);
     const std::string path = tempDir() + "same_" + std::to_string(size) + ".data";
     archive_pack::writeFile(path, archive, nullptr);
+    // Written back to the disk before anything is timed: the kernel's write-back of about 100 MB
+    // would otherwise run beside the reads and spread their times.
+    std::vector<std::string> written = {path};
+    for (int i = 0; i < 8; ++i)
+    {
+        written.push_back(tempDir() + sameBytesName(Source::Plain, size, i));
+        written.push_back(tempDir() + sameBytesName(Source::Scrambled, size, i) + ".ar");
+    }
+    for (const std::string& file : written)
+    {
+        const int fd = open(file.c_str(), O_RDONLY);
+        if (fd >= 0)
+        {
+            fsync(fd);
+            close(fd);
+        }
+    }
     cocos2d::PatchManager::getInstance()->addPatchFile(path);
 }
 

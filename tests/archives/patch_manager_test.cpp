@@ -162,13 +162,13 @@ TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
     EXPECT_EQ(str(pm->getDataFromFile("pm_r/full")), std::string(100000, 'q'));
 }
 
-// Large entries are read and unscrambled in pieces of 130,816 bytes (28 expanded keys; earlier
+// Large entries are read and unscrambled in pieces of 65,408 bytes (14 expanded keys; earlier
 // 32,704): sizes on both sides of the piece boundaries read back whole, and a cut in the last piece
 // gives null data.
 TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
 {
     TempDir dir;
-    const unsigned long piece = 130816;
+    const unsigned long piece = 65408;
     const unsigned long smallPiece = 32704;
     std::vector<archive_pack::Entry> entries;
     unsigned state = 7;

@@ -699,3 +699,14 @@ TEST_F(FigureTest, BrokenLookFilesGiveEmptyParts)
     EXPECT_EQ(RoleSprite::findWeaponFile(9, "broken"), "");
     EXPECT_EQ(RoleSprite::findWeaponFile(9, "bare"), "weapon_bare");
 }
+
+TEST_F(FigureTest, LookNamesNeverLeaveTheirFolders)
+{
+    // With this folder in place, "dao/../weapon_gong" would reach the bow's sheet from the
+    // sword's folder.
+    ASSERT_TRUE(armature_gen::makeFolders(dir.path() + "battlefield/role/weapon/weapon_gong/weapon_dao"));
+    ASSERT_TRUE(FileUtils::getInstance()->isFileExist(
+        "battlefield/role/weapon/weapon_dao/../weapon_gong/weapon_dao/../weapon_gong0.plist"));
+    EXPECT_EQ(RoleSprite::findWeaponFile(311, "dao/../weapon_gong"), "");
+    EXPECT_EQ(RoleSprite::findWeaponFile(311, "dao\\..\\weapon_gong"), "");
+}

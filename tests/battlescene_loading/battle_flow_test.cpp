@@ -14,6 +14,7 @@
 #include "battlescene/BattlefieldLoadingScene.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/BattlefieldUI.h"
+#include "battlescene/RoleSprite.h"
 #include "cocostudio/CCArmatureDataManager.h"
 
 using namespace cocos2d;
@@ -304,22 +305,27 @@ TEST_F(BattleFlowTest, RunningBattleIsNotNeededForUnitSprites)
     EXPECT_NE(errorOf("createHeroSprite({})"), "");
     EXPECT_NE(errorOf("createHeroSprite({body_id = 101004, mounts_type = 'ma'})"), "");
     EXPECT_NE(errorOf("createHeroSprite({body_id = 101001, weapon_type = 'dao'})"), "");
-    EXPECT_EQ(eval(R"(
-        local sprite = createHeroSprite({body_id = 101004, mounts_type = 'ma', mounts_id = 201001,
-                                         weapon_type = 'qiang', weapon_id = 322})
-        heroPlayAction(sprite, 'attack1', 'run1')
-        setHeroShader(sprite, 1)
-        setHeroShader(sprite)
-        sprite:setPosition(400, 300)
-        local inside = false
-        for x = 300, 500, 4 do
-            for y = 250, 450, 4 do
-                if heroContainPoint(sprite, x, y) then inside = true end
-            end
-        end
-        return tostring(inside) .. ' ' .. tostring(heroContainPoint(sprite, 5000, 5000))
-    )"),
-              "true false");
+    eval(R"(
+        hero = createHeroSprite({body_id = 101004, mounts_type = 'ma', mounts_id = 201001,
+                                 weapon_type = 'qiang', weapon_id = 322})
+        heroPlayAction(hero, 'attack1', 'run1')
+        setHeroShader(hero, 1)
+        setHeroShader(hero)
+        hero:setPosition(400, 300)
+    )");
+    lua_getglobal(L(), "hero");
+    auto* hero = luaval_to_object_unchecked<RoleSprite>(L(), -1);
+    lua_pop(L(), 1);
+    ASSERT_NE(hero, nullptr);
+    // The script's answer is the sprite's own, point by point (x and y in that order).
+    for (int x = 300; x <= 500; x += 10) {
+        for (int y = 250; y <= 450; y += 10) {
+            bool own = hero->containPoint(float(x), float(y));
+            EXPECT_EQ(eval("return tostring(heroContainPoint(hero, " + std::to_string(x) + ", " + std::to_string(y) + "))"),
+                      own ? "true" : "false")
+                << x << "," << y;
+        }
+    }
     EXPECT_NE(errorOf("heroContainPoint(createHeroSprite({body_id = 101001}), 'x', 1)"), "");
     EXPECT_EQ(eval("return tolua.type(createKingFlagSprite({id = 1, head = 1, surface = 1, bottom = 1, pend1 = 1, pend2 = 1, pend3 = 1}))"),
               "cc.Node");

@@ -1,5 +1,7 @@
 // The setup messages that scripts build on the device: from tables, the fixed test battle, and a
 // stored message read from a file. Every message is decoded again and its units compared.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -291,7 +293,8 @@ TEST_F(SetupBuilderTest, SkillTestBattleRefusesABufferTooSmall)
 TEST_F(SetupBuilderTest, ReadUserDataFromFileGivesTheFileUnchanged)
 {
     const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "stored_setup.bin";
+    // Named for this process: other checkouts on the machine may run this test at once.
+    const std::string path = dir + "stored_setup_" + std::to_string(getpid()) + ".bin";
     const std::string bytes("\x03\x00\x00\x00" "abc\x00z", 9);
     {
         std::ofstream out(path, std::ios::binary);

@@ -128,7 +128,7 @@ TEST_F(SkillViewerTest, TopRightReplaysTheSameBattleAndBottomRightMakesANewOne)
     std::vector<int64_t> firstRun = hitPointsAt(first, 300);
 
     // Top-right corner: the same seed again; the old battle is gone before the new one is built.
-    tap(1250, 740);
+    tap(1200, 700);  // inside the corner, clear of the close button
     EXPECT_EQ(battlefield_count(), 1) << "only the new viewer's battle is alive";
     frames(40);  // the fade
     SkillViewer* second = viewer();
@@ -138,7 +138,7 @@ TEST_F(SkillViewerTest, TopRightReplaysTheSameBattleAndBottomRightMakesANewOne)
     EXPECT_EQ(seedText(second), std::to_string(seed));
     EXPECT_NE(bossBody(second), firstBoss) << "the boss body alternates";
 
-    tap(1250, 740);
+    tap(1200, 700);  // inside the corner, clear of the close button
     frames(40);
     SkillViewer* third = viewer();
     ASSERT_NE(third, nullptr);

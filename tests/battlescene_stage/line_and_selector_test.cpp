@@ -112,6 +112,19 @@ TEST_F(LineTest, TailOffsetTurnsAndStretches)
     }
 }
 
+TEST_F(LineTest, AnArmatureBodyStretchesByWhatItShows)
+{
+    stage_fixture::writeEffectArmature(dir, "bolt_arm");
+    cocostudio::ArmatureDataManager::getInstance()->addArmatureFileInfo("battlefield/effect/bolt_arm/bolt_arm.ExportJson");
+    cocostudio::Armature* body = cocostudio::Armature::create("bolt_arm");
+    ASSERT_NE(body, nullptr);
+    const float width = body->getBoundingBoxInArmature().size.width;
+    ASSERT_GT(width, 0.0f);
+    Line* line = Line::create(body, Node::create(), Node::create());
+    line->setTailOffset(Vec2(3 * width, 0));
+    EXPECT_FLOAT_EQ(body->getScaleX(), 3.0f);
+}
+
 TEST_F(LineTest, FollowsBothSpritesAndScalesTheirOffsets)
 {
     RoleSprite* a = sprite(0, Vec2(200, 300));

@@ -9,6 +9,8 @@
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/EffectLoader.h"
 #include "battlescene/Line.h"
+#include "battlescene/SkillRecord.h"
+#include "cccp.h"
 #include "battlescene/NodeFollow.h"
 #include "battlescene/NodeRecoder.h"
 #include "battlescene/RoleSprite.h"
@@ -527,6 +529,120 @@ TEST_F(StageHooksTest, TheStageShakesAndSettlesWhereItWas)
         EXPECT_EQ(shaken->getPosition(), rest);
     }
     battlescene::shakeStage(nullptr);
+}
+
+// ------------------------------------------------------------------ skill damage records
+
+class RecordHooksTest : public StageHooksTest {
+protected:
+    void SetUp() override
+    {
+        StageHooksTest::SetUp();
+        fixture::solidPng(dir, "battlefield/ui/gui_ingame_bg_tishi_02.png", 60, 38, {20, 20, 20, 200});
+    }
+    // The record nodes of the playground, oldest first.
+    std::vector<SkillRecord*> records() const
+    {
+        std::vector<SkillRecord*> out;
+        for (Node* n : playground->getChildren())
+            if (auto* r = dynamic_cast<SkillRecord*>(n)) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(RecordHooksTest, RecordsStackUpOnTheirCastersSide)
+{
+    struct Case {
+        const char* label;
+        int force;
+        bool kingSkills;   // king skill buttons take the bottom of the screen
+        int count;         // records shown one after another
+    };
+    const Case cases[] = {
+        {"right, no king skills", 1, false, 3},
+        {"left, no king skills", 0, false, 3},
+        {"right, with king skills", 1, true, 2},
+        {"left, with king skills", 0, true, 1},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bf->king_skills[2].id = c.kingSkills ? 3001 : 0;
+        role* caster = unit(c.force, Vec2(500, 300));
+        const float y0 = c.kingSkills ? 250.0f : 100.0f;
+        const Vec2 base = cccp(0, y0, "cb");
+        std::vector<int> slots;
+        for (int i = 0; i < c.count; ++i) {
+            slots.push_back(slot);
+            battlescene::skillShowRecord(bf, slot++, caster->id, "Volley");
+            step(10);  // the newest has slid in
+        }
+        std::vector<SkillRecord*> shown = records();
+        ASSERT_EQ(shown.size(), size_t(c.count));
+        // The newest sits at the base, slid in 425 from outside the screen's edge; each older one
+        // stands 70 higher.
+        const Vec2 edge = c.force == 1 ? cccp(450, y0, "rb") + Vec2(-425, 0) : cccp(-450, y0, "lb") + Vec2(425, 0);
+        for (int i = 0; i < c.count; ++i) {
+            SkillRecord* r = shown[i];
+            EXPECT_EQ(r->isLeft(), c.force == 0);
+            EXPECT_EQ(r->getLocalZOrder(), 1001);
+            EXPECT_NEAR(r->getPositionX(), edge.x, 1e-3) << i;
+            EXPECT_NEAR(r->getPositionY(), base.y + 70 * (c.count - 1 - i), 1e-3) << i;
+        }
+        // Totals come in: damage in white, healing in green when there is no damage.
+        battlescene::skillUpdateRecord(bf, slots.back(), 0, 120);
+        EXPECT_EQ(shown.back()->getValueLabel()->getString(), "120");
+        EXPECT_EQ(shown.back()->getValueLabel()->getTextColor(), Color4B(0, 255, 60, 255));
+        battlescene::skillUpdateRecord(bf, slots.back(), 345, 120);
+        EXPECT_EQ(shown.back()->getValueLabel()->getString(), "345");
+        EXPECT_EQ(shown.back()->getValueLabel()->getTextColor(), Color4B(255, 255, 255, 255));
+
+        // Finished records linger 1 s, fade for 0.5 s and go.
+        for (int s : slots) battlescene::skillFinishRecord(bf, s);
+        step(55);
+        EXPECT_EQ(records().size(), size_t(c.count));
+        step(40);
+        EXPECT_TRUE(records().empty());
+        static_cast<RoleSprite*>(caster->sprite)->removeFromParent();
+    }
+}
+
+TEST_F(RecordHooksTest, ARecordFinishingKeepsItsPlaceUntilItHasGone)
+{
+    role* caster = unit(1, Vec2(500, 300));
+    const Vec2 base = cccp(0, 100, "cb");
+    battlescene::skillShowRecord(bf, 1, caster->id, "First");
+    battlescene::skillShowRecord(bf, 2, caster->id, "Second");
+    battlescene::skillFinishRecord(bf, 1);
+    battlescene::skillShowRecord(bf, 3, caster->id, "Third");  // "First" still counts
+    std::vector<SkillRecord*> shown = records();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NEAR(shown[0]->getPositionY(), base.y + 140, 1e-3);
+    EXPECT_NEAR(shown[1]->getPositionY(), base.y + 70, 1e-3);
+    step(100);  // "First" has gone
+    battlescene::skillShowRecord(bf, 4, caster->id, "Fourth");
+    shown = records();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NEAR(shown[0]->getPositionY(), base.y + 140, 1e-3);  // "Second"
+    EXPECT_NEAR(shown[1]->getPositionY(), base.y + 70, 1e-3);   // "Third"
+}
+
+TEST_F(RecordHooksTest, RecordsWithoutCasterPlaygroundOrSlotShowNothing)
+{
+    role* caster = unit(0, Vec2(500, 300));
+    battlescene::skillShowRecord(bf, 5, 63, "Nobody");  // no such unit
+    EXPECT_TRUE(records().empty());
+    battlescene::skillUpdateRecord(bf, 9, 100, 0);     // slots that show nothing
+    battlescene::skillFinishRecord(bf, 9);
+    battlefield loose{};
+    battlescene::skillShowRecord(&loose, 1, caster->id, "Loose");
+    battlescene::skillShowRecord(nullptr, 1, caster->id, "None");
+    battlescene::skillUpdateRecord(nullptr, 1, 1, 1);
+    battlescene::skillFinishRecord(nullptr, 1);
+    EXPECT_TRUE(records().empty());
+    battlescene::skillShowRecord(bf, 6, caster->id, nullptr);  // a record without a name
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0]->getNameLabel()->getString(), "");
 }
 
 } // namespace

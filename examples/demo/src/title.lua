@@ -127,14 +127,18 @@ function Title.create()
         notice:runAction(cc.Sequence:create(cc.DelayTime:create(1.5), cc.FadeOut:create(0.5)))
     end
 
+    -- The demo battle module, or nil when the demo tree has none.
+    local function demoBattle()
+        local ok, battle = pcall(require, "src.demo_battle")
+        if ok and type(battle) == "table" and battle.start then return battle end
+        return nil
+    end
+
     local soundOn = true
     local buttons = {
         makeButton("开始战斗", function()
-            -- The demo battle, when the demo tree has one, starts from here.
-            local ok, battle = pcall(require, "src.demo_battle")
-            if ok and type(battle) == "table" and battle.start then
-                battle.start()
-            else
+            -- The demo battle, when the demo tree and the client have one, starts from here.
+            if not (demoBattle() and demoBattle().start()) then
                 tell("战斗演示尚未加入")
             end
         end),
@@ -162,9 +166,32 @@ function Title.create()
             cc.EaseBackOut:create(cc.MoveTo:create(0.6, cc.p(x, y)))))
     end
 
+    -- The skill viewer, a tool for watching skills, sits apart in the bottom-right corner.
+    local viewerItem = cc.MenuItemLabel:create(cc.Label:createWithSystemFont("技能查看", FONT, 24))
+    viewerItem:registerScriptTapHandler(function()
+        cc.SimpleAudioEngine:getInstance():playEffect(CLICK)
+        if not (demoBattle() and demoBattle().startViewer()) then
+            tell("技能查看尚未加入")
+        end
+    end)
+    local viewerMenu = cc.Menu:create(viewerItem)
+    viewerMenu:setPosition(origin.x + size.width - 90, origin.y + 30)
+    viewerMenu:setEnabled(false)
+    local corner = cc.Node:create()
+    corner:addChild(viewerMenu)
+    scene:addChild(corner, 2)
+
     makeLoadingBar(scene, cx, origin.y + 105, function()
         menu:setEnabled(true)
+        viewerMenu:setEnabled(true)
         tell("轻触按钮开始")
+        -- Unattended runs start the battle by themselves.
+        local autoplay = os.getenv("TULSK_DEMO_AUTOPLAY")
+        if autoplay and autoplay ~= "" and demoBattle() then
+            scene:runAction(cc.Sequence:create(cc.DelayTime:create(0.5), cc.CallFunc:create(function()
+                demoBattle().start()
+            end)))
+        end
     end)
     listenForTouches(scene)
     cc.SimpleAudioEngine:getInstance():preloadEffect(CLICK)

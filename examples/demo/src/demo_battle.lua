@@ -1,0 +1,216 @@
+-- The demo battle: a setup built on the device, started through the battle functions, with the
+-- script functions the battle presentation calls back (king skill texts, the loading layer, item
+-- icons, the level-up effect, the effect filter). From the result panel the player goes back to
+-- the title screen.
+--
+-- For unattended runs, TULSK_DEMO_AUTOPLAY names a folder: the title screen then starts the
+-- battle by itself, the automatic mode is switched on as soon as the battle is ready, and when
+-- the battle is over its setup and result messages are written there ("setup.bin",
+-- "result.bin", each the message bytes) and the client quits a few seconds after the result
+-- panel shows, leaving "autoplay.done" (it stays there when TULSK_DEMO_AUTOPLAY_KEEP is set, for screenshots).
+
+local DemoBattle = {}
+
+local FONT = "WenQuanYi Micro Hei"
+
+-- The king skills of the demo: the HUD shows their names, descriptions and icons.
+local KING_SKILLS = {
+    [3001] = {name = "天雷", desc = "召下天雷，重击一名敌人。", icon = 1},
+    [3002] = {name = "回春", desc = "治疗我方全体。", icon = 2},
+    [3003] = {name = "火雨", desc = "烈火落向所有敌人。", icon = 3},
+}
+
+function GetKingSkillInfoByID(id)
+    return KING_SKILLS[id] or {name = "技能" .. tostring(id), desc = "", icon = 1}
+end
+
+-- Shown while the battle's armatures load.
+function createLoadingLayer()
+    local director = cc.Director:getInstance()
+    local origin = director:getVisibleOrigin()
+    local size = director:getVisibleSize()
+    local cx, cy = origin.x + size.width / 2, origin.y + size.height / 2
+    local layer = cc.LayerColor:create(cc.c4b(18, 24, 40, 255))
+    local title = cc.Label:createWithSystemFont("战斗即将开始", FONT, 48)
+    title:setTextColor(cc.c4b(255, 214, 96, 255))
+    title:enableOutline(cc.c4b(40, 20, 0, 255), 3)
+    title:setPosition(cx, cy + 60)
+    layer:addChild(title)
+    local frame = cc.Sprite:create("title/bar_bg.png")
+    if frame then
+        frame:setPosition(cx, cy - 40)
+        layer:addChild(frame)
+        local fill = cc.Sprite:create("title/bar_fill.png")
+        if fill then
+            fill:setPosition(cx, cy - 40)
+            layer:addChild(fill)
+        end
+    end
+    local tip = cc.Label:createWithSystemFont("载入兵马中……", FONT, 24)
+    tip:setPosition(cx, cy - 90)
+    layer:addChild(tip)
+    return layer
+end
+
+-- Reward types of the demo: 1 gold, 2 a scroll.
+local ITEM_NAMES = {[1] = "金币", [2] = "卷轴"}
+local ITEM_COLOURS = {[1] = cc.c3b(230, 190, 60), [2] = cc.c3b(120, 170, 240)}
+
+function createIcon(itemType, id, value, showName, asButton)
+    local image = "icon/" .. tostring(id) .. ".png"
+    local node
+    if asButton then
+        node = ccui.Button:create(image, image)
+    else
+        node = cc.Sprite:create(image) or cc.Node:create()
+    end
+    if not cc.FileUtils:getInstance():isFileExist(image) then
+        local square = cc.LayerColor:create(cc.c4b(60, 60, 70, 255), 80, 80)
+        square:setPosition(-40, -40)
+        node:addChild(square, -1)
+        local colour = ITEM_COLOURS[itemType] or cc.c3b(200, 200, 200)
+        local mark = cc.LayerColor:create(cc.c4b(colour.r, colour.g, colour.b, 255), 60, 60)
+        mark:setPosition(-30, -30)
+        node:addChild(mark, -1)
+    end
+    if value and value > 0 then
+        local count = cc.Label:createWithSystemFont(tostring(value), FONT, 20)
+        count:enableOutline(cc.c4b(0, 0, 0, 255), 2)
+        count:setPosition(20, -28)
+        node:addChild(count, 2)
+    end
+    if showName then
+        local name = cc.Label:createWithSystemFont(ITEM_NAMES[itemType] or "物品", FONT, 20)
+        name:setPosition(0, -56)
+        node:addChild(name, 2)
+    end
+    return node
+end
+
+function create_battlefield_result_player_levelup_effect_layer()
+    local text = cc.Label:createWithSystemFont("等级提升！", FONT, 40)
+    text:setTextColor(cc.c4b(255, 230, 120, 255))
+    text:enableOutline(cc.c4b(80, 30, 0, 255), 3)
+    text:setScale(0.3)
+    text:runAction(cc.EaseBackOut:create(cc.ScaleTo:create(0.4, 1)))
+    return text
+end
+
+function battlefield_effect_filter(name)
+    return true
+end
+
+local function unit(force, pos, look, property)
+    return {force = force, pos = pos, appearance = look, property = property}
+end
+
+-- Two sides of several looks: swordsmen, archers, spearmen, a rider and militia against a band
+-- led by an ogre. The player's side is force 0.
+function DemoBattle.setup()
+    return createBattleData({title = "演示之战", king_skills = {3001, 3002, 3003}},
+        unit(0, 1, {body_id = 101001, weapon_id = 301, weapon_type = "dao", quality = 4},
+             {name = "赵刀", level = 10, health = 5200, attack = 260, field_of_view = 100, skill = 21, defense = 40}),
+        unit(0, 3, {body_id = 101004, weapon_id = 322, weapon_type = "qiang", mounts_id = 201001, mounts_type = "ma", quality = 5},
+             {name = "马骑", level = 12, health = 6000, attack = 300, field_of_view = 140, move_speed = 260, skill = 23, defense = 50}),
+        unit(0, 0, {body_id = 101002, weapon_id = 311, weapon_type = "gong", quality = 3},
+             {name = "钱弓", level = 9, health = 3200, attack = 240, field_of_view = 420, skill_normal = 11, skill = 22}),
+        unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
+             {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
+        unit(1, 2, {body_id = 106001, body_scale = -70},
+             {name = "山魈", level = 14, health = 9000, attack = 280, field_of_view = 150, skill = 21, defense = 60}),
+        unit(1, 1, {body_id = 101005, quality = 2},
+             {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
+        unit(1, 4, {body_id = 101005, weapon_id = 0, mounts_id = 201001, mounts_type = "ma", quality = 2},
+             {name = "乡勇乙", level = 7, health = 3200, attack = 180, field_of_view = 100, move_speed = 240, defense = 20}),
+        unit(1, 3, {body_id = 101001, weapon_id = 302, weapon_type = "dao", quality = 3},
+             {name = "李刀", level = 8, health = 3800, attack = 200, field_of_view = 100, skill = 21, defense = 30}),
+        unit(1, 0, {body_id = 101002, weapon_id = 311, weapon_type = "gong", quality = 3},
+             {name = "周弓", level = 8, health = 2600, attack = 210, field_of_view = 420, skill_normal = 11, skill = 22}))
+end
+
+-- The rewards the result panel lists after a won battle.
+local REWARDS = {{type = 1, id = 1, value = 1200}, {type = 2, id = 2, value = 3}}
+
+local function autoplayFolder()
+    local folder = os.getenv("TULSK_DEMO_AUTOPLAY")
+    if folder and folder ~= "" then return folder end
+    return nil
+end
+DemoBattle.autoplay = autoplayFolder() ~= nil
+
+-- The bytes of a battle message (a byte block: a 32-bit length, then the bytes).
+local function messageBytes(block)
+    local ffi = require("ffi")
+    local p = ffi.cast("const char*", block)
+    local length = ffi.cast("const int32_t*", p)[0]
+    return ffi.string(p + 4, length)
+end
+
+local function writeFile(path, bytes)
+    local f = io.open(path, "wb")
+    if f then
+        f:write(bytes)
+        f:close()
+    end
+end
+
+-- Presses the HUD's automatic-mode button as a player would: its handler asks the scripts
+-- ("auto"), which agree.
+local function pressAutoButton(node)
+    for _, child in ipairs(node:getChildren()) do
+        if tolua.type(child) == "cc.MenuItemImage" then
+            for _, grandchild in ipairs(child:getChildren()) do
+                if tolua.type(grandchild) == "cc.Label" and grandchild:getString() == "自动" then
+                    child:activate()
+                    return true
+                end
+            end
+        end
+        if pressAutoButton(child) then return true end
+    end
+    return false
+end
+
+-- Starts the battle; nil when the client offers no battle functions.
+function DemoBattle.start()
+    if not startBattle then return nil end
+    local setup = DemoBattle.setup()
+    local layer
+    layer = startBattle(setup, function(message, a, b)
+        print("demo battle: " .. message)
+        if message == "ready" then
+            if DemoBattle.autoplay then pressAutoButton(layer) end
+        elseif message == "auto" then
+            return true
+        elseif message == "finished" then
+            local won = a == 1
+            print("demo battle: winner " .. tostring(a))
+            local folder = autoplayFolder()
+            if folder then
+                writeFile(folder .. "/setup.bin", messageBytes(setup))
+                writeFile(folder .. "/result.bin", messageBytes(b))
+            end
+            showBattlefieldResult(won, won and REWARDS or {})
+            local keep = os.getenv("TULSK_DEMO_AUTOPLAY_KEEP")
+            if folder and not (keep and keep ~= "") then
+                layer:runAction(cc.Sequence:create(cc.DelayTime:create(3.0), cc.CallFunc:create(function()
+                    print("demo battle: autoplay done")
+                    writeFile(folder .. "/autoplay.done", "done\n")
+                    cc.Director:getInstance():endToLua()
+                end)))
+            end
+        end
+    end)
+    setBattlefieldAutoSkill(layer)
+    DemoBattle.layer = layer
+    return layer
+end
+
+-- The skill viewer: a fixed boss against five attackers, for watching skills.
+function DemoBattle.startViewer()
+    if not startTest then return false end
+    startTest()
+    return true
+end
+
+return DemoBattle
