@@ -81,4 +81,15 @@ TEST_F(DemoScreensTest, LoadingLayerThenBattleground)
     EXPECT_GT(grass.g, grass.r) << int(grass.r) << "," << int(grass.g) << "," << int(grass.b);
 }
 
+TEST_F(DemoScreensTest, SkillViewerShowsItsSeedAndBattle)
+{
+    eval("demo.startViewer()");
+    for (int i = 0; i < 120; ++i) frame();
+    capture("demo_skill_viewer.png");
+    // The viewer's dark hall behind the battle.
+    Color3B hall = at(640, 740);
+    EXPECT_LT(int(hall.r) + hall.g + hall.b, 3 * 120);
+    EXPECT_GT(int(hall.r) + hall.g + hall.b, 0);
+}
+
 } // namespace
