@@ -33,10 +33,13 @@ const char* const kFloorBone = "floor";
 // The replay of a battle's king-skill operations fits in this many bytes.
 const size_t kReplayLimit = 1024;
 
-// The keys of the battle scene.
+// The keys of the battle scene, by their engine key codes.
 const int kKeyFaster = 25;
 const int kKeySlower = 26;
 const int kKeyPause = 56;
+static_assert(static_cast<int>(EventKeyboard::KeyCode::KEY_PG_DOWN) == kKeyFaster, "Page Down speeds up");
+static_assert(static_cast<int>(EventKeyboard::KeyCode::KEY_LEFT_ARROW) == kKeySlower, "Left slows down");
+static_assert(static_cast<int>(EventKeyboard::KeyCode::KEY_F10) == kKeyPause, "F10 pauses");
 
 char* copyBytes(const char* data, unsigned long length)
 {
@@ -133,7 +136,9 @@ Battlefield::~Battlefield()
 {
     if (_eventRegistered) event_unregister(BATTLE_EVENT_CHANGE_STAGE, &Battlefield::onBattleEvent, this);
     if (_keyboardListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(_keyboardListener);
+        // Normally gone with onExit already; the dispatcher is the node's own, never a new
+        // director's made while this one is being torn down.
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_keyboardListener);
         _keyboardListener->release();
         _keyboardListener = nullptr;
     }

@@ -36,7 +36,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onKeyPressed(cocos2d::EventKeyboard::KeyCode key, cocos2d::Event* event);
+    void onKeyPressed(cocos2d::EventKeyboard::KeyCode key, cocos2d::Event* event) override;
 
     // Flags kept by the layer across rebuilds and applied to every new HUD.
     bool isExitButtonShown() const { return _exitButtonShown; }

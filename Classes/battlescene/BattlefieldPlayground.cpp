@@ -605,10 +605,8 @@ void BattlefieldPlayground::startSelect(int force)
 #if BATTLESCENE_HAS_HEAD_SELECTOR && BATTLESCENE_HAS_ROLE_SPRITE
     HeadSelectorManager* selector = HeadSelectorManager::getInstance();
     selector->startWithGround(this);
-    for (auto& entry : _soldiers) {
-        role* r = battlefield_get_role(&_battle, entry.first);
-        if (entry.second && r && r->force == force) selector->addHead(entry.first, entry.second);
-    }
+    for (auto& entry : _soldiers)
+        if (entry.second && entry.second->getForce() == force) selector->addHead(entry.first, entry.second);
     _selecting = true;
 #else
     (void)force;

@@ -87,6 +87,13 @@ public:
     RoleSprite* getKing(int side) const { return side == 0 || side == 1 ? _kings[side] : nullptr; }
     const std::map<int, RoleSprite*>& getSoldiers() const { return _soldiers; }
     const std::set<cocos2d::Node*>& getRewards() const { return _rewards; }
+    const std::list<SkillRecord*>& getLeftRecords() const { return _leftRecords; }
+    const std::list<SkillRecord*>& getRightRecords() const { return _rightRecords; }
+    SkillRecord* getSkillRecord(int record) const
+    {
+        auto it = _skillRecords.find(record);
+        return it == _skillRecords.end() ? nullptr : it->second;
+    }
     // Whether the end of the battle has been handled (reset by every new playground).
     bool isDumped() const { return _dumped; }
     // Whether the handler has received "finished" for this battle.

@@ -193,9 +193,11 @@ TEST_F(BattleSceneTest, ReEntryAfterAPushedSceneReplaysTheBattleToTheSameHandler
     EXPECT_EQ(resultSlice(1, nullptr), runnerResult(setup, replay));
 
     // Having reported, the battle lets its handler go when the scene leaves.
+    layer->retain();
     Director::getInstance()->popScene();
     runFrames(1);
     EXPECT_EQ(layer->getHandler(), -1);
+    layer->release();
 }
 
 TEST_F(BattleSceneTest, ReplayButtonRebuildsFromTheSameOperationsEveryTime)

@@ -6,6 +6,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cstring>
+#include <memory>
+
+#include <lua.hpp>
 
 #include "armature_writer.h"
 #include "cocos2d.h"
@@ -17,6 +21,8 @@
 
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlefield/battlefield.h"
+#include "battlefield/codec.h"
 #include "battlescene/PresentationHooks.h"
 #include "demo_battle.h"
 
@@ -126,4 +132,58 @@ TEST_F(BattleScreenshotTest, BattleInProgress)
             if (std::abs(p.r - 92) + std::abs(p.g - 112) + std::abs(p.b - 70) > 60) ++unitPixels;
         }
     EXPECT_GT(unitPixels, 500) << "no units drawn on the ground";
+}
+
+TEST_F(BattleScreenshotTest, DrawnBattleEndsWithTheRunnersResult)
+{
+    battlescene_install_hooks();
+    battlerun::Bytes setup = demo_battle::setup(16, 31, 808);
+    ASSERT_FALSE(setup.empty());
+
+    // The runner's battle over the same files: the presentation's hooks read them.
+    auto bf = std::make_unique<battlefield>();
+    battlefield_init(bf.get(), 1000, 0);
+    ASSERT_EQ(battlefield_decode(bf.get(), setup.data(), static_cast<int32_t>(setup.size())), 0);
+    battlefield_start(bf.get());
+    int frames = 0;
+    while (!battlefield_update(bf.get(), 1.0f / 60) && frames < 60 * 130) ++frames;
+    battlefield_dump(bf.get());
+    battlerun::Bytes expected = battlefield_encode_result_bytes(bf.get());
+    battlefield_release(bf.get());
+
+    lua_State* L = luaL_newstate();
+    luaL_dostring(L, "messages = '' result = nil\n"
+                     "function handler(name, winner, slice)\n"
+                     "  messages = messages .. name .. ' '\n"
+                     "  if slice then result = slice end\n"
+                     "end");
+    lua_getglobal(L, "handler");
+    int handler = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    Scene* scene = Battlefield::sceneWithData(reinterpret_cast<const char*>(setup.data()), setup.size());
+    auto* layer = dynamic_cast<Battlefield*>(scene->getChildByTag(Battlefield::TAG));
+    ASSERT_NE(layer, nullptr);
+    layer->setHandler(L, handler);
+    director->pushScene(scene);
+    std::string got;
+    for (int i = 0; i < 60 * 130 && got.find("finished") == std::string::npos; ++i) {
+        director->mainLoop(1.0f / 60);
+        lua_getglobal(L, "messages");
+        got = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(got, "ready ko finished ");
+    lua_getglobal(L, "result");
+    ASSERT_TRUE(lua_isuserdata(L, -1));
+    const auto* slice = static_cast<const unsigned char*>(lua_touserdata(L, -1));
+    int32_t n = 0;
+    std::memcpy(&n, slice, sizeof n);
+    EXPECT_EQ(battlerun::Bytes(slice + 4, slice + 4 + n), expected);
+    lua_pop(L, 1);
+    director->popScene();
+    director->mainLoop(1.0f / 60);
+    lua_close(L);
 }

@@ -18,7 +18,8 @@ class DrawBatchingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        view = makeOffscreenDirector("batching", 200, 100);
+        // The frame of the battle's own pictures: one context size for the whole program.
+        view = makeOffscreenDirector("batching", 960, 640);
         if (!view) GTEST_SKIP() << "no offscreen GL context";
         view->setDesignResolutionSize(200, 100, ResolutionPolicy::EXACT_FIT);
         FileUtils::setResourceRoot(dir.path());
@@ -53,13 +54,15 @@ protected:
         return Director::getInstance()->getRenderer()->getDrawnBatches();
     }
 
-    // The colour at a point of the scene (y up), as 'r', 'b' or '?'.
+    // The colour at a point of the scene (200 x 100, y up), as 'r', 'b' or '?'.
     char colourAt(int x, int y)
     {
         const auto& px = view->getCapturedPixels();
         int w = view->getCapturedWidth();
         int h = view->getCapturedHeight();
-        size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+        int px_x = x * w / 200;
+        int px_y = y * h / 100;
+        size_t i = (static_cast<size_t>(h - 1 - px_y) * w + px_x) * 4;
         if (px[i] > 200 && px[i + 2] < 50) return 'r';
         if (px[i + 2] > 200 && px[i] < 50) return 'b';
         return '?';

@@ -6,6 +6,7 @@
 #include "battlefield/codec.h"
 #include "battlefield/event.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/SkillRecord.h"
 
 using namespace cocos2d;
 
@@ -188,4 +189,54 @@ TEST_F(PlaygroundBattleTest, AFailingHandlerLeavesTheLuaStackAsItWas)
     runFrames(200);
     EXPECT_TRUE(playground->isReadySent());
     EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(PlaygroundBattleTest, SkillRecordsStackBySideAndLeaveTheirListWhenDone)
+{
+    battlerun::Bytes setup = denseSetup(4, 1, 1);
+    Director::getInstance()->runWithScene(Scene::create());
+    runFrames(2);
+    auto* playground = BattlefieldPlayground::createWithData(reinterpret_cast<char*>(setup.data()), setup.size());
+    ASSERT_NE(playground, nullptr);
+    Director::getInstance()->getRunningScene()->addChild(playground);
+    ASSERT_EQ(battlefield_decode(playground->getBattle(), setup.data(), static_cast<int32_t>(setup.size())), 0);
+    role* left = nullptr;
+    role* right = nullptr;
+    for (role* r = battlefield_next_role(playground->getBattle(), nullptr); r;
+         r = battlefield_next_role(playground->getBattle(), r))
+        (r->force == 0 ? left : right) = r;
+    ASSERT_TRUE(left && right);
+
+    // The battle has king skills: the rows start 250 above the bottom centre.
+    const float base = 64 + 250;
+    playground->addSkillRecord(0, left->id, "first");
+    playground->addSkillRecord(1, left->id, "second");
+    playground->addSkillRecord(2, left->id, "third");
+    playground->addSkillRecord(3, right->id, "other side");
+    playground->addSkillRecord(4, 999, "nobody");   // no such caster: nothing shown
+    ASSERT_EQ(playground->getLeftRecords().size(), 3u);
+    ASSERT_EQ(playground->getRightRecords().size(), 1u);
+    EXPECT_EQ(playground->getSkillRecord(4), nullptr);
+    std::vector<float> ys;
+    for (SkillRecord* node : playground->getLeftRecords()) ys.push_back(node->getPositionY());
+    EXPECT_FLOAT_EQ(ys[0], base + 140);
+    EXPECT_FLOAT_EQ(ys[1], base + 70);
+    EXPECT_FLOAT_EQ(ys[2], base);
+
+    // Updates and finishes of slots without a record do nothing.
+    playground->updateSkillRecord(7, 10, 0);
+    playground->finishSkillRecord(7);
+
+    // A finished record keeps its place for 1.5 s, then leaves the screen and its list.
+    SkillRecord* first = playground->getSkillRecord(0);
+    first->retain();
+    playground->finishSkillRecord(0);
+    EXPECT_EQ(playground->getSkillRecord(0), nullptr);
+    runFrames(60);
+    EXPECT_EQ(playground->getLeftRecords().size(), 3u);
+    runFrames(40);
+    EXPECT_EQ(playground->getLeftRecords().size(), 2u);
+    EXPECT_EQ(first->getParent(), nullptr);
+    for (SkillRecord* node : playground->getLeftRecords()) EXPECT_NE(node, first);
+    first->release();
 }

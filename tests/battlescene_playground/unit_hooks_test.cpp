@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "battlefield/buffer.h"
+#include "battlefield/event.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/HeadSelectorManager.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
 #include "battlescene/TitleBar.h"
@@ -21,7 +23,9 @@ protected:
         writeArt();
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
-        runFrames(1);
+        // The first frame counts no time and switches no scene.
+        runFrames(2);
+        ASSERT_EQ(Director::getInstance()->getRunningScene(), scene);
         playground = BattlefieldPlayground::createWithData(nullptr, 0);
         ASSERT_NE(playground, nullptr);
         scene->addChild(playground);
@@ -263,4 +267,34 @@ TEST_F(UnitHooksTest, WithoutSpriteOrPlaygroundTheHooksDoNothing)
     battlescene::roleEnter(nullptr);
     battlescene::roleLeave(nullptr, 0);
     EXPECT_EQ(playground->getChildrenCount(), 0);
+}
+
+TEST_F(UnitHooksTest, TargetSelectionPausesTheBattleAndClosesWithThePlayground)
+{
+    role a = makeUnit(1, 0);
+    role b = makeUnit(2, 1);
+    role c = makeUnit(3, 1);
+    battlescene::roleEnter(&a);
+    battlescene::roleEnter(&b);
+    battlescene::roleEnter(&c);
+    HeadSelectorManager* selector = HeadSelectorManager::getInstance();
+
+    // A king skill wants a target of force 1: the playground pauses and offers those heads.
+    event_dispatch(BATTLE_EVENT_KING_WANT_TARGET, 0, 1, playground->getBattle());
+    EXPECT_EQ(selector->getPlayground(), playground);
+    EXPECT_EQ(selector->getHeads().size(), 2u);
+    EXPECT_EQ(selector->getHeads().count(2), 1u);
+    EXPECT_EQ(selector->getHeads().count(3), 1u);
+    // The target chosen: the selection closes.
+    event_dispatch(BATTLE_EVENT_KING_TARGET, 0, 2, playground->getBattle());
+    EXPECT_EQ(selector->getPlayground(), nullptr);
+
+    // A selection still open when the playground leaves the stage goes with it.
+    event_dispatch(BATTLE_EVENT_KING_WANT_TARGET, 0, 0, playground->getBattle());
+    ASSERT_EQ(selector->getPlayground(), playground);
+    EXPECT_EQ(selector->getHeads().size(), 1u);
+    playground->retain();
+    playground->removeFromParent();
+    EXPECT_EQ(selector->getPlayground(), nullptr);
+    playground->release();
 }
