@@ -106,6 +106,7 @@ TEST_F(BattleFlowTest, OneBattleFromSetupToResult)
     frame();
     BattlefieldLoadingScene* loading = loadingLayer();
     ASSERT_NE(loading, nullptr);
+    loading->retain();  // watched after its scene has gone
     Scene* battleScene = loading->getTarget();
     ASSERT_NE(battleScene, nullptr);
     auto* layer = dynamic_cast<Battlefield*>(battleScene->getChildByTag(Battlefield::TAG));
@@ -136,6 +137,7 @@ TEST_F(BattleFlowTest, OneBattleFromSetupToResult)
     frame();
     EXPECT_EQ(running(), battleScene);
     EXPECT_EQ(loading->getTarget(), nullptr);
+    loading->release();
     ASSERT_NE(layer->getPlayground(), nullptr);
     EXPECT_EQ(eval("return table.concat(events, ',')"), "BATTLEFIELD_ENTER");
 
