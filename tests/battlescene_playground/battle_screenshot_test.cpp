@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include "armature_writer.h"
+#include "battle_package.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
@@ -51,23 +52,16 @@ protected:
         view = makeOffscreenDirector("battle", 960, 640);
         if (!view) GTEST_SKIP() << "no offscreen GL context";
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        FileUtils::getInstance()->addSearchPath("res");
-        FileUtils::getInstance()->addSearchPath(TULSK_BATTLE_DATA);
-        std::string error;
-        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        ASSERT_TRUE(installBattlePackage(pkg, TULSK_BATTLE_DATA));
         // The game's fonts carry Chinese text: the system's Chinese font stands in for them.
-        std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
-        if (font.empty()) font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        const std::string font = battleStandInFont();
         ASSERT_FALSE(font.empty());
         pkg.write("res/fonts/.keep", "");
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf"})
             ASSERT_EQ(symlink(font.c_str(), (pkg.path() + name).c_str()), 0) << name;
         pkg.write("res/battlefield/story/bg30001.json", kStage);
         pkg.write("res/30001/.keep", "");
+        std::string error;
         ASSERT_TRUE(armature_gen::writeImage(pkg.path() + "res/30001/30001.jpg", 1136, 768, 92, 112, 70, &error))
             << error;
     }

@@ -13,6 +13,7 @@
 #include "battlescene/Line.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
+#include "battle_package.h"
 #include "offscreen_director.h"
 #include "stage_battle.h"
 
@@ -62,18 +63,10 @@ protected:
         view = makeOffscreenDirector("stage", 960, 640);
         if (!view) GTEST_SKIP() << "no offscreen GL context";
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        FileUtils::getInstance()->addSearchPath("res");
-        FileUtils::getInstance()->addSearchPath(TULSK_BATTLE_DATA);
-        std::string error;
-        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        ASSERT_TRUE(installBattlePackage(pkg, TULSK_BATTLE_DATA));
         stage_battle::writeEffectArt(pkg, "res/");
         stage_battle::writeSkillScripts(pkg, "res/");
-        std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
-        if (font.empty()) font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        const std::string font = battleStandInFont();
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf", "res/fonts/debussy.ttf"})
             pkg.write(name, TempDir::read(font));
         pkg.write("res/battlefield/story/bg30001.json", kStage);
