@@ -12,6 +12,7 @@
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
+#include "unit_look.h"
 
 class FigureTest : public ArmatureSceneTest {
 protected:
@@ -30,22 +31,6 @@ protected:
         runScene();
     }
 };
-
-// A unit look with the given body, weapon and mount.
-inline Appearance look(int body, const char* weaponType = "", int weaponId = 0, const char* mountType = "",
-                       int mountId = 0, int flag = 0, int quality = 0)
-{
-    Appearance a{};
-    a.body_id = body;
-    a.body_scale = 100;
-    a.weapon_id = weaponId;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", weaponType);
-    a.mounts_id = mountId;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", mountType);
-    a.flag = flag;
-    a.quality = quality;
-    return a;
-}
 
 // The display name a bone shows now, or "" when it shows none.
 inline std::string shownDisplay(cocostudio::Armature* armature, const std::string& bone)

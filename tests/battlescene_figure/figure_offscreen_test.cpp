@@ -14,29 +14,11 @@
 #include "demo_art.h"
 #include "captured_pixels.h"
 #include "offscreen_director.h"
+#include "unit_look.h"
 #include <gtest/gtest.h>
 
 using namespace cocos2d;
 using namespace cocostudio;
-
-namespace {
-
-Appearance look(int body, const char* weaponType, int weaponId, const char* mountType = "", int mountId = 0,
-                int flag = 0, int quality = 0)
-{
-    Appearance a{};
-    a.body_id = body;
-    a.body_scale = 100;
-    a.weapon_id = weaponId;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", weaponType);
-    a.mounts_id = mountId;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", mountType);
-    a.flag = flag;
-    a.quality = quality;
-    return a;
-}
-
-}  // namespace
 
 class FigureOffscreenTest : public ::testing::Test {
 protected:
