@@ -13,6 +13,7 @@
 
 #include "armature_writer.h"
 #include "battle_package.h"
+#include "battle_stage.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
@@ -30,14 +31,6 @@
 using namespace cocos2d;
 
 namespace {
-
-// A stage for the demo battle's scene: the holder tagged 20000, centred, which takes the
-// background image.
-const char* const kStage = R"({
-  "classname": "CCNode", "name": "stage", "objecttag": -1, "x": 0, "y": 0,
-  "gameobjects": [
-    {"classname": "CCNode", "name": "holder", "objecttag": 20000, "x": 568, "y": 384}]
-})";
 
 struct Rgba {
     int r, g, b;
@@ -59,7 +52,7 @@ protected:
         pkg.write("res/fonts/.keep", "");
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf"})
             ASSERT_EQ(symlink(font.c_str(), (pkg.path() + name).c_str()), 0) << name;
-        pkg.write("res/battlefield/story/bg30001.json", kStage);
+        pkg.write("res/battlefield/story/bg30001.json", kBattleStage);
         pkg.write("res/30001/.keep", "");
         std::string error;
         ASSERT_TRUE(armature_gen::writeImage(pkg.path() + "res/30001/30001.jpg", 1136, 768, 92, 112, 70, &error))
@@ -68,13 +61,7 @@ protected:
 
     void TearDown() override
     {
-        cocostudio::SceneReader::destroyInstance();
-        cocostudio::ArmatureDataManager::destroyInstance();
-        Director::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
+        releaseBattleScene();
     }
 
     Rgba pixel(const std::vector<unsigned char>& rgba, int width, int x, int y)

@@ -14,19 +14,13 @@
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
 #include "battle_package.h"
+#include "battle_stage.h"
 #include "offscreen_director.h"
 #include "stage_battle.h"
 
 using namespace cocos2d;
 
 namespace {
-
-// The battle's stage: a holder tagged 20000 near the centre, which takes the background image.
-const char* const kStage = R"({
-  "classname": "CCNode", "name": "stage", "objecttag": -1, "x": 0, "y": 0,
-  "gameobjects": [
-    {"classname": "CCNode", "name": "holder", "objecttag": 20000, "x": 568, "y": 384}]
-})";
 
 struct Counts {
     int bullets = 0, lightning = 0, waves = 0, effects = 0;
@@ -69,7 +63,7 @@ protected:
         const std::string font = battleStandInFont();
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf", "res/fonts/debussy.ttf"})
             pkg.write(name, TempDir::read(font));
-        pkg.write("res/battlefield/story/bg30001.json", kStage);
+        pkg.write("res/battlefield/story/bg30001.json", kBattleStage);
         // A field of grass under a pale sky, darker toward the front.
         fixture::writePng(pkg, "res/30001/30001.jpg", 1136, 768, [](int, int y) -> fixture::RGBA {
             if (y < 250) return {static_cast<unsigned char>(150 + y / 8), static_cast<unsigned char>(185 + y / 10), 225, 255};
@@ -82,13 +76,7 @@ protected:
     void TearDown() override
     {
         HeadSelectorManager::getInstance()->stop();
-        cocostudio::SceneReader::destroyInstance();
-        cocostudio::ArmatureDataManager::destroyInstance();
-        Director::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
+        releaseBattleScene();
         battle_hooks_install(nullptr);
     }
 
