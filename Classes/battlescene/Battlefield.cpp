@@ -14,11 +14,8 @@
 #include "battlefield/event.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/BattlefieldPreload.h"
-#include "battlescene/PlaygroundSeams.h"
 
-#if BATTLESCENE_HAS_BATTLE_UI
 #include "battlescene/BattlefieldUI.h"
-#endif
 
 using namespace cocos2d;
 
@@ -291,19 +288,16 @@ void Battlefield::restartBattle()
 
 void Battlefield::createHUD()
 {
-#if BATTLESCENE_HAS_BATTLE_UI
     _hud = BattlefieldUI::create();
     if (!_hud) return;
     if (_uiHidden) _hud->setVisible(false);
     _hud->setAutoSkill(_autoSkill);
     addChild(_hud, 3);
     _hud->setHandler(_luaState, _handler);
-#endif
 }
 
 void Battlefield::attachHUD()
 {
-#if BATTLESCENE_HAS_BATTLE_UI
     if (!_hud || !_playground) return;
     _playground->setHUD(_hud);
     _hud->setPlaygroundAndBattle(_playground, this);
@@ -312,14 +306,11 @@ void Battlefield::attachHUD()
     battlefield* bf = _playground->getBattle();
     for (role* r = battlefield_next_role(bf, nullptr); r; r = battlefield_next_role(bf, r))
         _hud->addHead(_playground->getSoldier(r->id), r);
-#endif
 }
 
 void Battlefield::removeHUD()
 {
-#if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) _hud->removeFromParentAndCleanup(true);
-#endif
     _hud = nullptr;
 }
 
@@ -339,9 +330,7 @@ void Battlefield::setHandler(lua_State* L, int handler)
     _luaState = L;
     _handler = handler;
     if (_playground) _playground->setHandler(L, handler);
-#if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) _hud->setHandler(L, handler);
-#endif
 }
 
 void Battlefield::preloadResource()

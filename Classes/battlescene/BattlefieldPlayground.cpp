@@ -12,29 +12,16 @@
 #include "battlefield/event.h"
 #include "battlefield/skill.h"
 #include "battlefield/trace.h"
-#include "battlescene/PlaygroundSeams.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/UnitPlacement.h"
 
-#if BATTLESCENE_HAS_ROLE_SPRITE
 #include "battlescene/RoleSprite.h"
 #include "battlescene/TitleBar.h"
-#endif
-#if BATTLESCENE_HAS_KING_FLAG
 #include "battlescene/KingFlagSprite.h"
-#endif
-#if BATTLESCENE_HAS_BATTLE_UI
 #include "battlescene/BattlefieldUI.h"
-#endif
-#if BATTLESCENE_HAS_SKILL_RECORD
 #include "battlescene/SkillRecord.h"
-#endif
-#if BATTLESCENE_HAS_HEAD_SELECTOR
 #include "battlescene/HeadSelectorManager.h"
-#endif
-#if BATTLESCENE_HAS_FLY_REWARD
 #include "battlescene/BattlefileldFlyReward.h"
-#endif
 
 using namespace cocos2d;
 
@@ -153,7 +140,6 @@ void BattlefieldPlayground::start()
     record_system_start(static_cast<int32_t>(_battle.seed), 0);
     battlefield_start(&_battle);
 
-#if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) {
         for (int index = 0; index < 4; ++index) {
             skill* s = battlefield_king_get_skill(&_battle, index);
@@ -162,7 +148,6 @@ void BattlefieldPlayground::start()
             _hud->setKingSkillCooldown(index, static_cast<float>(skill_get_cd(s)));
         }
     }
-#endif
 
     if (!_updateScheduled) {
         scheduleUpdate();
@@ -173,32 +158,23 @@ void BattlefieldPlayground::start()
 
 int BattlefieldPlayground::addKingFlag(KingFlag* flag, int shown, int side)
 {
-#if BATTLESCENE_HAS_KING_FLAG
     Node* banner = KingFlagSprite::create(flag);
     if (!banner) return 0;
     addChild(banner, -1);
     banner->setPosition(kingFlagPosition(shown, side));
     return 1;
-#else
-    (void)flag;
-    (void)shown;
-    (void)side;
-    return 0;
-#endif
 }
 
 void BattlefieldPlayground::addKing(Appearance* appearance, const char* name,
                                     const char* defaultFlag, int side)
 {
     if (!appearance || appearance->body_id < 1 || (side != 0 && side != 1)) return;
-#if BATTLESCENE_HAS_ROLE_SPRITE
     RoleSprite* king = RoleSprite::create(appearance, -1);
     if (!king) return;
     addChild(king, 0);
     king->setPosition(kingPosition(side));
     if (side == 1) king->turnLeft();
     _kings[side] = king;
-#endif
     if (defaultFlag) {
         if (Sprite* flag = Sprite::create(defaultFlag)) {
             flag->setAnchorPoint(Vec2(0.5f, 0.0f));
@@ -206,7 +182,6 @@ void BattlefieldPlayground::addKing(Appearance* appearance, const char* name,
             addChild(flag, -1);
         }
     }
-#if BATTLESCENE_HAS_ROLE_SPRITE
     if (name && *name) {
         Label* label = Label::createWithTTF(name, "fonts/hei.ttf", 18, Size::ZERO,
                                             TextHAlignment::LEFT, TextVAlignment::TOP);
@@ -216,15 +191,11 @@ void BattlefieldPlayground::addKing(Appearance* appearance, const char* name,
             king->addChild(label);
         }
     }
-#else
-    (void)name;
-#endif
 }
 
 RoleSprite* BattlefieldPlayground::addSoldier(role* r)
 {
     if (!r) return nullptr;
-#if BATTLESCENE_HAS_ROLE_SPRITE
     RoleSprite* sprite = RoleSprite::create(&r->appearance, r->force);
     if (!sprite) return nullptr;
     if (r->force == 1) sprite->turnLeft();
@@ -239,27 +210,19 @@ RoleSprite* BattlefieldPlayground::addSoldier(role* r)
     if (r->flags & 1) sprite->setOpacity(150);
     addChild(sprite, sprite->getLocalZOrder());
     if (!(r->flags & 1)) {
-#if BATTLESCENE_HAS_BATTLE_UI
         if (_hud) _hud->addHead(sprite, r);
-#endif
         _soldiers[r->id] = sprite;
     }
     return sprite;
-#else
-    return nullptr;
-#endif
 }
 
 void BattlefieldPlayground::removeSoldier(role* r, int dead)
 {
     if (!r) return;
     _soldiers.erase(r->id);
-#if BATTLESCENE_HAS_ROLE_SPRITE
     auto* sprite = static_cast<RoleSprite*>(r->sprite);
     if (!sprite) return;
-#if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) _hud->removeHead(sprite);
-#endif
     if (dead) {
         sprite->runAction(Sequence::create(FadeOut::create(2.5f), RemoveSelf::create(), nullptr));
     } else {
@@ -267,9 +230,6 @@ void BattlefieldPlayground::removeSoldier(role* r, int dead)
         sprite->play("vertigo1", 100);
         sprite->runAction(Sequence::create(FadeOut::create(1.5f), RemoveSelf::create(), nullptr));
     }
-#else
-    (void)dead;
-#endif
 }
 
 RoleSprite* BattlefieldPlayground::getSoldier(int id)
@@ -305,9 +265,7 @@ void BattlefieldPlayground::onExit()
     _updateScheduled = false;
     // A target selection this playground opened must not outlive it.
     if (_selecting) {
-#if BATTLESCENE_HAS_HEAD_SELECTOR
         HeadSelectorManager::getInstance()->stop();
-#endif
         _selecting = false;
     }
     Layer::onExit();
@@ -323,9 +281,7 @@ void BattlefieldPlayground::onBattleEvent(int32_t type, int32_t a, int32_t b, vo
     case BATTLE_EVENT_KING_TARGET:
         rResume(playground);
         if (playground->_selecting) {
-#if BATTLESCENE_HAS_HEAD_SELECTOR
             HeadSelectorManager::getInstance()->stop();
-#endif
             playground->_selecting = false;
         }
         break;
@@ -382,9 +338,7 @@ void BattlefieldPlayground::update(float dt)
     liftTitleBars();
     if (state != 1) {
         _dumped = false;
-#if BATTLESCENE_HAS_BATTLE_UI
         if (_hud) _hud->setTimeout(static_cast<int>(battlefield_left_time(&_battle)));
-#endif
         return;
     }
     if (_dumped) return;
@@ -392,7 +346,6 @@ void BattlefieldPlayground::update(float dt)
     battlefield_dump(&_battle);
     cleanReward();
     int winner = battlefield_winner(&_battle);
-#if BATTLESCENE_HAS_ROLE_SPRITE
     RoleSprite* left = _kings[0];
     RoleSprite* right = _kings[1];
     if (winner == 1) {
@@ -411,9 +364,6 @@ void BattlefieldPlayground::update(float dt)
         sprite->setBaseAction("idle1");
         if (r->force == winner - 1) sprite->play("win1", 100);
     }
-#else
-    (void)winner;
-#endif
     sendToHandler("ko", 0, nullptr);
     runAction(Sequence::create(DelayTime::create(3.0f),
                                CallFunc::create([this]() { onBattlefinished(); }), nullptr));
@@ -430,10 +380,8 @@ std::vector<unsigned char> BattlefieldPlayground::encodeResult()
 // change, so the bands are given again every frame.
 void BattlefieldPlayground::liftTitleBars()
 {
-#if BATTLESCENE_HAS_ROLE_SPRITE
     for (auto& entry : _soldiers)
         if (entry.second && entry.second->getTitleBar()) liftIntoBand(entry.second->getTitleBar());
-#endif
 }
 
 void BattlefieldPlayground::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
@@ -486,21 +434,17 @@ void BattlefieldPlayground::onBattlefinished()
             return;
         }
     }
-#if BATTLESCENE_HAS_BATTLE_UI
     if (_hud) {
         _hud->showExit(true, {});
         return;
     }
-#endif
     Director::getInstance()->popScene();
 }
 
 void BattlefieldPlayground::cleanReward()
 {
-#if BATTLESCENE_HAS_FLY_REWARD
     int i = 0;
     for (Node* node : _rewards) rewardOnTheGroundFlyToList(node, this, i++ * 0.1f);
-#endif
     _rewards.clear();
 }
 
@@ -513,12 +457,8 @@ void BattlefieldPlayground::removeReward(Node* node) { _rewards.erase(node); }
 
 void BattlefieldPlayground::HideName(bool hide)
 {
-#if BATTLESCENE_HAS_ROLE_SPRITE
     for (auto& entry : _soldiers)
         if (entry.second) entry.second->hideName(hide);
-#else
-    (void)hide;
-#endif
 }
 
 float BattlefieldPlayground::recordBaseY() const
@@ -532,11 +472,8 @@ void BattlefieldPlayground::addSkillRecord(int record, int caster, const char* n
 {
     role* r = battlefield_get_role(&_battle, caster);
     if (!r) return;
-#if BATTLESCENE_HAS_SKILL_RECORD
     SpriteFrame* head = nullptr;
-#if BATTLESCENE_HAS_ROLE_SPRITE
     if (auto* sprite = static_cast<RoleSprite*>(r->sprite)) head = sprite->getHead();
-#endif
     SkillRecord* node = SkillRecord::create(name, head, r->force == 0);
     if (!node) return;
     _skillRecords[record] = node;
@@ -558,25 +495,16 @@ void BattlefieldPlayground::addSkillRecord(int record, int caster, const char* n
         node->runAction(MoveBy::create(0.1f, Vec2(425.0f, 0.0f)));
     }
     addChild(node, 1001);
-#else
-    (void)record;
-    (void)name;
-#endif
 }
 
 void BattlefieldPlayground::updateSkillRecord(int record, int64_t damage, int64_t heal)
 {
     auto it = _skillRecords.find(record);
     if (it == _skillRecords.end() || !it->second) return;
-#if BATTLESCENE_HAS_SKILL_RECORD
     if (damage != 0)
         it->second->updateValue(damage, true);
     else
         it->second->updateValue(heal, false);
-#else
-    (void)damage;
-    (void)heal;
-#endif
 }
 
 void BattlefieldPlayground::finishSkillRecord(int record)
@@ -586,7 +514,6 @@ void BattlefieldPlayground::finishSkillRecord(int record)
     SkillRecord* node = it->second;
     _skillRecords.erase(it);
     if (!node) return;
-#if BATTLESCENE_HAS_SKILL_RECORD
     std::list<SkillRecord*>* side = node->isLeft() ? &_leftRecords : &_rightRecords;
     node->setUserData(side);
     // The node leaves its list before it leaves its parent: removal with cleanup stops the
@@ -597,20 +524,15 @@ void BattlefieldPlayground::finishSkillRecord(int record)
                                          if (list) list->remove(node);
                                      }),
                                      RemoveSelf::create(), nullptr));
-#endif
 }
 
 void BattlefieldPlayground::startSelect(int force)
 {
-#if BATTLESCENE_HAS_HEAD_SELECTOR && BATTLESCENE_HAS_ROLE_SPRITE
     HeadSelectorManager* selector = HeadSelectorManager::getInstance();
     selector->startWithGround(this);
     for (auto& entry : _soldiers)
         if (entry.second && entry.second->getForce() == force) selector->addHead(entry.first, entry.second);
     _selecting = true;
-#else
-    (void)force;
-#endif
 }
 
 void BattlefieldPlayground::showDialog(int id)

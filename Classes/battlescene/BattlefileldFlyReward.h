@@ -16,6 +16,7 @@ public:
 
     static BattlefileldFlyReward* create(int type, int id, int value);
     virtual ~BattlefileldFlyReward();
+    using cocos2d::Node::init;
     bool init(int type, int id, int value);
 
     // Swaps the ground image for the real icon (rewards with an image of their own keep it).

@@ -11,6 +11,7 @@ class Number : public cocos2d::Node {
 public:
     // kind: "hurt", "crit", "block" or "health"; sign: a "+" before values of 0 or more.
     static Number* create(int64_t value, const char* kind, bool sign, bool spriteDigits, int size);
+    using cocos2d::Node::init;
     bool init(int64_t value, const char* kind, bool sign, bool spriteDigits, int size);
     // Nothing when value, kind and sign are those shown already (the size is not compared).
     void setValue(int64_t value, const char* kind, bool sign, int size);

@@ -12,15 +12,10 @@
 #include "LuaDecoder.h"
 #include "battlefield/skill.h"
 #include "battlescene/BattlefieldPlayground.h"
-#include "battlescene/PlaygroundSeams.h"
 #include "battlescene/PresentationHooks.h"
 
-#if BATTLESCENE_HAS_BATTLE_UI
 #include "battlescene/BattlefieldUI.h"
-#endif
-#if BATTLESCENE_HAS_LOAD_EFFECT
 #include "battlescene/EffectLoader.h"
-#endif
 
 using namespace cocos2d;
 
@@ -98,11 +93,7 @@ void prepareSound(const char*) {}
 
 void prepareAnimation(const char* name)
 {
-#if BATTLESCENE_HAS_LOAD_EFFECT
     if (name) loadEffect(name, 0);
-#else
-    (void)name;
-#endif
 }
 
 std::string soundPath(const char* name)
@@ -125,12 +116,7 @@ void kingSkillCooldown(battlefield* bf, int32_t index, float seconds)
 {
     BattlefieldPlayground* playground = BattlefieldPlayground::of(bf);
     if (!playground || !playground->getHUD()) return;
-#if BATTLESCENE_HAS_BATTLE_UI
     playground->getHUD()->setKingSkillCooldown(index, seconds);
-#else
-    (void)index;
-    (void)seconds;
-#endif
 }
 
 void fillSkillInfo(battlefield*, skill* s)

@@ -11,6 +11,7 @@ public:
     // showName: the icon shows the item's name; asButton: the icon is a button.
     static RewardItem* create(int type, int id, int value, bool showName, bool asButton);
     virtual ~RewardItem();
+    using cocos2d::Node::init;
     bool init(int type, int id, int value, bool showName, bool asButton);
 
     // Adds to the count; from then on the count is shown without its leading "x".

@@ -63,6 +63,9 @@ public:
     int getID() const { return _id; }
 
     // Title bar forwarding; without a title bar these do nothing or answer defaults.
+    // The node's own name stays reachable beside the unit's name.
+    using cocos2d::Node::getName;
+    using cocos2d::Node::setName;
     void setHP(int64_t hp, int64_t hpMax);
     void setPower(int power);
     void setName(const char* name);

@@ -21,6 +21,7 @@ public:
     static constexpr int COOLDOWN_Z = 10;
 
     static SkillButton* create(int index, int icon, const std::function<void(cocos2d::Ref*)>& callback);
+    using cocos2d::MenuItem::init;
     bool init(int index, int icon, const std::function<void(cocos2d::Ref*)>& callback);
 
     // Adds the node centred on the button, moved by (dx, dy).

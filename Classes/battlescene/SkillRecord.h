@@ -22,6 +22,7 @@ public:
     static SkillRecord* create(const char* name, cocos2d::SpriteFrame* icon, bool left);
     ~SkillRecord() override;
 
+    using cocos2d::Node::init;
     bool init(const char* name, cocos2d::SpriteFrame* icon, bool left);
     // Shows the running total (nothing for 0): white for damage, green for healing; a positive
     // value pops.

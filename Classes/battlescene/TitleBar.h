@@ -16,6 +16,7 @@ public:
 
     void setHP(int64_t hp, int64_t hpMax);
     void setPower(int power);
+    using cocos2d::Node::setName;
     void setName(const char* name, int quality);
     void addBuffer(bool flag);
     void removeBuffer(bool flag);

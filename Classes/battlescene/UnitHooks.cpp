@@ -7,20 +7,16 @@
 
 #include "battlefield/buffer.h"
 #include "battlescene/BattlefieldPlayground.h"
-#include "battlescene/PlaygroundSeams.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/UnitPlacement.h"
 
-#if BATTLESCENE_HAS_ROLE_SPRITE
 #include "battlescene/RoleSprite.h"
 #include "battlescene/TitleBar.h"
-#endif
 
 using namespace cocos2d;
 
 namespace battlescene {
 
-#if BATTLESCENE_HAS_ROLE_SPRITE
 
 namespace {
 
@@ -142,26 +138,6 @@ void roleChangeDisplay(role* r, int32_t body, int32_t scaleDelta)
     if (RoleSprite* sprite = spriteOf(r)) sprite->changeBody(body, scaleDelta);
 }
 
-#else  // the unit sprite is not in the tree yet: the sprite hooks have nothing to change
-
-void roleSetPosition(role*, int32_t, int32_t) {}
-void roleStartMove(role*) {}
-void roleStopMove(role*) {}
-void roleStartFreeze(role*) {}
-void roleStopFreeze(role*) {}
-void roleSetHP(role*, int64_t, int64_t) {}
-void roleChangePower(role*) {}
-void roleAddBuffer(role*, buffer*) {}
-void roleRemoveBuffer(role*, buffer*) {}
-void roleHit(role*, bullet*) {}
-void roleShowHurt(role*, int64_t, int32_t) {}
-void roleShowHealth(role*, int64_t, int32_t) {}
-void roleCastSpell(role*, const char*, float) {}
-void roleScale(role*, float, float) {}
-void roleTmpScale(role*, float, float) {}
-void roleChangeDisplay(role*, int32_t, int32_t) {}
-
-#endif
 
 void roleEnter(role* r)
 {
@@ -169,11 +145,7 @@ void roleEnter(role* r)
     BattlefieldPlayground* playground = BattlefieldPlayground::of(r->battlefield);
     if (!playground) return;
     RoleSprite* sprite = playground->addSoldier(r);
-#if BATTLESCENE_HAS_ROLE_SPRITE
     if (sprite) sprite->setScale(r->appearance.body_scale / 100.0f);
-#else
-    (void)sprite;
-#endif
 }
 
 void roleLeave(role* r, int32_t dead)

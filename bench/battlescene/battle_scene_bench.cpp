@@ -23,16 +23,11 @@
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/PresentationHooks.h"
 #include "demo_battle.h"
+#include "../../tests/support/battle_stage.h"
 
 using namespace cocos2d;
 
 namespace {
-
-const char* const kStage = R"({
-  "classname": "CCNode", "name": "stage", "objecttag": -1, "x": 0, "y": 0,
-  "gameobjects": [
-    {"classname": "CCNode", "name": "holder", "objecttag": 20000, "x": 568, "y": 384}]
-})";
 
 // Frames before measuring: the battle starts and the armies meet.
 const int kWarmUpFrames = 300;
@@ -58,7 +53,7 @@ struct Fixture {
         root = std::string(mkdtemp(pattern)) + "/";
         std::string error;
         if (!armature_gen::writeDemoArt(root + "res", &error)) std::abort();
-        writeFile(root + "res/battlefield/story/bg30001.json", kStage);
+        writeFile(root + "res/battlefield/story/bg30001.json", kBattleStage);
         armature_gen::makeFolders(root + "res/30001");
         if (!armature_gen::writeImage(root + "res/30001/30001.jpg", 1136, 768, 92, 112, 70, &error)) std::abort();
         std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
@@ -95,13 +90,7 @@ struct Fixture {
 
     ~Fixture()
     {
-        cocostudio::SceneReader::destroyInstance();
-        cocostudio::ArmatureDataManager::destroyInstance();
-        Director::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
+        releaseBattleScene();
         nftw(root.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
              FTW_DEPTH | FTW_PHYS | FTW_ACTIONRETVAL);
     }

@@ -16,24 +16,12 @@
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
+#include "../../tests/battlescene_figure/unit_look.h"
 
 using namespace cocos2d;
 using namespace cocostudio;
 
 namespace {
-
-Appearance look(int body, const char* weaponType, int weaponId, const char* mountType, int mountId, int flag)
-{
-    Appearance a{};
-    a.body_id = body;
-    a.body_scale = 100;
-    a.weapon_id = weaponId;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", weaponType);
-    a.mounts_id = mountId;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", mountType);
-    a.flag = flag;
-    return a;
-}
 
 const Appearance kLooks[] = {
     look(101001, "dao", 301, "", 0, 401),     look(101002, "gong", 311, "", 0, 402),

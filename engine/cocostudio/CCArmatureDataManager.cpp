@@ -1,6 +1,7 @@
 #include "cocostudio/CCArmatureDataManager.h"
 
 #include "cocostudio/CCDataReaderHelper.h"
+#include "2d/CCSpriteFrameCache.h"
 #include "cocostudio/CCSpriteFrameCacheHelper.h"
 
 using namespace cocos2d;
@@ -97,6 +98,7 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
     addRelativeData(configFilePath);
     _autoLoadSpriteFile = true;
     DataReaderHelper::addDataFromFile(configFilePath);
+    reloadDroppedSheets(configFilePath);
 }
 
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFilePath,
@@ -136,6 +138,7 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, cons
     addRelativeData(configFilePath);
     _autoLoadSpriteFile = false;
     DataReaderHelper::addDataFromFile(configFilePath);
+    reloadDroppedSheets(configFilePath);
     addSpriteFrameFromFile(plistPath, imagePath, configFilePath, false);
 }
 
@@ -159,7 +162,13 @@ void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, c
                                                  const std::string& configFilePath, bool keepPixelFormat)
 {
     addRelativeData(configFilePath);
-    getRelativeData(configFilePath)->plistFiles.push_back(plistPath);
+    RelativeData* data = getRelativeData(configFilePath);
+    bool known = false;
+    for (const RelativeSheet& sheet : data->sheets) known = known || sheet.plistPath == plistPath;
+    if (!known) {
+        data->plistFiles.push_back(plistPath);
+        data->sheets.push_back({plistPath, imagePath, keepPixelFormat});
+    }
 
     Texture2D::PixelFormat engineDefault = Texture2D::getDefaultAlphaPixelFormat();
     if (keepPixelFormat) {
@@ -169,6 +178,19 @@ void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, c
     Texture2D::setDefaultAlphaPixelFormat(_defaultAlphaPixelFormat);
     SpriteFrameCacheHelper::getInstance()->addSpriteFrameFromFile(plistPath, imagePath);
     Texture2D::setDefaultAlphaPixelFormat(engineDefault);
+}
+
+void ArmatureDataManager::reloadDroppedSheets(const std::string& configFilePath)
+{
+    RelativeData* data = getRelativeData(configFilePath);
+    if (!data) return;
+    // The frame cache forgets whole sheets when it drops unused frames, and the document's data
+    // outlives it; without this, armatures made afterwards would find none of their frames.
+    const std::vector<RelativeSheet> sheets = data->sheets;
+    for (const RelativeSheet& sheet : sheets) {
+        if (!SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet.plistPath))
+            addSpriteFrameFromFile(sheet.plistPath, sheet.imagePath, configFilePath, sheet.keepPixelFormat);
+    }
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath)

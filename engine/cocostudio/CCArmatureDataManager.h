@@ -13,8 +13,16 @@
 
 namespace cocostudio {
 
+// One sheet a document brought, as loaded: enough to load it again.
+struct RelativeSheet {
+    std::string plistPath;
+    std::string imagePath;
+    bool keepPixelFormat = false;
+};
+
 struct RelativeData {
     std::vector<std::string> plistFiles;
+    std::vector<RelativeSheet> sheets;
     std::vector<std::string> armatures;
     std::vector<std::string> animations;
     std::vector<std::string> textures;
@@ -40,7 +48,9 @@ public:
     TextureData* getTextureData(const std::string& id);
     void removeTextureData(const std::string& id);
 
-    // Loads an export document and the sheets its "config_file_path" names.
+    // Loads an export document and the sheets its "config_file_path" names. A document loaded
+    // before is not read again, but those of its sheets whose frames the frame cache has since
+    // dropped (a purge of cached data, a new director) are loaded again.
     void addArmatureFileInfo(const std::string& configFilePath);
     // Loads an export document on the loader thread; `callback` (or target's selector) runs on the
     // main thread with the share of pending loads done.
@@ -81,6 +91,9 @@ public:
     ~ArmatureDataManager();
 
 private:
+    // Loads again those of a loaded document's sheets that are no longer in the frame cache.
+    void reloadDroppedSheets(const std::string& configFilePath);
+
     cocos2d::Map<std::string, ArmatureData*> _armarureDatas;
     cocos2d::Map<std::string, AnimationData*> _animationDatas;
     cocos2d::Map<std::string, TextureData*> _textureDatas;

@@ -6,22 +6,19 @@
 #include <cstdio>
 #include <string>
 
-#include "../engine_files/temp_dir.h"
 #include "2d/CCFontFreeType.h"
+#include "armature_scene_fixture.h"
 #include "battlefield/battle_types.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
+#include "unit_look.h"
 
-class FigureTest : public ::testing::Test {
+class FigureTest : public ArmatureSceneTest {
 protected:
     void SetUp() override
     {
-        cocos2d::Director::destroyInstance();
-        auto* director = cocos2d::Director::getInstance();
-        director->setTextureCache(cocos2d::TextureCache::getInstance());
-        view = cocos2d::GLView::createNull("test", cocos2d::Size(1280, 768));
-        director->setOpenGLView(view);
+        makeDirector(cocos2d::Size(1280, 768));
         view->setDesignResolutionSize(1280, 768, cocos2d::ResolutionPolicy::EXACT_FIT);
         cocos2d::FileUtils::setResourceRoot(dir.path());
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
@@ -31,44 +28,9 @@ protected:
         ASSERT_FALSE(font.empty()) << "no system font to stand in for the game's fonts";
         dir.write("fonts/default.ttf", font);
         dir.write("fonts/debussy.ttf", font);
-        scene = cocos2d::Scene::create();
-        director->runWithScene(scene);
-        step(2);
+        runScene();
     }
-
-    void TearDown() override
-    {
-        cocostudio::ArmatureDataManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        cocos2d::TextureCache::getInstance()->removeAllTextures();
-    }
-
-    void step(int frames = 1, float dt = 1.0f / 60)
-    {
-        for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(dt);
-    }
-
-    TempDir dir;
-    cocos2d::GLView* view = nullptr;
-    cocos2d::Scene* scene = nullptr;
 };
-
-// A unit look with the given body, weapon and mount.
-inline Appearance look(int body, const char* weaponType = "", int weaponId = 0, const char* mountType = "",
-                       int mountId = 0, int flag = 0, int quality = 0)
-{
-    Appearance a{};
-    a.body_id = body;
-    a.body_scale = 100;
-    a.weapon_id = weaponId;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", weaponType);
-    a.mounts_id = mountId;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", mountType);
-    a.flag = flag;
-    a.quality = quality;
-    return a;
-}
 
 // The display name a bone shows now, or "" when it shows none.
 inline std::string shownDisplay(cocostudio::Armature* armature, const std::string& bone)

@@ -12,34 +12,13 @@
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
+#include "captured_pixels.h"
 #include "offscreen_director.h"
+#include "unit_look.h"
 #include <gtest/gtest.h>
 
 using namespace cocos2d;
 using namespace cocostudio;
-
-namespace {
-
-Appearance look(int body, const char* weaponType, int weaponId, const char* mountType = "", int mountId = 0,
-                int flag = 0, int quality = 0)
-{
-    Appearance a{};
-    a.body_id = body;
-    a.body_scale = 100;
-    a.weapon_id = weaponId;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", weaponType);
-    a.mounts_id = mountId;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", mountType);
-    a.flag = flag;
-    a.quality = quality;
-    return a;
-}
-
-struct RGBA {
-    int r, g, b;
-};
-
-}  // namespace
 
 class FigureOffscreenTest : public ::testing::Test {
 protected:
@@ -87,29 +66,18 @@ protected:
         ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
     }
 
-    RGBA pixel(int x, int y) const
-    {
-        const auto& px = view->getCapturedPixels();
-        const unsigned char* p = &px[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    using RGBA = captured::RGB;
+
+    RGBA pixel(int x, int y) const { return captured::pixel(view->getCapturedPixels(), kWidth, kHeight, x, y); }
 
     ::testing::AssertionResult near(const Vec2& at, int r, int g, int b, int tolerance = 12) const
     {
-        RGBA c = pixel(int(at.x), int(at.y));
-        if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "pixel (" << at.x << "," << at.y << ") is (" << c.r << "," << c.g
-                                             << "," << c.b << "), expected (" << r << "," << g << "," << b << ")";
+        return captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, at.x, at.y, r, g, b, tolerance);
     }
 
     void saveScreenshot(const std::string& name)
     {
-        auto* image = new Image();
-        const auto& px = view->getCapturedPixels();
-        ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), kWidth, kHeight, 8, false));
-        EXPECT_TRUE(image->saveToFile(std::string(TULSK_BINARY_DIR) + "/" + name, false));
-        image->release();
+        captured::saveScreenshot(view->getCapturedPixels(), kWidth, kHeight, name);
     }
 
     RoleSprite* unit(Appearance a, int force, const Vec2& at, const char* name, int64_t hp, int power, bool left)

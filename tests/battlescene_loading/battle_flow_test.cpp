@@ -172,6 +172,55 @@ TEST_F(BattleFlowTest, OneBattleFromSetupToResult)
     EXPECT_EQ(eval("return table.concat(events, ',')"), "BATTLEFIELD_ENTER,BATTLEFIELD_EXIT");
 }
 
+// Points of a grid around a unit that the unit's figure answers for.
+int hitsAround(RoleSprite* sprite)
+{
+    Vec2 at = sprite->convertToWorldSpace(Vec2::ZERO);
+    int hits = 0;
+    for (float x = at.x - 200; x <= at.x + 200; x += 5) {
+        for (float y = at.y - 100; y <= at.y + 300; y += 5) hits += sprite->containPoint(x, y) ? 1 : 0;
+    }
+    return hits;
+}
+
+// A battle's end and a new director purge the cached sprite frames; the armature documents stay
+// loaded, and units of the next battle must still be hit by touches on their figures.
+TEST_F(BattleFlowTest, UnitsOfASecondBattleAnswerTouchesOnTheirFigures)
+{
+    eval(kSetupScript);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            Director::destroyInstance();
+            auto* director = Director::getInstance();
+            director->setOpenGLView(GLView::createNull("test", Size(1280, 768)));
+            director->getOpenGLView()->setDesignResolutionSize(1280, 768, ResolutionPolicy::EXACT_FIT);
+            director->runWithScene(Scene::create());
+            frame();
+            frame();
+        }
+        eval("layer = startBattle(setup, handler)");
+        for (int i = 0; i < 4; ++i) frame();
+        ASSERT_NE(battleLayer(), nullptr);
+        BattlefieldPlayground* playground = battleLayer()->getPlayground();
+        ASSERT_NE(playground, nullptr);
+        ASSERT_FALSE(playground->getSoldiers().empty());
+        for (const auto& soldier : playground->getSoldiers()) {
+            EXPECT_GT(hitsAround(soldier.second), 0) << "unit " << soldier.first;
+        }
+        Director::getInstance()->popScene();
+        frame();
+        frame();
+    }
+    // A figure made outside any battle after both is hit too.
+    eval("hero = createHeroSprite({body_id = 101001, weapon_type = 'dao', weapon_id = 301})");
+    lua_getglobal(L(), "hero");
+    auto* hero = luaval_to_object_unchecked<RoleSprite>(L(), -1);
+    lua_pop(L(), 1);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_GT(hitsAround(hero), 0);
+}
+
 TEST_F(BattleFlowTest, TheReplayButtonPlaysTheSameBattleWithoutTheHandler)
 {
     eval(kSetupScript);

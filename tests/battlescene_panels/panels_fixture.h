@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine_files/temp_dir.h"
+#include "armature_scene_fixture.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
@@ -50,34 +51,15 @@ inline void writeFonts(const TempDir& dir)
 
 // Every test gets a new director and scene; cccp keeps the visible area of its first use, and every
 // test here uses the same one.
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public ArmatureSceneTest {
 protected:
     void SetUp() override
     {
-        cocos2d::Director::destroyInstance();
-        auto* director = cocos2d::Director::getInstance();
-        director->setTextureCache(cocos2d::TextureCache::getInstance());
-        view = cocos2d::GLView::createNull("test", cocos2d::Size(960, 640));
-        director->setOpenGLView(view);
+        makeDirector(cocos2d::Size(960, 640));
         view->setDesignResolutionSize(cocos2d::Size(1280, 768), cocos2d::Rect(160, 64, 960, 640));
         cocos2d::FileUtils::setResourceRoot(dir.path());
         panels_fixture::writeFonts(dir);
-        scene = cocos2d::Scene::create();
-        director->runWithScene(scene);
-        step(2);
-    }
-
-    void TearDown() override
-    {
-        cocostudio::ArmatureDataManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        cocos2d::TextureCache::getInstance()->removeAllTextures();
-    }
-
-    void step(int frames = 1, float dt = 1.0f / 60)
-    {
-        for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(dt);
+        runScene();
     }
 
     void image(const std::string& name, int w, int h, panels_fixture::RGBA c = {200, 180, 120, 255})
@@ -98,15 +80,8 @@ protected:
     // A unit figure's armature with a "head" bone, as the named body `body` (105901 to 105999).
     void writeUnitArmature(int body = 105901)
     {
-        const std::string folder = "battlefield/role/mode/" + std::to_string(body);
-        dir.write(folder + "/.keep", "");
         armature_gen::Options options;
         options.name = std::to_string(body);
-        std::string error;
-        EXPECT_TRUE(armature_gen::writeArmature(dir.path() + folder, options, &error)) << error;
+        writeArmature("battlefield/role/mode/" + std::to_string(body), options);
     }
-
-    TempDir dir;
-    cocos2d::GLView* view = nullptr;
-    cocos2d::Scene* scene = nullptr;
 };

@@ -12,6 +12,8 @@
 #include <lua.hpp>
 
 #include "armature_writer.h"
+#include "battle_package.h"
+#include "battle_stage.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
@@ -30,14 +32,6 @@ using namespace cocos2d;
 
 namespace {
 
-// A stage for the demo battle's scene: the holder tagged 20000, centred, which takes the
-// background image.
-const char* const kStage = R"({
-  "classname": "CCNode", "name": "stage", "objecttag": -1, "x": 0, "y": 0,
-  "gameobjects": [
-    {"classname": "CCNode", "name": "holder", "objecttag": 20000, "x": 568, "y": 384}]
-})";
-
 struct Rgba {
     int r, g, b;
 };
@@ -51,36 +45,23 @@ protected:
         view = makeOffscreenDirector("battle", 960, 640);
         if (!view) GTEST_SKIP() << "no offscreen GL context";
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        FileUtils::getInstance()->addSearchPath("res");
-        FileUtils::getInstance()->addSearchPath(TULSK_BATTLE_DATA);
-        std::string error;
-        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        ASSERT_TRUE(installBattlePackage(pkg, TULSK_BATTLE_DATA));
         // The game's fonts carry Chinese text: the system's Chinese font stands in for them.
-        std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
-        if (font.empty()) font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        const std::string font = battleStandInFont();
         ASSERT_FALSE(font.empty());
         pkg.write("res/fonts/.keep", "");
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf"})
             ASSERT_EQ(symlink(font.c_str(), (pkg.path() + name).c_str()), 0) << name;
-        pkg.write("res/battlefield/story/bg30001.json", kStage);
+        pkg.write("res/battlefield/story/bg30001.json", kBattleStage);
         pkg.write("res/30001/.keep", "");
+        std::string error;
         ASSERT_TRUE(armature_gen::writeImage(pkg.path() + "res/30001/30001.jpg", 1136, 768, 92, 112, 70, &error))
             << error;
     }
 
     void TearDown() override
     {
-        cocostudio::SceneReader::destroyInstance();
-        cocostudio::ArmatureDataManager::destroyInstance();
-        Director::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
+        releaseBattleScene();
     }
 
     Rgba pixel(const std::vector<unsigned char>& rgba, int width, int x, int y)

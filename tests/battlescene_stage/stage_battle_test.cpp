@@ -12,6 +12,7 @@
 #include "battlescene/NodeRecoder.h"
 #include "battlescene/RoleSprite.h"
 #include "battlescene/SkillRecord.h"
+#include "battle_package.h"
 #include "stage_battle.h"
 
 using namespace cocos2d;
@@ -62,18 +63,10 @@ protected:
         auto* view = GLView::createNull("stage", Size(960, 640));
         director->setOpenGLView(view);
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        FileUtils::getInstance()->addSearchPath("res");
-        FileUtils::getInstance()->addSearchPath(TULSK_BATTLE_DATA);
-        std::string error;
-        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        ASSERT_TRUE(installBattlePackage(pkg, TULSK_BATTLE_DATA));
         stage_battle::writeEffectArt(pkg, "res/");
         stage_battle::writeSkillScripts(pkg, "res/");
-        std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
-        if (font.empty()) font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        const std::string font = battleStandInFont();
         pkg.write("res/fonts/hei.ttf", TempDir::read(font));
         battlerun::installHooks(TULSK_BATTLE_DATA, "");
         // A handler takes the battle's messages, so the battle's end leaves the scene standing.

@@ -13,19 +13,14 @@
 #include "battlescene/Line.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
+#include "battle_package.h"
+#include "battle_stage.h"
 #include "offscreen_director.h"
 #include "stage_battle.h"
 
 using namespace cocos2d;
 
 namespace {
-
-// The battle's stage: a holder tagged 20000 near the centre, which takes the background image.
-const char* const kStage = R"({
-  "classname": "CCNode", "name": "stage", "objecttag": -1, "x": 0, "y": 0,
-  "gameobjects": [
-    {"classname": "CCNode", "name": "holder", "objecttag": 20000, "x": 568, "y": 384}]
-})";
 
 struct Counts {
     int bullets = 0, lightning = 0, waves = 0, effects = 0;
@@ -62,21 +57,13 @@ protected:
         view = makeOffscreenDirector("stage", 960, 640);
         if (!view) GTEST_SKIP() << "no offscreen GL context";
         view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
-        FileUtils::destroyInstance();
-        FileUtilsAppleWithArchives::install();
-        FileUtils::setResourceRoot(pkg.path());
-        FileUtils::setWritableRoot(pkg.path() + "writable");
-        FileUtils::getInstance()->addSearchPath("res");
-        FileUtils::getInstance()->addSearchPath(TULSK_BATTLE_DATA);
-        std::string error;
-        ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
+        ASSERT_TRUE(installBattlePackage(pkg, TULSK_BATTLE_DATA));
         stage_battle::writeEffectArt(pkg, "res/");
         stage_battle::writeSkillScripts(pkg, "res/");
-        std::string font = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
-        if (font.empty()) font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        const std::string font = battleStandInFont();
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf", "res/fonts/debussy.ttf"})
             pkg.write(name, TempDir::read(font));
-        pkg.write("res/battlefield/story/bg30001.json", kStage);
+        pkg.write("res/battlefield/story/bg30001.json", kBattleStage);
         // A field of grass under a pale sky, darker toward the front.
         fixture::writePng(pkg, "res/30001/30001.jpg", 1136, 768, [](int, int y) -> fixture::RGBA {
             if (y < 250) return {static_cast<unsigned char>(150 + y / 8), static_cast<unsigned char>(185 + y / 10), 225, 255};
@@ -89,13 +76,7 @@ protected:
     void TearDown() override
     {
         HeadSelectorManager::getInstance()->stop();
-        cocostudio::SceneReader::destroyInstance();
-        cocostudio::ArmatureDataManager::destroyInstance();
-        Director::destroyInstance();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        FileUtils::destroyInstance();
-        FileUtils::setFactory(nullptr);
+        releaseBattleScene();
         battle_hooks_install(nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../engine_files/temp_dir.h"
+#include "captured_pixels.h"
 #include "offscreen_director.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
@@ -11,14 +12,6 @@
 
 using namespace cocos2d;
 using namespace cocostudio;
-
-namespace {
-
-struct RGBA {
-    int r, g, b;
-};
-
-} // namespace
 
 class ArmatureOffscreenTest : public ::testing::Test {
 protected:
@@ -68,30 +61,19 @@ protected:
         ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
     }
 
-    RGBA pixel(int x, int y) const
-    {
-        const auto& px = view->getCapturedPixels();
-        const unsigned char* p = &px[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    using RGBA = captured::RGB;
+
+    RGBA pixel(int x, int y) const { return captured::pixel(view->getCapturedPixels(), kWidth, kHeight, x, y); }
 
     ::testing::AssertionResult near(int x, int y, int r, int g, int b, int tolerance = 8) const
     {
-        RGBA c = pixel(x, y);
-        if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << c.r << "," << c.g << ","
-                                             << c.b << "), expected (" << r << "," << g << "," << b << ")";
+        return captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, x, y, r, g, b, tolerance);
     }
 
     // Writes the last frame into the build folder.
     void saveScreenshot(const std::string& name)
     {
-        auto* image = new Image();
-        const auto& px = view->getCapturedPixels();
-        ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), kWidth, kHeight, 8, false));
-        EXPECT_TRUE(image->saveToFile(std::string(TULSK_BINARY_DIR) + "/" + name, false));
-        image->release();
+        captured::saveScreenshot(view->getCapturedPixels(), kWidth, kHeight, name);
     }
 
     // A 480 x 320 ground: green with darker stripes.
