@@ -13,6 +13,7 @@
 #include "battlescene/SkillButton.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "hud_fixture.h"
+#include "captured_pixels.h"
 #include "offscreen_director.h"
 
 using namespace cocos2d;
@@ -139,15 +140,7 @@ protected:
 
     void drawFrames(int frames, const std::string& screenshot)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) {
-                view->captureNextFrame();
-                view->requestScreenshot(screenshot);
-            }
-            Director::getInstance()->mainLoop(1.0f / 60);
-        }
-        ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
-        EXPECT_TRUE(view->lastScreenshotWritten());
+        captured::drawFramesToScreenshot(view, kWidth, kHeight, frames, screenshot);
     }
 
     fixture::RGBA pixel(int x, int y) const

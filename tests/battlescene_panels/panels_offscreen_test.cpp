@@ -13,6 +13,7 @@
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/RoleSprite.h"
 #include "cccp.h"
+#include "captured_pixels.h"
 #include "offscreen_director.h"
 #include "panels_fixture.h"
 
@@ -163,15 +164,7 @@ protected:
 
     void drawFrames(int frames, const std::string& screenshot)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) {
-                view->captureNextFrame();
-                view->requestScreenshot(screenshot);
-            }
-            Director::getInstance()->mainLoop(1.0f / 60);
-        }
-        ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
-        EXPECT_TRUE(view->lastScreenshotWritten());
+        captured::drawFramesToScreenshot(view, kWidth, kHeight, frames, screenshot);
     }
 
     // A pixel of the window (x right, y up from its bottom left corner).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cocos2d.h"
+#include "platform/CCGLViewSDL.h"
 
 namespace captured {
 
@@ -41,6 +42,21 @@ inline void saveScreenshot(const std::vector<unsigned char>& rgba, int width, in
     ASSERT_TRUE(image->initWithRawData(rgba.data(), ssize_t(rgba.size()), width, height, 8, false));
     EXPECT_TRUE(image->saveToFile(std::string(TULSK_BINARY_DIR) + "/" + name, false));
     image->release();
+}
+
+// Runs frames at 60 a second; the last is captured and written to the screenshot file.
+inline void drawFramesToScreenshot(cocos2d::GLViewSDL* view, int width, int height, int frames,
+                                   const std::string& screenshot)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (i == frames - 1) {
+            view->captureNextFrame();
+            view->requestScreenshot(screenshot);
+        }
+        cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+    }
+    ASSERT_EQ(int(view->getCapturedPixels().size()), width * height * 4);
+    EXPECT_TRUE(view->lastScreenshotWritten());
 }
 
 }  // namespace captured
