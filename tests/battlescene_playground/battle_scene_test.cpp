@@ -5,6 +5,7 @@
 
 #include "armature_writer.h"
 #include "battle_run.h"
+#include "runner_battles.h"
 #include "cocostudio/CocoStudio.h"
 
 #include "battlefield/event.h"
@@ -27,24 +28,6 @@ const char* const kStage = R"({
                         "fileData": {"path": "stage/hero.ExportJson", "resourceType": 0},
                         "selectedactionname": "idle1"}]}]}]
 })";
-
-battlerun::Bytes denseSetup(int units, uint32_t seed, int64_t id)
-{
-    battlerun::installHooks(TULSK_BATTLE_DATA, "");
-    return battlerun::buildDenseSetup(units, seed, id);
-}
-
-battlerun::Bytes runnerResult(const battlerun::Bytes& setup, const battlerun::Bytes& replay)
-{
-    battlerun::Options options;
-    options.dataDir = TULSK_BATTLE_DATA;
-    options.setup = setup;
-    options.replay = replay;
-    options.console = battlerun::Options::Console::Discard;
-    battlerun::Outcome outcome = battlerun::run(options);
-    EXPECT_EQ(outcome.status, 0) << outcome.error;
-    return outcome.result;
-}
 
 void pressKey(int code)
 {

@@ -3,6 +3,7 @@
 #include "playground_fixture.h"
 
 #include "battle_run.h"
+#include "runner_battles.h"
 #include "battlefield/codec.h"
 #include "battlefield/event.h"
 #include "battlescene/BattlefieldPlayground.h"
@@ -13,24 +14,6 @@ using namespace cocos2d;
 namespace {
 
 const int kMaxFrames = 60 * 125;
-
-battlerun::Bytes denseSetup(int units, uint32_t seed, int64_t id)
-{
-    battlerun::installHooks(TULSK_BATTLE_DATA, "");
-    return battlerun::buildDenseSetup(units, seed, id);
-}
-
-battlerun::Bytes runnerResult(const battlerun::Bytes& setup, const battlerun::Bytes& replay = {})
-{
-    battlerun::Options options;
-    options.dataDir = TULSK_BATTLE_DATA;
-    options.setup = setup;
-    options.replay = replay;
-    options.console = battlerun::Options::Console::Discard;
-    battlerun::Outcome outcome = battlerun::run(options);
-    EXPECT_EQ(outcome.status, 0) << outcome.error;
-    return outcome.result;
-}
 
 }  // namespace
 
