@@ -210,7 +210,7 @@ local function unitsSetup()
              {name = "钱弓", level = 9, health = 3200, attack = 240, field_of_view = 420, skill_normal = 11, skill = 22}),
         unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
              {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
-        unit(1, 2, {body_id = 106001, body_scale = -70},
+        unit(1, 2, {body_id = 106001},
              {name = "山魈", level = 14, health = 9000, attack = 280, field_of_view = 150, skill = 21, defense = 60}),
         unit(1, 1, {body_id = 101005, quality = 2},
              {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
