@@ -167,9 +167,10 @@ def skill_icon(kind, gray):
 
 def main(res):
     out = lambda rel: os.path.join(res, rel)
-    # HUD buttons: automatic mode (green), names (red), statistics (blue), loot and buy (brown).
+    # HUD buttons: automatic mode (green), names (red), statistics (blue), loot and buy (brown); the
+    # end-of-battle panel's statistics button (purple).
     for name, colour in (("dalv", (60, 140, 70)), ("dahong", (170, 60, 50)), ("dalan", (50, 90, 170)),
-                         ("dahe", (130, 90, 50))):
+                         ("dahe", (130, 90, 50)), ("dazi", (120, 70, 160))):
         pill(150, 56, colour).save(out("common/gui_common_bn_%s_01.png" % name))
         pill(150, 56, colour, pressed=True).save(out("common/gui_common_bn_%s_02.png" % name))
     for i, pressed in ((1, False), (2, True)):
