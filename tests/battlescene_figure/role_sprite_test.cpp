@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "armature_writer.h"
+#include "battlefield/appearance.h"
+#include "battlefield/random.h"
+#include "battlefield/timing.h"
 #include "battlescene/BattleShaders.h"
 #include "battlescene/Number.h"
 #include "battlescene/RoleSprite.h"
@@ -619,7 +622,7 @@ TEST_F(FigureTest, EveryDemoLookResolves)
         {look(101003, "qiang", 321, "", 0, 401), "Bones_qiang"}, {look(101004, "qiang", 322, "ma", 201001), "Bones_qiang_ma"},
         {look(101005), "Bones_kongshou"},                   {look(101005, "", 0, "ma", 201001), "Bones_kongshou_ma"},
         {look(105901), "105901"},                           {look(105902), "105902"},
-        {look(106001), "106001"},
+        {look(106001), "106001"},                           {look(106002), "106002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.armature);
@@ -647,6 +650,35 @@ TEST_F(FigureTest, EveryDemoLookResolves)
         for (const char* action : {"idle1", "run1", "attack1", "skill1", "hit1", "dead1", "win1", "vertigo1"})
             EXPECT_NE(armature->getAnimation()->getAnimationData()->getMovement(action), nullptr) << action;
         EXPECT_NE(sprite->getHead(), nullptr);
+    }
+}
+
+TEST_F(FigureTest, EveryRandomHeroLookResolvesToDemoArt)
+{
+    // The looks the scripts' random hero function hands out: body skin, frame, mount and weapon
+    // all come from real files, so no figure is left as bare placeholders.
+    wellrng512a_state generator{};
+    WELLRNG512a_seed(&generator, 20261212);
+    for (int i = 0; i < 400; ++i) {
+        Appearance a{};
+        randomAppearance(&generator, &a, 1);
+        SCOPED_TRACE(std::to_string(a.body_id) + " " + a.weapon_type + " " + std::to_string(a.weapon_id) + " " +
+                     a.mounts_type + " " + std::to_string(a.mounts_id));
+        const std::string frame = role_bone_from_appearance(&a);
+        RoleSprite* sprite = RoleSprite::create(&a, 0);
+        ASSERT_NE(sprite, nullptr);
+        Armature* armature = sprite->getArmature();
+        ASSERT_NE(armature, nullptr);
+        EXPECT_EQ(armature->getName(), frame);
+        const std::string bare = frame + "_";
+        for (const char* bone : {"body", "head", "mount_body", "mount_head"}) {
+            if (!armature->getBone(bone)) continue;
+            EXPECT_NE(shownDisplay(armature, bone).rfind(bare, 0), 0u) << bone;
+        }
+        EXPECT_EQ(armature->getBone("mount_body") != nullptr, a.mounts_id > 0);
+        if (a.weapon_id) {
+            EXPECT_EQ(shownDisplay(armature, "weapon1"), std::to_string(a.weapon_id) + ".png");
+        }
     }
 }
 

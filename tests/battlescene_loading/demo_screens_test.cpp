@@ -6,6 +6,11 @@
 #include "LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlescene/Battlefield.h"
+#include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/BattlefieldResultPanel.h"
+#include "battlescene/BattlefieldUI.h"
+#include "battlescene/RoleSprite.h"
+#include "cocostudio/CCArmature.h"
 #include "offscreen_director.h"
 
 using namespace cocos2d;
@@ -79,6 +84,34 @@ TEST_F(DemoScreensTest, LoadingLayerThenBattleground)
     EXPECT_GT(sky.b, sky.r + 40) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
     Color3B grass = at(200, 150);
     EXPECT_GT(grass.g, grass.r) << int(grass.r) << "," << int(grass.g) << "," << int(grass.b);
+}
+
+// The demo's kings have looks of their own: they stand in the battle, and the end-of-battle panel
+// shows the player's king, not an empty look's bare figure.
+TEST_F(DemoScreensTest, TheKingsStandInTheBattleAndOnTheResultPanel)
+{
+    ASSERT_EQ(eval("return tolua.type(demo.start())"), "cc.Layer");
+    for (int i = 0; i < 90; ++i) frame();
+    ASSERT_NE(Battlefield::running(), nullptr);
+    BattlefieldPlayground* playground = Battlefield::running()->getPlayground();
+    ASSERT_NE(playground, nullptr);
+    const char* bodies[2] = {"105901", "105902"};
+    for (int side = 0; side < 2; ++side) {
+        RoleSprite* king = playground->getKing(side);
+        ASSERT_NE(king, nullptr) << side;
+        ASSERT_NE(king->getArmature(), nullptr) << side;
+        EXPECT_EQ(king->getArmature()->getName(), bodies[side]);
+    }
+
+    eval("panel = showBattlefieldResult(true, {{type = 1, id = 1, value = 1200}})");
+    for (int i = 0; i < 60; ++i) frame();
+    capture("demo_result_panel.png");
+    ASSERT_NE(Battlefield::running()->getHUD(), nullptr);
+    BattlefieldResultPanel* panel = Battlefield::running()->getHUD()->getResultPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getHero(), nullptr);
+    ASSERT_NE(panel->getHero()->getArmature(), nullptr);
+    EXPECT_EQ(panel->getHero()->getArmature()->getName(), "105901");
 }
 
 TEST_F(DemoScreensTest, SkillViewerShowsItsSeedAndBattle)

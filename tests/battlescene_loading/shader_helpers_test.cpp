@@ -4,6 +4,7 @@
 #include "battle_lua_fixture.h"
 #include "battlescene/BattleScriptHelpers.h"
 #include "battlescene/BattleShaders.h"
+#include "offscreen_director.h"
 #include "LuaBasicConversions.h"
 #include "cocostudio/CCArmature.h"
 #include "ui/UIButton.h"
@@ -12,7 +13,52 @@ using namespace cocos2d;
 
 namespace {
 
-TEST_F(OffscreenTest, WhiteAndGrayLooksIgnoreTheNodeColour)
+// Real pixels at the demo screens' frame size: Mesa keeps a little memory for good when one
+// process makes offscreen contexts of two sizes, which a leak-checked run of this program reports.
+class ShaderLooksTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 768;
+
+    void SetUp() override
+    {
+        view = makeOffscreenDirector("shaders", kWidth, kHeight);
+        ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
+        view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
+        FileUtils::setResourceRoot(dir.path());
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.0f / 60);  // no elapsed time yet: nothing is drawn
+    }
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    void drawFrame()
+    {
+        view->captureNextFrame();
+        Director::getInstance()->mainLoop(1.0f / 60);
+        ASSERT_EQ(view->getCapturedPixels().size(), size_t(kWidth) * kHeight * 4);
+    }
+    // Whether the pixel at (x, y), origin bottom left, is within 6 of (r, g, b) on every channel.
+    ::testing::AssertionResult near(int x, int y, int r, int g, int b) const
+    {
+        const unsigned char* p = &view->getCapturedPixels()[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
+        if (std::abs(p[0] - r) <= 6 && std::abs(p[1] - g) <= 6 && std::abs(p[2] - b) <= 6)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << int(p[0]) << ","
+                                             << int(p[1]) << "," << int(p[2]) << "), expected (" << r << "," << g
+                                             << "," << b << ")";
+    }
+
+    TempDir dir;
+    GLViewSDL* view = nullptr;
+    Scene* scene = nullptr;
+};
+
+TEST_F(ShaderLooksTest, WhiteAndGrayLooksIgnoreTheNodeColour)
 {
     fixture::solidPng(dir, "red.png", 20, 20, {255, 0, 0, 255});
     fixture::solidPng(dir, "mixed.png", 20, 20, {100, 200, 50, 255});
@@ -37,7 +83,7 @@ TEST_F(OffscreenTest, WhiteAndGrayLooksIgnoreTheNodeColour)
         scene->addChild(sprite);
         x += 40;
     }
-    drawFrames();
+    drawFrame();
     x = 20;
     for (const Case& c : cases) {
         EXPECT_TRUE(near(int(x), 50, c.r, c.g, c.b)) << c.image;

@@ -13,8 +13,14 @@
 //   Weapons: role/weapon/weapon_dao (301), weapon_dao001 (302), weapon_gong (311),
 //            weapon_qiang (321, 322).
 //   Unit banners (flag): 401 (red pennant), 402 (blue pennant) in role/flag/sp_flag_001.
+//   Random hero looks: skins for every hero body they pick (101006 .. 104037, one shape in many
+//   colours); frames Bones_<shuangshou|gongjian|faqiu|changbing> bare, each of them and
+//   Bones_kongshou with "_horse", and Bones_faqiu_cat; mounts 1201001 .. 1201010 "horse" and
+//   1202001 .. 1202010 "cat" (skins); weapons 1102001.. "shuangshou", 1103001.. "gongjian",
+//   1104001.. "faqiu", 1101001.. "changbing" (twenty each) in role/weapon/weapon_<type>.
 //   Named bodies (no skin, mount or weapon): 105901 and 105902, the two kings (drawn at full
-//   size), and 106001, an ogre (drawn at half size like every other body).
+//   size), and 106001 and 106002, two ogres (drawn at half size like every other body; their
+//   art is not doubled, since battles enlarge them several times over).
 //   Every unit armature has the bones body, head, headpoint, effectpoint, weapon1, weapon2, flag
 //   and floor and the movements idle1, run1, attack1 (event at frame 12), skill1 (event at
 //   frame 15), hit1, dead1, win1 and vertigo1.
@@ -29,6 +35,7 @@
 // the digits and "+" and "-".
 #include "demo_art.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "armature_writer.h"
@@ -189,6 +196,44 @@ ArmatureDef skin(const std::string& name, const std::vector<std::pair<std::strin
     return def;
 }
 
+// The bodies random hero looks draw from: one shape, a colour each.
+const int kRandomBodies[] = {
+    101006, 101007, 101008, 101009, 101010, 101011, 101012, 101013, 101015, 101020, 101021, 101022, 101023,
+    101024, 101025, 102001, 102002, 102003, 102004, 102005, 102006, 102007, 102008, 102009, 102012, 102020,
+    103001, 103002, 103003, 103004, 103006, 103007, 103008, 103010, 103011, 103016, 103023, 104001, 104002,
+    104003, 104004, 104005, 104006, 104009, 104010, 104011, 104012, 104013, 104014, 104015, 104016, 104017,
+    104018, 104020, 104021, 104022, 104023, 104024, 104025, 104026, 104028, 104029, 104031, 104032, 104033,
+    104036, 104037,
+};
+
+// A strong colour from a fixed wheel of twelve hues and three brightnesses.
+Rgb shade(int i)
+{
+    static const Rgb hues[] = {{200, 50, 45},  {220, 120, 40}, {210, 180, 40}, {130, 170, 50},
+                               {60, 160, 70},  {40, 160, 140}, {50, 140, 200}, {50, 90, 200},
+                               {100, 70, 190}, {150, 60, 170}, {190, 60, 130}, {120, 110, 100}};
+    const Rgb h = hues[i % 12];
+    const int level[] = {100, 75, 120};
+    auto scale = [&](unsigned char v) { return static_cast<unsigned char>(std::min(255, v * level[(i / 12) % 3] / 100)); };
+    return {scale(h.r), scale(h.g), scale(h.b)};
+}
+
+Rgb skinTone(int i)
+{
+    static const Rgb tones[] = {{245, 205, 160}, {235, 195, 150}, {225, 185, 140}, {205, 160, 120}};
+    return tones[i % 4];
+}
+
+// A mount's colours for the mount bones of a mounted frame.
+ArmatureDef mountSkin(int id, std::pair<int, int> body, std::pair<int, int> head, Rgb c)
+{
+    const std::string n = std::to_string(id);
+    const Rgb darker = {static_cast<unsigned char>(c.r * 4 / 5), static_cast<unsigned char>(c.g * 4 / 5),
+                        static_cast<unsigned char>(c.b * 4 / 5)};
+    return skin(n, {{"mount_body", frame(n + "_body.png", body.first, body.second, c)},
+                    {"mount_head", frame(n + "_head.png", head.first, head.second, darker)}});
+}
+
 ArmatureDef bodySkin(int id, Rgb body, Rgb head)
 {
     const std::string n = std::to_string(id);
@@ -329,6 +374,12 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
         if (!out.armature("role/mode", doubled(unitMode(plain, false)))) return false;
         if (!out.armature("role/mode", doubled(unitMode(plain + "_ma", true)))) return false;
     }
+    // The random looks' frames: every weapon type bare and on a horse; the cat carries the orb.
+    for (const char* weapon : {"shuangshou", "gongjian", "faqiu", "changbing"})
+        if (!out.armature("role/mode", doubled(unitMode(std::string("Bones_") + weapon, false)))) return false;
+    for (const char* weapon : {"shuangshou", "gongjian", "faqiu", "changbing", "kongshou"})
+        if (!out.armature("role/mode", doubled(unitMode(std::string("Bones_") + weapon + "_horse", true)))) return false;
+    if (!out.armature("role/mode", doubled(unitMode("Bones_faqiu_cat", true)))) return false;
 
     const struct {
         int id;
@@ -340,6 +391,14 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
                   {101005, {120, 110, 100}, {225, 185, 140}}};
     for (const auto& b : bodies)
         if (!out.armature("role/skin", doubled(bodySkin(b.id, b.body, b.head)))) return false;
+    for (int i = 0; i < int(sizeof kRandomBodies / sizeof kRandomBodies[0]); ++i)
+        if (!out.armature("role/skin", doubled(bodySkin(kRandomBodies[i], shade(i), skinTone(i))))) return false;
+    for (int i = 0; i < 10; ++i) {
+        if (!out.armature("role/skin", doubled(mountSkin(1201001 + i, {80, 36}, {22, 34}, shade(i * 7 + 3)))))
+            return false;
+        if (!out.armature("role/skin", doubled(mountSkin(1202001 + i, {60, 30}, {30, 30}, shade(i * 7 + 5)))))
+            return false;
+    }
     if (!out.armature("role/skin", doubled(skin("201001", {{"mount_body", frame("201001_body.png", 80, 36, {150, 100, 60})},
                                                             {"mount_head", frame("201001_head.png", 22, 34, {130, 85, 50})}}))))
         return false;
@@ -357,6 +416,23 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
                                                                   frame("322.png", 6, 100, {220, 220, 120})}, {}))))
         return false;
 
+    // The random looks' weapons: twenty of each type, one sheet per type.
+    {
+        std::vector<Frame> blades, guards, bows, arrows, orbs, poles;
+        for (int i = 0; i < 20; ++i) {
+            blades.push_back(frame(std::to_string(1102001 + i) + ".png", 16, 70, shade(i * 5 + 1)));
+            guards.push_back(frame(std::to_string(1102001 + i) + "_0.png", 24, 8, {110, 80, 40}));
+            bows.push_back(frame(std::to_string(1103001 + i) + ".png", 10, 64, shade(i * 5 + 2)));
+            arrows.push_back(frame(std::to_string(1103001 + i) + "_0.png", 4, 40, {230, 230, 230}));
+            orbs.push_back(frame(std::to_string(1104001 + i) + ".png", 22, 22, shade(i * 5 + 3)));
+            poles.push_back(frame(std::to_string(1101001 + i) + ".png", 6, 96, shade(i * 5 + 4)));
+        }
+        if (!out.armature("role/weapon", doubled(weaponSheet("weapon_shuangshou", blades, guards)))) return false;
+        if (!out.armature("role/weapon", doubled(weaponSheet("weapon_gongjian", bows, arrows)))) return false;
+        if (!out.armature("role/weapon", doubled(weaponSheet("weapon_faqiu", orbs, {})))) return false;
+        if (!out.armature("role/weapon", doubled(weaponSheet("weapon_changbing", poles, {})))) return false;
+    }
+
     {
         ArmatureDef flags;
         flags.name = "sp_flag_001";
@@ -372,7 +448,9 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
     const Frame cape2 = frame("105902_cape.png", 34, 50, {30, 60, 190});
     if (!out.armature("role/mode", namedBody(105901, 56, 76, {210, 170, 40}, 36, {245, 210, 170}, &cape))) return false;
     if (!out.armature("role/mode", namedBody(105902, 56, 76, {60, 70, 90}, 36, {235, 200, 160}, &cape2))) return false;
-    if (!out.armature("role/mode", doubled(namedBody(106001, 90, 80, {90, 120, 60}, 44, {120, 150, 80}, nullptr)))) return false;
+    // The ogres are drawn at half size like every other body, and battles enlarge them further.
+    if (!out.armature("role/mode", namedBody(106001, 44, 40, {90, 120, 60}, 22, {120, 150, 80}, nullptr))) return false;
+    if (!out.armature("role/mode", namedBody(106002, 44, 40, {120, 70, 60}, 22, {160, 110, 90}, nullptr))) return false;
 
     if (!out.armature("flag/mode", bannerBody())) return false;
     const struct {

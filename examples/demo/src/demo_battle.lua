@@ -104,9 +104,103 @@ local function unit(force, pos, look, property)
     return {force = force, pos = pos, appearance = look, property = property}
 end
 
+-- The bytes of a battle message (a byte block: a 32-bit length, then the bytes).
+local function messageBytes(block)
+    local ffi = require("ffi")
+    local p = ffi.cast("const char*", block)
+    local length = ffi.cast("const int32_t*", p)[0]
+    return ffi.string(p + 4, length)
+end
+
+-- The wire form of the setup message, as far as giving the kings their looks needs it: varints,
+-- and fields of a message walked one by one.
+local function varint(n)
+    local out = {}
+    repeat
+        local low = n % 128
+        n = (n - low) / 128
+        out[#out + 1] = string.char(n > 0 and low + 128 or low)
+    until n == 0
+    return table.concat(out)
+end
+
+local function readVarint(bytes, at)
+    local n, scale = 0, 1
+    while true do
+        local b = bytes:byte(at)
+        if not b then error("demo battle: a setup message cut inside a number") end
+        at = at + 1
+        n = n + (b % 128) * scale
+        if b < 128 then return n, at end
+        scale = scale * 128
+    end
+end
+
+-- Calls visit(number, wire type, the whole field's bytes, the payload of a length-delimited field).
+local function eachField(bytes, visit)
+    local at = 1
+    while at <= #bytes do
+        local start = at
+        local key, skipped
+        key, at = readVarint(bytes, at)
+        local number, wire = math.floor(key / 8), key % 8
+        local payload
+        if wire == 0 then
+            skipped, at = readVarint(bytes, at)
+        elseif wire == 1 then
+            at = at + 8
+        elseif wire == 5 then
+            at = at + 4
+        elseif wire == 2 then
+            local length
+            length, at = readVarint(bytes, at)
+            payload = bytes:sub(at, at + length - 1)
+            at = at + length
+        else
+            error("demo battle: a setup message field of unknown kind")
+        end
+        visit(number, wire, bytes:sub(start, at - 1), payload)
+    end
+end
+
+local function lengthDelimited(number, payload)
+    return varint(number * 8 + 2) .. varint(#payload) .. payload
+end
+
+-- The message's king record: field 9; its looks, one per side: field 2; a look's body: field 2.
+local KING_FIELD, KING_LOOK_FIELD, LOOK_BODY_FIELD = 9, 2, 2
+
+-- The setup message with the given body ids as the looks of the kings of side 0 and side 1,
+-- as a game server's setup carries them (built setups leave the kings without a look).
+local function withKingBodies(message, bodies)
+    local looks = {}
+    for i, body in ipairs(bodies) do
+        looks[i] = lengthDelimited(KING_LOOK_FIELD, varint(LOOK_BODY_FIELD * 8) .. varint(body))
+    end
+    local out, found = {}, false
+    eachField(message, function(number, wire, field, payload)
+        if number == KING_FIELD and wire == 2 then
+            found = true
+            local king = {}
+            eachField(payload, function(n, _, kingField)
+                if n ~= KING_LOOK_FIELD then king[#king + 1] = kingField end
+            end)
+            for _, look in ipairs(looks) do king[#king + 1] = look end
+            out[#out + 1] = lengthDelimited(KING_FIELD, table.concat(king))
+        else
+            out[#out + 1] = field
+        end
+    end)
+    if not found then out[#out + 1] = lengthDelimited(KING_FIELD, table.concat(looks)) end
+    return table.concat(out)
+end
+
+-- The demo's kings: a golden one for the player's side, a dark one for the other.
+local KING_BODIES = {105901, 105902}
+
 -- Two sides of several looks: swordsmen, archers, spearmen, a rider and militia against a band
 -- led by an ogre. The player's side is force 0.
-function DemoBattle.setup()
+local function unitsSetup()
     return createBattleData({title = "演示之战", king_skills = {3001, 3002, 3003}},
         unit(0, 1, {body_id = 101001, weapon_id = 301, weapon_type = "dao", quality = 4},
              {name = "赵刀", level = 10, health = 5200, attack = 260, field_of_view = 100, skill = 21, defense = 40}),
@@ -116,7 +210,7 @@ function DemoBattle.setup()
              {name = "钱弓", level = 9, health = 3200, attack = 240, field_of_view = 420, skill_normal = 11, skill = 22}),
         unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
              {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
-        unit(1, 2, {body_id = 106001, body_scale = -70},
+        unit(1, 2, {body_id = 106001},
              {name = "山魈", level = 14, health = 9000, attack = 280, field_of_view = 150, skill = 21, defense = 60}),
         unit(1, 1, {body_id = 101005, quality = 2},
              {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
@@ -128,6 +222,11 @@ function DemoBattle.setup()
              {name = "周弓", level = 8, health = 2600, attack = 210, field_of_view = 420, skill_normal = 11, skill = 22}))
 end
 
+-- The setup message (its bytes, as startBattle takes them): the units above under the two kings.
+function DemoBattle.setup()
+    return withKingBodies(messageBytes(unitsSetup()), KING_BODIES)
+end
+
 -- The rewards the result panel lists after a won battle.
 local REWARDS = {{type = 1, id = 1, value = 1200}, {type = 2, id = 2, value = 3}}
 
@@ -137,14 +236,6 @@ local function autoplayFolder()
     return nil
 end
 DemoBattle.autoplay = autoplayFolder() ~= nil
-
--- The bytes of a battle message (a byte block: a 32-bit length, then the bytes).
-local function messageBytes(block)
-    local ffi = require("ffi")
-    local p = ffi.cast("const char*", block)
-    local length = ffi.cast("const int32_t*", p)[0]
-    return ffi.string(p + 4, length)
-end
 
 local function writeFile(path, bytes)
     local f = io.open(path, "wb")
@@ -187,7 +278,7 @@ function DemoBattle.start()
             print("demo battle: winner " .. tostring(a))
             local folder = autoplayFolder()
             if folder then
-                writeFile(folder .. "/setup.bin", messageBytes(setup))
+                writeFile(folder .. "/setup.bin", setup)
                 writeFile(folder .. "/result.bin", messageBytes(b))
             end
             showBattlefieldResult(won, won and REWARDS or {})
