@@ -19,21 +19,13 @@
 #include "battlescene/BattlefieldLoadingScene.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/KingFlagSprite.h"
-#include "battlescene/PlaygroundSeams.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
 #include "battlescene/SkillViewer.h"
 #include "cocos2d.h"
 
-#if BATTLESCENE_HAS_BATTLE_UI
 #include "battlescene/BattlefieldUI.h"
-#endif
-#if __has_include("battlescene/BattlefieldResultPanel.h")
 #include "battlescene/BattlefieldResultPanel.h"
-#define BATTLESCENE_HAS_RESULT_PANEL 1
-#else
-#define BATTLESCENE_HAS_RESULT_PANEL 0
-#endif
 
 using namespace cocos2d;
 
@@ -50,23 +42,16 @@ BattlefieldPlayground* runningPlayground()
     return battle ? battle->getPlayground() : nullptr;
 }
 
-#if BATTLESCENE_HAS_BATTLE_UI
 BattlefieldUI* runningHUD()
 {
     Battlefield* battle = Battlefield::running();
     return battle ? battle->getHUD() : nullptr;
 }
-#endif
 
 // Shows or hides the layer's HUD when it has one.
 void showHUD(Battlefield* layer, bool visible)
 {
-#if BATTLESCENE_HAS_BATTLE_UI
     if (BattlefieldUI* hud = layer->getHUD()) hud->setVisible(visible);
-#else
-    (void)layer;
-    (void)visible;
-#endif
 }
 
 int heroPlayAction(lua_State* L)
@@ -161,13 +146,10 @@ int battleDisableAuto(lua_State* L)
     if (!layer) layer = layerArg(L, 1);
     if (!layer) return 0;
     layer->setAutoForbidden(true);
-#if BATTLESCENE_HAS_BATTLE_UI
     if (BattlefieldUI* hud = layer->getHUD()) hud->forceNoAuto();
-#endif
     return 0;
 }
 
-#if BATTLESCENE_HAS_BATTLE_UI
 int showBattlefieldResult(lua_State* L)
 {
     // A value that is not a boolean counts as a won battle, as does no value at all.
@@ -188,14 +170,9 @@ int showBattlefieldResult(lua_State* L)
     BattlefieldUI* hud = runningHUD();
     if (!hud) return 0;
     BattlefieldResultPanel* panel = hud->showExit(won, rewards);
-#if BATTLESCENE_HAS_RESULT_PANEL
     if (!panel) return 0;
     object_to_luaval<Node>(L, "cc.Node", panel);
     return 1;
-#else
-    (void)panel;
-    return 0;
-#endif
 }
 
 int showBattlefieldLevelup(lua_State*)
@@ -203,18 +180,12 @@ int showBattlefieldLevelup(lua_State*)
     if (BattlefieldUI* hud = runningHUD()) hud->showBattlefieldLevelup();
     return 0;
 }
-#else
-int showBattlefieldResult(lua_State*) { return 0; }
-int showBattlefieldLevelup(lua_State*) { return 0; }
-#endif
 
 int showBattlefieldExitButton(lua_State* L)
 {
     Battlefield* layer = layerArg(L, 1);
     if (!layer) return 0;
-#if BATTLESCENE_HAS_BATTLE_UI
     if (BattlefieldUI* hud = layer->getHUD()) hud->showExitButton();
-#endif
     layer->setExitButtonShown(true);
     return 0;
 }
@@ -276,9 +247,7 @@ int setBattlefieldAutoSkill(lua_State* L)
     // form (layer, on, ...) carries the switch in its second argument, so scripts can turn them off.
     bool on = lua_gettop(L) < 3 ? true : lua_toboolean(L, 2) != 0;
     layer->setAutoSkill(on);
-#if BATTLESCENE_HAS_BATTLE_UI
     if (BattlefieldUI* hud = layer->getHUD()) hud->setAutoSkill(on);
-#endif
     return 0;
 }
 
