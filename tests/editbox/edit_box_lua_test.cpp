@@ -1,6 +1,6 @@
 // cc.EditBox as scripts use it: one handler hears "began", "changed", "ended" and "return" with the
 // box, in the order the player's typing, composing, pasting and return key cause them.
-#include "../lua/lua_fixture.h"
+#include "../lua/lua_scene_fixture.h"
 #include "../render/render_fixture.h"
 #include "cocos2d.h"
 #include "platform/CCClipboard.h"
@@ -8,48 +8,24 @@
 using namespace cocos2d;
 
 namespace {
-class EditBoxLuaTest : public LuaTest {
+class EditBoxLuaTest : public LuaWidgetTest {
 protected:
     void SetUp() override
     {
-        LuaTest::SetUp();
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setOpenGLView(GLView::createNull("test", Size(960, 640)));
-        director->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
-        director->setTextureCache(TextureCache::getInstance());
-        FileUtils::setResourceRoot(dir.path());
-        fixture::solidPng(dir, "field.png", 30, 30, {250, 250, 250, 255});
-        director->runWithScene(Scene::create());
-        frames(2);
+        LuaWidgetTest::SetUp();
         setClipboardFunctions([this] { return clipboard; }, [this](const std::string& t) { clipboard = t; });
-        eval("scene = cc.Director:getInstance():getRunningScene()");
     }
     void TearDown() override
     {
-        Director::destroyInstance();
-        TextureCache::getInstance()->removeAllTextures();
         setClipboardFunctions(nullptr, nullptr);
-        LuaTest::TearDown();
+        LuaWidgetTest::TearDown();
     }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    }
-    void tap(float x, float y)
-    {
-        intptr_t id = 1;
-        float vy = 640 - y;
-        auto* v = Director::getInstance()->getOpenGLView();
-        v->handleTouchesBegin(1, &id, &x, &vy);
-        v->handleTouchesEnd(1, &id, &x, &vy);
-    }
+    void writeFiles() override { fixture::solidPng(dir, "field.png", 30, 30, {250, 250, 250, 255}); }
     static void type(const std::string& text)
     {
         IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.c_str(), text.size());
     }
 
-    TempDir dir;
     std::string clipboard;
 };
 

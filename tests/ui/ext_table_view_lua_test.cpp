@@ -1,47 +1,18 @@
 // cc.ScrollView, cc.TableView and cc.TableViewCell as scripts use them: a 1,000-row table whose
 // cells and events come from script handlers, driven by injected drags and taps.
-#include "../lua/lua_fixture.h"
+#include "../lua/lua_scene_fixture.h"
 #include "../render/render_fixture.h"
 #include "cocos2d.h"
 
 using namespace cocos2d;
 
 namespace {
-class ExtTableLuaTest : public LuaTest {
+class ExtTableLuaTest : public LuaWidgetTest {
 protected:
-    void SetUp() override
+    void writeFiles() override
     {
-        LuaTest::SetUp();
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setOpenGLView(GLView::createNull("test", Size(960, 640)));
-        director->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
-        director->setTextureCache(TextureCache::getInstance());
-        FileUtils::setResourceRoot(dir.path());
         fixture::solidPng(dir, "gui_common_scroll_bar_03.png", 18, 30, {90, 90, 90, 255});
         fixture::solidPng(dir, "gui_common_scroll_bar_04.png", 18, 30, {230, 230, 230, 255});
-        director->runWithScene(Scene::create());
-        frames(2);
-        eval("scene = cc.Director:getInstance():getRunningScene()");
-    }
-    void TearDown() override
-    {
-        Director::destroyInstance();
-        TextureCache::getInstance()->removeAllTextures();
-        LuaTest::TearDown();
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    }
-    void touch(int kind, float x, float y)
-    {
-        intptr_t id = 1;
-        float vy = 640 - y;
-        auto* v = Director::getInstance()->getOpenGLView();
-        if (kind == 0) v->handleTouchesBegin(1, &id, &x, &vy);
-        else if (kind == 1) v->handleTouchesMove(1, &id, &x, &vy);
-        else v->handleTouchesEnd(1, &id, &x, &vy);
     }
     void drag(float fromY, float toY)
     {
@@ -49,8 +20,6 @@ protected:
         for (int i = 1; i <= 10; ++i) touch(1, 250, fromY + (toY - fromY) * i / 10);
         touch(2, 250, toY);
     }
-
-    TempDir dir;
 };
 
 // A table of 1,000 rows of 40 points, 300 x 400 at (100, 100), its first row at the top; each new

@@ -1,6 +1,6 @@
 // The ccui module as scripts use it: classes, enumerations, listeners that call script functions
 // with the sender, and argument errors.
-#include "../lua/lua_fixture.h"
+#include "../lua/lua_scene_fixture.h"
 #include "../render/render_fixture.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
@@ -10,47 +10,13 @@
 using namespace cocos2d;
 
 namespace {
-class UiLuaTest : public LuaTest {
+class UiLuaTest : public LuaWidgetTest {
 protected:
-    void SetUp() override
+    void writeFiles() override
     {
-        LuaTest::SetUp();
-        Director::destroyInstance();
-        auto* director = Director::getInstance();
-        director->setOpenGLView(GLView::createNull("test", Size(960, 640)));
-        director->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::EXACT_FIT);
-        director->setTextureCache(TextureCache::getInstance());
-        FileUtils::setResourceRoot(dir.path());
         fixture::solidPng(dir, "red.png", 100, 40, {220, 40, 40, 255});
         fixture::solidPng(dir, "box.png", 30, 30, {240, 240, 240, 255});
-        director->runWithScene(Scene::create());
-        frame();
-        frame();
-        eval("scene = cc.Director:getInstance():getRunningScene()");
     }
-    void TearDown() override
-    {
-        Director::destroyInstance();
-        TextureCache::getInstance()->removeAllTextures();
-        LuaTest::TearDown();
-    }
-    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
-    void touch(int kind, float x, float y)
-    {
-        intptr_t id = 1;
-        float vy = 640 - y;
-        auto* v = Director::getInstance()->getOpenGLView();
-        if (kind == 0) v->handleTouchesBegin(1, &id, &x, &vy);
-        else if (kind == 1) v->handleTouchesMove(1, &id, &x, &vy);
-        else v->handleTouchesEnd(1, &id, &x, &vy);
-    }
-    void tap(float x, float y)
-    {
-        touch(0, x, y);
-        touch(2, x, y);
-    }
-
-    TempDir dir;
 };
 } // namespace
 
