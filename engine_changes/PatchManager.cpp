@@ -1,10 +1,8 @@
 #include "PatchManager.h"
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
+#include "ArchiveEntryReader.h"
 #include "ArchiveKey.h"
 
 NS_CC_BEGIN
@@ -151,29 +149,10 @@ Data PatchManager::readEntry(const PatchEntry& entry)
     if (!raw)
         return out;
     unsigned char* buffer = static_cast<unsigned char*>(raw);
-    // Pieces of a whole number of expanded keys (about 64 KiB), each unscrambled while most of it
-    // is still in the core's first-level cache; larger pieces leave it, smaller ones cost more reads.
-    const unsigned long piece = 14 * tulsk_archive::kExpandedLength;
-    const int fd = fileno(entry.file);
-    unsigned long done = 0;
-    while (done < entry.size)
+    if (!tulsk_archive::readUnscrambled(fileno(entry.file), entry.offset, buffer, entry.size))
     {
-        const unsigned long want = std::min(piece, entry.size - done);
-        unsigned long got = 0;
-        while (got < want)
-        {
-            const ssize_t n = pread(fd, buffer + done + got, want - got, static_cast<off_t>(entry.offset + done + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                free(buffer);
-                return out;
-            }
-            got += static_cast<unsigned long>(n);
-        }
-        tulsk_archive::scramble(buffer + done, want);
-        done += want;
+        free(buffer);
+        return out;
     }
     out.fastSet(buffer, static_cast<ssize_t>(entry.size));
     return out;

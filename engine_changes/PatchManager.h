@@ -24,7 +24,7 @@ FILE* readHeaderInfo(const std::string& path, FileHeader* header);
 // Archives stay open for the life of the process. One mutex guards the index (the main thread,
 // the patch thread and the texture loader thread all reach it); entries are read with positional
 // reads, which never touch the file position the entries of one archive share, so reading and
-// unscrambling run outside the lock.
+// unscrambling run outside the lock (large entries with a helper thread, see ArchiveEntryReader.h).
 class PatchManager
 {
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
+#include "ArchiveEntryReader.h"
 #include "PatchManager.h"
 #include "archive_fixture.h"
 #include "temp_dir.h"
@@ -195,6 +196,62 @@ TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(TempDir::read(path).size() - 100)), 0);
     EXPECT_TRUE(pm->getDataFromFile(entries.back().name).isNull());
     EXPECT_TRUE(str(pm->getDataFromFile(entries[6].name)) == entries[6].data);
+}
+
+std::string noise(unsigned long size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+    {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// Entries of a megabyte and more share their pieces with a helper thread when it is free. Several
+// threads reading them at once (one of them gets the helper, the others read alone) all get their
+// bytes whole, and an entry cut anywhere, whoever reads the cut piece, reads as null.
+TEST(PatchManager, LargeEntriesSharedWithTheHelperReadWholeFromManyThreads)
+{
+    TempDir dir;
+    const unsigned long minimum = tulsk_archive::kSharedReadMinimum;
+    std::vector<archive_pack::Entry> entries;
+    unsigned seed = 1;
+    for (unsigned long size : {minimum - 1, minimum, minimum + 1, 3 * minimum + 65408 + 17})
+        entries.push_back({"pm_shared/" + std::to_string(size), noise(size, seed++)});
+    PatchManager* pm = PatchManager::getInstance();
+    const std::string path = dir.write("shared.data", packed(entries));
+    pm->addPatchFile(path);
+
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 6; ++round)
+            {
+                const auto& e = entries[static_cast<size_t>(round + t) % entries.size()];
+                if (str(pm->getDataFromFile(e.name)) != e.data)
+                    ++failures[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
+
+    // The last entry is cut near its start, so nearly every piece, whichever thread takes it, is
+    // short; then the one before it, in its middle.
+    const archive_pack::Entry& last = entries.back();
+    const off_t whole = static_cast<off_t>(TempDir::read(path).size());
+    ASSERT_EQ(truncate(path.c_str(), whole - static_cast<off_t>(last.data.size()) + 1000), 0);
+    EXPECT_TRUE(pm->getDataFromFile(last.name).isNull());
+    EXPECT_TRUE(str(pm->getDataFromFile(entries[2].name)) == entries[2].data);
+    ASSERT_EQ(truncate(path.c_str(), whole - static_cast<off_t>(last.data.size() + entries[2].data.size() / 2)), 0);
+    EXPECT_TRUE(pm->getDataFromFile(entries[2].name).isNull());
+    EXPECT_TRUE(str(pm->getDataFromFile(entries[1].name)) == entries[1].data);
 }
 
 TEST(PatchManager, KeyCyclesEvery146Bytes)
