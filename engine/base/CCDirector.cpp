@@ -605,6 +605,12 @@ void Director::purgeDirector()
     }
     _runningScene = nullptr;
     _nextScene = nullptr;
+    // A node keeps the action manager and an action's target is kept by it: the actions of nodes
+    // the running scene's cleanup never reached (a scene that was about to replace it, a node
+    // outside every scene) would keep both alive for good.
+    if (_actionManager) {
+        _actionManager->removeAllActions();
+    }
     _scenesStack.clear();
 
     stopAnimation();

@@ -316,3 +316,31 @@ TEST_F(EngineTest, SharedDirectorIsADisplayLinkDirector)
     EXPECT_NE(nullptr, dynamic_cast<DisplayLinkDirector*>(director()));
     EXPECT_EQ(director(), Director::getInstance());
 }
+
+// A node keeps the action manager, and the manager keeps the targets of its actions. Ending the
+// director drops every action, so nodes the running scene's cleanup never reaches (those of the
+// scene about to replace it, one outside every scene) go with their scenes instead of living on.
+TEST_F(EngineTest, EndingTheDirectorFreesNodesWithActionsOutsideTheRunningScene)
+{
+    struct Counted : Node {
+        int* gone;
+        explicit Counted(int* g) : gone(g) {}
+        ~Counted() override { ++*gone; }
+    };
+    int gone = 0;
+    runScene();
+    auto* next = Scene::create();
+    auto* inNext = new Counted(&gone);
+    next->addChild(inNext);
+    inNext->release();
+    inNext->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+    director()->replaceScene(next);
+    auto* loose = new Counted(&gone);
+    loose->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+    loose->release();
+    EXPECT_EQ(0, gone);
+    director()->end();
+    step();  // the end comes before the switch to the next scene
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the next scene was autoreleased
+    EXPECT_EQ(2, gone);
+}
