@@ -41,8 +41,10 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
     const std::string bin = std::string(TULSK_BINARY_DIR) + "/bin/";
     const std::string demo = std::string(TULSK_SOURCE_DIR) + "/examples/demo";
     const std::string log = dir + "/client.log";
-    // Line-buffered, so that every line the client printed is in the log however it ends.
-    ASSERT_EQ(run("TULSK_DEMO_AUTOPLAY='" + dir + "' TULSK_DIALOG_ANSWER=ok SDL_AUDIODRIVER=dummy stdbuf -oL -eL '" +
+    // Line-buffered, so that every line the client printed is in the log however it ends. stdbuf
+    // works by preloading a library, which an AddressSanitizer build refuses unless told not to.
+    ASSERT_EQ(run("TULSK_DEMO_AUTOPLAY='" + dir + "' TULSK_DIALOG_ANSWER=ok SDL_AUDIODRIVER=dummy "
+                  "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" stdbuf -oL -eL '" +
                   bin + "tulsk' --resources '" + demo + "' --writable '" + writable +
                   "' --display none --frames 30000 > '" + log + "' 2>&1"),
               0)

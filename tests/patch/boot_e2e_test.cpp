@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 
 #include "LoopbackHttpServer.h"
@@ -128,7 +128,7 @@ TEST_F(BootEndToEnd, AVersionReplyNestedTooDeepIsAFailedCheckAndTheShippedScript
 TEST_F(BootEndToEnd, QuittingWaitsForNoTransfer)
 {
     // Every transfer the scripts start goes to a server that never answers; the scripts then end
-    // the director. The process must be gone within 2 s of that end.
+    // the director. The process must be gone soon after that end, not when the transfers time out.
     LoopbackHttpServer server;
     LoopbackHttpServer::Response silent;
     silent.noResponse = true;
@@ -146,12 +146,18 @@ TEST_F(BootEndToEnd, QuittingWaitsForNoTransfer)
     setPatchServer("http://127.0.0.1:" + std::to_string(loopback_unused_port()) + "/version.php");
     std::string cmd = "timeout 30 '" + std::string(TULSK_BINARY_DIR) + "/bin/tulsk' --display none --resources '" +
                       package + "' --writable '" + writable + "' >'" + root + "out.txt' 2>&1";
-    const auto start = std::chrono::steady_clock::now();
     const int status = system(cmd.c_str());
-    const auto took = std::chrono::steady_clock::now() - start;
+    timespec exited{};
+    clock_gettime(CLOCK_REALTIME, &exited);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << readFile(root + "out.txt");
     EXPECT_EQ("ended", readFile(writable + "ran.txt")) << readFile(root + "out.txt");
-    // Start-up, the failed check's 2 s notice and 31 frames come first; then at most 2 s.
-    EXPECT_LT(took, std::chrono::seconds(7)) << readFile(root + "out.txt");
+    // Measured from the moment the script wrote its file, just before it ended the director, so
+    // that a slow start (a sanitizer build, a loaded machine) does not count. The transfers would
+    // hold the process for many seconds; ending takes a fraction of one.
+    struct stat ran{};
+    ASSERT_EQ(0, stat((writable + "ran.txt").c_str(), &ran));
+    const double afterEnd = static_cast<double>(exited.tv_sec - ran.st_mtim.tv_sec) +
+                            static_cast<double>(exited.tv_nsec - ran.st_mtim.tv_nsec) / 1e9;
+    EXPECT_LT(afterEnd, 4.0) << readFile(root + "out.txt");
 }
