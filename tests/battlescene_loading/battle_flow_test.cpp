@@ -40,13 +40,10 @@ protected:
     void SetUp() override
     {
         BattleLuaTest::SetUp();
-        Director::destroyInstance();
+        makeDirector();
         auto* director = Director::getInstance();
-        director->setOpenGLView(GLView::createNull("test", Size(1280, 768)));
-        director->getOpenGLView()->setDesignResolutionSize(1280, 768, ResolutionPolicy::EXACT_FIT);
         director->getScheduler()->setTimeScale(1.0f);
-        FileUtils::getInstance()->setSearchPaths({std::string(TULSK_SOURCE_DIR) + "/examples/demo/res", TULSK_BINARY_DIR});
-        battlefield_register_script(L());
+        useDemoTree();
         eval(R"(
             events = {}
             EventManager = {dispatch = function(name) events[#events + 1] = name end}
@@ -191,11 +188,8 @@ TEST_F(BattleFlowTest, UnitsOfASecondBattleAnswerTouchesOnTheirFigures)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {
-            Director::destroyInstance();
-            auto* director = Director::getInstance();
-            director->setOpenGLView(GLView::createNull("test", Size(1280, 768)));
-            director->getOpenGLView()->setDesignResolutionSize(1280, 768, ResolutionPolicy::EXACT_FIT);
-            director->runWithScene(Scene::create());
+            makeDirector();
+            Director::getInstance()->runWithScene(Scene::create());
             frame();
             frame();
         }

@@ -6,28 +6,16 @@
 #include "battlefield/battlefield.h"
 #include "battlefield/codec.h"
 #include "battlefield/hooks.h"
+#include "battlescene/PresentationHooks.h"
+#include "LuaModules.h"
 #include "cocos2d.h"
 #include "utils/LuaBridge.h"
-
-namespace {
-
-unsigned char* readThroughFileUtils(const char* path, size_t* outSize)
-{
-    cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
-    if (data.isNull()) return nullptr;
-    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(data.getSize()) + 1));
-    std::memcpy(out, data.getBytes(), static_cast<size_t>(data.getSize()));
-    if (outSize) *outSize = static_cast<size_t>(data.getSize());
-    return out;
-}
-
-} // namespace
 
 void BattleLuaTest::SetUp()
 {
     LuaTest::SetUp();
     static battle_hooks hooks{};
-    hooks.readFileData = readThroughFileUtils;
+    hooks.readFileData = battlescene::readFileData;
     battle_hooks_install(&hooks);
     cocos2d::FileUtils::getInstance()->setSearchPaths({TULSK_BINARY_DIR});
     lua_State* state = L();
@@ -40,6 +28,22 @@ void BattleLuaTest::TearDown()
     battle_hooks_install(nullptr);
     cocos2d::FileUtils::getInstance()->setSearchPaths({});
     LuaTest::TearDown();
+}
+
+void BattleLuaTest::makeDirector(bool exactFit)
+{
+    cocos2d::Director::destroyInstance();
+    auto* director = cocos2d::Director::getInstance();
+    director->setOpenGLView(cocos2d::GLView::createNull("test", cocos2d::Size(1280, 768)));
+    if (exactFit)
+        director->getOpenGLView()->setDesignResolutionSize(1280, 768, cocos2d::ResolutionPolicy::EXACT_FIT);
+}
+
+void BattleLuaTest::useDemoTree()
+{
+    cocos2d::FileUtils::getInstance()->setSearchPaths(
+        {std::string(TULSK_SOURCE_DIR) + "/examples/demo/res", TULSK_BINARY_DIR});
+    battlefield_register_script(L());
 }
 
 void BattleLuaTest::registerFunction(const char* name, int (*fn)(lua_State*))

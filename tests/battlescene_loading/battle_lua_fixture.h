@@ -12,6 +12,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the director with a windowless one of 1280 x 768; with `exactFit` the design
+    // resolution is the same size.
+    static void makeDirector(bool exactFit = true);
+    // The demo's art before the build tree as the search paths, and the battle functions for
+    // scripts registered in the test's state.
+    void useDemoTree();
     // Registers one C function as a global of the test's Lua state.
     void registerFunction(const char* name, int (*fn)(lua_State*));
     // The bytes of the byte block (or string) that a chunk returns.

@@ -14,24 +14,15 @@
 #include "battlefield/hooks.h"
 #include "battlescene/BattleScriptArgs.h"
 #include "battlescene/BattlefieldPreload.h"
+#include "battlescene/PresentationHooks.h"
 #include "cocos2d.h"
 
 namespace {
 
-unsigned char* readThroughFileUtils(const char* path, size_t* outSize)
-{
-    cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
-    if (data.isNull()) return nullptr;
-    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(data.getSize()) + 1));
-    std::memcpy(out, data.getBytes(), static_cast<size_t>(data.getSize()));
-    if (outSize) *outSize = static_cast<size_t>(data.getSize());
-    return out;
-}
-
 lua_State* setUp()
 {
     static battle_hooks hooks{};
-    hooks.readFileData = readThroughFileUtils;
+    hooks.readFileData = battlescene::readFileData;
     battle_hooks_install(&hooks);
     // The demo tree holds the schema, the timing files and the weapon sheets.
     cocos2d::FileUtils::getInstance()->setSearchPaths({TULSK_DEMO_RES});

@@ -17,12 +17,9 @@ protected:
     void SetUp() override
     {
         BattleLuaTest::SetUp();
-        Director::destroyInstance();
+        makeDirector();
         auto* director = Director::getInstance();
-        director->setOpenGLView(GLView::createNull("test", Size(1280, 768)));
-        director->getOpenGLView()->setDesignResolutionSize(1280, 768, ResolutionPolicy::EXACT_FIT);
-        FileUtils::getInstance()->setSearchPaths({std::string(TULSK_SOURCE_DIR) + "/examples/demo/res", TULSK_BINARY_DIR});
-        battlefield_register_script(L());
+        useDemoTree();
         eval("EventManager = {dispatch = function() end}");
         director->runWithScene(Scene::create());
         frame();  // the first frame has no elapsed time and does nothing

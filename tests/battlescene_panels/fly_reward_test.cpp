@@ -73,18 +73,6 @@ protected:
         return dynamic_cast<BattlefileldFlyReward*>(playground->getChildren().back());
     }
 
-    // Touches the screen at a point of the scene.
-    void tap(const Vec2& at)
-    {
-        // Scene points to pixels of the window: y down, through the view's scale and viewport.
-        const Vec2 v = Director::getInstance()->convertToUI(at);
-        const Rect port = view->getViewPortRect();
-        intptr_t ids[1] = {0};
-        float xs[1] = {v.x * view->getScaleX() + port.origin.x}, ys[1] = {v.y * view->getScaleY() + port.origin.y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
-    }
-
     GroundPlayground* playground = nullptr;
     BattlefieldUI* hud = nullptr;
     RoleSprite* sprite = nullptr;

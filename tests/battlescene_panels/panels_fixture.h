@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine_files/temp_dir.h"
+#include "../render/render_fixture.h"
 #include "armature_scene_fixture.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
@@ -16,27 +17,7 @@
 
 namespace panels_fixture {
 
-struct RGBA {
-    unsigned char r, g, b, a;
-};
-
-// Writes a w x h image of one colour under `dir` (folders made as needed).
-inline void writePng(const TempDir& dir, const std::string& name, int w, int h, RGBA c)
-{
-    std::vector<unsigned char> px(size_t(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r;
-        px[i + 1] = c.g;
-        px[i + 2] = c.b;
-        px[i + 3] = c.a;
-    }
-    auto* image = new cocos2d::Image();
-    bool ok = image->initWithRawData(px.data(), ssize_t(px.size()), w, h, 8, false);
-    dir.write(name, "");
-    ok = ok && image->saveToFile(dir.path() + name, false);
-    image->release();
-    EXPECT_TRUE(ok) << name;
-}
+using RGBA = fixture::RGBA;
 
 // The fonts the panels name, copied from a system font that has Chinese glyphs (or DejaVu).
 inline void writeFonts(const TempDir& dir)
@@ -64,7 +45,7 @@ protected:
 
     void image(const std::string& name, int w, int h, panels_fixture::RGBA c = {200, 180, 120, 255})
     {
-        panels_fixture::writePng(dir, name, w, h, c);
+        fixture::solidPng(dir, name, w, h, c);
     }
 
     // A touch at a point of the scene (GL coordinates of the design resolution).
@@ -75,6 +56,18 @@ protected:
         const cocos2d::Vec2 v = cocos2d::Director::getInstance()->convertToUI(p);
         t->setTouchInfo(0, v.x, v.y);
         return t;
+    }
+
+    // Touches the screen at a point of the scene: its pixel in the window (y down, through the
+    // view's scale and viewport), pressed and let go.
+    void tap(const cocos2d::Vec2& at)
+    {
+        const cocos2d::Vec2 v = cocos2d::Director::getInstance()->convertToUI(at);
+        const cocos2d::Rect port = view->getViewPortRect();
+        intptr_t ids[1] = {0};
+        float xs[1] = {v.x * view->getScaleX() + port.origin.x}, ys[1] = {v.y * view->getScaleY() + port.origin.y};
+        view->handleTouchesBegin(1, ids, xs, ys);
+        view->handleTouchesEnd(1, ids, xs, ys);
     }
 
     // A unit figure's armature with a "head" bone, as the named body `body` (105901 to 105999).

@@ -25,28 +25,6 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 
-// Writes an image whose colour comes from paint(x, y) (y from the top).
-template <typename Paint>
-void paintPng(const TempDir& dir, const std::string& name, int w, int h, Paint paint)
-{
-    std::vector<unsigned char> px(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            RGBA c = paint(x, y);
-            unsigned char* p = &px[(size_t(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    auto* image = new Image();
-    bool ok = image->initWithRawData(px.data(), ssize_t(px.size()), w, h, 8, false);
-    dir.write(name, "");
-    ok = ok && image->saveToFile(dir.path() + name, false);
-    image->release();
-    EXPECT_TRUE(ok) << name;
-}
-
 // A framed plate: a rim of `rim` pixels in the darker colour around the fill, corners cut.
 RGBA plate(int x, int y, int w, int h, int rim, RGBA fill, RGBA edge)
 {
@@ -91,35 +69,35 @@ protected:
     {
         const RGBA wood{72, 52, 36, 235}, woodEdge{186, 150, 92, 255};
         // The panel takes the rectangle (6, 1, 222, 80) of this image: its rim lies inside that.
-        paintPng(dir, "battlefield/ui/gui_common_bg_tanchuang_02.png", 234, 82, [&](int x, int y) {
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_tanchuang_02.png", 234, 82, [&](int x, int y) {
             return plate(x - 6, y - 1, 222, 80, 5, wood, woodEdge);
         });
-        paintPng(dir, "battlefield/ui/gui_ingame_bg_tongji_green_01.png", 93, 150,
+        fixture::writePng(dir, "battlefield/ui/gui_ingame_bg_tongji_green_01.png", 93, 150,
                  [](int x, int y) { return plate(x, y, 93, 150, 3, {28, 70, 40, 220}, {90, 190, 110, 255}); });
-        paintPng(dir, "battlefield/ui/gui_ingame_bg_tongji_red_01.png", 93, 150,
+        fixture::writePng(dir, "battlefield/ui/gui_ingame_bg_tongji_red_01.png", 93, 150,
                  [](int x, int y) { return plate(x, y, 93, 150, 3, {80, 30, 28, 220}, {210, 90, 80, 255}); });
-        paintPng(dir, "battlefield/ui/gui_ingame_bg_tongji_04.png", 20, 8,
+        fixture::writePng(dir, "battlefield/ui/gui_ingame_bg_tongji_04.png", 20, 8,
                  [](int, int y) { return RGBA{240, 90, 40, (unsigned char)(y == 0 || y == 7 ? 160 : 255)}; });
-        paintPng(dir, "battlefield/ui/gui_ingame_bg_tongji_03.png", 20, 8,
+        fixture::writePng(dir, "battlefield/ui/gui_ingame_bg_tongji_03.png", 20, 8,
                  [](int, int y) { return RGBA{80, 220, 90, (unsigned char)(y == 0 || y == 7 ? 160 : 255)}; });
         const RGBA qualities[8] = {{150, 150, 150, 255}, {150, 150, 150, 255}, {230, 230, 230, 255},
                                    {120, 220, 40, 255},  {80, 200, 250, 255},  {230, 100, 210, 255},
                                    {250, 110, 80, 255},  {250, 210, 70, 255}};
         for (int q = 1; q <= 7; ++q) {
             const RGBA c = qualities[q];
-            paintPng(dir, StringUtils::format("common/gui_common_bg_itemlevel_%02d.png", q), 96, 96,
+            fixture::writePng(dir, StringUtils::format("common/gui_common_bg_itemlevel_%02d.png", q), 96, 96,
                      [c](int x, int y) { return plate(x, y, 96, 96, 6, {40, 36, 32, 255}, c); });
         }
         // End-of-battle art: a ribbon, a title plate, the defeat band, buttons, icons, a spark.
-        paintPng(dir, "battlefield/ui/gui_common_bg_jiesuan_win_01.png", 700, 470,
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_jiesuan_win_01.png", 700, 470,
                  [](int x, int y) { return plate(x, y, 700, 470, 8, {90, 60, 30, 200}, {230, 190, 90, 255}); });
-        paintPng(dir, "battlefield/ui/gui_common_bg_jiesuan_win_02.png", 360, 90,
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_jiesuan_win_02.png", 360, 90,
                  [](int x, int y) { return plate(x, y, 360, 90, 8, {240, 200, 70, 255}, {150, 100, 30, 255}); });
-        paintPng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_01.png", 700, 470,
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_01.png", 700, 470,
                  [](int x, int y) { return plate(x, y, 700, 470, 8, {50, 50, 60, 200}, {140, 140, 150, 255}); });
-        paintPng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_02.png", 360, 90,
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_02.png", 360, 90,
                  [](int x, int y) { return plate(x, y, 360, 90, 8, {120, 120, 130, 255}, {60, 60, 70, 255}); });
-        paintPng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_03.png", 20, 6,
+        fixture::writePng(dir, "battlefield/ui/gui_common_bg_jiesuan_lose_03.png", 20, 6,
                  [](int, int) { return RGBA{110, 30, 30, 255}; });
         const std::pair<const char*, RGBA> buttons[] = {
             {"dazi", {130, 60, 160, 255}}, {"dalan", {50, 90, 170, 255}}, {"dahong", {170, 50, 45, 255}},
@@ -127,19 +105,19 @@ protected:
         for (const auto& b : buttons)
             for (const char* suffix : {"_01.png", "_02.png"}) {
                 const RGBA c = b.second;
-                paintPng(dir, std::string("common/gui_common_bn_") + b.first + suffix, 160, 70,
+                fixture::writePng(dir, std::string("common/gui_common_bn_") + b.first + suffix, 160, 70,
                          [c](int x, int y) { return plate(x, y, 160, 70, 4, c, {20, 20, 20, 255}); });
             }
         const RGBA icons[] = {{200, 60, 60, 255}, {60, 120, 220, 255}, {230, 200, 60, 255}, {90, 200, 110, 255},
                               {190, 110, 220, 255}};
         for (int i = 0; i < 5; ++i) {
             const RGBA c = icons[i];
-            paintPng(dir, StringUtils::format("icon/%d.png", 201 + i), 80, 80, [c](int x, int y) {
+            fixture::writePng(dir, StringUtils::format("icon/%d.png", 201 + i), 80, 80, [c](int x, int y) {
                 const int dx = x - 40, dy = y - 40;
                 return dx * dx + dy * dy < 32 * 32 ? c : RGBA{0, 0, 0, 0};
             });
         }
-        paintPng(dir, "battlefield/particle/spark.png", 16, 16, [](int x, int y) {
+        fixture::writePng(dir, "battlefield/particle/spark.png", 16, 16, [](int x, int y) {
             const int dx = x - 8, dy = y - 8;
             return dx * dx + dy * dy < 49 ? RGBA{255, 255, 255, 255} : RGBA{0, 0, 0, 0};
         });

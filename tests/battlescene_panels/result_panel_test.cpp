@@ -384,14 +384,6 @@ TEST_F(ResultPanelTest, ATouchOutsideTheStatisticsOverThePanelClosesThem)
     hud->showInfo(false);
     ASSERT_NE(hud->getInfoPanel(), nullptr);
     ASSERT_TRUE(hud->getInfoPanel()->isShow());
-    auto tap = [this](const Vec2& at) {
-        const Vec2 v = Director::getInstance()->convertToUI(at);
-        const Rect port = view->getViewPortRect();
-        intptr_t ids[1] = {0};
-        float xs[1] = {v.x * view->getScaleX() + port.origin.x}, ys[1] = {v.y * view->getScaleY() + port.origin.y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        view->handleTouchesEnd(1, ids, xs, ys);
-    };
     tap(Vec2(640, 384));  // the middle of the statistics panel
     EXPECT_TRUE(hud->getInfoPanel()->isShow());
     tap(Vec2(200, 100));  // on the result panel, outside the statistics

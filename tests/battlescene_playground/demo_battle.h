@@ -7,34 +7,22 @@
 #include <cstdio>
 #include <memory>
 
+#include "../support/demo_looks.h"
 #include "battle_run.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/codec.h"
 
 namespace demo_battle {
 
-struct Look {
-    int body;
-    int weapon;
-    const char* weaponType;
-    int mount;
-    const char* mountType;
-};
-
 // The demo's unit looks.
-const Look kLooks[] = {
+const DemoLook kLooks[] = {
     {101001, 301, "dao", 0, ""},  {101002, 311, "gong", 0, ""},      {101003, 321, "qiang", 0, ""},
     {101004, 322, "qiang", 201001, "ma"}, {101005, 0, "", 0, ""},
 };
 
-inline void dress(Appearance& a, const Look& look, int flag)
+inline void dress(Appearance& a, const DemoLook& look, int flag)
 {
-    a.body_id = look.body;
-    a.body_scale = 100;
-    a.weapon_id = look.weapon;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", look.weaponType);
-    a.mounts_id = look.mount;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", look.mountType);
+    wearLook(a, look);
     a.flag = flag;
 }
 

@@ -11,6 +11,7 @@
 
 #include "../engine_files/temp_dir.h"
 #include "../render/render_fixture.h"
+#include "../support/demo_looks.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "battle_run.h"
 #include "battlefield/battlefield.h"
@@ -166,27 +167,11 @@ inline void writeSkillScripts(const TempDir& d, const std::string& root)
 }
 
 // The demo's unit looks, given to the units in turn.
-struct Look {
-    int body, weapon;
-    const char* weaponType;
-    int mount;
-    const char* mountType;
-};
-const Look kLooks[] = {{101002, 311, "gong", 0, ""},
-                       {101001, 301, "dao", 0, ""},
-                       {101003, 321, "qiang", 0, ""},
-                       {101004, 322, "qiang", 201001, "ma"},
-                       {101005, 0, "", 0, ""}};
-
-inline void wear(Appearance& a, const Look& look)
-{
-    a.body_id = look.body;
-    a.body_scale = 100;
-    a.weapon_id = look.weapon;
-    std::snprintf(a.weapon_type, sizeof a.weapon_type, "%s", look.weaponType);
-    a.mounts_id = look.mount;
-    std::snprintf(a.mounts_type, sizeof a.mounts_type, "%s", look.mountType);
-}
+const DemoLook kLooks[] = {{101002, 311, "gong", 0, ""},
+                           {101001, 301, "dao", 0, ""},
+                           {101003, 321, "qiang", 0, ""},
+                           {101004, 322, "qiang", 201001, "ma"},
+                           {101005, 0, "", 0, ""}};
 
 // The runner's dense battle of `units` units dressed in the demo looks. Needs hooks that read the
 // schema and timing files.
@@ -199,7 +184,7 @@ inline battlerun::Bytes setup(int units, uint32_t seed, int64_t id)
     if (battlefield_decode(bf.get(), dense.data(), static_cast<int32_t>(dense.size())) == 0) {
         int i = 0;
         for (role* r = battlefield_next_role(bf.get(), nullptr); r; r = battlefield_next_role(bf.get(), r))
-            wear(r->appearance, kLooks[i++ % 5]);
+            wearLook(r->appearance, kLooks[i++ % 5]);
         out = battlefield_encode_bytes(bf.get());
     }
     battlefield_release(bf.get());
