@@ -1,14 +1,23 @@
 // The battle scene drawing a dense 64-unit battle on its stage, in an offscreen GL context (Mesa's
 // software renderer) and headless. One iteration is one frame of 1/60 s: the battle's ticks, the
-// unit sprites' animations and actions, the HUD, and (offscreen) the drawing.
+// unit sprites' animations and actions, the HUD, and (offscreen) the drawing with the GL work
+// finished (glFinish), so the time is the whole frame's.
 // Counters: fps (frames per wall-clock second), draw_calls (per frame, the last frame measured),
 // textures (distinct textures of the sprites on screen, each label counting as one, since a label
-// draws its own rasterised text), units (sprites on the playground).
+// draws its own rasterised text), units (sprites on the playground); offscreen also the frame's
+// parts in ms, medians over the frames: update_ms (scheduler: battle, actions, animations),
+// visit_submit_ms (visiting the scene and handing the commands to GL), raster_ms (the GL work
+// left after that, until glFinish returns), frame_p99_ms (the 99th percentile of whole frames),
+// and llvmpipe_threads (LP_NUM_THREADS, else the processor count llvmpipe uses by default).
 // Run with --benchmark_repetitions=N; the README's figures are medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ftw.h>
+#include <thread>
+#include <vector>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -108,11 +117,47 @@ void countTextures(Node* node, std::set<Texture2D*>& textures, int& labels)
     for (Node* child : node->getChildren()) countTextures(child, textures, labels);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0.0;
+    auto at = v.begin() + std::ptrdiff_t(std::min(v.size() - 1, size_t(p * double(v.size()))));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+
 void runFrames(benchmark::State& state, bool offscreen)
 {
     Fixture fixture(offscreen);
     auto* director = Director::getInstance();
-    for (auto _ : state) director->mainLoop(1.0f / 60);
+    // The moments inside a frame, from the director's own events.
+    Clock::time_point afterUpdate, afterDraw;
+    auto* dispatcher = director->getEventDispatcher();
+    auto* onUpdate = dispatcher->addCustomEventListener(Director::EVENT_AFTER_UPDATE,
+                                                        [&](EventCustom*) { afterUpdate = Clock::now(); });
+    auto* onDraw = dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW,
+                                                      [&](EventCustom*) { afterDraw = Clock::now(); });
+    const bool gl = offscreen && isGLContextAvailable();
+    if (gl) glFinish();
+    std::vector<double> update, submit, raster, whole;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        director->mainLoop(1.0f / 60);
+        if (gl) glFinish();
+        const Clock::time_point end = Clock::now();
+        update.push_back(msBetween(start, afterUpdate));
+        submit.push_back(msBetween(afterUpdate, afterDraw));
+        raster.push_back(msBetween(afterDraw, end));
+        whole.push_back(msBetween(start, end));
+    }
+    dispatcher->removeEventListener(onUpdate);
+    dispatcher->removeEventListener(onDraw);
     std::set<Texture2D*> textures;
     int labels = 0;
     countTextures(director->getRunningScene(), textures, labels);
@@ -122,6 +167,15 @@ void runFrames(benchmark::State& state, bool offscreen)
     state.counters["units"] = fixture.layer && fixture.layer->getPlayground()
                                   ? static_cast<double>(fixture.layer->getPlayground()->getSoldiers().size())
                                   : 0.0;
+    if (gl) {
+        state.counters["update_ms"] = percentile(update, 0.5);
+        state.counters["visit_submit_ms"] = percentile(submit, 0.5);
+        state.counters["raster_ms"] = percentile(raster, 0.5);
+        state.counters["frame_p99_ms"] = percentile(whole, 0.99);
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        state.counters["llvmpipe_threads"] =
+            threads && *threads ? std::atof(threads) : static_cast<double>(std::thread::hardware_concurrency());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Costs of the engine's frame on a headless director: stepping many actions and updates, and
-// dispatching touches through a scene with many scene-graph listeners (ordered afresh per event).
+// dispatching taps through a scene with many scene-graph listeners. The taps come 301 ms apart on
+// the touch-began debounce's clock, so every one is delivered; counter listeners_per_tap shows
+// how many listeners each tap reached (all of them: none claims the touch).
 #include <benchmark/benchmark.h>
 
 #include "cocos2d.h"
@@ -18,6 +20,10 @@ Scene* freshScene()
     director->mainLoop(1.0f / 60);
     return scene;
 }
+
+// The debounce's clock in the touch case: moved on by more than the debounce before every tap.
+double s_tapClockMs = 1e9;
+double tapClock() { return s_tapClockMs; }
 
 struct Ticker : Node {
     int ticks = 0;
@@ -64,14 +70,20 @@ static void BM_TouchThroughManyListeners(benchmark::State& state)
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, parent);
     }
     auto* view = Director::getInstance()->getOpenGLView();
+    const TouchBeganClock savedClock = touchBeganClock;
+    const double savedLast = lastTouchTime;
+    touchBeganClock = tapClock;
     intptr_t id = 1;
     float x = 10, y = 10;
     for (auto _ : state) {
+        s_tapClockMs += 301;
         view->handleTouchesBegin(1, &id, &x, &y);
         view->handleTouchesEnd(1, &id, &x, &y);
     }
-    benchmark::DoNotOptimize(began);
+    touchBeganClock = savedClock;
+    lastTouchTime = savedLast;
+    state.counters["listeners_per_tap"] = static_cast<double>(began) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     Director::destroyInstance();
 }
-BENCHMARK(BM_TouchThroughManyListeners)->Arg(50)->Arg(500);
+BENCHMARK(BM_TouchThroughManyListeners)->ArgName("listeners")->Arg(50)->Arg(500);

@@ -546,6 +546,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     if (!isGLContextAvailable() || _utf32Text.empty() || !_glProgram) return;
     if (_textureDirty) rasterize();
     if (!_texture) return;
+    bool flat = true;
+    const Rect box = quadBox(_quad, &flat);
+    if (flat && !renderer->checkVisibility(transform, box)) return;
     updateColor();
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
     renderer->addCommand(&_quadCommand);

@@ -280,7 +280,12 @@ void Node::setRotationSkewY(float rotationY)
     CC_NODE_TRANSFORM_DIRTY();
 }
 
-void Node::setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
+void Node::setOrderOfArrival(int orderOfArrival)
+{
+    if (_orderOfArrival == orderOfArrival) return;
+    _orderOfArrival = orderOfArrival;
+    EventDispatcher::sceneGraphOrderChanged();
+}
 
 void Node::ignoreAnchorPointForPosition(bool newValue)
 {
@@ -407,6 +412,7 @@ void Node::insertChild(Node* child, int z)
     _reorderChildDirty = true;
     _children.pushBack(child);
     child->_setLocalZOrder(z);
+    EventDispatcher::sceneGraphOrderChanged();
 }
 
 void Node::setParent(Node* parent)
@@ -459,6 +465,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     // A child's onExit may change the children: work on a retained copy.
     Vector<Node*> children = _children;
+    EventDispatcher::sceneGraphOrderChanged();
     for (const auto& child : children) {
         if (child->_parent != this) continue;
         if (_running) {
@@ -481,6 +488,7 @@ void Node::detachChild(Node* child, ssize_t childIndex, bool doCleanup)
 {
     // Keep the child alive and look its index up again: the callbacks may change the children.
     child->retain();
+    EventDispatcher::sceneGraphOrderChanged();
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -504,6 +512,7 @@ void Node::reorderChild(Node* child, int zOrder)
     _reorderChildDirty = true;
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     child->_setLocalZOrder(zOrder);
+    EventDispatcher::sceneGraphOrderChanged();
 }
 
 void Node::sortAllChildren()
@@ -511,6 +520,7 @@ void Node::sortAllChildren()
     if (_reorderChildDirty) {
         std::sort(std::begin(_children), std::end(_children), nodeComparisonLess);
         _reorderChildDirty = false;
+        EventDispatcher::sceneGraphOrderChanged();
     }
 }
 

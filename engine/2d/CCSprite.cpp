@@ -349,6 +349,11 @@ void Sprite::updateBlendFunc()
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
     if (!_texture || !_glProgram || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    // Off screen: nothing to queue. The quad's own box decides, as it may reach beyond the
+    // content size (a content size set by hand).
+    bool flat = true;
+    const Rect box = quadBox(_quad, &flat);
+    if (flat && !renderer->checkVisibility(transform, box)) return;
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
     renderer->addCommand(&_quadCommand);
 }

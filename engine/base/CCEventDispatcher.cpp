@@ -634,13 +634,23 @@ void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listen
     if (static_cast<int>(dirtyFlag) & static_cast<int>(DirtyFlag::FIXED_PRIORITY)) {
         sortEventListenersOfFixedPriority(listenerID);
     }
-    // The drawing order may change without notice (children sorted lazily, scenes switched), so
-    // scene-graph listeners are ordered afresh for every dispatch.
+    // Scene-graph listeners follow the drawing order: they are ordered again when listeners came
+    // or went, when the drawing order changed anywhere, or when another scene or notification
+    // node is shown; otherwise the last order still holds.
     auto* sceneGraph = listeners->getSceneGraphPriorityListeners();
     if (sceneGraph && !sceneGraph->empty()) {
-        Node* rootNode = Director::getInstance()->getRunningScene();
+        Director* director = Director::getInstance();
+        Node* rootNode = director->getRunningScene();
         if (rootNode) {
-            sortEventListenersOfSceneGraphPriority(listenerID, rootNode);
+            const SceneGraphOrder now{s_sceneGraphOrderVersion, rootNode, director->getNotificationNode()};
+            auto known = _sceneGraphOrders.find(listenerID);
+            const bool current = known != _sceneGraphOrders.end() && known->second.version == now.version &&
+                                 known->second.scene == now.scene &&
+                                 known->second.notificationNode == now.notificationNode;
+            if (!current || (static_cast<int>(dirtyFlag) & static_cast<int>(DirtyFlag::SCENE_GRAPH_PRIORITY))) {
+                sortEventListenersOfSceneGraphPriority(listenerID, rootNode);
+                _sceneGraphOrders[listenerID] = now;
+            }
         }
     }
 }
@@ -766,10 +776,12 @@ void EventDispatcher::removeAllEventListeners()
     }
 }
 
+unsigned long long EventDispatcher::s_sceneGraphOrderVersion = 0;
+
 void EventDispatcher::setDirtyForNode(Node* node)
 {
     CC_UNUSED_PARAM(node);
-    // Scene-graph order is computed afresh at each dispatch; nothing to record.
+    sceneGraphOrderChanged();
 }
 
 void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag)

@@ -50,6 +50,10 @@ public:
 
     // The node's drawing order changed: its scene-graph listeners are sorted again.
     void setDirtyForNode(Node* node);
+    // Something in some scene graph changed its drawing order (a child added, removed or moved, a
+    // z order set, a scene switched): every dispatcher orders its scene-graph listeners again
+    // before its next dispatch. Between such changes a dispatch reuses the last order.
+    static void sceneGraphOrderChanged() { ++s_sceneGraphOrderVersion; }
 
     // How many listeners are registered (for tests and diagnostics).
     size_t getListenerCount() const;
@@ -104,6 +108,14 @@ protected:
 
     std::unordered_map<EventListener::ListenerID, EventListenerVector*> _listenerMap;
     std::unordered_map<EventListener::ListenerID, int> _priorityDirtyFlagMap;
+    // What the scene-graph listeners of each listener id were last ordered against.
+    struct SceneGraphOrder {
+        unsigned long long version;
+        Node* scene;
+        Node* notificationNode;
+    };
+    std::unordered_map<EventListener::ListenerID, SceneGraphOrder> _sceneGraphOrders;
+    static unsigned long long s_sceneGraphOrderVersion;
     std::unordered_map<Node*, std::vector<EventListener*>*> _nodeListenersMap;
     std::unordered_map<Node*, int> _nodePriorityMap;
     std::map<float, std::vector<Node*>> _globalZOrderNodeMap;

@@ -80,6 +80,11 @@ const char* Application::getCurrentLanguageCode()
     return code.c_str();
 }
 
+namespace {
+// Frames run past --frames at most while a screenshot waits for a drawn frame.
+const int kScreenshotExtraFrames = 3;
+} // namespace
+
 int Application::run()
 {
     const LaunchOptions& options = getLaunchOptions();
@@ -120,6 +125,21 @@ int Application::run()
         auto now = clock::now();
         if (next > now) std::this_thread::sleep_until(next);
         else next = now;
+    }
+    // A frame without elapsed time (the first after start-up) is skipped whole and draws nothing,
+    // so a screenshot asked of it is taken from the next frame that is drawn.
+    for (int extra = 0; sdlView && sdlView->isScreenshotPending() && extra < kScreenshotExtraFrames &&
+                        !view->windowShouldClose();
+         ++extra) {
+        view->pollEvents();
+        director = Director::getInstance();
+        if (fixedStep) director->mainLoop(1.0f / 60);
+        else director->mainLoop();
+    }
+    if (sdlView && sdlView->isScreenshotPending()) {
+        log("screenshot: \"%s\" not written: no frame was drawn (the director is stopped or ended)",
+            options.screenshot.c_str());
+        sdlView->requestScreenshot("");
     }
     bool screenshotOk = options.screenshot.empty() || !sdlView || sdlView->lastScreenshotWritten();
     view->release();

@@ -45,6 +45,8 @@ public:
     bool readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const;
     // Writes the next frame, just before it is shown, to a PNG file.
     void requestScreenshot(const std::string& path) { _pendingScreenshot = path; }
+    // Whether a requested screenshot still waits for a drawn frame.
+    bool isScreenshotPending() const { return !_pendingScreenshot.empty(); }
     // Keeps the next frame's pixels, read just before it is shown (rows from the top, RGBA).
     void captureNextFrame() { _captureNext = true; }
     const std::vector<unsigned char>& getCapturedPixels() const { return _captured; }

@@ -1,5 +1,7 @@
 #include "renderer/CCQuadCommand.h"
 
+#include <algorithm>
+
 namespace cocos2d {
 
 QuadCommand::QuadCommand()
@@ -18,6 +20,20 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgram* program, 
     _quads = quads;
     _quadsCount = quadCount;
     _mv = mv;
+}
+
+Rect quadBox(const V3F_C4B_T2F_Quad& quad, bool* flat)
+{
+    const Vec3& a = quad.tl.vertices;
+    const Vec3& b = quad.bl.vertices;
+    const Vec3& c = quad.tr.vertices;
+    const Vec3& d = quad.br.vertices;
+    *flat = a.z == 0.0f && b.z == 0.0f && c.z == 0.0f && d.z == 0.0f;
+    const float minX = std::min(std::min(a.x, b.x), std::min(c.x, d.x));
+    const float maxX = std::max(std::max(a.x, b.x), std::max(c.x, d.x));
+    const float minY = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
+    const float maxY = std::max(std::max(a.y, b.y), std::max(c.y, d.y));
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 } // namespace cocos2d

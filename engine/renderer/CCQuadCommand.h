@@ -35,4 +35,8 @@ protected:
     Mat4 _mv;
 };
 
+// The rectangle in node space that a quad's vertices span. Sets *flat to false when a vertex lies
+// off the node's plane (z != 0): then the box does not tell where the quad shows.
+Rect quadBox(const V3F_C4B_T2F_Quad& quad, bool* flat);
+
 } // namespace cocos2d

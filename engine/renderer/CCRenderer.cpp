@@ -1,6 +1,8 @@
 #include "renderer/CCRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <limits>
 
@@ -15,7 +17,8 @@
 namespace cocos2d {
 
 Renderer::Renderer()
-: _batchesUsed(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
+: _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
+  _drawnBatches(0), _drawnVertices(0), _rendering(false)
 {
     _renderGroups.emplace_back();
     _commandGroupStack.push_back(0);
@@ -73,9 +76,38 @@ void Renderer::setProjection(const Mat4& projection)
     GLProgram::setProjectionMatrix(projection);
 }
 
-bool Renderer::checkVisibility(const Mat4&, const Size&)
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    return true;
+    return checkVisibility(transform, Rect(0, 0, size.width, size.height));
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Rect& box)
+{
+    if (!_cullingEnabled) return true;
+    const float* m = transform.m;
+    // Only a transform within the screen's plane maps the box to the screen exactly.
+    if (m[2] != 0.0f || m[6] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[14] != 0.0f ||
+        m[15] != 1.0f)
+        return true;
+    // Outside the director's frame (between clear() and render()) nothing is culled.
+    if (!_cullKnown) return true;
+    const Mat4 projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return true;
+
+    // The box's corners in world coordinates; the box is visible unless it lies wholly beyond
+    // one edge of the visible rectangle (touching an edge counts as visible).
+    const float x0 = box.origin.x, y0 = box.origin.y;
+    const float x1 = x0 + box.size.width, y1 = y0 + box.size.height;
+    const float xs[4] = {m[0] * x0 + m[4] * y0 + m[12], m[0] * x1 + m[4] * y0 + m[12], m[0] * x0 + m[4] * y1 + m[12],
+                         m[0] * x1 + m[4] * y1 + m[12]};
+    const float ys[4] = {m[1] * x0 + m[5] * y0 + m[13], m[1] * x1 + m[5] * y0 + m[13], m[1] * x0 + m[5] * y1 + m[13],
+                         m[1] * x1 + m[5] * y1 + m[13]};
+    const float minX = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+    const float maxX = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+    const float minY = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+    const float maxY = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+    // NaN coordinates fail every comparison below and count as visible.
+    return !(maxX < _cullRect.minX || minX > _cullRect.maxX || maxY < _cullRect.minY || minY > _cullRect.maxY);
 }
 
 void Renderer::render()
@@ -86,10 +118,15 @@ void Renderer::render()
         setProjection(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        for (auto& q : _renderGroups)
-            std::stable_sort(q.begin(), q.end(), [](RenderCommand* a, RenderCommand* b) {
-                return a->getGlobalOrder() < b->getGlobalOrder();
-            });
+        for (auto& q : _renderGroups) {
+            // Most frames put everything at global z 0: nothing to sort then.
+            const bool allZero = std::all_of(q.begin(), q.end(), [](RenderCommand* c) { return c->getGlobalOrder() == 0; });
+            if (!allZero)
+                std::stable_sort(q.begin(), q.end(), [](RenderCommand* a, RenderCommand* b) {
+                    return a->getGlobalOrder() < b->getGlobalOrder();
+                });
+        }
+        beginBatching();
         visitRenderQueue(0);
         flush();
         _rendering = false;
@@ -101,18 +138,25 @@ void Renderer::clean()
 {
     for (auto& q : _renderGroups) q.clear();
     _commandGroupStack.assign(1, 0);
-    for (size_t i = 0; i < _batchesUsed; ++i) {
-        _batches[i].verts.clear();
-        _batches[i].indices.clear();
-        _batches[i].parts.clear();
-    }
+    for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
     _batchesUsed = 0;
+    forgetKinds();
+    _newestParts.clear();
+    _overlaps.clear();
+    _cullKnown = false;
 }
 
 void Renderer::clear()
 {
     clean();
     clearDrawStats();
+    // A new frame: what the screen shows, for culling.
+    Director* director = Director::getInstance();
+    const Vec2 origin = director->getVisibleOrigin();
+    const Size visible = director->getVisibleSize();
+    _cullKnown = visible.width > 0 && visible.height > 0;
+    _cullRect = {origin.x, origin.y, origin.x + visible.width, origin.y + visible.height};
+    _cullProjection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     if (isGLContextAvailable()) {
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -146,94 +190,235 @@ void Renderer::visitRenderQueue(int queue)
     }
 }
 
+namespace {
+size_t hashOf(GLuint texture, const GLProgram* program, const BlendFunc& blend)
+{
+    size_t h = size_t(reinterpret_cast<uintptr_t>(program)) * 0x9e3779b97f4a7c15ull;
+    h ^= size_t(texture) * 0xff51afd7ed558ccdull;
+    h ^= (size_t(blend.src) << 16 | size_t(blend.dst)) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+} // namespace
+
+Renderer::KindSlot* Renderer::findKind(const BatchKind& kind)
+{
+    if (_kinds.empty()) return nullptr;
+    const size_t mask = _kinds.size() - 1;
+    for (size_t i = hashOf(kind.texture, kind.program, kind.blend) & mask;; i = (i + 1) & mask) {
+        KindSlot& slot = _kinds[i];
+        if (slot.stamp != _kindStamp) return nullptr;
+        if (slot.kind == kind) return &slot;
+    }
+}
+
+void Renderer::setNewestOfKind(const BatchKind& kind, uint32_t batch)
+{
+    if (KindSlot* slot = findKind(kind)) {
+        slot->batch = batch;
+        return;
+    }
+    if ((_kindCount + 1) * 2 > _kinds.size()) {
+        // Grow, keeping this flush's kinds.
+        std::vector<KindSlot> old;
+        old.swap(_kinds);
+        _kinds.assign(std::max<size_t>(64, old.size() * 2), KindSlot{{0, nullptr, BlendFunc::DISABLE}, 0, 0});
+        const uint32_t stamp = _kindStamp;
+        _kindStamp = 1;
+        _kindCount = 0;
+        for (const KindSlot& s : old)
+            if (s.stamp == stamp) setNewestOfKind(s.kind, s.batch);
+    }
+    const size_t mask = _kinds.size() - 1;
+    size_t i = hashOf(kind.texture, kind.program, kind.blend) & mask;
+    while (_kinds[i].stamp == _kindStamp) i = (i + 1) & mask;
+    _kinds[i] = KindSlot{kind, batch, _kindStamp};
+    ++_kindCount;
+}
+
+void Renderer::forgetKinds()
+{
+    _kindCount = 0;
+    if (++_kindStamp == 0) {
+        for (KindSlot& s : _kinds) s.stamp = 0;
+        _kindStamp = 1;
+    }
+}
+
+void Renderer::beginBatching()
+{
+    // Cells about as large as the typical quad of the last frame: a quad touches few cells and a
+    // cell few quads.
+    if (!_extents.empty()) {
+        auto mid = _extents.begin() + std::ptrdiff_t(_extents.size() / 2);
+        std::nth_element(_extents.begin(), mid, _extents.end());
+        _cellSize = std::max(*mid, 1.0f);
+        _extents.clear();
+    }
+    Director* director = Director::getInstance();
+    const Vec2 origin = director->getVisibleOrigin();
+    Size visible = director->getVisibleSize();
+    if (visible.width <= 0 || visible.height <= 0) visible = director->getWinSize();
+    _overlaps.reset({origin.x, origin.y, origin.x + visible.width, origin.y + visible.height}, _cellSize);
+}
+
+namespace {
+const float kUnbounded = std::numeric_limits<float>::infinity();
+const size_t kExtentSamples = 4096;
+
+// Writes the quads, moved to world coordinates by mv, to out (tl, bl, tr, br each); bounds gets
+// their screen rectangle, unbounded when a vertex leaves the screen's plane (then overlap on
+// screen cannot be told from these coordinates).
+void writeWorldQuads(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv, V3F_C4B_T2F* out,
+                     QuadBounds* bounds)
+{
+    const float* m = mv.m;
+    float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
+    bool flat = true;
+    for (ssize_t q = 0; q < count; ++q) {
+        const V3F_C4B_T2F* in[4] = {&quads[q].tl, &quads[q].bl, &quads[q].tr, &quads[q].br};
+        for (const V3F_C4B_T2F* v : in) {
+            const float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
+            const float wx = x * m[0] + y * m[4] + z * m[8] + m[12];
+            const float wy = x * m[1] + y * m[5] + z * m[9] + m[13];
+            const float wz = x * m[2] + y * m[6] + z * m[10] + m[14];
+            out->vertices.x = wx;
+            out->vertices.y = wy;
+            out->vertices.z = wz;
+            out->colors = v->colors;
+            out->texCoords = v->texCoords;
+            ++out;
+            minX = std::min(minX, wx);
+            maxX = std::max(maxX, wx);
+            minY = std::min(minY, wy);
+            maxY = std::max(maxY, wy);
+            flat = flat && wz == 0.0f;
+        }
+    }
+    if (!flat) minX = minY = -kUnbounded, maxX = maxY = kUnbounded;
+    *bounds = {minX, minY, maxX, maxY};
+}
+
+// The screen rectangle that writeWorldQuads would give, without writing anything.
+QuadBounds worldBounds(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv)
+{
+    const float* m = mv.m;
+    float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
+    bool flat = true;
+    for (ssize_t q = 0; q < count; ++q) {
+        for (const Vec3* p : {&quads[q].tl.vertices, &quads[q].bl.vertices, &quads[q].tr.vertices, &quads[q].br.vertices}) {
+            const float wx = p->x * m[0] + p->y * m[4] + p->z * m[8] + m[12];
+            const float wy = p->x * m[1] + p->y * m[5] + p->z * m[9] + m[13];
+            const float wz = p->x * m[2] + p->y * m[6] + p->z * m[10] + m[14];
+            minX = std::min(minX, wx);
+            maxX = std::max(maxX, wx);
+            minY = std::min(minY, wy);
+            maxY = std::max(maxY, wy);
+            flat = flat && wz == 0.0f;
+        }
+    }
+    if (!flat) return {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+    return {minX, minY, maxX, maxY};
+}
+} // namespace
+
+uint32_t Renderer::newBatch(const BatchKind& kind)
+{
+    indexNewestBatch();
+    if (_batchesUsed == _batches.size()) _batches.emplace_back();
+    Batch& b = _batches[_batchesUsed];
+    b.kind = kind;
+    b.used = 0;
+    const uint32_t index = uint32_t(_batchesUsed++);
+    setNewestOfKind(kind, index);
+    return index;
+}
+
+void Renderer::indexNewestBatch()
+{
+    if (_newestParts.empty()) return;
+    const uint32_t newest = uint32_t(_batchesUsed - 1);
+    for (const QuadBounds& part : _newestParts) _overlaps.add(part, newest);
+    _newestParts.clear();
+}
+
 void Renderer::appendQuads(QuadCommand* cmd)
 {
-    if (!cmd->getQuads() || cmd->getQuadCount() <= 0 || !cmd->getGLProgram()) return;
-    const GLuint texture = cmd->getTextureID();
-    GLProgram* const program = cmd->getGLProgram();
-    const BlendFunc blend = cmd->getBlendType();
+    const V3F_C4B_T2F_Quad* quads = cmd->getQuads();
+    const ssize_t count = cmd->getQuadCount();
+    if (!quads || count <= 0 || !cmd->getGLProgram()) return;
+    const BatchKind kind{cmd->getTextureID(), cmd->getGLProgram(), cmd->getBlendType()};
     const Mat4& mv = cmd->getModelView();
+    _overlaps.earnVisits();
 
-    // The command's quads on screen, and their bounds.
-    _scratch.clear();
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (ssize_t q = 0; q < cmd->getQuadCount(); ++q) {
-        const V3F_C4B_T2F_Quad& quad = cmd->getQuads()[q];
-        // Quads are stored tl, bl, tr, br.
-        for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-            V3F_C4B_T2F out = *v;
-            mv.transformPoint(&out.vertices);
-            if (_scratch.empty()) {
-                minX = maxX = out.vertices.x;
-                minY = maxY = out.vertices.y;
-            } else {
-                minX = std::min(minX, out.vertices.x);
-                maxX = std::max(maxX, out.vertices.x);
-                minY = std::min(minY, out.vertices.y);
-                maxY = std::max(maxY, out.vertices.y);
-            }
-            _scratch.push_back(out);
+    // Where the quads go: after a quad of their own kind straight into its batch; else into the
+    // newest batch of their kind if nothing drawn since overlaps them; else into a new batch.
+    uint32_t target;
+    bool newest;
+    if (_batchesUsed > 0 && _batches[_batchesUsed - 1].kind == kind) {
+        target = uint32_t(_batchesUsed - 1);
+        newest = true;
+    } else {
+        const QuadBounds bounds = worldBounds(quads, count, mv);
+        const KindSlot* found = findKind(kind);
+        if (found) indexNewestBatch();
+        if (found && _overlaps.join(bounds, found->batch)) {
+            target = found->batch;
+            newest = false;
+        } else {
+            target = newBatch(kind);
+            newest = true;
         }
     }
-    // Off the plane, screen overlap cannot be told from these coordinates: keep the order.
-    for (const V3F_C4B_T2F& v : _scratch)
-        if (v.vertices.z != 0.0f) {
-            minX = minY = -std::numeric_limits<float>::max();
-            maxX = maxY = std::numeric_limits<float>::max();
-            break;
-        }
 
-    // The latest batch of the same kind that nothing drawn after it covers, else a new one.
-    const Bounds bounds{minX, minY, maxX, maxY};
-    size_t target = _batchesUsed;
-    for (size_t i = _batchesUsed; i-- > 0;) {
-        const Batch& b = _batches[i];
-        if (b.texture == texture && b.program == program && b.blend == blend) {
-            target = i;
-            break;
-        }
-        if (!b.all.overlaps(bounds)) continue;
-        bool covered = false;
-        for (const Bounds& part : b.parts)
-            if (part.overlaps(bounds)) {
-                covered = true;
-                break;
-            }
-        if (covered) break;
-    }
-    if (target == _batchesUsed) {
-        if (_batchesUsed == _batches.size()) _batches.emplace_back();
-        Batch& b = _batches[_batchesUsed++];
-        b.texture = texture;
-        b.program = program;
-        b.blend = blend;
-        b.all = bounds;
-    }
     Batch& b = _batches[target];
-    b.all.minX = std::min(b.all.minX, minX);
-    b.all.minY = std::min(b.all.minY, minY);
-    b.all.maxX = std::max(b.all.maxX, maxX);
-    b.all.maxY = std::max(b.all.maxY, maxY);
-    b.parts.push_back(bounds);
-    for (size_t v = 0; v < _scratch.size(); v += 4) {
-        const GLuint base = GLuint(b.verts.size());
-        b.verts.insert(b.verts.end(), _scratch.begin() + std::ptrdiff_t(v), _scratch.begin() + std::ptrdiff_t(v + 4));
-        for (GLuint idx : {0u, 1u, 2u, 3u, 2u, 1u}) b.indices.push_back(base + idx);
-    }
+    const size_t need = b.used + size_t(count) * 4;
+    if (b.verts.size() < need) b.verts.resize(std::max(need, b.verts.size() * 2));
+    QuadBounds bounds;
+    writeWorldQuads(quads, count, mv, b.verts.data() + b.used, &bounds);
+    b.used = need;
+    // The index learnt these quads already when they joined an older batch.
+    if (newest) _newestParts.push_back(bounds);
+    if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
+        _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
 }
 
 void Renderer::flush()
 {
+    GLProgram* program = nullptr;
+    bool first = true;
     for (size_t i = 0; i < _batchesUsed; ++i) {
         Batch& b = _batches[i];
-        if (b.verts.empty()) continue;
-        b.program->use();
-        b.program->setUniformsForBuiltins(Mat4::IDENTITY);
-        GL::bindTexture2D(b.texture);
-        GL::blendFunc(b.blend.src, b.blend.dst);
-        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (b.used == 0) continue;
+        const size_t quads = b.used / 4;
+        if (_indices.size() < quads * 6) {
+            size_t q = _indices.size() / 6;
+            _indices.resize(std::max(quads, q * 2) * 6);
+            for (; q < _indices.size() / 6; ++q) {
+                const GLuint base = GLuint(q * 4);
+                GLuint* idx = &_indices[q * 6];
+                idx[0] = base;
+                idx[1] = base + 1;
+                idx[2] = base + 2;
+                idx[3] = base + 3;
+                idx[4] = base + 2;
+                idx[5] = base + 1;
+            }
+        }
+        // Within one flush nothing else touches GL: a program keeps its uniforms from the batch
+        // before, and the buffers and attributes stay as set for the first batch.
+        if (b.kind.program != program) {
+            program = b.kind.program;
+            program->use();
+            program->setUniformsForBuiltins(Mat4::IDENTITY);
+        }
+        GL::bindTexture2D(b.kind.texture);
+        GL::blendFunc(b.kind.blend.src, b.kind.blend.dst);
+        if (first) {
+            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            first = false;
+        }
         const GLsizei stride = sizeof(V3F_C4B_T2F);
         const char* base = reinterpret_cast<const char*>(b.verts.data());
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
@@ -242,14 +427,17 @@ void Renderer::flush()
                               base + offsetof(V3F_C4B_T2F, colors));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(V3F_C4B_T2F, texCoords));
-        glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, b.indices.data());
+        // The range spares the driver a pass over the indices to find it.
+        glDrawRangeElements(GL_TRIANGLES, 0, GLuint(b.used - 1), GLsizei(quads * 6), GL_UNSIGNED_INT,
+                            _indices.data());
         ++_drawnBatches;
-        _drawnVertices += ssize_t(b.verts.size());
-        b.verts.clear();
-        b.indices.clear();
-        b.parts.clear();
+        _drawnVertices += ssize_t(b.used);
+        b.used = 0;
     }
     _batchesUsed = 0;
+    forgetKinds();
+    _newestParts.clear();
+    _overlaps.clear();
 }
 
 } // namespace cocos2d

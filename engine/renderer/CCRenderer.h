@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
+#include "renderer/CCQuadOverlapIndex.h"
 #include "renderer/CCRenderCommand.h"
 
 namespace cocos2d {
@@ -12,7 +14,8 @@ class QuadCommand;
 class GLProgram;
 
 // Collects the frame's render commands (in visit order, stably sorted by global z) and draws them
-// with OpenGL 2.1, batching quads by texture, program and blend function. Without a GL context
+// with OpenGL 2.1, batching quads by texture, program and blend function; the cost of a frame is
+// linear in its commands. Without a GL context
 // (display mode "none") render() only drops the queued commands.
 class Renderer {
 public:
@@ -42,13 +45,24 @@ public:
     void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
+    // Whether a node of `size` (its content box from (0, 0)) drawn with `transform` may show on
+    // screen: false when its box lies wholly outside the visible rectangle. Nodes that would queue
+    // nothing visible skip their commands. True while culling is off, and whenever the answer
+    // cannot be read from world coordinates (depth, rotation about x or y, a projection other than
+    // the screen's, as when drawing into a texture).
     bool checkVisibility(const Mat4& transform, const Size& size);
+    // The same for any box in the node's space.
+    bool checkVisibility(const Mat4& transform, const Rect& box);
+    // Culling is on by default; tests turn it off to compare pictures.
+    void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
+    bool isCullingEnabled() const { return _cullingEnabled; }
 
     // Commands queued since the last render (all queues); for tests in display mode "none".
     size_t getQueuedCommandCount() const;
 
 protected:
     void visitRenderQueue(int queue);
+    void beginBatching();
     void appendQuads(QuadCommand* cmd);
     void flush();
 
@@ -56,27 +70,53 @@ protected:
     std::vector<int> _commandGroupStack;
 
     // Quads waiting to be drawn, gathered into batches of one texture, program and blending. A
-    // quad joins the latest batch of its kind when no batch after that one overlaps it on screen,
-    // so the picture is the same as drawing in order, with fewer draw calls.
-    struct Bounds {
-        float minX, minY, maxX, maxY;
-        bool overlaps(const Bounds& o) const
-        {
-            return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
-        }
-    };
-    struct Batch {
+    // quad goes into the newest batch of its kind when no later batch overlaps it on screen (the
+    // overlap index answers that), so the picture is the same as drawing in order, with fewer
+    // draw calls; a quad that follows one of its own kind always joins it.
+    struct BatchKind {
         GLuint texture;
         GLProgram* program;
         BlendFunc blend;
-        Bounds all;                     // screen bounds of the batch's quads
-        std::vector<Bounds> parts;      // and of each command in it
-        std::vector<V3F_C4B_T2F> verts;
-        std::vector<GLuint> indices;
+        bool operator==(const BatchKind& o) const
+        {
+            return texture == o.texture && program == o.program && blend == o.blend;
+        }
     };
+    // The newest batch of each kind in this flush: open addressing; slots of older flushes are
+    // told apart by their stamp.
+    struct KindSlot {
+        BatchKind kind;
+        uint32_t batch;
+        uint32_t stamp;
+    };
+    KindSlot* findKind(const BatchKind& kind);
+    void setNewestOfKind(const BatchKind& kind, uint32_t batch);
+    void forgetKinds();
+    struct Batch {
+        BatchKind kind;
+        std::vector<V3F_C4B_T2F> verts;  // verts[0, used) are this flush's
+        size_t used = 0;
+    };
+    uint32_t newBatch(const BatchKind& kind);
+    void indexNewestBatch();
+
     std::vector<Batch> _batches;
-    size_t _batchesUsed;                // batches of this flush; the rest keep their storage
-    std::vector<V3F_C4B_T2F> _scratch;  // one command's quads on screen
+    size_t _batchesUsed;  // batches of this flush; the rest keep their storage
+    std::vector<KindSlot> _kinds;
+    uint32_t _kindStamp;
+    size_t _kindCount;
+    // The newest batch's parts on screen. The index learns them only when a quad of another kind
+    // asks, so one texture drawn alone never pays for the index.
+    std::vector<QuadBounds> _newestParts;
+    QuadOverlapIndex _overlaps;
+    std::vector<float> _extents;  // sizes of this frame's quads: the next frame's cells fit them
+    float _cellSize;
+    std::vector<GLuint> _indices;  // two triangles per quad, shared by every batch
+
+    bool _cullingEnabled;
+    bool _cullKnown;         // _cullRect and _cullProjection are this frame's
+    QuadBounds _cullRect;    // the visible rectangle in world coordinates
+    Mat4 _cullProjection;    // the screen's projection when _cullRect was taken
 
     ssize_t _drawnBatches;
     ssize_t _drawnVertices;

@@ -68,15 +68,22 @@ TEST(LaunchOptions, DefaultsAndErrors)
 
 TEST(TulskExecutable, RunsFramesOffscreenAndWritesTheScreenshot)
 {
+    // The first frame after start-up has no elapsed time and draws nothing: asked for one frame,
+    // the executable still writes the first frame drawn.
+    for (const char* frames : {"1", "3"}) {
+        SCOPED_TRACE(std::string("--frames ") + frames);
+        TempDir dir;
+        std::string shot = dir.path() + "shot.png";
+        ASSERT_EQ(runTulsk("--resources " + dir.path() + " --writable " + dir.path() + "w --display offscreen --frames " +
+                           frames + " --screenshot " + shot),
+                  0);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(shot));
+        EXPECT_EQ(image->getWidth(), 1280);
+        EXPECT_EQ(image->getHeight(), 768);
+        image->release();
+    }
     TempDir dir;
-    std::string shot = dir.path() + "shot.png";
-    ASSERT_EQ(runTulsk("--resources " + dir.path() + " --writable " + dir.path() + "w --display offscreen --frames 3 "
-                       "--screenshot " + shot), 0);
-    auto* image = new Image();
-    ASSERT_TRUE(image->initWithImageFile(shot));
-    EXPECT_EQ(image->getWidth(), 1280);
-    EXPECT_EQ(image->getHeight(), 768);
-    image->release();
     EXPECT_EQ(runTulsk("--resources " + dir.path() + " --writable " + dir.path() + "w --display none --frames 3"), 0);
     EXPECT_EQ(runTulsk("--display sideways"), 2);
 }
