@@ -370,3 +370,44 @@ TEST_F(TouchTest, GlobalZOrderComesBeforeDrawingOrderAndCancelReachesTheClaimer)
     v->handleTouchesCancel(1, &id, &x, &y);
     EXPECT_EQ("raised.began0,raised.cancelled", j.joined());
 }
+
+TEST_F(TouchTest, ListenerOrderIsKeptBetweenTapsAndRedoneAfterEveryChangeOfDrawingOrder)
+{
+    // Listeners are ordered once and reused while nothing changes; each change below must reach
+    // the next tap, with or without a frame in between.
+    struct Change {
+        const char* what;
+        std::function<void(Node* a, Node* b, Node* c)> apply;
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"nothing", [](Node*, Node*, Node*) {}, "c.began0,b.began0,a.began0"},
+        {"a raised by z, then drawn", [](Node* a, Node*, Node*) { a->setLocalZOrder(5); }, "a.began0,c.began0,b.began0"},
+        {"b given a global z", [](Node*, Node* b, Node*) { b->setGlobalZOrder(1); }, "b.began0,a.began0,c.began0"},
+        {"c moved into b, b back to global z 0", [](Node*, Node* b, Node* c) {
+             b->setGlobalZOrder(0);
+             c->retain();
+             c->removeFromParent();
+             b->addChild(c, 1);
+             c->release();
+         }, "a.began0,c.began0,b.began0"},
+        {"b removed", [](Node*, Node* b, Node*) { b->removeFromParent(); }, "a.began0"},
+    };
+    Node* a = addNode(scene, 0);
+    Node* b = addNode(scene, 1);
+    Node* c = addNode(scene, 2);
+    b->retain();
+    listen(a, "a", false, false);
+    listen(b, "b", false, false);
+    listen(c, "c", false, false);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(a, b, c);
+        step();
+        j.entries.clear();
+        tap();
+        tap();  // the order kept from the tap before
+        EXPECT_EQ(std::string(change.expected) + "," + change.expected, j.joined());
+    }
+    b->release();
+}
