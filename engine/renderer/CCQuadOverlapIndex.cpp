@@ -86,6 +86,29 @@ void QuadOverlapIndex::insert(Entry* entries, uint32_t* count, uint32_t* forgott
         const Entry& old = entries[i];
         if (!(old.batch <= e.batch && inside(old.bounds, e.bounds))) entries[n++] = old;
     }
+    auto unite = [](QuadBounds& a, const QuadBounds& b) {
+        a.minX = std::min(a.minX, b.minX);
+        a.minY = std::min(a.minY, b.minY);
+        a.maxX = std::max(a.maxX, b.maxX);
+        a.maxY = std::max(a.maxY, b.maxY);
+    };
+    // Full: parts of one batch may share an entry, their union, which only makes that batch
+    // stop more quads; first the new part with one of its own batch, then any such pair.
+    if (n == uint32_t(capacity)) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (entries[i].batch == e.batch) {
+                unite(entries[i].bounds, e.bounds);
+                *count = n;
+                return;
+            }
+        for (uint32_t i = 0; i < n && n == uint32_t(capacity); ++i)
+            for (uint32_t j = i + 1; j < n; ++j)
+                if (entries[i].batch == entries[j].batch) {
+                    unite(entries[i].bounds, entries[j].bounds);
+                    entries[j] = entries[--n];
+                    break;
+                }
+    }
     if (n == uint32_t(capacity)) {
         uint32_t lowest = 0;
         for (uint32_t i = 1; i < n; ++i)
