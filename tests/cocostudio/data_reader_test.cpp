@@ -1,11 +1,11 @@
 // The export-document readers: the binary twin rule, text / binary / both files loaded
 // synchronously and on the loader thread, malformed documents.
-#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "armature_fixture.h"
 #include "jsonbin_writer.h"
+#include "param_name.h"
 
 using namespace cocos2d;
 using namespace cocostudio;
@@ -47,12 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TwinRuleTest,
                                            // Other letter case, other extensions, short names: no redirect.
                                            TwinCase{"units/c.exportjson", false}, TwinCase{"d.json", false},
                                            TwinCase{"Bin", false}, TwinCase{"units/missing.ExportJson", false}),
-                         // The queried name, with every character a test name cannot hold as "_".
                          [](const ::testing::TestParamInfo<TwinCase>& info) {
-                             std::string name = info.param.query;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return testnames::fromLabel(info.param.query);
                          });
 
 TEST_F(ArmatureTest, TwinRuleAppliesToAbsoluteNames)

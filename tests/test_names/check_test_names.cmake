@@ -1,5 +1,5 @@
 # Lists the build's tests (ctest -N) and fails on any name that carries a printed parameter or
-# ends in a bare case number.
+# ends in a bare case number ("/3", "/case3").
 # Usage: cmake -DCTEST=<ctest> -DBUILD=<build folder> -P check_test_names.cmake
 execute_process(COMMAND ${CTEST} -N --test-dir ${BUILD}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
@@ -13,7 +13,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "Test +#[0-9]+: (.*)$")
     set(name "${CMAKE_MATCH_1}")
     math(EXPR count "${count} + 1")
-    if(name MATCHES "GetParam|TypeParam|#|[<> ]|/[0-9]+$")
+    if(name MATCHES "GetParam|TypeParam|#|[<> ]|/([Cc]ase)?[0-9]+$")
       string(APPEND bad "  ${name}\n")
     endif()
   endif()
