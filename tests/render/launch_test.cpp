@@ -157,19 +157,24 @@ TEST(TulskExecutable, WindowWithoutAReachableDisplayIsNoWindow)
     image->release();
 }
 
-// A machine without sound: the start of the demo prints none of ALSA's own errors and one line
-// about the audio.
+// A machine without sound: a start that opens the audio prints none of ALSA's own errors and one
+// line about the audio.
 TEST(TulskExecutable, StartsQuietlyWithoutASoundDevice)
 {
     TempDir dir;
     dir.write("alsa.conf", "");  // ALSA knowing no device at all, whatever the machine has
+    // The main script opens the audio with the demo's click sound and quits.
+    dir.write("res/src/tulsk.lua", "cc.SimpleAudioEngine:getInstance():preloadEffect('" + std::string(TULSK_SOURCE_DIR) +
+                                       "/examples/demo/res/sound/click.wav')\n"
+                                       "print('sound preloaded')\n"
+                                       "cc.Director:getInstance():endToLua()\n");
     const std::string out = dir.path() + "out.txt";
-    ASSERT_EQ(runTulsk("--resources '" + std::string(TULSK_SOURCE_DIR) + "/examples/demo' --writable '" + dir.path() +
-                           "w' --display none --frames 120",
+    ASSERT_EQ(runTulsk("--resources '" + dir.path() + "res' --writable '" + dir.path() + "w' --display none --frames 6000",
                        "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH='" + dir.path() + "alsa.conf'", out),
               0)
         << TempDir::read(out);
     const std::string log = TempDir::read(out);
+    ASSERT_NE(log.find("sound preloaded"), std::string::npos) << log;
     EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
     EXPECT_EQ(countLinesStartingWith(log, "audio:"), 1) << log;
     EXPECT_NE(log.find("sounds play silently"), std::string::npos) << log;
