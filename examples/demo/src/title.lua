@@ -62,7 +62,7 @@ local function makeLoadingBar(parent, x, y, onFull)
 end
 
 -- Glows where the player touches, fading as they grow.
-local function listenForTouches(layer)
+local function makeTouchListener(layer)
     local listener = cc.EventListenerTouchOneByOne:create()
     listener:registerScriptHandler(function(touch)
         local glow = cc.Sprite:create("loading/glow.png")
@@ -74,11 +74,21 @@ local function listenForTouches(layer)
             cc.RemoveSelf:create()))
         return false -- the menu below still gets the touch
     end, cc.Handler.EVENT_TOUCH_BEGAN)
-    -- Ahead of the scene's own listeners; a fixed-priority listener outlives the scene unless removed.
-    layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+    return listener
+end
+
+-- The glows follow the screen's visits: the title is left for every battle and comes back after
+-- it. A fixed-priority listener (ahead of the scene's own) outlives the scene unless removed, and a
+-- removed one is gone for good, so every visit adds a new one and every exit removes it.
+local function listenForTouches(layer)
+    local listener
     layer:registerScriptHandler(function(event)
-        if event == "exit" then
+        if event == "enter" and not listener then
+            listener = makeTouchListener(layer)
+            layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+        elseif event == "exit" and listener then
             layer:getEventDispatcher():removeEventListener(listener)
+            listener = nil
         end
     end)
 end
