@@ -126,6 +126,17 @@ function Title.create()
     scene:addChild(subtitle, 1)
     subtitle:runAction(cc.Sequence:create(cc.DelayTime:create(0.4), cc.FadeIn:create(0.6)))
 
+    -- What the battle asks of the player.
+    local hint = cc.Label:createWithSystemFont(
+        "敌方巫医不停为同伴疗伤，不用君主技能必败。\n先用天雷击倒巫医，再以火雨、回春相助，方能取胜。",
+        FONT, 20, cc.size(0, 0), cc.TEXT_ALIGNMENT_CENTER)
+    hint:setTextColor(cc.c4b(255, 236, 190, 255))
+    hint:enableOutline(cc.c4b(20, 20, 40, 255), 2)
+    hint:setPosition(cx, top - 278)
+    hint:setOpacity(0)
+    scene:addChild(hint, 1)
+    hint:runAction(cc.Sequence:create(cc.DelayTime:create(0.8), cc.FadeIn:create(0.6)))
+
     local notice = cc.Label:createWithSystemFont("", FONT, 22)
     notice:setTextColor(cc.c4b(200, 210, 230, 255))
     notice:setPosition(cx, origin.y + 30)
@@ -163,7 +174,7 @@ function Title.create()
         end),
     }
     local menu = cc.Menu:create(buttons)
-    menu:setPosition(cx, origin.y + size.height / 2 - 50)
+    menu:setPosition(cx, origin.y + size.height / 2 - 75)
     menu:alignItemsVerticallyWithPadding(22)
     menu:setEnabled(false)
     scene:addChild(menu, 2)
