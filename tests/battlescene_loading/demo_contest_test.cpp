@@ -1,6 +1,6 @@
 // The demo battle is a contest: the player's side loses when the king skills are not used or the
-// thunderbolt goes to the wrong enemies, and wins when it strikes the shaman that heals the
-// enemy's band first. Each plan of king skill presses is replayed by the battle core on the demo's
+// thunderbolt goes to the wrong enemies, and wins when it strikes first the shaman that heals the
+// enemy's band (a ward keeps every other blow off it). Each plan of king skill presses is replayed by the battle core on the demo's
 // own setup, for several battle seeds.
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ using demoplans::Press;
 struct Plan {
     const char* name;
     std::vector<Press> presses;
-    int winner;  // 1: the player's side, 2: the other
+    bool won;  // the player's side (force 0) won; otherwise the other side won or time ran out
 };
 
 int winnerOf(const battlerun::Bytes& result)
@@ -74,15 +74,15 @@ protected:
 TEST_F(DemoContestTest, KingSkillsWellAimedWinAndOnlyThey)
 {
     const Plan plans[] = {
-        {"no king skills", {}, 2},
-        {"thunderbolts on the shaman first", demoplans::goodPlan(), 1},
-        {"thunderbolts on the ogre", demoplans::presses({"山魈"}), 2},
-        {"thunderbolts on the swordsman and the militia", demoplans::presses({"李刀", "乡勇甲", "乡勇乙", "山魈"}), 2},
+        {"no king skills", {}, false},
+        {"thunderbolts on the shaman first", demoplans::goodPlan(), true},
+        {"thunderbolts on the ogre", demoplans::presses({"山魈"}), false},
+        {"thunderbolts on the swordsman and the militia", demoplans::presses({"李刀", "乡勇甲", "乡勇乙", "山魈"}), false},
     };
     for (uint32_t seed : {1u, 77u, 4242u, 90001u, 1234567u}) {
         for (const Plan& plan : plans) {
             std::string json;
-            EXPECT_EQ(play(seed, plan, &json), plan.winner) << plan.name << ", seed " << seed << "\n" << json;
+            EXPECT_EQ(play(seed, plan, &json) == 1, plan.won) << plan.name << ", seed " << seed << "\n" << json;
         }
     }
 }

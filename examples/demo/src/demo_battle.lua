@@ -15,7 +15,7 @@ local FONT = "WenQuanYi Micro Hei"
 
 -- The king skills of the demo: the HUD shows their names, descriptions and icons.
 local KING_SKILLS = {
-    [3001] = {name = "天雷", desc = "召下天雷，重击一名敌人。", icon = 1},
+    [3001] = {name = "天雷", desc = "召下天雷，重击一名敌人，无视护甲。", icon = 1},
     [3002] = {name = "回春", desc = "治疗我方全体。", icon = 2},
     [3003] = {name = "火雨", desc = "烈火落向所有敌人。", icon = 3},
 }
@@ -226,8 +226,9 @@ end
 
 -- Two sides of several looks: swordsmen, archers, a spearman and a rider against a band led by
 -- an ogre, with a shaman at its back whose chants keep healing the band. The player's side is
--- force 0. Alone the player's side loses; the king skills turn it, when the thunderbolt goes to
--- the shaman first.
+-- force 0. Alone it loses; the king skills turn the battle when the thunderbolt strikes the shaman
+-- first: its ward (a defense beyond any attack) keeps every other blow off it, and the
+-- thunderbolt's damage goes through armour.
 local function unitsSetup()
     return createBattleData({title = "演示之战", king_skills = {3001, 3002, 3003}},
         unit(0, 1, {body_id = 101001, weapon_id = 301, weapon_type = "dao", quality = 4},
@@ -239,7 +240,7 @@ local function unitsSetup()
         unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
              {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
         unit(1, 2, {body_id = 106001},
-             {name = "山魈", level = 14, health = 9000, attack = 280, field_of_view = 150, skill = 21, defense = 60}),
+             {name = "山魈", level = 14, health = 9500, attack = 290, field_of_view = 150, skill = 21, defense = 60}),
         unit(1, 1, {body_id = 101005, quality = 2},
              {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
         unit(1, 4, {body_id = 101005, weapon_id = 0, mounts_id = 201001, mounts_type = "ma", quality = 2},
@@ -249,7 +250,7 @@ local function unitsSetup()
         unit(1, 0, {body_id = 101002, weapon_id = 311, weapon_type = "gong", quality = 3},
              {name = "周弓", level = 8, health = 2600, attack = 210, field_of_view = 420, skill_normal = 11, skill = 22}),
         unit(1, 5, {body_id = 101003, quality = 4},
-             {name = "巫医", level = 10, health = 1100, attack = 60, field_of_view = 520, move_speed = 120, skill_normal = 24}))
+             {name = "巫医", level = 10, health = 500, attack = 60, field_of_view = 520, move_speed = 120, skill_normal = 24, defense = 20000000}))
 end
 
 -- The setup message (its bytes, as startBattle takes them): the units above under the two kings.

@@ -128,7 +128,7 @@ function Title.create()
 
     -- What the battle asks of the player.
     local hint = cc.Label:createWithSystemFont(
-        "敌方巫医不停为同伴疗伤，不用君主技能必败。\n先用天雷击倒巫医，再以火雨、回春相助，方能取胜。",
+        "敌方巫医护体，只有天雷能破；他不停为同伴疗伤，不用君主技能必败。\n先用天雷击倒巫医，再以火雨、回春相助，方能取胜。",
         FONT, 20, cc.size(0, 0), cc.TEXT_ALIGNMENT_CENTER)
     hint:setTextColor(cc.c4b(255, 236, 190, 255))
     hint:enableOutline(cc.c4b(20, 20, 40, 255), 2)
