@@ -1,6 +1,8 @@
 // The HUD on the start-up's screen: the design area 1280 x 768 seen through the visible area
 // 960 x 640 at (160, 64). Everything the player presses lies on the screen, taps land where the
 // buttons are drawn, and an open panel takes the taps that land on it.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "battlefield/battlefield.h"
@@ -49,6 +51,15 @@ protected:
 
     // The index of the king skill waiting for its target, -1 when none.
     int pending() const { return battle->pending_head ? battle->pending_head->n : -1; }
+
+    // Takes back a cast: the battle (not running here) first takes it up, as its next tick would.
+    void takeBack()
+    {
+        if (battle->pending_head && battle->casting == -1) battle->casting = battle->pending_head->n;
+        battlefield_king_cancel_skill(battle);
+        BattlefieldUI::lastCastTime = 0;
+        ASSERT_EQ(pending(), -1);
+    }
 
     // The rectangle a node covers in the scene.
     static Rect onScreen(Node* node)
@@ -108,8 +119,7 @@ TEST_F(HudScreenTest, TapsLandOnTheButtonsWhereTheyAreDrawn)
         SkillButton* button = hud->getSkillButtons()[i];
         tap(button->convertToWorldSpace(Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2)));
         EXPECT_EQ(pending(), i) << "skill button " << i;
-        battlefield_king_cancel_skill(battle);
-        BattlefieldUI::lastCastTime = 0;
+        takeBack();
     }
     tap(hud->getInfoButton()->convertToWorldSpace(Vec2(20, 20)));
     ASSERT_NE(hud->getInfoPanel(), nullptr);
@@ -127,8 +137,10 @@ TEST_F(HudScreenTest, TapsLandOnTheButtonsWhereTheyAreDrawn)
 struct TapThroughCase {
     const char* name;
     bool statistics;  // else the loot panel
-    Vec2 at;
+    Vec2 at;          // for the loot panel, worked out from its size
 };
+
+void PrintTo(const TapThroughCase& c, std::ostream* os) { *os << c.name; }
 
 class HudTapThroughTest : public HudScreenTest, public ::testing::WithParamInterface<TapThroughCase> {};
 
@@ -139,8 +151,7 @@ TEST_P(HudTapThroughTest, AnOpenPanelTakesTheTapsOnIt)
         // The second skill button lies under the statistics panel's lower edge.
         tap(c.at);
         ASSERT_EQ(pending(), 1) << "the point is on the second skill button";
-        battlefield_king_cancel_skill(battle);
-        BattlefieldUI::lastCastTime = 0;
+        takeBack();
         hud->showInfo(false);
         ASSERT_TRUE(hud->getInfoPanel()->isShow());
         ASSERT_TRUE(hud->getInfoPanel()->containsTouch([&] {
@@ -154,23 +165,29 @@ TEST_P(HudTapThroughTest, AnOpenPanelTakesTheTapsOnIt)
         EXPECT_EQ(pending(), -1) << "no king skill cast through the panel";
         EXPECT_TRUE(hud->getInfoPanel()->isShow()) << "a tap inside keeps it open";
     } else {
-        // The statistics button's lower edge lies under the loot panel's top.
+        // The loot button's lower edge lies under the loot panel's top: the middle of where they
+        // meet.
         hud->showReward(false);
-        ASSERT_TRUE(hud->getRewardPanel()->isShow());
-        tap(c.at);
-        EXPECT_TRUE(hud->getRewardPanel()->isShow()) << "the loot panel stays";
-        EXPECT_TRUE(hud->getInfoPanel() == nullptr || !hud->getInfoPanel()->isShow())
-            << "the statistics button under the panel was not pressed";
-        hud->getRewardPanel()->hide();
-        tap(c.at);
-        ASSERT_NE(hud->getInfoPanel(), nullptr) << "the point is on the statistics button";
-        EXPECT_TRUE(hud->getInfoPanel()->isShow());
+        BattlefieldRewardPanel* loot = hud->getRewardPanel();
+        ASSERT_TRUE(loot->isShow());
+        const Rect panel = onScreen(loot->getBackground());
+        const Rect button = onScreen(hud->getRewardButton());
+        const float x0 = std::max(panel.getMinX(), button.getMinX()), x1 = std::min(panel.getMaxX(), button.getMaxX());
+        const float y0 = std::max(panel.getMinY(), button.getMinY()), y1 = std::min(panel.getMaxY(), button.getMaxY());
+        ASSERT_LT(x0, x1) << "the panel and the button meet";
+        ASSERT_LT(y0, y1) << "the panel and the button meet";
+        const Vec2 at((x0 + x1) / 2, (y0 + y1) / 2);
+        tap(at);
+        EXPECT_TRUE(loot->isShow()) << "the loot button under the open panel was not pressed";
+        loot->hide();
+        tap(at);
+        EXPECT_TRUE(loot->isShow()) << "the point is on the loot button";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, HudTapThroughTest,
                          ::testing::Values(TapThroughCase{"Statistics", true, Vec2(561.5f, 156)},
-                                           TapThroughCase{"Loot", false, Vec2(900, 631)}),
+                                           TapThroughCase{"Loot", false, Vec2::ZERO}),
                          [](const ::testing::TestParamInfo<TapThroughCase>& info) { return info.param.name; });
 
 TEST_F(HudScreenTest, AHiddenPanelTakesNothing)
