@@ -7,6 +7,8 @@
 
 #include "LuaModules.h"
 #include "battle_lua_fixture.h"
+#include "battlefield/battlefield.h"
+#include "battlefield/skill.h"
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldInfoPanel.h"
 #include "battlescene/BattlefieldPlayground.h"
@@ -79,12 +81,16 @@ TEST_F(DemoPicturesTest, TargetSelectionAKingSkillAndTheStatistics)
     ASSERT_EQ(eval("return tolua.type(demo.start())"), "cc.Layer");
     Battlefield* layer = waitForBattle();
     ASSERT_NE(layer, nullptr);
-    frames(200);  // the armies meet
+    frames(120);  // the armies close in
     BattlefieldUI* hud = layer->getHUD();
     BattlefieldPlayground* playground = layer->getPlayground();
     ASSERT_NE(playground, nullptr);
 
-    // The thunderbolt asks for its target: the field darkens under the enemies' heads.
+    // The thunderbolt, once ready, asks for its target: the field darkens under the enemies' heads.
+    skill* thunderbolt = battlefield_king_get_skill(playground->getBattle(), 0);
+    ASSERT_NE(thunderbolt, nullptr);
+    for (int i = 0; i < 600 && skill_get_cd(thunderbolt) > 0; ++i) frames(1);
+    ASSERT_TRUE(hud->getSkillButtons()[0]->isVisible()) << "five units a side at most keep the skill buttons";
     hud->getSkillButtons()[0]->activate();
     auto* selector = HeadSelectorManager::getInstance();
     for (int i = 0; i < 30 && selector->getPlayground() != playground; ++i) frames(1);
@@ -153,7 +159,7 @@ TEST_F(DemoPicturesTest, AWellPlayedBattleEndsInVictory)
 TEST_F(DemoPicturesTest, SkillViewer)
 {
     eval("demo.startViewer()");
-    frames(150);
+    frames(480);  // the attackers have spread toward the boss
     EXPECT_TRUE(capture("demo_skill_viewer.png"));
 }
 

@@ -15,7 +15,7 @@ local FONT = "WenQuanYi Micro Hei"
 
 -- The king skills of the demo: the HUD shows their names, descriptions and icons.
 local KING_SKILLS = {
-    [3001] = {name = "天雷", desc = "召下天雷，重击一名敌人，无视护甲。", icon = 1},
+    [3001] = {name = "天雷", desc = "天雷重击一敌，无视护甲。", icon = 1},
     [3002] = {name = "回春", desc = "治疗我方全体。", icon = 2},
     [3003] = {name = "火雨", desc = "烈火落向所有敌人。", icon = 3},
 }
@@ -240,16 +240,14 @@ local function unitsSetup()
         unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
              {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
         unit(1, 2, {body_id = 106001},
-             {name = "山魈", level = 14, health = 9500, attack = 290, field_of_view = 150, skill = 21, defense = 60}),
+             {name = "山魈", level = 14, health = 11000, attack = 320, field_of_view = 150, skill = 21, defense = 60}),
         unit(1, 1, {body_id = 101005, quality = 2},
-             {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
-        unit(1, 4, {body_id = 101005, weapon_id = 0, mounts_id = 201001, mounts_type = "ma", quality = 2},
-             {name = "乡勇乙", level = 7, health = 3200, attack = 180, field_of_view = 100, move_speed = 240, defense = 20}),
+             {name = "乡勇甲", level = 7, health = 3600, attack = 200, field_of_view = 100, defense = 20}),
         unit(1, 3, {body_id = 101001, weapon_id = 302, weapon_type = "dao", quality = 3},
-             {name = "李刀", level = 8, health = 3800, attack = 200, field_of_view = 100, skill = 21, defense = 30}),
+             {name = "李刀", level = 8, health = 4400, attack = 230, field_of_view = 100, skill = 21, defense = 30}),
         unit(1, 0, {body_id = 101002, weapon_id = 311, weapon_type = "gong", quality = 3},
-             {name = "周弓", level = 8, health = 2600, attack = 210, field_of_view = 420, skill_normal = 11, skill = 22}),
-        unit(1, 5, {body_id = 101003, quality = 4},
+             {name = "周弓", level = 8, health = 3000, attack = 240, field_of_view = 420, skill_normal = 11, skill = 22}),
+        unit(1, 4, {body_id = 101003, quality = 4},
              {name = "巫医", level = 10, health = 500, attack = 60, field_of_view = 520, move_speed = 120, skill_normal = 24, defense = 20000000}))
 end
 
