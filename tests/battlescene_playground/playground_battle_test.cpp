@@ -94,7 +94,9 @@ TEST_F(PlaygroundBattleTest, ReadyComesInTheFirstFrameThatBeginsWith151Ticks)
     for (int frame = 0; frame < 400 && messages().empty(); ++frame) {
         begunWith = battlefield_pass(bf);
         runFrames(1);
-        if (begunWith <= 150) EXPECT_TRUE(messages().empty()) << "\"ready\" in a frame begun with " << begunWith << " ticks";
+        if (begunWith <= 150) {
+            EXPECT_TRUE(messages().empty()) << "\"ready\" in a frame begun with " << begunWith << " ticks";
+        }
     }
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages()[0], "ready");
