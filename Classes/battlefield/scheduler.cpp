@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "alloc.h"
 #include "context.h"
+#include "convert.h"
 #include "trace.h"
 
 namespace {
@@ -14,8 +16,7 @@ timer* take_record(battle_context* c) {
     if (t) {
         c->free_timers = t->next;
     } else {
-        t = static_cast<timer*>(std::calloc(1, sizeof(timer)));
-        if (!t) std::abort();
+        t = alloc_zeroed<timer>();
     }
     t->next = nullptr;
     t->serial = ++c->timer_serial;
@@ -53,16 +54,12 @@ int32_t scheduler_to_tick(float seconds) {
     volatile float q = seconds / BATTLE_TICK_SECONDS;
     // Times a script computes from a unit's numbers can be anything: beyond int32 they are held
     // at its ends, and a time that is not a number counts as none.
-    float v = q;
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return INT32_MAX;  // 2^31
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return i32_from_float(q);
 }
 
 int32_t scheduler_tick_after(int32_t ticks) {
     int64_t t = static_cast<int64_t>(battle_ctx()->tick) + ticks;
-    return t > INT32_MAX ? INT32_MAX : (t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t));
+    return i32_from_i64(t);
 }
 
 float scheduler_to_time(int32_t ticks) {
