@@ -140,7 +140,6 @@ void walk(role* holder, F call) {
 
 buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t initValue) {
     buffer* b = alloc_buffer();
-    if (!b) return nullptr;
     b->id = bufferId;
     b->battlefield = bf;
     role* caster = bf ? battlefield_get_role(bf, casterId) : nullptr;
@@ -304,7 +303,6 @@ void buffer_release(buffer* b) {
 buffer* buffer_clone(buffer* src) {
     if (!src) return nullptr;
     buffer* b = alloc_buffer();
-    if (!b) return nullptr;
     b->id = src->id;
     b->battlefield = src->battlefield;
     b->owner = src->owner;

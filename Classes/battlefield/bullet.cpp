@@ -43,7 +43,6 @@ void arrived_cb(void* user) { bullet_arrived(static_cast<bullet*>(user)); }
 bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t damage, int32_t heal,
                    int32_t power) {
     bullet* b = alloc_bullet(bf);
-    if (!b) return nullptr;
     b->kind = kind;
     role* caster = bf ? battlefield_get_role(bf, casterId) : nullptr;
     b->owner = (caster && (caster->flags & ROLE_FLAG_COPY)) ? caster->source : casterId;
@@ -60,7 +59,6 @@ bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t dama
 bullet* bullet_clone(bullet* src) {
     if (!src) return nullptr;
     bullet* b = alloc_bullet(src->battlefield);
-    if (!b) return nullptr;
     b->kind = src->kind;
     b->owner = src->owner;
     b->caster = src->caster;

@@ -7,6 +7,7 @@
 #include "alloc.h"
 #include "context.h"
 #include "convert.h"
+#include "ring.h"
 #include "trace.h"
 
 namespace {
@@ -100,9 +101,7 @@ void scheduler_repeat(scheduler_callback callback, void* user, void* owner) {
     t->user = user;
     t->owner = owner;
     _debug_record("scheduler add repeat timer %d", t->serial);
-    if (c->repeat_tail) c->repeat_tail->next = t;
-    else c->repeat_head = t;
-    c->repeat_tail = t;
+    list_append(c->repeat_head, c->repeat_tail, t);
 }
 
 void scheduler_remove(void* owner) {
@@ -139,9 +138,7 @@ void scheduler_update(float seconds) {
 
         // One-shot phase: a timer with due d runs in tick d + 1.
         while (c->once_head && c->once_head->due < c->tick) {
-            timer* t = c->once_head;
-            c->once_head = t->next;
-            if (!c->once_head) c->once_tail = nullptr;
+            timer* t = list_pop(c->once_head, c->once_tail);
             if (t->due >= 0 && t->callback) t->callback(t->user);
             recycle(c, t);
         }
