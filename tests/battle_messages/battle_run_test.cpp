@@ -12,6 +12,7 @@
 #include "battle_run.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "read_file.h"
 
 namespace {
 
@@ -35,19 +36,13 @@ ToolRun runTool(const std::string& args) {
   return r;
 }
 
-std::string fileText(const std::string& path) {
-  Bytes b;
-  battlerun::readFile(path, b);
-  return std::string(b.begin(), b.end());
-}
-
 class BattleRun : public ::testing::Test {
  protected:
   // Every run of every test has a folder of its own, made unique by mkdtemp: ctest runs the
   // tests in parallel processes, and other checkouts may run them at the same time.
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty()) << "cannot make a temporary folder";
-    dir_ = folder_.path();
+    dir_ = folder_.folder();
     ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/t1' '" + dir_ + "/t2' '" + dir_ + "/t3'").c_str()), 0);
     battlerun::installHooks(TULSK_BATTLE_DATA, "");
     ASSERT_TRUE(battlerun::writeFile(dir_ + "/setup.bin", battlerun::buildDenseSetup(24, 777, 4242)));
@@ -84,10 +79,10 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
                        path("r1.bin"));
   ASSERT_EQ(replay.status, 0) << replay.out;
   EXPECT_EQ(replay.out, first.out);
-  EXPECT_EQ(fileText(dir_ + "/r2.bin"), fileText(dir_ + "/r1.bin"));
-  const std::string trace1 = fileText(dir_ + "/t1/app.txt");
+  EXPECT_EQ(readFile(dir_ + "/r2.bin"), readFile(dir_ + "/r1.bin"));
+  const std::string trace1 = readFile(dir_ + "/t1/app.txt");
   EXPECT_GT(trace1.size(), 1000u);
-  EXPECT_EQ(fileText(dir_ + "/t2/app.txt"), trace1);
+  EXPECT_EQ(readFile(dir_ + "/t2/app.txt"), trace1);
 }
 
 TEST_F(BattleRun, FrameTimeSplitsGiveTheSameBattle) {

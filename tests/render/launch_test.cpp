@@ -27,7 +27,7 @@ int runTulsk(const std::string& args)
 
 TEST(LaunchOptions, ReadsEveryOption)
 {
-    TempDir res, wr;
+    TempFolder res, wr;
     LaunchOptions o;
     std::string err;
     ASSERT_EQ(parse({"--resources", res.path(), "--writable", wr.path(), "--display", "none", "--frames", "12",
@@ -41,7 +41,7 @@ TEST(LaunchOptions, ReadsEveryOption)
 
 TEST(LaunchOptions, DefaultsAndErrors)
 {
-    TempDir res;
+    TempFolder res;
     LaunchOptions o;
     std::string err;
     ASSERT_EQ(parse({"--resources", res.path()}, &o, &err), 0);
@@ -68,7 +68,7 @@ TEST(LaunchOptions, DefaultsAndErrors)
 
 TEST(TulskExecutable, RunsFramesOffscreenAndWritesTheScreenshot)
 {
-    TempDir dir;
+    TempFolder dir;
     std::string shot = dir.path() + "shot.png";
     ASSERT_EQ(runTulsk("--resources " + dir.path() + " --writable " + dir.path() + "w --display offscreen --frames 3 "
                        "--screenshot " + shot), 0);
