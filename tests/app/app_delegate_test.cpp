@@ -192,7 +192,7 @@ TEST(AppDelegate, TheScriptsStateIsClosedAtExit)
         {"frame limit", "", " --frames 240"},
     };
     for (const Case& c : cases) {
-        TempDir res;
+        TempFolder res;
         const std::string script =
             std::string("local writable = cc.FileUtils:getInstance():getWritablePath()\n"
                         "local path = writable .. 'collected.txt'\n"
@@ -213,11 +213,11 @@ TEST(AppDelegate, TheScriptsStateIsClosedAtExit)
                                     res.path() + "' --writable '" + res.path() + "writable' >'" + res.path() +
                                     "out.txt' 2>&1";
         const int status = system(command.c_str());
-        const std::string out = TempDir::read(res.path() + "out.txt");
+        const std::string out = readFile(res.path() + "out.txt");
         ASSERT_TRUE(WIFEXITED(status)) << c.name << out;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << out;
-        ASSERT_EQ("ran", TempDir::read(res.path() + "writable/ran.txt")) << c.name << out;
-        EXPECT_EQ("collected", TempDir::read(res.path() + "writable/collected.txt")) << c.name << out;
+        ASSERT_EQ("ran", readFile(res.path() + "writable/ran.txt")) << c.name << out;
+        EXPECT_EQ("collected", readFile(res.path() + "writable/collected.txt")) << c.name << out;
     }
 }
 

@@ -95,7 +95,7 @@ TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
 
 TEST(Tools, MakeDictRefusesTheScriptsThatEncodingRefuses)
 {
-    TempDir work;
+    TempFolder work;
     work.write("good.lua", "local x = 1\nreturn x\n");
     struct Case
     {
@@ -123,7 +123,7 @@ TEST(Tools, MakeDictRefusesTheScriptsThatEncodingRefuses)
                           " " + q(out);
             const int status = system((command + " 2>" + q(work.path() + "err.txt")).c_str());
             EXPECT_NE(status, 0);
-            const std::string err = TempDir::read(work.path() + "err.txt");
+            const std::string err = readFile(work.path() + "err.txt");
             EXPECT_NE(err.find(std::string(c.name) + ": " + c.message), std::string::npos) << err;
             EXPECT_EQ(access(out.c_str(), F_OK), -1);  // nothing written
         }

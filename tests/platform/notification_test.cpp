@@ -318,7 +318,7 @@ TEST_F(NotificationStoreTest, DeeplyNestedStoresAreReadWithoutExhaustingTheStack
         }
         // Compared whole, not printed: the contents are 400 KB and more.
         if (!c.readable) {
-            EXPECT_TRUE(TempDir::read(path() + ".unreadable") == c.content) << c.name;
+            EXPECT_TRUE(readFile(path() + ".unreadable") == c.content) << c.name;
         }
         EXPECT_EQ(open()->badge(), 5) << c.name;
     }

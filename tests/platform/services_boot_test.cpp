@@ -63,7 +63,7 @@ TEST(ServicesBoot, StartUpAndScriptsReachTheDeviceServices)
 // kept aside when the start-up writes the store.
 TEST(ServicesBoot, ADeeplyNestedNotificationStoreIsKeptAside)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string package = dir.path() + "package/";
     const std::string writable = dir.path() + "writable/";
     dir.write("package/src/tulsk.lua", "MyNotification.sendNotification('t', 'b', 2000000000, 6, 0)\n");
@@ -77,11 +77,11 @@ TEST(ServicesBoot, ADeeplyNestedNotificationStoreIsKeptAside)
                                 "/bin/tulsk' --display none --frames 200 --resources '" + package +
                                 "' --writable '" + writable + "' >'" + dir.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
-    const std::string out = TempDir::read(dir.path() + "out.txt");
+    const std::string out = readFile(dir.path() + "out.txt");
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_TRUE(TempDir::read(writable + "local_notifications.json.unreadable") == nested);
-    const std::string store = TempDir::read(writable + "local_notifications.json");
+    EXPECT_TRUE(readFile(writable + "local_notifications.json.unreadable") == nested);
+    const std::string store = readFile(writable + "local_notifications.json");
     EXPECT_NE(store.find("\"alertBody\": \"t, b\""), std::string::npos) << store;
 }
 
