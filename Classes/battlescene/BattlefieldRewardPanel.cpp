@@ -15,7 +15,12 @@ BattlefieldRewardPanel::BattlefieldRewardPanel() {}
 
 BattlefieldRewardPanel::~BattlefieldRewardPanel() {}
 
-bool BattlefieldRewardPanel::init() { return initWithConfig(Size(240, 120), Vec2(1, 1)); }
+bool BattlefieldRewardPanel::init()
+{
+    if (!initWithConfig(Size(240, 120), Vec2(1, 1))) return false;
+    takeTouchesOnIt();
+    return true;
+}
 
 RewardItem* BattlefieldRewardPanel::findItem(int type, int id) const
 {

@@ -62,7 +62,7 @@ local function makeLoadingBar(parent, x, y, onFull)
 end
 
 -- Glows where the player touches, fading as they grow.
-local function listenForTouches(layer)
+local function makeTouchListener(layer)
     local listener = cc.EventListenerTouchOneByOne:create()
     listener:registerScriptHandler(function(touch)
         local glow = cc.Sprite:create("loading/glow.png")
@@ -74,11 +74,21 @@ local function listenForTouches(layer)
             cc.RemoveSelf:create()))
         return false -- the menu below still gets the touch
     end, cc.Handler.EVENT_TOUCH_BEGAN)
-    -- Ahead of the scene's own listeners; a fixed-priority listener outlives the scene unless removed.
-    layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+    return listener
+end
+
+-- The glows follow the screen's visits: the title is left for every battle and comes back after
+-- it. A fixed-priority listener (ahead of the scene's own) outlives the scene unless removed, and a
+-- removed one is gone for good, so every visit adds a new one and every exit removes it.
+local function listenForTouches(layer)
+    local listener
     layer:registerScriptHandler(function(event)
-        if event == "exit" then
+        if event == "enter" and not listener then
+            listener = makeTouchListener(layer)
+            layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+        elseif event == "exit" and listener then
             layer:getEventDispatcher():removeEventListener(listener)
+            listener = nil
         end
     end)
 end
@@ -115,6 +125,17 @@ function Title.create()
     subtitle:setOpacity(0)
     scene:addChild(subtitle, 1)
     subtitle:runAction(cc.Sequence:create(cc.DelayTime:create(0.4), cc.FadeIn:create(0.6)))
+
+    -- What the battle asks of the player.
+    local hint = cc.Label:createWithSystemFont(
+        "敌方巫医护体，只有天雷能破；他不停为同伴疗伤，不用君主技能必败。\n先用天雷击倒巫医，再以火雨、回春相助，方能取胜。",
+        FONT, 20, cc.size(0, 0), cc.TEXT_ALIGNMENT_CENTER)
+    hint:setTextColor(cc.c4b(255, 236, 190, 255))
+    hint:enableOutline(cc.c4b(20, 20, 40, 255), 2)
+    hint:setPosition(cx, top - 278)
+    hint:setOpacity(0)
+    scene:addChild(hint, 1)
+    hint:runAction(cc.Sequence:create(cc.DelayTime:create(0.8), cc.FadeIn:create(0.6)))
 
     local notice = cc.Label:createWithSystemFont("", FONT, 22)
     notice:setTextColor(cc.c4b(200, 210, 230, 255))
@@ -153,7 +174,7 @@ function Title.create()
         end),
     }
     local menu = cc.Menu:create(buttons)
-    menu:setPosition(cx, origin.y + size.height / 2 - 50)
+    menu:setPosition(cx, origin.y + size.height / 2 - 75)
     menu:alignItemsVerticallyWithPadding(22)
     menu:setEnabled(false)
     scene:addChild(menu, 2)
