@@ -38,9 +38,13 @@ function(tulsk_add_test name)
   endif()
   # scripts/test.sh also runs every program whole, once: no test may depend on running alone.
   set_property(GLOBAL APPEND PROPERTY TULSK_TEST_PROGRAMS "$<TARGET_FILE:${name}>|${T_WORKING_DIRECTORY}")
+  # NO_PRETTY_VALUES: a CTest name is the program's own test name (parameterised suites name
+  # their cases with a name generator), never the printed parameter, which for a structure is a
+  # byte dump holding heap addresses that changes from build to build.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 

@@ -5,6 +5,7 @@
 
 #include "armature_fixture.h"
 #include "jsonbin_writer.h"
+#include "param_name.h"
 
 using namespace cocos2d;
 using namespace cocostudio;
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Names, TwinRuleTest,
                                            TwinCase{"units/b.ExportJson", true},
                                            // Other letter case, other extensions, short names: no redirect.
                                            TwinCase{"units/c.exportjson", false}, TwinCase{"d.json", false},
-                                           TwinCase{"Bin", false}, TwinCase{"units/missing.ExportJson", false}));
+                                           TwinCase{"Bin", false}, TwinCase{"units/missing.ExportJson", false}),
+                         [](const ::testing::TestParamInfo<TwinCase>& info) {
+                             return testnames::fromLabel(info.param.query);
+                         });
 
 TEST_F(ArmatureTest, TwinRuleAppliesToAbsoluteNames)
 {
