@@ -275,6 +275,11 @@ void TextureCache::removeTextureForKey(const std::string& key)
     _textures.erase(it);
 }
 
+std::string TextureCache::getDescription() const
+{
+    return "<TextureCache | Number of textures = " + std::to_string(_textures.size()) + ">";
+}
+
 std::string TextureCache::getCachedTextureInfo() const
 {
     std::ostringstream out;

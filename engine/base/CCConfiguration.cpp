@@ -1,0 +1,101 @@
+#include "base/CCConfiguration.h"
+
+#include <cstring>
+
+#include "platform/CCGLContext.h"
+
+namespace cocos2d {
+
+namespace {
+Configuration* s_configuration = nullptr;
+}
+
+Configuration* Configuration::getInstance()
+{
+    if (!s_configuration) s_configuration = new Configuration();
+    return s_configuration;
+}
+
+void Configuration::destroyInstance()
+{
+    if (s_configuration) s_configuration->release();
+    s_configuration = nullptr;
+}
+
+void Configuration::gatherGPUInfo()
+{
+    _extensions.clear();
+    _maxTextureSize = 0;
+    _gatheredWithContext = isGLContextAvailable();
+    if (_gatheredWithContext) {
+        const GLubyte* ext = glGetString(GL_EXTENSIONS);
+        if (ext) _extensions = reinterpret_cast<const char*>(ext);
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        _maxTextureSize = size;
+    }
+    _gathered = true;
+}
+
+const std::string& Configuration::extensions() const
+{
+    // A context may come (or go) after the first question; ask the GL again then.
+    if (!_gathered || _gatheredWithContext != isGLContextAvailable())
+        const_cast<Configuration*>(this)->gatherGPUInfo();
+    return _extensions;
+}
+
+bool Configuration::checkForGLExtension(const std::string& searchName) const
+{
+    const std::string& all = extensions();
+    if (searchName.empty()) return false;
+    // Whole names only: "GL_EXT_foo" must not match "GL_EXT_foo_bar".
+    for (size_t at = all.find(searchName); at != std::string::npos; at = all.find(searchName, at + 1)) {
+        const size_t end = at + searchName.size();
+        const bool startsWord = at == 0 || all[at - 1] == ' ';
+        const bool endsWord = end == all.size() || all[end] == ' ';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+bool Configuration::supportsPVRTC() const
+{
+    return !_compressedDisabled && checkForGLExtension("GL_IMG_texture_compression_pvrtc");
+}
+
+bool Configuration::supportsETC() const
+{
+    return !_compressedDisabled && checkForGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
+}
+
+bool Configuration::supportsS3TC() const
+{
+    return !_compressedDisabled && checkForGLExtension("GL_EXT_texture_compression_s3tc");
+}
+
+bool Configuration::supportsATITC() const
+{
+    return !_compressedDisabled && checkForGLExtension("GL_AMD_compressed_ATC_texture");
+}
+
+bool Configuration::supportsBGRA8888() const
+{
+    // Desktop GL takes GL_BGRA pixel data since 1.2; a context is all it needs.
+    extensions();
+    return _gatheredWithContext || !isGLContextAvailable();
+}
+
+bool Configuration::supportsNPOT() const
+{
+    // Every desktop GL from 2.0 on.
+    return true;
+}
+
+int Configuration::getMaxTextureSize() const
+{
+    extensions();
+    return _maxTextureSize;
+}
+
+} // namespace cocos2d
