@@ -24,30 +24,40 @@ void Configuration::destroyInstance()
 
 void Configuration::gatherGPUInfo()
 {
+    std::lock_guard<std::mutex> lock(_mutex);
     _extensions.clear();
     _maxTextureSize = 0;
     _gatheredWithContext = isGLContextAvailable();
+    _gathered = true;
     if (_gatheredWithContext) {
+        // Null on a thread where the context is not current: ask again later, from its own thread.
         const GLubyte* ext = glGetString(GL_EXTENSIONS);
-        if (ext) _extensions = reinterpret_cast<const char*>(ext);
+        if (!ext) {
+            _gathered = false;
+            return;
+        }
+        _extensions = reinterpret_cast<const char*>(ext);
         GLint size = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
         _maxTextureSize = size;
     }
-    _gathered = true;
 }
 
-const std::string& Configuration::extensions() const
+std::string Configuration::extensions() const
 {
-    // A context may come (or go) after the first question; ask the GL again then.
-    if (!_gathered || _gatheredWithContext != isGLContextAvailable())
-        const_cast<Configuration*>(this)->gatherGPUInfo();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // A context may come (or go) after the first question; ask the GL again then.
+        if (_gathered && _gatheredWithContext == isGLContextAvailable()) return _extensions;
+    }
+    const_cast<Configuration*>(this)->gatherGPUInfo();
+    std::lock_guard<std::mutex> lock(_mutex);
     return _extensions;
 }
 
 bool Configuration::checkForGLExtension(const std::string& searchName) const
 {
-    const std::string& all = extensions();
+    const std::string all = extensions();
     if (searchName.empty()) return false;
     // Whole names only: "GL_EXT_foo" must not match "GL_EXT_foo_bar".
     for (size_t at = all.find(searchName); at != std::string::npos; at = all.find(searchName, at + 1)) {
@@ -81,9 +91,8 @@ bool Configuration::supportsATITC() const
 
 bool Configuration::supportsBGRA8888() const
 {
-    // Desktop GL takes GL_BGRA pixel data since 1.2; a context is all it needs.
-    extensions();
-    return _gatheredWithContext || !isGLContextAvailable();
+    // Desktop GL takes GL_BGRA pixel data since 1.2.
+    return true;
 }
 
 bool Configuration::supportsNPOT() const
@@ -95,6 +104,7 @@ bool Configuration::supportsNPOT() const
 int Configuration::getMaxTextureSize() const
 {
     extensions();
+    std::lock_guard<std::mutex> lock(_mutex);
     return _maxTextureSize;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <string>
 
 #include "base/CCRef.h"
@@ -8,7 +9,9 @@ namespace cocos2d {
 // What the current GL offers that image loading depends on: the compressed texture formats
 // (uploaded as they are where the GL has the extension, decoded in software otherwise), BGRA
 // uploads, textures of any size. Without a GL context (display mode "none") nothing compressed is
-// offered, so every compressed image is decoded in software.
+// offered, so every compressed image is decoded in software. The GL is asked on the thread that
+// owns its context; a question from another thread (an image decoded by the texture cache's
+// loader) gets what was learnt there, or nothing compressed before that.
 class Configuration : public Ref {
 public:
     static Configuration* getInstance();
@@ -32,8 +35,9 @@ public:
 
 private:
     Configuration() = default;
-    const std::string& extensions() const;
+    std::string extensions() const;
 
+    mutable std::mutex _mutex;
     mutable std::string _extensions;
     mutable bool _gathered = false;
     mutable bool _gatheredWithContext = false;
