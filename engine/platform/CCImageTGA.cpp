@@ -17,10 +17,13 @@ constexpr size_t kHeaderSize = 18;
 bool readPixels(const unsigned char* data, size_t size, size_t* at, bool rle, size_t count, int bytes,
                 std::vector<unsigned char>* raw)
 {
+    // Check what the data can hold before allocating: plain pixels take their bytes, a run at
+    // most 128 pixels a packet.
+    const size_t left = size - *at;
+    if (!rle ? left / size_t(bytes) < count : left < count / 128) return false;
     raw->resize(count * size_t(bytes));
     unsigned char* dst = raw->data();
     if (!rle) {
-        if (size - *at < raw->size()) return false;
         memcpy(dst, data + *at, raw->size());
         *at += raw->size();
         return true;

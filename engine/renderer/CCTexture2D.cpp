@@ -41,8 +41,8 @@ const Texture2D::PixelFormatInfoMap::value_type kFormatInfo[] = {
     {PF::PVRTC2A, Texture2D::PixelFormatInfo(kGLPvrtc2RGBA, 0xFFFFFFFF, 0xFFFFFFFF, 2, true, true)},
     {PF::ETC, Texture2D::PixelFormatInfo(kGLEtc1, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false)},
     {PF::S3TC_DXT1, Texture2D::PixelFormatInfo(kGLDxt1, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false)},
-    {PF::S3TC_DXT3, Texture2D::PixelFormatInfo(kGLDxt3, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, false)},
-    {PF::S3TC_DXT5, Texture2D::PixelFormatInfo(kGLDxt5, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, false)},
+    {PF::S3TC_DXT3, Texture2D::PixelFormatInfo(kGLDxt3, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true)},
+    {PF::S3TC_DXT5, Texture2D::PixelFormatInfo(kGLDxt5, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true)},
 };
 
 // Bytes a level of that size needs: whole pixels, or whole blocks for compressed formats.
