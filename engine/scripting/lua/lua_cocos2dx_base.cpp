@@ -97,6 +97,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Effects(L);
     lua_register_cocos2dx_Events(L);
     lua_register_cocos2dx_Textures(L);
+    lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
