@@ -385,7 +385,7 @@ void Label::layout()
     const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
     if (!font) {
         _layoutLineHeight = 0;
-        Node::setContentSize(Size(float(_labelWidth), float(_labelHeight)));
+        Node::setContentSize(_utf32Text.empty() ? Size::ZERO : Size(float(_labelWidth), float(_labelHeight)));
         return;
     }
     _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride : float(font->getLineHeight() + 2 * outline);
@@ -450,8 +450,12 @@ void Label::layout()
     float width = 0;
     for (const auto& l : _lines) width = std::max(width, l.width);
     float height = _layoutLineHeight * float(_lines.size());
-    if (_labelWidth > 0) width = float(_labelWidth);
-    if (_labelHeight > 0) height = float(_labelHeight);
+    // Dimensions give the size of a label that has text; an empty label stays 0 x 0 whatever its
+    // dimensions, as layouts made for the engine expect.
+    if (!_utf32Text.empty()) {
+        if (_labelWidth > 0) width = float(_labelWidth);
+        if (_labelHeight > 0) height = float(_labelHeight);
+    }
     Node::setContentSize(Size(std::ceil(width), std::ceil(height)));
 }
 

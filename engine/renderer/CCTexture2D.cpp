@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/CCDirector.h"
 #include "base/ccMacros.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
@@ -263,6 +264,13 @@ void Texture2D::setGLProgram(GLProgram* program)
     CC_SAFE_RETAIN(program);
     CC_SAFE_RELEASE(_shaderProgram);
     _shaderProgram = program;
+}
+
+
+Size Texture2D::getContentSize() const
+{
+    const float scale = Director::contentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 } // namespace cocos2d
