@@ -120,9 +120,9 @@ TEST_F(LuaApiSurfaceTest, CountsTheReachableChecklistClassesAndMethods)
     // Nothing that was reachable may go missing again: these are the counts when this was last
     // measured (raise them as the surface grows).
     const std::map<std::string, std::pair<size_t, int>> floor = {
-        {"cc", {0, 0}},
-        {"ccui", {0, 0}},
-        {"ccs", {0, 0}},
+        {"cc", {120, 1052}},
+        {"ccui", {15, 224}},
+        {"ccs", {5, 55}},
     };
     for (const auto& f : floor) {
         EXPECT_GE(counts[f.first].classesPresent.size(), f.second.first) << f.first;

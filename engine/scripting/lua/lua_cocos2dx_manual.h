@@ -23,6 +23,7 @@ int lua_register_cocos2dx_Scheduler(lua_State* L);
 int lua_register_cocos2dx_ProtectedNode(lua_State* L);
 int lua_register_cocos2dx_Sprite(lua_State* L);
 int lua_register_cocos2dx_Label(lua_State* L);
+int lua_register_cocos2dx_Labels(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
 int lua_register_cocos2dx_MenuItems(lua_State* L);
