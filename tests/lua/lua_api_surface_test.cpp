@@ -120,9 +120,9 @@ TEST_F(LuaApiSurfaceTest, CountsTheReachableChecklistClassesAndMethods)
     // Nothing that was reachable may go missing again: these are the counts when this was last
     // measured (raise them as the surface grows).
     const std::map<std::string, std::pair<size_t, int>> floor = {
-        {"cc", {120, 1052}},
+        {"cc", {153, 1207}},
         {"ccui", {15, 224}},
-        {"ccs", {5, 55}},
+        {"ccs", {5, 57}},
     };
     for (const auto& f : floor) {
         EXPECT_GE(counts[f.first].classesPresent.size(), f.second.first) << f.first;

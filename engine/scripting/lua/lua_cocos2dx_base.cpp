@@ -102,6 +102,11 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Events(L);
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Services(L);
+    // These extend or derive from classes registered above.
+    lua_register_cocos2dx_ActionsMore(L);
+    lua_register_cocos2dx_ParticleExamples(L);
+    lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
     tolua_endmodule(L);

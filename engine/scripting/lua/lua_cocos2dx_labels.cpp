@@ -57,6 +57,47 @@ LabelBMFont* bmFont5(const std::string& text, const std::string& file, float wid
 void setFnt1(LabelBMFont* self, const std::string& file) { self->setFntFile(file); }
 void setFnt2(LabelBMFont* self, const std::string& file, Vec2 offset) { self->setFntFile(file, offset); }
 
+TextHAlignment labelTextAlignment(Label* self) { return self->getHorizontalAlignment(); }
+
+// setTTFConfig({fontFilePath = ..., fontSize = ..., outlineSize = ..., distanceFieldEnabled = ...})
+// -> whether the font could be loaded.
+int lua_Label_setTTFConfig(lua_State* L)
+{
+    Label* self = lua_binding::selfOf<Label>(L);
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    if (!lua_istable(L, 2)) lua_binding::raiseArgError(L, 1, "table (TTF configuration)");
+    lua_getfield(L, 2, "fontFilePath");
+    const std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_getfield(L, 2, "fontSize");
+    const int fontSize = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 12;
+    lua_getfield(L, 2, "outlineSize");
+    const int outline = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 0;
+    lua_getfield(L, 2, "distanceFieldEnabled");
+    const bool distanceField = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 4);
+    lua_pushboolean(L, self->setTTFConfig(TTFConfig(path.c_str(), fontSize, GlyphCollection::DYNAMIC, nullptr,
+                                                    distanceField, outline)));
+    return 1;
+}
+
+int lua_Label_getTTFConfig(lua_State* L)
+{
+    Label* self = lua_binding::selfOf<Label>(L);
+    const TTFConfig& config = self->getTTFConfig();
+    lua_createtable(L, 0, 5);
+    lua_pushstring(L, config.fontFilePath.c_str());
+    lua_setfield(L, -2, "fontFilePath");
+    lua_pushinteger(L, config.fontSize);
+    lua_setfield(L, -2, "fontSize");
+    lua_pushinteger(L, static_cast<lua_Integer>(config.glyphs));
+    lua_setfield(L, -2, "glyphs");
+    lua_pushboolean(L, config.distanceFieldEnabled);
+    lua_setfield(L, -2, "distanceFieldEnabled");
+    lua_pushinteger(L, config.outlineSize);
+    lua_setfield(L, -2, "outlineSize");
+    return 1;
+}
+
 } // namespace
 
 int lua_register_cocos2dx_Labels(lua_State* L)
@@ -69,6 +110,10 @@ int lua_register_cocos2dx_Labels(lua_State* L)
         {"getBMFontFilePath", LUA_FN(&Label::getBMFontFilePath)},
         {"setCharMap", LUA_OVERLOADS(LUA_W(setCharMapPlist), LUA_W(setCharMapTexture), LUA_W(setCharMapFile))},
         {"getLetter", LUA_FN(&Label::getLetter)},
+        {"getTextAlignment", LUA_OVERLOADS(LUA_W(labelTextAlignment))},
+        {"updateContent", LUA_FN(&Label::updateContent)},
+        {"setTTFConfig", lua_Label_setTTFConfig},
+        {"getTTFConfig", lua_Label_getTTFConfig},
     });
     defineClass<LabelBMFont>(L, "LabelBMFont", "cc.LabelBMFont", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&bmFont0), LUA_F(&bmFont2), LUA_F(&bmFont3), LUA_F(&bmFont4), LUA_F(&bmFont5))},
