@@ -10,6 +10,7 @@
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontAtlasCache.h"
 #include "2d/CCFontFreeType.h"
+#include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
@@ -180,6 +181,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 
 Label::~Label()
 {
+    for (Sprite* letter : _letters) CC_SAFE_RELEASE(letter);
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     CC_SAFE_RELEASE(_systemFontRef);
     CC_SAFE_RELEASE(_texture);

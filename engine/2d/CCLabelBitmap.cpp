@@ -215,8 +215,11 @@ float Label::bitmapAdvance(char32_t prev, char32_t c) const
 
 void Label::removeBitmapLetters()
 {
+    // The label holds its letters itself: a script may have taken one out of it.
     for (Sprite* letter : _letters) {
-        if (letter && letter->getParent() == this) removeChild(letter, true);
+        if (!letter) continue;
+        if (letter->getParent() == this) removeChild(letter, true);
+        letter->release();
     }
     _letters.clear();
 }
@@ -265,6 +268,7 @@ void Label::placeBitmapLetters()
                     letter->setPosition(Vec2(x + float(g.xOffset) / scale + rect.size.width / 2,
                                              lineTop - float(g.yOffset) / scale - rect.size.height / 2));
                     addChild(letter);
+                    letter->retain();
                     _letters[index] = letter;
                 }
             }

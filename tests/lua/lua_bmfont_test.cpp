@@ -62,6 +62,12 @@ TEST_F(LuaBMFontTest, LabelSizeAdvancesKerningAndLetters)
         b:setPosition(5, 100)
         local c = b:getDisplayedColor()
         return c.r .. ' ' .. c.g .. ' ' .. c.b .. ' | ' .. at(b))"));
+    // A letter a script took out of the label is still the label's letter, until a new layout.
+    EXPECT_EQ("true", eval(R"(
+        local c = label:getLetter(3)
+        c:removeFromParent()
+        collectgarbage()
+        return tostring(label:getLetter(3) == c and c:getParent() == nil))"));
     // Two lines: the first line's letters sit 16 points higher; a newline has no letter.
     EXPECT_EQ("18x32 4,24 nil 4,8 13,8", eval(R"(
         label:setString('A\nBC')
