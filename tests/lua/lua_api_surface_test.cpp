@@ -120,7 +120,7 @@ TEST_F(LuaApiSurfaceTest, CountsTheReachableChecklistClassesAndMethods)
     // Nothing that was reachable may go missing again: these are the counts when this was last
     // measured (raise them as the surface grows).
     const std::map<std::string, std::pair<size_t, int>> floor = {
-        {"cc", {153, 1207}},
+        {"cc", {164, 1226}},
         {"ccui", {15, 224}},
         {"ccs", {5, 57}},
     };
