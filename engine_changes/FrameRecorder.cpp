@@ -17,6 +17,7 @@ void FrameRecorder::install()
         FrameRecorder* recorder = getInstance();
         recorder->_currentTexture = textureFile;
         recorder->_currentPlist = plist;
+        recorder->_currentPixelFormat = Texture2D::getDefaultAlphaPixelFormat();
     };
     hooks.sheetEnd = [] { getInstance()->_currentTexture.clear(); };
     hooks.frameAdded = [](const std::string& frameName) { getInstance()->record(frameName); };
@@ -27,7 +28,7 @@ void FrameRecorder::install()
 void FrameRecorder::record(const std::string& frameName)
 {
     if (_currentTexture.empty()) return;
-    _records[frameName] = FrameRecord{_currentTexture, _currentPlist};
+    _records[frameName] = FrameRecord{_currentTexture, _currentPlist, _currentPixelFormat};
 }
 
 FrameRecord FrameRecorder::getRecord(const std::string& frameName) const
@@ -40,7 +41,11 @@ void FrameRecorder::reloadFor(const std::string& frameName)
 {
     FrameRecord rec = getRecord(frameName);
     if (rec.textureFile.empty() || rec.plistFile.empty()) return;
+    // The texture is made again in the format the sheet first had; the default is put back after.
+    const Texture2D::PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
+    Texture2D::setDefaultAlphaPixelFormat(rec.pixelFormat);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(rec.plistFile, rec.textureFile);
+    Texture2D::setDefaultAlphaPixelFormat(previous);
 }
 
 } // namespace cocos2d

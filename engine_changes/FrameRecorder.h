@@ -5,11 +5,16 @@
 #include <map>
 #include <string>
 
+#include "renderer/CCTexture2D.h"
+
 namespace cocos2d {
 
 struct FrameRecord {
     std::string textureFile;
     std::string plistFile;
+    // The engine's default alpha pixel format while the sheet loaded (armature sheets load in a
+    // format of their own), so that a reload makes the same texture again.
+    Texture2D::PixelFormat pixelFormat = Texture2D::PixelFormat::NONE;
 };
 
 class FrameRecorder {
@@ -27,6 +32,7 @@ public:
     // The sheet being loaded; written by the sprite-frame cache around each load.
     std::string _currentPlist;
     std::string _currentTexture;
+    Texture2D::PixelFormat _currentPixelFormat = Texture2D::PixelFormat::NONE;
 
 private:
     FrameRecorder() = default;

@@ -17,7 +17,14 @@ namespace cocos2d {
 namespace {
 
 SpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
-SpriteFrameCache::Hooks s_hooks;
+
+// Built on first use: the program may install its hooks from a static constructor in another file,
+// which can run before this file's own statics are initialised (and would then be wiped by them).
+SpriteFrameCache::Hooks& installedHooks()
+{
+    static SpriteFrameCache::Hooks hooks;
+    return hooks;
+}
 
 // Splits "{a,b}" into two numbers; false when malformed.
 bool parsePair(const std::string& s, float* a, float* b)
@@ -83,7 +90,7 @@ Rect RectFromString(const std::string& str)
     return Rect(origin.x, origin.y, size.width, size.height);
 }
 
-void SpriteFrameCache::setHooks(const Hooks& hooks) { s_hooks = hooks; }
+void SpriteFrameCache::setHooks(const Hooks& hooks) { installedHooks() = hooks; }
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
@@ -175,7 +182,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
                                                                  spriteSize.width, spriteSize.height),
                                                    rotated, spriteOffset, sourceSize);
         }
-        if (s_hooks.frameAdded) s_hooks.frameAdded(name);
+        if (const auto& added = installedHooks().frameAdded) added(name);
         frame->retain();
         _spriteFrames[name] = frame;
     }
@@ -195,9 +202,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         log("SpriteFrameCache: couldn't load texture \"%s\"", textureFileName.c_str());
         return;
     }
-    if (s_hooks.sheetBegin) s_hooks.sheetBegin(plist, textureFileName);
+    if (const auto& begin = installedHooks().sheetBegin) begin(plist, textureFileName);
     addSpriteFramesWithFile(plist, texture);
-    if (s_hooks.sheetEnd) s_hooks.sheetEnd();
+    if (const auto& end = installedHooks().sheetEnd) end();
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
@@ -229,9 +236,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         log("SpriteFrameCache: couldn't load texture \"%s\"", texturePath.c_str());
         return;
     }
-    if (s_hooks.sheetBegin) s_hooks.sheetBegin(plist, texturePath);
+    if (const auto& begin = installedHooks().sheetBegin) begin(plist, texturePath);
     addSpriteFramesWithDictionary(dict, texture);
-    if (s_hooks.sheetEnd) s_hooks.sheetEnd();
+    if (const auto& end = installedHooks().sheetEnd) end();
     _loadedFileNames.insert(plist);
 }
 
@@ -337,8 +344,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name)
         if (!key.empty()) frame = findFrame(key);
         if (frame) return frame;
     }
-    if (s_hooks.frameMissing) {
-        s_hooks.frameMissing(name);
+    if (const auto& missing = installedHooks().frameMissing) {
+        missing(name);
         frame = findFrame(name);
         if (frame) return frame;
     }

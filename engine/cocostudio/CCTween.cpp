@@ -227,7 +227,9 @@ float Tween::updateFrameData(float currentPercent)
 {
     if (currentPercent > 1 && _movementBoneData->delay != 0) currentPercent = std::fmod(currentPercent, 1.0f);
 
-    float playedTime = float(_rawDuration) * currentPercent;
+    // The progress spans the key frames of frames 0 .. duration - 1: the last frame of a loop is
+    // the first of the next lap. Frame events are timed on the same scale.
+    float playedTime = float(_rawDuration - 1) * currentPercent;
     const auto& frames = _movementBoneData->frameList;
     const int length = int(frames.size());
     if (length == 0) return currentPercent;

@@ -188,13 +188,15 @@ TEST_F(RuntimeTest, FrameEventsArriveWithTheirBone)
     record(armature, &log);
     armature->getAnimation()->play("attack1", 0, 0);
     frames(&log, 24);
-    EXPECT_EQ(find(log, ":event:attack@body"), "12:event:attack@body");
+    // Progress maps over duration - 1 frames: the key frame at 12 of 24 is passed on tick 13
+    // (played time 23 x 13 / 24), the one at 15 of 30 on tick 16.
+    EXPECT_EQ(find(log, ":event:attack@body"), "13:event:attack@body");
 
     EventLog skill;
     record(armature, &skill);
     armature->getAnimation()->play("skill1", 0, 0);
     frames(&skill, 30);
-    EXPECT_EQ(find(skill, ":event:skill@body"), "15:event:skill@body");
+    EXPECT_EQ(find(skill, ":event:skill@body"), "16:event:skill@body");
 }
 
 TEST_F(RuntimeTest, PauseResumeStopAndGoto)
@@ -262,9 +264,9 @@ TEST_F(RuntimeTest, BlendingBetweenMovementsEasesFromTheCurrentPose)
     Armature* armature = addHero();
     ArmatureAnimation* animation = armature->getAnimation();
     animation->play("attack1", 0, 0);
-    step(12);  // weapon1 turned by 1.2
+    step(12);  // played time 23 x 12 / 24 = 11.5 of the 12 frames to weapon1's turn by 1.2
     float turned = armature->getBone("weapon1")->getWorldInfo()->skewX;
-    EXPECT_NEAR(turned, 1.2f, 0.05f);
+    EXPECT_NEAR(turned, 1.15f, 1e-3f);
     animation->play("idle1", 10, 1);
     step(5);
     float mid = armature->getBone("weapon1")->getWorldInfo()->skewX;
@@ -533,7 +535,8 @@ TEST_F(RuntimeTest, ColourAndOpacityReachEverySkin)
     EXPECT_EQ(armature->getBone("weapon1")->getDisplayRenderNode()->getDisplayedOpacity(), 128);
     armature->getAnimation()->play("dead1", 0, 0);
     step(30);
-    EXPECT_EQ(armature->getBone("body")->getDisplayRenderNode()->getDisplayedOpacity(), 128 * 80 / 255);
+    // The movement ends on played time 29 of 30: alpha 255 - 175 x 29 / 30 = 85 (key frame 30 says 80).
+    EXPECT_EQ(armature->getBone("body")->getDisplayRenderNode()->getDisplayedOpacity(), 128 * 85 / 255);
 }
 
 TEST_F(RuntimeTest, BonesAreMovedBetweenParentsAndRemoved)
@@ -594,10 +597,10 @@ TEST_F(RuntimeTest, IgnoredBoneKeepsItsDisplayInMovementsThatLackIt)
     armature->getAnimation()->play("only_head");
     EXPECT_NE(armature->getBone("weapon1")->getDisplayRenderNode(), nullptr);
     EXPECT_EQ(armature->getBone("weapon2")->getDisplayRenderNode(), nullptr);
-    // Quadratic easing in (twE 4, given on the segment's first key frame): half way through, a
-    // quarter of the way up.
+    // Quadratic easing in (twE 4, given on the segment's first key frame): five ticks are played
+    // time 9 x 5 / 10 = 4.5 of 10, eased to 0.45 squared of the way up.
     step(5);
-    EXPECT_NEAR(armature->getBone("head")->getWorldInfo()->y, 85 + 2.5f, 0.3f);
+    EXPECT_NEAR(armature->getBone("head")->getWorldInfo()->y, 85 + 10 * 0.45f * 0.45f, 1e-3f);
 }
 
 TEST_F(RuntimeTest, DisplaysKeptByOthersForgetAGoneBone)
