@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ArchivesCheckScene.h"
+#include "utils/SoftRestart.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
@@ -92,6 +93,8 @@ bool AppDelegate::applicationDidFinishLaunching()
             log("start-up: the shipped archive \"%s\" is not a valid patch archive; not mounted", fullPath.c_str());
     }
 
+    // Runtime code restarts the client here without knowing the scene.
+    zw_set_soft_restart([] { Director::getInstance()->resetWithScene(ArchivesCheckScene::scene()); });
     director->runWithScene(ArchivesCheckScene::scene());
     return true;
 }

@@ -456,7 +456,7 @@ bool ScrollViewAdapt::updateScrollView(float dx, float dy)
     return true;
 }
 
-bool ScrollViewAdapt::checkCanScroll(float dx, float dy)
+bool ScrollViewAdapt::checkCanScroll(float& dx, float& dy)
 {
     if (!_firstLine || !_lastLine || _firstLine == _lastLine || !_scrollView) return false;
     if (isVertical() && int(dy) == 0) return false;
@@ -483,7 +483,22 @@ bool ScrollViewAdapt::checkCanScroll(float dx, float dy)
     b->storePosition(pb);
     if (!inside) return true;
     int beyond = testFirst ? _count * (_firstLine->index - 2) + 1 : _count * _lastLine->index + 1;
-    return _getCellByCache(beyond, true) != nullptr;
+    if (_getCellByCache(beyond, true) != nullptr) return true;
+
+    // The end of the data: the step goes only as far as brings the tested line fully into view,
+    // so that a drag always reaches the end, whatever its step.
+    const bool vertical = _gravity == Gravity_Top || _gravity == Gravity_Down;
+    float& along = vertical ? dy : dx;
+    const float lineLow = vertical ? tested->first->position().y : tested->first->position().x;
+    const Size lineSize = getCellNodeSize(tested);
+    const float extent = vertical ? innerSize().height : innerSize().width;
+    const float length = vertical ? lineSize.height : lineSize.width;
+    // Moving up (or right) the line's low edge stops at 0; moving down (or left) its high edge
+    // stops at the view's far edge.
+    const float limit = along > 0 ? -lineLow : extent - (lineLow + length);
+    if (along > 0 ? !(limit > 0) : !(limit < 0)) return false;
+    if (along > 0 ? limit < along : limit > along) along = limit;
+    return true;
 }
 
 bool ScrollViewAdapt::checkContain(const CellNode* line)

@@ -101,7 +101,8 @@ private:
     void addViewNode(Cell* cell);
     cocos2d::Size getCellNodeSize(const CellNode* line);
     cocos2d::Size getNodeListSize();
-    bool checkCanScroll(float dx, float dy);
+    // Refuses a step that would move the list past its end, or shortens it to end there.
+    bool checkCanScroll(float& dx, float& dy);
     bool checkContain(const CellNode* line);
     bool checkCompleteContain(const CellNode* line);
     void updateListPosition(float dx, float dy);

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "ArchivesCheckScene.h"
 #include "LocalNotifier.h"
 #include "LuaEventDispatch.h"
 #include "cocos2d.h"
+#include "utils/SoftRestart.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ ThirdpartyHooks defaultHooks()
     h.postLuaEvent = [](const char* name, int value, const char* text1, const char* text2) {
         _dispatch_lua_event(name, value, text1, text2);
     };
-    h.requestSoftRestart = [] { cocos2d::Director::getInstance()->resetWithScene(ArchivesCheckScene::scene()); };
+    h.requestSoftRestart = [] { zw_restart_softly(); };
     return h;
 }
 

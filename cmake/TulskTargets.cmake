@@ -38,9 +38,13 @@ function(tulsk_add_test name)
   endif()
   # scripts/test.sh also runs every program whole, once: no test may depend on running alone.
   set_property(GLOBAL APPEND PROPERTY TULSK_TEST_PROGRAMS "$<TARGET_FILE:${name}>|${T_WORKING_DIRECTORY}")
+  # NO_PRETTY_VALUES: a CTest name is the program's own test name (parameterised suites name
+  # their cases with a name generator), never the printed parameter, which for a structure is a
+  # byte dump holding heap addresses that changes from build to build.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
@@ -48,7 +52,8 @@ endfunction()
 function(tulsk_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   if(TULSK_FUZZ)
-    add_executable(${name} ${F_SOURCES})
+    # Every fuzz target runs with the engine's log silenced (tests/support/fuzz_quiet_log.cpp).
+    add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz_quiet_log.cpp)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endif()

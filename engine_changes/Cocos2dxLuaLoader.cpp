@@ -4,6 +4,7 @@
 #include "CCLuaEngine.h"
 #include "CCLuaStack.h"
 #include "LuaDecoder.h"
+#include "base/CCConsole.h"
 #include "platform/CCFileUtils.h"
 
 using cocos2d::Data;
@@ -29,7 +30,8 @@ extern "C" int cocos2dx_lua_loader(lua_State* L)
     static const std::string kBytecode = ".luac";
     static const std::string kSource = ".lua";
 
-    std::string name = luaL_checkstring(L, 1);
+    const std::string module = luaL_checkstring(L, 1);
+    std::string name = module;
     const size_t cut = name.rfind(kSource);
     if (cut != std::string::npos)
         name.erase(cut);
@@ -68,7 +70,12 @@ extern "C" int cocos2dx_lua_loader(lua_State* L)
         chunkName = prefix + name + kEncoded;
         if (files->isFileExist(chunkName))
         {
-            data = read_encode_lua_file(chunkName);
+            std::string failure;
+            data = read_encode_lua_file(chunkName, &failure);
+            // The module then counts as not found; say why, or a bad patch looks like a missing file.
+            if (data.isNull())
+                cocos2d::log("script loader: \"%s\" exists but cannot be decoded: %s; module \"%s\" not loaded",
+                             chunkName.c_str(), failure.c_str(), module.c_str());
             found = true;
             break;
         }

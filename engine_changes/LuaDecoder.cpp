@@ -1,5 +1,6 @@
 #include "LuaDecoder.h"
 #include <cstring>
+#include "base/ccUTF8.h"
 #include "platform/CCFileUtils.h"
 
 using cocos2d::Data;
@@ -10,6 +11,13 @@ LuaDecoder s_luaDecoder;
 namespace {
 
 const unsigned char kEmptyWord[1] = {0};
+
+Data fail(std::string* failure, const std::string& why)
+{
+    if (failure)
+        *failure = why;
+    return Data();
+}
 
 // Appends word i of a list whose bytes end at end.
 bool appendWord(const std::vector<const unsigned char*>& list, const unsigned char* end, unsigned int index,
@@ -59,20 +67,20 @@ int LuaDecoder::loadDict(const Data& data, std::vector<const unsigned char*>& wo
     return static_cast<int>(pos);
 }
 
-Data LuaDecoder::decode(Data encoded)
+Data LuaDecoder::decode(Data encoded, std::string* failure)
 {
     if (_dictWords.empty())
     {
         FileUtils* files = FileUtils::getInstance();
         _dictData = files ? files->getDataFromFile("code.dic") : Data();
         if (_dictData.isNull())
-            return Data();
+            return fail(failure, "the word list \"code.dic\" cannot be read");
         loadDict(_dictData, _dictWords);
     }
     std::vector<const unsigned char*> local;
     const int head = loadDict(encoded, local);
     if (head < 0)
-        return Data();
+        return fail(failure, "no data");
 
     const unsigned char* bytes = encoded.getBytes();
     const unsigned char* end = bytes + encoded.getSize();
@@ -83,6 +91,7 @@ Data LuaDecoder::decode(Data encoded)
     {
         // One to four bytes, most significant first: 7 bits per byte while the high bit says
         // "more"; a fourth byte gives all 8 bits. A number cut short by the end counts as read.
+        const size_t at = static_cast<size_t>(p - bytes);
         unsigned int value = 0;
         for (int k = 0; k < 4 && p < end; ++k)
         {
@@ -98,21 +107,32 @@ Data LuaDecoder::decode(Data encoded)
         }
         if (value == 0)
             break;
-        const bool ok = (value & 1) ? appendWord(_dictWords, dictEnd, value >> 1, text)
-                                    : appendWord(local, end, value >> 1, text);
+        const bool global = (value & 1) != 0;
+        const bool ok = global ? appendWord(_dictWords, dictEnd, value >> 1, text)
+                               : appendWord(local, end, value >> 1, text);
         if (!ok)
-            return Data();
+        {
+            const std::vector<const unsigned char*>& list = global ? _dictWords : local;
+            return fail(failure, cocos2d::StringUtils::format(
+                                     "byte %zu asks for word %u of %s, which has only words 0 to %zu", at,
+                                     value >> 1, global ? "the word list \"code.dic\"" : "the file's own word list",
+                                     list.size() - 1));
+        }
     }
+    if (text.empty())
+        return fail(failure, "it decodes to no text");
     Data out;
-    if (!text.empty())
-        out.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+    out.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
     return out;
 }
 
-Data read_encode_lua_file(const std::string& path)
+Data read_encode_lua_file(const std::string& path, std::string* failure)
 {
     FileUtils* files = FileUtils::getInstance();
     if (!files)
-        return Data();
-    return s_luaDecoder.decode(files->getDataFromFile(path));
+        return fail(failure, "no file utilities");
+    Data encoded = files->getDataFromFile(path);
+    if (encoded.isNull())
+        return fail(failure, "it cannot be read");
+    return s_luaDecoder.decode(encoded, failure);
 }

@@ -12,9 +12,10 @@ public:
     LuaDecoder();
     ~LuaDecoder();
 
-    // The decoded text (no terminator); null data on any failure. Loads "code.dic" through the file
-    // utilities at the first decode; after a failed load the next decode tries again.
-    cocos2d::Data decode(cocos2d::Data encoded);
+    // The decoded text (no terminator); null data on any failure, with its reason in `failure`
+    // when given. Loads "code.dic" through the file utilities at the first decode; after a failed
+    // load the next decode tries again.
+    cocos2d::Data decode(cocos2d::Data encoded, std::string* failure = nullptr);
 
     // Splits the word list at the head of data: words[0] is the empty word, then each word of the
     // list (zero-terminated; the last may end at the end of the data). Answers the bytes the list
@@ -29,5 +30,6 @@ private:
 // The process-wide decoder.
 extern LuaDecoder s_luaDecoder;
 
-// Reads an encoded script through the file utilities and decodes it.
-cocos2d::Data read_encode_lua_file(const std::string& path);
+// Reads an encoded script through the file utilities and decodes it; null data on any failure,
+// with its reason in `failure` when given.
+cocos2d::Data read_encode_lua_file(const std::string& path, std::string* failure = nullptr);

@@ -48,7 +48,9 @@ std::string launchUsage()
            "  --resources DIR   the package root the resources and scripts are found in (default: the demo tree)\n"
            "  --writable DIR    user settings, patches and downloads (default: ~/.local/share/tulsk)\n"
            "  --display MODE    window, offscreen (GL without a display) or none (no GL)\n"
-           "                    (default: window when a display is available, otherwise offscreen)\n"
+           "                    (default: window when a display is available, otherwise offscreen; window\n"
+           "                    without a display is refused, and a display that cannot be reached\n"
+           "                    falls back to offscreen)\n"
            "  --frames N        run N frames, then exit\n"
            "  --screenshot FILE write the last frame to a PNG file (with --frames)\n";
 }
@@ -123,6 +125,11 @@ int parseLaunchOptions(int argc, char** argv, LaunchOptions* options, std::strin
     }
     if (o.writableDir.empty()) o.writableDir = defaultWritableDir();
     if (!displayGiven) o.display = cocos2d::hasDesktopDisplay() ? DisplayMode::WINDOW : DisplayMode::OFFSCREEN;
+    if (o.display == DisplayMode::WINDOW && !cocos2d::hasDesktopDisplay()) {
+        *err = "tulsk: --display window needs a display, but neither DISPLAY nor WAYLAND_DISPLAY is set "
+               "(use --display offscreen to draw without one)\n";
+        return 2;
+    }
     if (!o.screenshot.empty() && o.frames == 0) {
         *err = "tulsk: --screenshot needs --frames (the frame it writes is the last one)\n";
         return 2;

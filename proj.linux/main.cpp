@@ -33,5 +33,9 @@ int main(int argc, char** argv)
     if (!cocos2d::Application::getInstance()) app.reset(new AppDelegate());
     const int result = cocos2d::Application::getInstance()->run();
     app_controller_will_terminate();
+    // The scripts' last calls came with the end of the run (the scene's exit and cleanup); their
+    // state is closed now, while everything the objects it holds refer to is still there, so that
+    // what the scripts kept (packets, engine objects) is given back.
+    cocos2d::ScriptEngineManager::destroyInstance();
     return result;
 }

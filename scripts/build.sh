@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $TULSK_BUILD_DIR). Extra arguments go to CMake's configure step.
+# Configures and builds into build/ (or $TULSK_BUILD_DIR). Extra arguments go to CMake's configure
+# step. TULSK_BUILD_TARGETS (names separated by spaces) builds only those targets and what they
+# need; unset, everything is built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TULSK_BUILD_DIR:-$root/build}"
@@ -10,4 +12,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S "$root" -B "$build" "$@"
 fi
-cmake --build "$build" -j "$(nproc)"
+targets=()
+[ -n "${TULSK_BUILD_TARGETS:-}" ] && read -r -a targets <<<"$TULSK_BUILD_TARGETS"
+cmake --build "$build" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}

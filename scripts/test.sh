@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds, and runs every test through CTest (each test in a
-# process of its own); then runs every test program whole, once, so that no test passes only
-# because it ran alone.
+# Installs what the project needs, builds everything, and runs every test program whole, once (no
+# test may pass only because it ran alone); then every test through CTest, each in a process of
+# its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+TULSK_BUILD_TARGETS= bash "$root/scripts/build.sh"
 build="${TULSK_BUILD_DIR:-$root/build}"
 cd "$build"
 export SDL_AUDIODRIVER=dummy

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "network/TransferRules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
@@ -27,6 +28,7 @@ int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void zw_curl_set_defaults(CURL* curl)
 {
+    transfer_restrict_to_web(curl);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -50,6 +52,40 @@ void zw_curl_set_limits(long connectTimeoutSeconds, long stallSeconds)
 void zw_curl_abort_transfers(bool abort) { g_aborting.store(abort); }
 
 bool zw_curl_aborting() { return g_aborting.load(); }
+
+CURLcode zw_curl_perform(CURL* curl, const std::atomic<bool>* cancel)
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        if (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                result = msg->data.result;
+                break;
+            }
+        }
+        if (running == 0) {
+            result = CURLE_FAILED_INIT;  // ended without a result: never seen, but never a loop
+            break;
+        }
+        if (zw_curl_aborting() || (cancel && cancel->load())) break;
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
 
 CURL* zw_curl_new_get(const std::string& url)
 {

@@ -7,6 +7,7 @@
 
 #include "network/CurlSupport.h"
 #include "network/NetServices.h"
+#include "network/TransferRules.h"
 #include "network/ZWNetSocketWrapper.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
@@ -166,6 +167,10 @@ void DownloadMgr::workerLoop()
 
 int DownloadMgr::download(const DownInfo& info, const std::atomic<bool>* cancel)
 {
+    // The file lands in dir and nowhere else, and only the web's schemes are fetched (no local
+    // files copied, no other protocols).
+    if (!transfer_name_stays_inside(info.name)) return kHttpMoveFailed;
+    if (!transfer_url_allowed(info.url)) return kHttpNoResponse;
     const std::string finalPath = info.path();
     TempFile temp;
     temp.path = finalPath + ".temp";
@@ -178,7 +183,7 @@ int DownloadMgr::download(const DownInfo& info, const std::atomic<bool>* cancel)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &temp);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cancelCheck);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = zw_curl_perform(curl, cancel);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);

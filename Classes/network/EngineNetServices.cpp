@@ -1,10 +1,10 @@
-#include "ArchivesCheckScene.h"
 #include "MessageBox2.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "platform/CCCommon.h"
 #include "network/NetServices.h"
+#include "utils/SoftRestart.h"
 
 namespace {
 
@@ -34,10 +34,7 @@ public:
     {
         cocos2d::MessageBox(message, title);
     }
-    void restartSoftly() override
-    {
-        cocos2d::Director::getInstance()->resetWithScene(ArchivesCheckScene::scene());
-    }
+    void restartSoftly() override { zw_restart_softly(); }
     void endDirector() override { cocos2d::Director::getInstance()->end(); }
 };
 

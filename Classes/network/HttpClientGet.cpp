@@ -5,6 +5,7 @@
 
 #include "network/CurlSupport.h"
 #include "network/NetServices.h"
+#include "network/TransferRules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
@@ -12,10 +13,23 @@ HttpClientGet sg_httpClientGet;
 
 namespace {
 
+struct Body {
+    std::string* text;
+    bool tooLarge = false;
+};
+
+// A body past the cap ends the transfer; what arrived is given up, so a server cannot make the
+// client hold (and hand the scripts) more than the cap.
 size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (n > kMaxHttpBodyBytes - body->text->size()) {
+        body->tooLarge = true;
+        return 0;
+    }
+    body->text->append(data, n);
+    return n;
 }
 
 int l_sendHttpRequest(lua_State* L)
@@ -53,14 +67,22 @@ void HttpClientGet::threadOnce(HttpRequest* request)
 
 int HttpClientGet::run(HttpRequest* request, std::string* body)
 {
+    // Only the web's schemes: no local files, no other protocols.
+    if (!transfer_url_allowed(request->url)) return kHttpNoResponse;
     CURL* curl = zw_curl_new_get(request->url);
     if (!curl) return kHttpNoResponse;
+    Body sink{body};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
-    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode result = zw_curl_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
+    if (sink.tooLarge) {
+        body->clear();
+        body->shrink_to_fit();
+        return zw_http_result(false, status);
+    }
     return zw_http_result(result, status);
 }
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMaxAttempts = 3;  // attempts beyond this wait for the player's choice
 constexpr size_t kReadChunk = 4096;
+// Reading goes on while less than the bound is buffered, so any incomplete packet can complete.
+static_assert(ZWNetSocketWrapperImp::kMaxBufferedBytes >= kMaxPacketSize, "the largest packet must fit");
 
 ZWNetSocketWrapper* g_instance = nullptr;
 
@@ -86,8 +88,8 @@ void ZWNetSocketWrapperImp::update(float)
         else
             connectFailed();
     }
-    // 3. Receive, once.
-    if (_state == kConnected && _readiness > 0 && (_readiness & kReadable)) {
+    // 3. Receive, once, while there is room: a full buffer leaves the bytes to the socket.
+    if (_state == kConnected && _readiness > 0 && (_readiness & kReadable) && bufferedBytes() < kMaxBufferedBytes) {
         uint8_t chunk[kReadChunk];
         const ssize_t n = recv(_fd, chunk, sizeof chunk, 0);
         if (n > 0)
@@ -106,7 +108,7 @@ void ZWNetSocketWrapperImp::update(float)
 
 void ZWNetSocketWrapperImp::appendReceived(const uint8_t* bytes, size_t count)
 {
-    _recvBuffer.insert(_recvBuffer.end(), bytes, bytes + count);
+    _recvBuffer.append(bytes, count);
 }
 
 void ZWNetSocketWrapperImp::setServer(const std::string& host, int port)
@@ -183,7 +185,7 @@ void ZWNetSocketWrapperImp::dropIncompleteTail()
     PacketHeader header;
     while (packet_frame(_recvBuffer.data() + at, _recvBuffer.size() - at, &header) == FrameStatus::Ready)
         at += header.length;
-    _recvBuffer.resize(at);
+    _recvBuffer.truncate(at);
 }
 
 void ZWNetSocketWrapperImp::serverClosed()
@@ -196,7 +198,7 @@ void ZWNetSocketWrapperImp::serverClosed()
     _attempts = 0;
     _sendQueue.clear();
     dropIncompleteTail();
-    _drain.insert(_drain.end(), _recvBuffer.begin(), _recvBuffer.end());
+    _drain.append(_recvBuffer);
     _recvBuffer.clear();
     if (_drain.empty()) tellReconnectedIfSession();
 }
@@ -233,7 +235,7 @@ bool ZWNetSocketWrapperImp::dispatchPackage()
     // the "SERVER_RECONNECTED" that follows them.
     const bool fromDrain = !_drain.empty();
     if (!fromDrain && _reconnectedInFlight) return false;
-    std::vector<uint8_t>& buffer = fromDrain ? _drain : _recvBuffer;
+    ByteQueue& buffer = fromDrain ? _drain : _recvBuffer;
     PacketHeader header;
     const FrameStatus status = packet_frame(buffer.data(), buffer.size(), &header);
     if (status == FrameStatus::NeedMore) return false;
@@ -244,7 +246,7 @@ bool ZWNetSocketWrapperImp::dispatchPackage()
     }
     _framing = true;
     amf_value* root = amf_read(buffer.data() + kPacketHeaderSize, header.length - kPacketHeaderSize, nullptr);
-    buffer.erase(buffer.begin(), buffer.begin() + header.length);
+    buffer.consume(header.length);
 
     bool deliver = true;
     if (header.command == 2) {

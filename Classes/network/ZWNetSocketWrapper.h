@@ -8,10 +8,16 @@
 
 #include <lua.hpp>
 
+#include "network/ByteQueue.h"
 #include "network/PacketTransport.h"
 
 class ZWNetSocketWrapperImp {
 public:
+    // Unread bytes kept at most (the largest packet fits): beyond them the socket is not read
+    // until the scripts have taken packets, so a flooding server is held back by TCP itself and
+    // nothing is dropped.
+    static constexpr size_t kMaxBufferedBytes = size_t(16) << 20;
+
     enum State { kIdle = 0, kConnecting = 1, kConnected = 2 };
     enum Readiness { kReadable = 1, kWritable = 2 };
 
@@ -60,9 +66,9 @@ private:
     int _attempts = 0;
     int _readiness = 0;
     std::vector<uint8_t> _sendQueue;
-    std::vector<uint8_t> _recvBuffer;
+    ByteQueue _recvBuffer;
     // Complete packets of a connection the server closed, not yet handed to the scripts.
-    std::vector<uint8_t> _drain;
+    ByteQueue _drain;
     bool _reconnectedInFlight = false;
     std::string _host;
     int _port = 0;

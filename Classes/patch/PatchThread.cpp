@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -171,6 +172,16 @@ size_t writeToFile(char* data, size_t size, size_t count, void* file)
     return fwrite(data, size, count, static_cast<FILE*>(file));
 }
 
+// The bytes an unprivileged writer may still put into the file system holding `dir`.
+unsigned long long freeBytes(const std::string& dir)
+{
+    struct statvfs fs;
+    if (statvfs(dir.c_str(), &fs) != 0) {
+        return ~0ull; // unknown: the other bounds still hold
+    }
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+}
+
 // Writes the current zip item to `out` through a temporary file. The item may hold at most
 // `limit` bytes: one byte more is an error, and nothing beyond the limit reaches the disk.
 bool writeZipItem(unzFile zip, const std::string& out, unsigned long long limit)
@@ -222,6 +233,13 @@ int unpackZip(unzFile zip, const PatchUnpackLimits& limits)
 {
     const std::string& patchDir = limits.patchDir;
     int errors = 0;
+    // However honest each item's header, together they may not take more than the entry declared
+    // nor more than the disk has room for.
+    unsigned long long budget = freeBytes(patchDir);
+    if (limits.maxTotalBytes > 0 && limits.maxTotalBytes < budget) {
+        budget = limits.maxTotalBytes;
+    }
+    unsigned long long unpacked = 0;
     int rc = unzGoToFirstFile(zip);
     while (rc == UNZ_OK) {
         char name[256];
@@ -252,11 +270,18 @@ int unpackZip(unzFile zip, const PatchUnpackLimits& limits)
             if (isArchive && limits.archSize > 0 && static_cast<unsigned long long>(limits.archSize) < limit) {
                 limit = static_cast<unsigned long long>(limits.archSize);
             }
-            if (info.uncompressed_size > limit || !writeZipItem(zip, out, limit)) {
+            if (info.uncompressed_size > budget - unpacked) {
+                cocos2d::log("patch check: zip item \"%s\" (%llu bytes) would unpack the package beyond %llu "
+                             "bytes; skipped",
+                             itemName.c_str(), static_cast<unsigned long long>(info.uncompressed_size), budget);
+                ++errors;
+            } else if (info.uncompressed_size > limit || !writeZipItem(zip, out, limit)) {
                 cocos2d::log("patch check: zip item \"%s\" cannot be unpacked (unreadable, or larger than %llu "
                              "bytes); skipped",
                              itemName.c_str(), limit);
                 ++errors;
+            } else {
+                unpacked += info.uncompressed_size;
             }
         }
         rc = unzGoToNextFile(zip);
@@ -317,14 +342,12 @@ void showStatus(PatchCheckState& state, const char* status)
     state.setStatus(status);
 }
 
-void failAndFinish(const PatchCheckJob& job, CURL* curl, const char* status)
+// A failure stays on screen for a moment before the client goes on to its scripts.
+void failCheck(const PatchCheckJob& job, const char* status)
 {
     PatchCheckState& state = *job.state;
     showStatus(state, status);
     state.setCounters(0, 0);
-    if (curl) {
-        curl_easy_cleanup(curl);
-    }
     sleepMs(job.failurePauseMs);
     state.finish();
 }
@@ -476,40 +499,45 @@ bool patch_archive_local_path(const std::string& patchDir, const std::string& ar
     return true;
 }
 
-void run_patch_check(const PatchCheckJob& job)
-{
-    PatchCheckState& state = *job.state;
-    auto isReady = job.isReady ? job.isReady : [] { return thirdparty_is_ready(); };
+namespace {
 
-    // 1. The channel values come from the SDK aggregator: wait for it, but not forever.
-    std::string channelName;
-    std::string channelId;
-    bool ready = false;
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+// A package may unpack to this many times its own size; honest patches (scripts, images,
+// archives) stay far below it, while a zip bomb's ratio runs into the hundreds.
+const unsigned long long kMaxCompressionRatio = 32;
+const unsigned long long kMinUnpackBudget = 1ull << 20;
+// A download may run this far past its declared size (a server's rounding), and no farther.
+const unsigned long long kDownloadMarginBytes = 64 * 1024;
+
+struct ChannelValues {
+    std::string name;
+    std::string id;
+};
+
+// The version request names the channel, which the SDK aggregator knows once it is ready. It is
+// waited for, but not forever: after the limit the request goes out with empty channel values.
+ChannelValues waitForChannel(const PatchCheckJob& job)
+{
+    auto isReady = job.isReady ? job.isReady : [] { return thirdparty_is_ready(); };
     for (int waited = 0;; waited += job.readyPollMs) {
         if (isReady()) {
-            ready = true;
-            break;
+            return {job.channelName ? job.channelName() : thirdparty_get_channel_name(), job.channelId};
         }
         if (waited >= job.readyWaitLimitMs) {
-            break;
+            return {};
         }
         sleepMs(job.readyPollMs);
     }
-    if (ready) {
-        channelName = job.channelName ? job.channelName() : thirdparty_get_channel_name();
-        channelId = job.channelId;
-    }
+}
 
-    // 2.
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        failAndFinish(job, nullptr, patch_status::kCheckFailed1);
-        return;
-    }
-    makeDirectories(job.patchDir);
-
-    // 3. The version request.
-    std::string url = job.patchServer + "?v=" TULSK_GAME_VERSION "&s=" + channelName + "&os=ios&app=" + channelId;
+// Asks the patch server for its version reply and parses it into doc. Answers null, or the
+// failure status to show. The whole request has a deadline, so a server that drips its reply
+// cannot hold the client at the patch check.
+const char* askVersion(const PatchCheckJob& job, CURL* curl, const ChannelValues& channel, rapidjson::Document* doc)
+{
+    PatchCheckState& state = *job.state;
+    std::string url = job.patchServer + "?v=" TULSK_GAME_VERSION "&s=" + channel.name + "&os=ios&app=" + channel.id;
     if (job.zezaro) {
         url += "&from=zezaro";
     }
@@ -520,60 +548,56 @@ void run_patch_check(const PatchCheckJob& job)
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.versionDeadlineMs));
     setProgress(curl, &state, true);
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = zw_curl_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 0L); // downloads are bounded by their size instead
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
     if (rc != CURLE_OK && !reply.tooLarge) {
-        failAndFinish(job, curl, patch_status::kCheckFailed1);
-        return;
+        if (rc == CURLE_OPERATION_TIMEDOUT) {
+            cocos2d::log("patch check: the version reply took longer than %d ms", job.versionDeadlineMs);
+        }
+        return patch_status::kCheckFailed1;
     }
     if (httpStatus != 200) {
-        failAndFinish(job, curl, patch_status::kCheckFailed3);
-        return;
+        return patch_status::kCheckFailed3;
     }
-    rapidjson::Document doc;
-    if (reply.tooLarge || !patch_parse_version_reply(reply.text, &doc)) {
+    if (reply.tooLarge || !patch_parse_version_reply(reply.text, doc)) {
         cocos2d::log("patch check: the version reply (%zu bytes%s) is no JSON this client reads", reply.text.size(),
                      reply.tooLarge ? ", cut at the size limit" : "");
-        failAndFinish(job, curl, patch_status::kCheckFailed2);
-        return;
+        return patch_status::kCheckFailed2;
     }
+    return nullptr;
+}
 
-    // 4. and 5. The results kept for the Lua boot.
-    getJsonStringElement(doc, "version", "");
-    std::string baseUrl = getJsonStringElement(doc, "baseUrl", kDefaultBaseUrl);
-    PatchCheckResults results = patch_read_results(doc);
-    patch_check_set_results(results);
-
-    // 6.
-    if (!hasMember(doc, "patch_list") || !doc["patch_list"].IsArray()) {
-        curl_easy_cleanup(curl);
-        state.finish();
-        return;
-    }
-    const rapidjson::Value& list = doc["patch_list"];
-    const int count = static_cast<int>(list.Size());
-
-    // 7. The sum the player approves.
+// The sum the player approves: the declared size of every entry whose archive is not already
+// in place. An entry without an archive counts with the size the downloads count down.
+long long sumDownloadSize(const PatchCheckJob& job, const rapidjson::Value& list)
+{
     long long sum = 0;
     for (const auto& entry : list.GetArray()) {
         std::string archName;
         if (getJsonString(entry, "archName", &archName)) {
             std::string path;
             if (!patch_archive_local_path(job.patchDir, archName, &path)) {
-                continue; // refused below as well
+                continue; // refused in the downloads as well
             }
             if (!checkArchive(path, getJsonIntElement(entry, "archSize", 0))) {
                 sum += getJsonIntElement(entry, "size", 0);
             }
         } else {
-            // Counted with what the second pass will count down for it.
             sum += getJsonIntElement(entry, "size", 0);
         }
     }
+    return sum;
+}
 
-    // 8.
+// Shows the sum and, when there is something to download, waits until the player agreed (a
+// refusal ends the process from the scene).
+void waitForApproval(const PatchCheckJob& job, long long sum)
+{
+    PatchCheckState& state = *job.state;
     showStatus(state, patch_status::kChecking);
     state.setCounters(0, 0);
     if (sum >= 0) {
@@ -584,104 +608,203 @@ void run_patch_check(const PatchCheckJob& job)
             sleepMs(job.dialogPollMs);
         }
     }
+}
 
-    // 9. The second pass.
-    long long remaining = sum;
-    for (int i = 0; i < count; ++i) {
-        const rapidjson::Value& entry = list[static_cast<rapidjson::SizeType>(i)];
-        int flag = getJsonIntElement(entry, "flag", 0);
-        int archSize = getJsonIntElement(entry, "archSize", 0);
-        std::string archName;
-        bool hasArch = getJsonString(entry, "archName", &archName);
-        std::string archPath;
-        if (hasArch && !patch_archive_local_path(job.patchDir, archName, &archPath)) {
-            // An archive name from the server never leaves the patch directory.
-            cocos2d::log("patch check: entry %d names the archive \"%s\" outside the patch directory; skipped", i,
-                         archName.c_str());
-            continue;
-        }
-        if (hasArch && flag == 0) {
-            const std::string& path = archPath;
-            if (checkArchive(path, archSize)) {
-                mountArchive(path);
-                continue;
-            }
-        }
-        std::string version;
-        std::string file;
-        if (!getJsonString(entry, "version", &version) || !getJsonString(entry, "file", &file)) {
-            continue;
-        }
-        std::string local;
-        std::string downloadUrl = isFullUrl(file) ? file : baseUrl + "/" + file;
-        if (!patch_local_path(job.patchDir, localNameOf(file), &local) || downloadUrl.size() > kMaxUrl) {
-            continue; // a name that would leave the patch directory, or too long: as if "file" were missing
-        }
-        int size = getJsonIntElement(entry, "size", 0);
-        remaining -= size;
-        if (!(flag & 1) && checkArchive(local, size)) {
-            mountArchive(local);
-            continue;
-        }
-        std::string tmp = temporaryPathFor(local);
-        FILE* out = fopen(tmp.c_str(), "wb");
-        if (!out) {
-            failAndFinish(job, curl, patch_status::kCannotWrite);
-            return;
-        }
-        bool quiet = (flag & 2) != 0;
-        showStatus(state, quiet ? patch_status::kChecking : patch_status::kDownloading);
-        state.setCounters(0, 0);
-        if (!quiet) {
-            state.index.store(i + 1);
-            state.count.store(count);
-        }
-        if (remaining >= 0) {
-            state.toDownload.store(remaining);
-        }
-        setProgress(curl, &state, !quiet);
-        curl_easy_setopt(curl, CURLOPT_URL, downloadUrl.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
-        rc = curl_easy_perform(curl);
-        httpStatus = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-        bool closed = fclose(out) == 0;
-        if (rc != CURLE_OK || !closed || httpStatus != 200) {
-            remove(tmp.c_str());
-            failAndFinish(job, curl, rc != CURLE_OK || !closed ? patch_status::kDownloadFailed1
-                                                                : patch_status::kDownloadFailed2);
-            return;
-        }
-        if (rename(tmp.c_str(), local.c_str()) != 0) {
-            remove(tmp.c_str());
-            failAndFinish(job, curl, patch_status::kCannotWrite);
-            return;
-        }
+// A download's file, and how much it may still take before it counts as failed.
+struct DownloadSink {
+    FILE* file;
+    unsigned long long limit;
+    unsigned long long written = 0;
+    bool tooLarge = false;
+};
 
-        PatchUnpackLimits limits;
-        limits.patchDir = job.patchDir;
-        if (hasArch) {
-            limits.archivePaths = {archPath, job.patchDir + archName};
-            limits.archSize = archSize;
-        }
-        if (patch_unpack_zip(local, limits) == 0) {
-            remove(local.c_str());
-        }
+size_t writeDownload(char* data, size_t size, size_t count, void* target)
+{
+    auto* sink = static_cast<DownloadSink*>(target);
+    const size_t n = size * count;
+    if (n > sink->limit - sink->written) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->written += n;
+    return writeToFile(data, size, count, sink->file);
+}
 
-        if (hasArch && checkArchive(archPath, archSize)) {
-            mountArchive(archPath);
-        }
+// Where one patch list entry stands in the list, and what the downloads count down.
+struct EntryPosition {
+    int index;
+    int count;
+    long long* remaining;
+};
+
+// Handles one patch list entry: mounts what is already in place, otherwise downloads the file,
+// unpacks a zip package and mounts the entry's archive. Answers null, or the failure status that
+// ends the check (the entries after it are not looked at).
+const char* downloadEntry(const PatchCheckJob& job, CURL* curl, const rapidjson::Value& entry,
+                          const std::string& baseUrl, const EntryPosition& position)
+{
+    PatchCheckState& state = *job.state;
+    const int i = position.index;
+    // Bit 0 of the flag: never take a file already in place; bit 1: download quietly.
+    const int flag = getJsonIntElement(entry, "flag", 0);
+    const int archSize = getJsonIntElement(entry, "archSize", 0);
+    std::string archName;
+    const bool hasArch = getJsonString(entry, "archName", &archName);
+    std::string archPath;
+    if (hasArch && !patch_archive_local_path(job.patchDir, archName, &archPath)) {
+        // An archive name from the server never leaves the patch directory.
+        cocos2d::log("patch check: entry %d names the archive \"%s\" outside the patch directory; skipped", i,
+                     archName.c_str());
+        return nullptr;
+    }
+    // With any flag set the archive in place is not enough: the entry's file is looked at.
+    if (hasArch && flag == 0 && checkArchive(archPath, archSize)) {
+        mountArchive(archPath);
+        return nullptr;
+    }
+    std::string version;
+    std::string file;
+    if (!getJsonString(entry, "version", &version) || !getJsonString(entry, "file", &file)) {
+        return nullptr;
+    }
+    std::string local;
+    const std::string downloadUrl = isFullUrl(file) ? file : baseUrl + "/" + file;
+    if (!patch_local_path(job.patchDir, localNameOf(file), &local) || downloadUrl.size() > kMaxUrl) {
+        return nullptr; // a name that would leave the patch directory, or too long: as if "file" were missing
+    }
+    const int size = getJsonIntElement(entry, "size", 0);
+    *position.remaining -= size;
+    if (!(flag & 1) && checkArchive(local, size)) {
+        mountArchive(local);
+        return nullptr;
     }
 
-    // 10.
+    const std::string tmp = temporaryPathFor(local);
+    FILE* out = fopen(tmp.c_str(), "wb");
+    if (!out) {
+        return patch_status::kCannotWrite;
+    }
+    const bool quiet = (flag & 2) != 0;
+    showStatus(state, quiet ? patch_status::kChecking : patch_status::kDownloading);
+    state.setCounters(0, 0);
+    if (!quiet) {
+        state.index.store(i + 1);
+        state.count.store(position.count);
+    }
+    if (*position.remaining >= 0) {
+        state.toDownload.store(*position.remaining);
+    }
+    // A server that sends more than the entry declared is not trusted with the disk.
+    DownloadSink sink{out, patch_download_limit(size)};
+    setProgress(curl, &state, !quiet);
+    curl_easy_setopt(curl, CURLOPT_URL, downloadUrl.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeDownload);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = zw_curl_perform(curl);
+    long httpStatus = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    const bool closed = fclose(out) == 0;
+    if (sink.tooLarge) {
+        cocos2d::log("patch check: \"%s\" went past its declared %d bytes; the download is given up", file.c_str(),
+                     size);
+    }
+    if (rc != CURLE_OK || !closed || httpStatus != 200) {
+        remove(tmp.c_str());
+        return rc != CURLE_OK || !closed ? patch_status::kDownloadFailed1 : patch_status::kDownloadFailed2;
+    }
+    if (rename(tmp.c_str(), local.c_str()) != 0) {
+        remove(tmp.c_str());
+        return patch_status::kCannotWrite;
+    }
+
+    PatchUnpackLimits limits;
+    limits.patchDir = job.patchDir;
+    limits.maxTotalBytes = patch_unpack_budget(size, archSize);
+    if (hasArch) {
+        limits.archivePaths = {archPath, job.patchDir + archName};
+        limits.archSize = archSize;
+    }
+    // A package with an item error is kept, so the next check finds it again.
+    if (patch_unpack_zip(local, limits) == 0) {
+        remove(local.c_str());
+    }
+    if (hasArch && checkArchive(archPath, archSize)) {
+        mountArchive(archPath);
+    }
+    return nullptr;
+}
+
+void reportFinished(PatchCheckState& state, int count)
+{
     showStatus(state, patch_status::kFinished);
     state.setCounters(100, 100);
     state.count.store(count);
     state.index.store(count);
     state.toDownload.store(0);
-    curl_easy_cleanup(curl);
     state.finish();
+}
+
+} // namespace
+
+unsigned long long patch_unpack_budget(long long size, long long archSize)
+{
+    unsigned long long budget = kMinUnpackBudget;
+    if (size > 0) {
+        budget = std::max(budget, static_cast<unsigned long long>(size) * kMaxCompressionRatio);
+    }
+    if (archSize > 0) {
+        budget = std::max(budget, static_cast<unsigned long long>(archSize));
+    }
+    return budget;
+}
+
+unsigned long long patch_download_limit(long long size)
+{
+    const unsigned long long declared = size > 0 ? static_cast<unsigned long long>(size) : 0;
+    return declared + declared / 16 + kDownloadMarginBytes;
+}
+
+void run_patch_check(const PatchCheckJob& job)
+{
+    PatchCheckState& state = *job.state;
+    const ChannelValues channel = waitForChannel(job);
+
+    // One transfer handle serves the version request and every download; it is freed on every way out.
+    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        failCheck(job, patch_status::kCheckFailed1);
+        return;
+    }
+    makeDirectories(job.patchDir);
+
+    rapidjson::Document doc;
+    if (const char* failure = askVersion(job, curl.get(), channel, &doc)) {
+        failCheck(job, failure);
+        return;
+    }
+    // The reply's "version" is not used; its redirect notice and server list are kept for the boot.
+    const std::string baseUrl = getJsonStringElement(doc, "baseUrl", kDefaultBaseUrl);
+    patch_check_set_results(patch_read_results(doc));
+
+    // A reply without a patch list ends the check with nothing to download.
+    if (!hasMember(doc, "patch_list") || !doc["patch_list"].IsArray()) {
+        state.finish();
+        return;
+    }
+    const rapidjson::Value& list = doc["patch_list"];
+    const int count = static_cast<int>(list.Size());
+
+    long long remaining = sumDownloadSize(job, list);
+    waitForApproval(job, remaining);
+    for (int i = 0; i < count; ++i) {
+        const EntryPosition position{i, count, &remaining};
+        if (const char* failure = downloadEntry(job, curl.get(), list[static_cast<rapidjson::SizeType>(i)], baseUrl,
+                                                position)) {
+            failCheck(job, failure);
+            return;
+        }
+    }
+    reportFinished(state, count);
 }
 
 void* download_patch_thread(void* arg)

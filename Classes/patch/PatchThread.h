@@ -41,6 +41,9 @@ struct PatchCheckJob {
     int readyWaitLimitMs = 10000; // after this the check goes on with empty channel values
     int failurePauseMs = 2000;    // how long a failure stays on screen before `done`
     int dialogPollMs = 100;
+    // The whole version request, however slowly the reply comes, ends after this; then the check
+    // fails as with an unreachable server.
+    int versionDeadlineMs = 30000;
 };
 
 // The thread body. Always ends with `done` set. `job` is a heap PatchCheckJob it takes over.
@@ -78,12 +81,23 @@ struct PatchUnpackLimits {
     std::string patchDir;                  // with a trailing "/"
     std::vector<std::string> archivePaths; // the entry's archive, as paths in the patch directory
     long long archSize = 0;                // the entry's "archSize"; 0: no limit beyond the header
+    // The bytes all items together may take; 0: only the free space of the patch directory bounds
+    // them (it always does).
+    unsigned long long maxTotalBytes = 0;
 };
+
+// What one downloaded package may unpack to: what its entry declares (the archive's size, or the
+// package's size times a generous compression ratio, at least 1 MiB).
+unsigned long long patch_unpack_budget(long long size, long long archSize);
+
+// The most bytes a download declared with `size` may bring: the size and a small margin.
+unsigned long long patch_download_limit(long long size);
 
 // Unpacks the package into limits.patchDir. Answers the number of item errors (0: every item is
 // in place), or -1 when the file is no zip package. A name leaving the patch directory, an item
-// with more bytes than its header declares, or an archive item larger than a non-zero archSize is
-// an item error, and no byte of it beyond the limit is written.
+// with more bytes than its header declares, an archive item larger than a non-zero archSize, or an
+// item beyond the total budget or the free space is an item error, and no byte of it beyond the
+// limit is written.
 int patch_unpack_zip(const std::string& zipPath, const PatchUnpackLimits& limits);
 
 // The redirect notice and server list of a parsed version reply.

@@ -128,9 +128,16 @@ bool argumentFits(lua_State* L, int index, ArgKind kind)
     }
 }
 
+// Strings at least this long are made into Lua values once per call: a decoded tree shares one
+// node between a string and its references, and making the Lua string again for every reference
+// would cost the string's length each time (Lua compares a long string with the one it already
+// has). Shorter ones cost no more than the reference's own bytes.
+constexpr uint32_t kSharedStringBytes = 32;
+
 // Pushes the Lua form of a value tree. The depth bound keeps the stack use small (a few slots a
-// level), so the room checked by the caller at the top suffices.
-void pushAmf(lua_State* L, const amf_value* value, int depth)
+// level), so the room checked by the caller at the top suffices. `made` is the stack index of a
+// table that keeps the long strings already made, by node.
+void pushAmf(lua_State* L, const amf_value* value, int depth, int made)
 {
     switch (amf_type(value)) {
     case AMF_FALSE:
@@ -147,7 +154,19 @@ void pushAmf(lua_State* L, const amf_value* value, int depth)
         lua_pushnumber(L, value->v.number);
         break;
     case AMF_STRING:
-        lua_pushlstring(L, value->v.bytes, value->size);
+        if (value->size < kSharedStringBytes) {
+            lua_pushlstring(L, value->v.bytes, value->size);
+            break;
+        }
+        lua_pushlightuserdata(L, const_cast<amf_value*>(value));
+        lua_rawget(L, made);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushlstring(L, value->v.bytes, value->size);
+            lua_pushlightuserdata(L, const_cast<amf_value*>(value));
+            lua_pushvalue(L, -2);
+            lua_rawset(L, made);
+        }
         break;
     case AMF_BYTE_ARRAY:
         zw_push_battleslice(L, value->v.bytes, int32_t(std::min<uint32_t>(value->size, INT32_MAX - 8)));
@@ -161,7 +180,7 @@ void pushAmf(lua_State* L, const amf_value* value, int depth)
         for (uint32_t i = 0; i < value->size; ++i) {
             const amf_value* element = value->v.elements[i];
             if (!element) continue;
-            pushAmf(L, element, depth + 1);
+            pushAmf(L, element, depth + 1, made);
             lua_rawseti(L, -2, int(i + 1));
         }
         break;
@@ -203,7 +222,8 @@ PKT_NOARG(m_popTopAmf, p->popTopAmf(); return 0)
 PKT_NOARG(m_getCurAmfSize, lua_pushinteger(L, p->getCurAmfSize()); return 1)
 PKT_NOARG(m_endReadSG, p->endReadSG(); return 0)
 PKT_NOARG(m_getPkgCMD, lua_pushinteger(L, p->getPkgCMD()); return 1)
-PKT_NOARG(m_getPkgData, luaL_checkstack(L, 3 * AMF_MAX_DEPTH + 8, "packet data"); pushAmf(L, p->root(), 0); return 1)
+PKT_NOARG(m_getPkgData, luaL_checkstack(L, 3 * AMF_MAX_DEPTH + 12, "packet data"); lua_newtable(L);
+          const int made = lua_gettop(L); pushAmf(L, p->root(), 0, made); lua_remove(L, made); return 1)
 #undef PKT_NOARG
 
 #define PKT_ARG(fn, expr)                                                       \

@@ -294,6 +294,11 @@ void Brelvane::blockedSend(const std::string& url, const std::string& body)
     for (int attempt = 0; attempt < kAttempts && !_stopping.load(); ++attempt) {
         if (_services.poster->post(url, body, _stopping) != 0) return;
     }
+    // A send ended by quitting is counted with the records dropped at exit; any other is lost here.
+    if (_stopping.load()) return;
+    const size_t failed = ++_failed;
+    log("brelvane: A record got no response in " + std::to_string(kAttempts) + " attempts and is dropped (" +
+        std::to_string(failed) + " so far).");
 }
 
 void Brelvane::postNotice(const std::string& url, const std::string& body)

@@ -75,6 +75,11 @@ public:
     void sendBrelvane(const Record& record, const std::string& api);
     // Waits (up to the given seconds) until the send queue is empty; true when it is.
     bool waitUntilSent(double seconds);
+    // Records whose send got no response in any of its attempts, and so were given up.
+    size_t failedCount() const { return _failed.load(); }
+    // Ends a running send now, without waiting for it: lets several transports stop at once before
+    // each is shut down.
+    void requestStop() { _stopping.store(true); }
     // Stops sending for good: ends a running send soon, drops the waiting ones. Answers the number
     // of records that were waiting or running (and so are not sent).
     size_t shutdown();
@@ -108,4 +113,5 @@ private:
     std::optional<std::string> _identify;
     bool _debug = false;
     std::atomic<bool> _stopping{false};
+    std::atomic<size_t> _failed{0};
 };

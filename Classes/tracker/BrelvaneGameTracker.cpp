@@ -1,5 +1,6 @@
 #include "tracker/BrelvaneGameTracker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -29,6 +30,9 @@ const size_t kMaxMissions = 100;
 const double kNewSessionAfter = 30.0; // seconds in the background
 const int kExitWaits = 4;
 const double kExitWaitSeconds = 0.5;
+// Quitting takes at most 2 s: the waits above and then the end of the sends still running, which
+// takes well under the tenth of a second kept for it.
+const auto kExitBudget = std::chrono::milliseconds(1900);
 
 const char* const kNotStarted = "BrelvaneGameTracker: Please call onStart first.";
 const char* const kNoUser = "BrelvaneGameTracker: Please call onStart && setUser first.";
@@ -155,6 +159,12 @@ struct BrelvaneGameTracker::State {
 
     // Waits up to the given seconds for both transports to have sent everything; true when
     // they have.
+    size_t failedRecords() const
+    {
+        size_t failed = 0;
+        for (Brelvane* t : {user.load(), device.load()}) failed += t ? t->failedCount() : 0;
+        return failed;
+    }
     bool waitForSends(double seconds) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -476,6 +486,7 @@ void BrelvaneGameTracker::didBecomeActive()
 void BrelvaneGameTracker::willTerminate()
 {
     State& s = *_state;
+    const auto exitDeadline = std::chrono::steady_clock::now() + kExitBudget;
     s.stopObserving();
     {
         std::lock_guard<std::mutex> lock(s.sessionMutex);
@@ -486,19 +497,34 @@ void BrelvaneGameTracker::willTerminate()
             if (playTime >= 0) {
                 s.sendPlayGame(playTime);
                 // Up to four rounds of half a second for the last sends; a round ends early
-                // once both transports are empty.
+                // once both transports are empty. The rounds end early enough for the sends still
+                // running to be ended inside the same two seconds.
                 bool sent = false;
-                for (int i = 0; i < kExitWaits && !sent; ++i) sent = s.waitForSends(kExitWaitSeconds);
+                for (int i = 0; i < kExitWaits && !sent; ++i) {
+                    const double left = std::chrono::duration<double>(exitDeadline - std::chrono::steady_clock::now()).count();
+                    if (left <= 0) break;
+                    sent = s.waitForSends(std::min(kExitWaitSeconds, left));
+                }
+                // Records given up after their attempts were not sent either.
+                if (sent && s.failedRecords() > 0) sent = false;
                 s.log(sent ? "BrelvaneGameTracker: All data sended before terminated."
                            : "BrelvaneGameTracker: Some data didn't send.");
             }
         }
     }
-    // Quitting waits no longer: what is still queued is given up, and a running send ends now.
+    // Quitting waits no longer: what is still queued is given up, and the running sends of both
+    // transports are ended together.
+    Brelvane* user = s.user.load();
+    Brelvane* device = s.device.load();
+    if (user) user->requestStop();
+    if (device) device->requestStop();
     size_t dropped = s.queue->shutdown();
-    if (Brelvane* u = s.user.load()) dropped += u->shutdown();
-    if (Brelvane* d = s.device.load()) dropped += d->shutdown();
+    if (user) dropped += user->shutdown();
+    if (device) dropped += device->shutdown();
     if (dropped > 0) {
         s.log("BrelvaneGameTracker: " + std::to_string(dropped) + " records were not sent and are dropped at exit.");
+    }
+    if (const size_t failed = s.failedRecords()) {
+        s.log("BrelvaneGameTracker: " + std::to_string(failed) + " records got no response and were dropped.");
     }
 }

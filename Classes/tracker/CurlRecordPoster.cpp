@@ -1,6 +1,7 @@
 #include "tracker/RecordPoster.h"
 
 #include "network/CurlSupport.h"
+#include "network/TransferRules.h"
 
 namespace {
 
@@ -20,14 +21,12 @@ long CurlRecordPoster::post(const std::string& url, const std::string& body, con
 {
     if (abort.load()) return 0;
     // Only the web's own schemes: libcurl would take a bare name for a host to look up.
-    if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0) return 0;
+    if (!transfer_url_allowed(url)) return 0;
     CURL* curl = curl_easy_init();
     if (!curl) return 0;
     zw_curl_set_defaults(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 4L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -43,7 +42,7 @@ long CurlRecordPoster::post(const std::string& url, const std::string& body, con
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
 
-    curl_easy_perform(curl);
+    zw_curl_perform(curl, &abort);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);

@@ -1,10 +1,14 @@
 #include "audio/SimpleAudioEngine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <alsa/asoundlib.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -16,6 +20,34 @@ using cocos2d::Data;
 using cocos2d::FileUtils;
 
 namespace CocosDenshion {
+
+namespace {
+
+// ALSA's library (which SDL's ALSA driver loads) prints its errors to standard error. Without a
+// sound card every attempt to open its default device prints several lines of configuration
+// errors, while SDL's own error text already says why; so its errors are dropped until a device
+// is open, and go to the log after that.
+std::atomic<bool> s_alsaErrorsShown{false};
+
+void alsaError(const char* /*file*/, int /*line*/, const char* function, int err, const char* fmt, ...)
+{
+    if (!s_alsaErrorsShown.load()) return;
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    cocos2d::log("audio: ALSA %s: %s%s%s", function ? function : "", text, err ? ": " : "", err ? snd_strerror(err) : "");
+}
+
+// Installed once, before SDL's audio (and any ALSA thread of its) starts.
+void routeAlsaErrors()
+{
+    static const bool installed = (snd_lib_error_set_handler(alsaError), true);
+    (void)installed;
+}
+
+} // namespace
 
 struct SimpleAudioEngine::Impl {
     bool triedOpen = false;
@@ -35,16 +67,50 @@ struct SimpleAudioEngine::Impl {
     {
         if (triedOpen) return open;
         triedOpen = true;
-        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                cocos2d::log("audio: no audio device (%s); sounds are off", SDL_GetError());
+        if (SDL_WasInit(SDL_INIT_AUDIO)) {
+            // Someone else started SDL's audio: its driver stays as it is.
+            std::string why;
+            if (!openMixer(&why)) {
+                cocos2d::log("audio: cannot open the mixer (%s); sounds are off", why.c_str());
                 return false;
             }
-            ownsAudioSubsystem = true;
+            return true;
         }
+        std::string why;
+        if (startAudio(nullptr, &why) && openMixer(&why)) return true;
+        // No sound device (a server or a container without sound): sounds play into SDL's silent
+        // driver, so they start, stop and end as they would with a device.
+        std::string ignored;
+        if (startAudio("dummy", &ignored) && openMixer(&ignored)) {
+            cocos2d::log("audio: no sound device (%s); sounds play silently", why.c_str());
+            return true;
+        }
+        cocos2d::log("audio: no sound device (%s); sounds are off", why.c_str());
+        return false;
+    }
+
+    // Starts SDL's audio with the named driver (null: SDL's choice, SDL_AUDIODRIVER first).
+    bool startAudio(const char* driver, std::string* why)
+    {
+        routeAlsaErrors();
+        if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!started) {
+            *why = SDL_GetError();
+            return false;
+        }
+        ownsAudioSubsystem = true;
+        return true;
+    }
+
+    // Opens the mixer on the started driver; on failure stops the audio this engine started.
+    bool openMixer(std::string* why)
+    {
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            cocos2d::log("audio: cannot open the mixer (%s); sounds are off", Mix_GetError());
+            *why = Mix_GetError();
+            Mix_Quit();
             if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
             ownsAudioSubsystem = false;
             return false;
@@ -52,6 +118,7 @@ struct SimpleAudioEngine::Impl {
         Mix_AllocateChannels(32);
         channelIds.assign(32, 0);
         open = true;
+        s_alsaErrorsShown = true;
         return true;
     }
 
@@ -127,6 +194,7 @@ struct SimpleAudioEngine::Impl {
         Mix_Quit();
         if (ownsAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open = false;
+        s_alsaErrorsShown = false;
     }
 };
 

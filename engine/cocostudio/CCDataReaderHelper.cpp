@@ -73,6 +73,32 @@ const char* const KEEP_PIX_FORMAT = "keep_pix_format";
 
 constexpr float kPi = 3.14159265358979323846f;
 
+// Numbers of a document are kept within what their fields can hold in the arithmetic of the
+// animation, whatever the file says: frame numbers and durations (over four hours at 60 frames a
+// second) stay exact as floats and their products with a movement's scale stay within int;
+// z-orders add up without overflow; a colour channel is a byte; a delay is a share of the
+// movement; easing types are those of the tween functions.
+constexpr int kMaxFrames = 1 << 20;
+constexpr float kMaxMovementScale = 1000.0f;
+constexpr int kMaxZOrder = 1 << 20;
+
+int clampInt(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+float clampFloat(float v, float low, float high) { return v < low ? low : v > high ? high : v; }
+
+int framesOf(const rapidjson::Value& json, const char* key, int def)
+{
+    return clampInt(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, def), -kMaxFrames,
+                    kMaxFrames);
+}
+
+cocostudio::tweenfunc::TweenType easingOf(const rapidjson::Value& json, const char* key)
+{
+    using namespace cocostudio::tweenfunc;
+    return TweenType(clampInt(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, Linear),
+                              CUSTOM_EASING, TWEEN_EASING_MAX));
+}
+
 float s_positionReadScale = 1.0f;
 // The text branch of the synchronous loader reads under this lock, as the loader thread also
 // reads files.
@@ -421,11 +447,12 @@ MovementData* DataReaderHelper::decodeMovement(const rapidjson::Value& json, Dat
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     auto* movementData = new MovementData();
     movementData->loop = dict->getBooleanValue_json(json, A_LOOP, true);
-    movementData->durationTween = dict->getIntValue_json(json, A_DURATION_TWEEN, 0);
-    movementData->durationTo = dict->getIntValue_json(json, A_DURATION_TO, 0);
-    movementData->duration = dict->getIntValue_json(json, A_DURATION, 0);
-    movementData->scale = dict->getFloatValue_json(json, A_MOVEMENT_SCALE, 1.0f);
-    movementData->tweenEasing = tweenfunc::TweenType(dict->getIntValue_json(json, A_TWEEN_EASING, tweenfunc::Linear));
+    movementData->durationTween = framesOf(json, A_DURATION_TWEEN, 0);
+    movementData->durationTo = framesOf(json, A_DURATION_TO, 0);
+    movementData->duration = framesOf(json, A_DURATION, 0);
+    movementData->scale =
+        clampFloat(dict->getFloatValue_json(json, A_MOVEMENT_SCALE, 1.0f), -kMaxMovementScale, kMaxMovementScale);
+    movementData->tweenEasing = easingOf(json, A_TWEEN_EASING);
     if (const char* name = dict->getStringValue_json(json, A_NAME)) movementData->name = name;
 
     int length = dict->getArrayCount_json(json, MOVEMENT_BONE_DATA);
@@ -443,7 +470,7 @@ MovementBoneData* DataReaderHelper::decodeMovementBone(const rapidjson::Value& j
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     auto* movementBoneData = new MovementBoneData();
-    movementBoneData->delay = dict->getFloatValue_json(json, A_MOVEMENT_DELAY);
+    movementBoneData->delay = clampFloat(dict->getFloatValue_json(json, A_MOVEMENT_DELAY), -1.0f, 1.0f);
     if (const char* name = dict->getStringValue_json(json, A_NAME)) movementBoneData->name = name;
 
     int length = dict->getArrayCount_json(json, FRAME_DATA);
@@ -455,7 +482,9 @@ MovementBoneData* DataReaderHelper::decodeMovementBone(const rapidjson::Value& j
         frameData->release();
         if (dataInfo->cocoStudioVersion < VERSION_COMBINED) {
             frameData->frameID = int(movementBoneData->duration);
-            movementBoneData->duration += float(frameData->duration);
+            // The frames' durations add up to the movement's, which stays within the frame range.
+            movementBoneData->duration = clampFloat(movementBoneData->duration + float(frameData->duration),
+                                                    float(-kMaxFrames), float(kMaxFrames));
         }
     }
 
@@ -489,7 +518,7 @@ FrameData* DataReaderHelper::decodeFrame(const rapidjson::Value& json, DataInfo*
     auto* frameData = new FrameData();
     decodeNode(frameData, json, dataInfo);
 
-    frameData->tweenEasing = tweenfunc::TweenType(dict->getIntValue_json(json, A_TWEEN_EASING, tweenfunc::Linear));
+    frameData->tweenEasing = easingOf(json, A_TWEEN_EASING);
     frameData->displayIndex = dict->getIntValue_json(json, A_DISPLAY_INDEX);
     frameData->blendFunc.src = GLenum(dict->getIntValue_json(json, A_BLEND_SRC, int(BlendFunc::ALPHA_PREMULTIPLIED.src)));
     frameData->blendFunc.dst = GLenum(dict->getIntValue_json(json, A_BLEND_DST, int(BlendFunc::ALPHA_PREMULTIPLIED.dst)));
@@ -500,9 +529,9 @@ FrameData* DataReaderHelper::decodeFrame(const rapidjson::Value& json, DataInfo*
     if (const char* effect = dict->getStringValue_json(json, A_SOUND_EFFECT)) frameData->strSoundEffect = effect;
 
     if (dataInfo->cocoStudioVersion < VERSION_COMBINED)
-        frameData->duration = dict->getIntValue_json(json, A_DURATION, 1);
+        frameData->duration = framesOf(json, A_DURATION, 1);
     else
-        frameData->frameID = dict->getIntValue_json(json, A_FRAME_INDEX);
+        frameData->frameID = framesOf(json, A_FRAME_INDEX, 0);
 
     int length = dict->getArrayCount_json(json, A_EASING_PARAM);
     for (int i = 0; i < length; ++i)
@@ -550,7 +579,7 @@ void DataReaderHelper::decodeNode(BaseData* node, const rapidjson::Value& json, 
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     node->x = dict->getFloatValue_json(json, A_X) * s_positionReadScale;
     node->y = dict->getFloatValue_json(json, A_Y) * s_positionReadScale;
-    node->zOrder = dict->getIntValue_json(json, A_Z);
+    node->zOrder = clampInt(dict->getIntValue_json(json, A_Z), -kMaxZOrder, kMaxZOrder);
     node->skewX = dict->getFloatValue_json(json, A_SKEW_X);
     node->skewY = dict->getFloatValue_json(json, A_SKEW_Y);
     node->scaleX = dict->getFloatValue_json(json, A_SCALE_X, 1.0f);
@@ -559,10 +588,10 @@ void DataReaderHelper::decodeNode(BaseData* node, const rapidjson::Value& json, 
 
     const rapidjson::Value& color = dict->getSubDictionary_json(json, COLOR_INFO);
     if (color.IsObject()) {
-        node->a = dict->getIntValue_json(color, A_ALPHA, 255);
-        node->r = dict->getIntValue_json(color, A_RED, 255);
-        node->g = dict->getIntValue_json(color, A_GREEN, 255);
-        node->b = dict->getIntValue_json(color, A_BLUE, 255);
+        node->a = clampInt(dict->getIntValue_json(color, A_ALPHA, 255), 0, 255);
+        node->r = clampInt(dict->getIntValue_json(color, A_RED, 255), 0, 255);
+        node->g = clampInt(dict->getIntValue_json(color, A_GREEN, 255), 0, 255);
+        node->b = clampInt(dict->getIntValue_json(color, A_BLUE, 255), 0, 255);
         node->isUseColorInfo = true;
     }
 }

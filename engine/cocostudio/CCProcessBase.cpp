@@ -69,7 +69,7 @@ void ProcessBase::gotoFrame(int frameIndex)
 
 int ProcessBase::getCurrentFrameIndex()
 {
-    _curFrameIndex = int((_rawDuration - 1) * _currentPercent);
+    _curFrameIndex = frameIndexOf((float(_rawDuration) - 1) * _currentPercent);
     return _curFrameIndex;
 }
 

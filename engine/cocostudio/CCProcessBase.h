@@ -62,4 +62,14 @@ protected:
     int _nextFrameIndex;
 };
 
+// A frame position as a whole frame number, truncated; positions beyond int's range (a speed scale
+// or a document far out of the ordinary) give its ends, NaN gives 0.
+inline int frameIndexOf(float frames)
+{
+    if (!(frames == frames)) return 0;
+    if (frames >= 2147483520.0f) return 2147483647;
+    if (frames <= -2147483648.0f) return -2147483647 - 1;
+    return int(frames);
+}
+
 } // namespace cocostudio

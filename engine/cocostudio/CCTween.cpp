@@ -268,7 +268,7 @@ float Tween::updateFrameData(float currentPercent)
 
             // Every key frame passed reports its event, even when a long frame skips over it.
             if (!from->strEvent.empty() && _animation && !_animation->isIgnoreFrameEvent())
-                _animation->frameEvent(_bone, from->strEvent, from->frameID, int(playedTime));
+                _animation->frameEvent(_bone, from->strEvent, from->frameID, frameIndexOf(playedTime));
 
             if (playedTime == from->frameID || (_passLastFrame && _fromIndex == length - 1)) break;
             if (!(playedTime < from->frameID || playedTime >= to->frameID)) break;

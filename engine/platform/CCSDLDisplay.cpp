@@ -46,6 +46,16 @@ SDLDisplay* SDLDisplay::open(DisplayMode mode, const std::string& title, int wid
             log("display: cannot start the %s video driver: %s", displayModeName(mode), SDL_GetError());
             return nullptr;
         }
+        // With no window system to reach, SDL falls back on its own to a driver whose windows
+        // nobody sees: that is no window.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (mode == DisplayMode::WINDOW && driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            log("display: no window system reachable (SDL chose its %s video driver)", driver);
+            SDL_VideoQuit();
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+            return nullptr;
+        }
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);

@@ -1,6 +1,7 @@
 #include "ui/UIRichText.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "2d/CCFontAtlasCache.h"
 #include "2d/CCLabel.h"
@@ -23,6 +24,34 @@ size_t utf8CharLength(unsigned char lead)
     if ((lead & 0xF8) == 0xF0) return 4;
     return 0;
 }
+
+// The characters of a text as utf8_substr counts them, by lead byte: where each one starts (the
+// text's size closes the list), and whether every lead byte starts a character.
+struct Utf8Chars {
+    explicit Utf8Chars(const std::string& text)
+    {
+        size_t pos = 0;
+        while (pos < text.size()) {
+            const size_t len = utf8CharLength(static_cast<unsigned char>(text[pos]));
+            if (len == 0) {
+                valid = false;
+                break;
+            }
+            starts.push_back(pos);
+            pos = std::min(text.size(), pos + len);
+        }
+        starts.push_back(text.size());
+    }
+    size_t count() const { return starts.size() - 1; }
+
+    std::vector<size_t> starts;
+    bool valid = true;
+};
+
+// A rest of up to this many characters is measured whole, as every ordinary text is; a longer
+// one on prefixes of at least the second number of characters.
+const size_t kWholeMeasureChars = 1024;
+const size_t kFirstPrefixChars = 32;
 
 } // namespace
 
@@ -292,40 +321,65 @@ void RichText::handleTextRenderer(const std::string& text, const std::string& fo
         label->setOpacity(opacity);
         pushToContainer(label, element);
     };
-    // Iterative: each pass places what fits on the current row and goes on with the rest.
-    std::string rest = text;
+    // TTF texts are measured with the estimate, system-font texts with one label of the element
+    // that is set to each piece measured (and placed itself when it holds the last row).
+    const TTFConfig config(fontName.c_str(), static_cast<int>(fontSize), GlyphCollection::DYNAMIC, nullptr, false,
+                           element->_outlineEnabled ? element->_outlineSize : -1);
+    Label* measuring = nullptr;
+    auto widthOf = [&](const std::string& piece) {
+        if (ttf) return FontAtlasCache::getUtf8StringSize(piece, config).width;
+        if (!measuring) measuring = Label::createWithSystemFont(piece, fontName, fontSize);
+        else measuring->setString(piece);
+        return measuring->getContentSize().width;
+    };
+
+    // The rows are cut from the one text by character offsets, never from copies of what is left.
+    // A text with a byte that starts no character is only ever handled whole: its first cut
+    // leaves nothing (see utf8_substr).
+    const Utf8Chars chars(text);
+    size_t first = 0;  // the character the rest begins with
     while (true) {
+        const size_t restChars = chars.valid ? chars.count() - first : 0;
+        const size_t restStart = chars.valid ? chars.starts[first] : 0;
+        // The rest is measured whole when it is short. A longer one is measured on its prefixes,
+        // doubled until one is wider than the room left (a row needs no more), so that each row
+        // costs time and memory in proportion to itself, not to the text after it.
+        std::string piece;
         float width = 0.0f;
-        Label* systemLabel = nullptr;
-        if (ttf) {
-            // TTF texts are measured with the estimate; no label is made for a text that is cut.
-            TTFConfig config(fontName.c_str(), static_cast<int>(fontSize), GlyphCollection::DYNAMIC, nullptr, false,
-                             element->_outlineEnabled ? element->_outlineSize : -1);
-            width = FontAtlasCache::getUtf8StringSize(rest, config).width;
+        if (restChars <= kWholeMeasureChars) {
+            piece = chars.valid ? text.substr(restStart) : text;
+            width = widthOf(piece);
         } else {
-            systemLabel = Label::createWithSystemFont(rest, fontName, fontSize);
-            if (!systemLabel) return;
-            width = systemLabel->getContentSize().width;
+            size_t n = kFirstPrefixChars;
+            while (true) {
+                piece = text.substr(restStart, chars.starts[first + n] - restStart);
+                width = widthOf(piece);
+                if (width > _leftSpaceWidth || n == restChars) break;
+                n = std::min(restChars, n * 2);
+            }
         }
+        if (!ttf && !measuring) return;
         _leftSpaceWidth -= width;
         if (_leftSpaceWidth >= 0.0f) {
-            place(ttf ? makeTextLabel(rest, fontName, fontSize, true, element) : systemLabel);
+            // Only the whole rest can fit: a prefix is measured on only when it is too wide.
+            place(ttf ? makeTextLabel(piece, fontName, fontSize, true, element) : measuring);
             return;
         }
         // Too wide: keep the share of characters that fits. Clamped at 0 (the row may already be
         // over-full, after a wide custom node), and an empty row takes at least one character so
         // that a row narrower than one character still makes progress.
-        const long count = StringUtils::getCharacterCountInUTF8String(rest);
+        const long count = StringUtils::getCharacterCountInUTF8String(piece);
         float share = static_cast<float>(count) * (1.0f + _leftSpaceWidth / width);
         long keep = share > 0.0f ? static_cast<long>(std::min(share, static_cast<float>(count))) : 0;
         if (keep < 1 && _elementRenders.back().empty()) keep = 1;
+        const size_t next = std::min(chars.count(), first + static_cast<size_t>(std::max(0L, keep)));
         if (keep >= 1) {
-            std::string left = utf8_substr(rest, 0, static_cast<unsigned long>(keep));
+            std::string left = chars.valid ? text.substr(restStart, chars.starts[next] - restStart) : std::string();
             place(makeTextLabel(left, fontName, fontSize, ttf, element));
         }
         addNewLine();
-        rest = utf8_substr(rest, static_cast<unsigned long>(keep), static_cast<unsigned long>(-1));
-        if (rest.empty()) return;
+        if (!chars.valid || next == chars.count()) return;
+        first = next;
     }
 }
 
@@ -384,15 +438,15 @@ void RichText::formarRenderers()
                 rowWidth += l->getContentSize().width;
             }
             rowHeights.push_back(rowHeight);
-            totalHeight += rowHeight + _verticalSpace;
+            totalHeight += rowHeight;
             blockWidth = std::max(blockWidth, rowWidth);
         }
-        // Rows go down from the new height, so they fill the container exactly whatever the
-        // height was before.
+        // The height is that of the rows alone. They go down from the new height whatever the
+        // height was before, the first at the top; the vertical space only separates rows.
         float nextPosY = totalHeight;
         for (size_t i = 0; i < _elementRenders.size(); ++i) {
             float nextPosX = 0.0f;
-            nextPosY -= rowHeights[i] + _verticalSpace;
+            nextPosY -= rowHeights[i] + (i > 0 ? _verticalSpace : 0.0f);
             for (Node* l : _elementRenders[i]) {
                 l->setAnchorPoint(Vec2::ZERO);
                 l->setPosition(Vec2(nextPosX, nextPosY));

@@ -175,7 +175,8 @@ public:
 
     void loadURL(const std::string& url) override
     {
-        if (!url.empty()) platform_url_opener()->open(url);
+        // The browser stands in for the web view: it gets web pages, nothing of this machine.
+        if (!url.empty()) platform_open_url_checked(url);
     }
 
     // The page is in the browser, out of the client's reach.

@@ -139,6 +139,6 @@ void system_copy(const char* value)
 
 void system_open_url(const char* url)
 {
-    // An empty address names nothing to open.
-    if (url && *url) platform_url_opener()->open(url);
+    // An empty address names nothing to open; anything but a web or mail address is refused.
+    if (url && *url) platform_open_url_checked(url);
 }

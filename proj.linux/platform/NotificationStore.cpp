@@ -77,7 +77,8 @@ void NotificationStore::load()
     std::string text;
     if (!readFile(_path, &text)) return;  // no store yet
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    // Without recursion: a deeply nested file must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         cocos2d::log("notifications: \"%s\" cannot be read; it is kept as \"%s.unreadable\" once the store changes",
                      _path.c_str(), _path.c_str());
@@ -221,7 +222,11 @@ int NotificationStore::deliverDue(int64_t now)
             }
             due.push_back(n);
             if (n.repeatDaily) {
-                n.fireDate += ((now - n.fireDate) / kDay + 1) * kDay;
+                // The first time after now at the same time of day; worked out from the times of
+                // day, so that a fire date from any distance in the past cannot overflow.
+                int64_t behind = (now % kDay - n.fireDate % kDay) % kDay;
+                if (behind < 0) behind += kDay;
+                n.fireDate = now - behind + kDay;
                 kept.push_back(n);
             }
         }

@@ -1,7 +1,9 @@
 #include "UrlOpener.h"
 
 #include <SDL.h>
+#include <strings.h>
 
+#include "base/CCConsole.h"
 #include "platform/CCApplication.h"
 
 namespace {
@@ -16,6 +18,22 @@ bool DesktopUrlOpener::open(const std::string& url)
 {
     // SDL hands the URL to the desktop's opener as one argument, without a shell.
     return SDL_OpenURL(url.c_str()) == 0;
+}
+
+bool url_may_open(const std::string& url)
+{
+    const char* text = url.c_str();
+    return strncasecmp(text, "http://", 7) == 0 || strncasecmp(text, "https://", 8) == 0
+           || strncasecmp(text, "mailto:", 7) == 0;
+}
+
+bool platform_open_url_checked(const std::string& url)
+{
+    if (!url_may_open(url)) {
+        cocos2d::log("url opening: refused \"%.200s\" (only http, https and mailto URLs are opened)", url.c_str());
+        return false;
+    }
+    return platform_url_opener()->open(url);
 }
 
 UrlOpener* platform_url_opener()

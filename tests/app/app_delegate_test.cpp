@@ -177,6 +177,49 @@ TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectoryAndRunsItsScript)
     EXPECT_EQ("tulsk 1.3.1", TempDir::read(res.path() + "writable/booted.txt")) << out;
 }
 
+// At exit the scripts' state is closed: what they still hold is collected (a packet among it), so
+// nothing they kept is left behind. Both ways of ending are covered: the scripts ending the
+// director, and the run's frame limit.
+TEST(AppDelegate, TheScriptsStateIsClosedAtExit)
+{
+    struct Case {
+        const char* name;
+        const char* ending;
+        const char* frames;
+    } cases[] = {
+        {"director ended", "cc.Director:getInstance():endToLua()\n", ""},
+        {"frame limit", "", " --frames 240"},
+    };
+    for (const Case& c : cases) {
+        TempDir res;
+        const std::string script =
+            std::string("local writable = cc.FileUtils:getInstance():getWritablePath()\n"
+                        "local path = writable .. 'collected.txt'\n"
+                        "local ran = io.open(writable .. 'ran.txt', 'w') ran:write('ran') ran:close()\n"
+                        "held_packet = pkg_interface.DataCacheWrapper.create()\n"
+                        "held_packet:beginWrite(7)\n"
+                        "held_packet:writeString(string.rep('x', 4096))\n"
+                        "held_packet:endWrite()\n"
+                        "held_marker = newproxy(true)\n"
+                        "getmetatable(held_marker).__gc = function()\n"
+                        "  local out = io.open(path, 'w') out:write('collected') out:close()\n"
+                        "end\n") +
+            c.ending;
+        res.write("src/tulsk.lua", script);
+        res.write("writable/UserDefault.xml", "<userDefaultRoot><patch_server>http://127.0.0.1:1/v.php</patch_server>"
+                                              "</userDefaultRoot>");
+        const std::string command = "'" + binaryDir() + "/bin/tulsk' --display none" + c.frames + " --resources '" +
+                                    res.path() + "' --writable '" + res.path() + "writable' >'" + res.path() +
+                                    "out.txt' 2>&1";
+        const int status = system(command.c_str());
+        const std::string out = TempDir::read(res.path() + "out.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << out;
+        ASSERT_EQ("ran", TempDir::read(res.path() + "writable/ran.txt")) << c.name << out;
+        EXPECT_EQ("collected", TempDir::read(res.path() + "writable/collected.txt")) << c.name << out;
+    }
+}
+
 } // namespace
 
 namespace {

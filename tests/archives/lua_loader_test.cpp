@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <lua.hpp>
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "LuaDecoder.h"
+#include "base/CCConsole.h"
 #include "PatchManager.h"
 #include "archive_files_fixture.h"
 #include "archive_fixture.h"
@@ -277,6 +279,8 @@ TEST_F(LoaderTest, ThreeFormsFromPackageArchiveAndArCopies)
 
 TEST_F(LoaderTest, FailedDecodeStopsTheWalk)
 {
+    std::vector<std::string> logged;
+    cocos2d::setLogSink([&logged](const std::string& line) { logged.push_back(line); });
     pkg.write("src/bad.lcode", std::string("\0\x7F\0", 3)); // global word 63 does not exist
     pkg.write("src/bad.lua", "return 'same entry lua'");
     pkg.write("res/bad.lua", "return 'later entry'");
@@ -284,6 +288,22 @@ TEST_F(LoaderTest, FailedDecodeStopsTheWalk)
     pkg.write("src/empty.lcode", std::string("\0\x01\0", 3)); // decodes to nothing
     pkg.write("res/empty.lua", "return 'later entry'");
     EXPECT_EQ(search("empty"), "<none>");
+    pkg.write("src/own.lcode", std::string("a\0\0\x04\0", 5)); // own word 2 does not exist
+    EXPECT_EQ(search("own"), "<none>");
+    cocos2d::setLogSink(nullptr);
+
+    // Each failure says that the encoded file is there and why it was not used.
+    const char* expected[] = {
+        "script loader: \"src/bad.lcode\" exists but cannot be decoded: byte 1 asks for word 63 of the word "
+        "list \"code.dic\", which has only words 0 to ",
+        "script loader: \"src/empty.lcode\" exists but cannot be decoded: it decodes to no text; module \"empty\" "
+        "not loaded",
+        "script loader: \"src/own.lcode\" exists but cannot be decoded: byte 3 asks for word 2 of the file's own "
+        "word list, which has only words 0 to 1; module \"own\" not loaded",
+    };
+    ASSERT_EQ(logged.size(), 3u);
+    for (size_t i = 0; i < logged.size(); ++i)
+        EXPECT_EQ(logged[i].compare(0, strlen(expected[i]), expected[i]), 0) << logged[i];
 }
 
 TEST_F(LoaderTest, PathEntryFormsAndOddInput)

@@ -92,4 +92,41 @@ TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
     FileUtils::setFactory(nullptr);
 }
 
+TEST(Tools, MakeDictRefusesTheScriptsThatEncodingRefuses)
+{
+    TempDir work;
+    work.write("good.lua", "local x = 1\nreturn x\n");
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"zero.lua", std::string("local a = 1\0return a\n", 22), "the script holds a zero byte"},
+        {"empty.lua", "", "nothing to encode"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        work.write(c.name, c.content);
+        for (const char* mode : {"--make-dict", "--dict"})
+        {
+            SCOPED_TRACE(mode);
+            const std::string out = work.path() + "out";
+            ::remove(out.c_str());
+            const std::string command =
+                std::string(mode) == "--make-dict"
+                    ? tool("lcode-encode") + " --make-dict " + q(out) + " " + q(work.path() + "good.lua") + " " +
+                          q(work.path() + c.name)
+                    : tool("lcode-encode") + " --dict " + q(work.path() + "good.lua") + " " + q(work.path() + c.name) +
+                          " " + q(out);
+            const int status = system((command + " 2>" + q(work.path() + "err.txt")).c_str());
+            EXPECT_NE(status, 0);
+            const std::string err = TempDir::read(work.path() + "err.txt");
+            EXPECT_NE(err.find(std::string(c.name) + ": " + c.message), std::string::npos) << err;
+            EXPECT_EQ(access(out.c_str(), F_OK), -1);  // nothing written
+        }
+    }
+}
+
 } // namespace

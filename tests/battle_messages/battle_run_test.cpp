@@ -4,26 +4,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
 #include <rapidjson/document.h>
 
 #include "battle_run.h"
+#include "pb_adapter.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
 namespace {
 
 using battlerun::Bytes;
+namespace pb = google::protobuf;
 
 struct ToolRun {
   int status = -1;
   std::string out;
 };
 
-ToolRun runTool(const std::string& args) {
-  std::string cmd = testBinaryDir() + "/bin/battle-run " + args + " 2>/dev/null";
+// Runs the tool; its standard error goes to errFile.
+ToolRun runTool(const std::string& args, const std::string& errFile = "/dev/null") {
+  std::string cmd = testBinaryDir() + "/bin/battle-run " + args + " 2>'" + errFile + "'";
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -100,23 +106,88 @@ TEST_F(BattleRun, FrameTimeSplitsGiveTheSameBattle) {
   EXPECT_EQ(c.out, a.out);
 }
 
-TEST_F(BattleRun, CheckFailsOnAnotherOutcome) {
-  ToolRun manual = runTool(data() + " --setup " + path("setup.bin") + " --out " + path("manual.bin"));
-  ASSERT_EQ(manual.status, 0);
-  // A result of the same battle with another winner.
+// Rewrites a stored result message: parsed with the schema, changed, written again.
+Bytes changedResult(const Bytes& result, const std::function<void(pb::Message&)>& change) {
+  auto msg = pbwire::parse(battlerun::dataSchema(), "BattlefieldResult", result.data(), result.size());
+  if (!msg) return Bytes();
+  change(*msg);
+  std::string bytes;
+  msg->SerializeToString(&bytes);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+const pb::FieldDescriptor* fieldOf(const pb::Message& m, const char* name) {
+  const pb::FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+// --check compares the whole result: a stored result that differs from this run's in any one
+// field fails with 1 and names that field, even where the battle core's post-check (battle id,
+// winner, rewards by type and id) would agree.
+TEST_F(BattleRun, CheckNamesTheFirstFieldThatDiffers) {
+  ToolRun base = runTool(data() + " --setup " + path("setup.bin") + " --auto --out " + path("auto.bin"));
+  ASSERT_EQ(base.status, 0);
   Bytes result;
-  ASSERT_TRUE(battlerun::readFile(dir_ + "/manual.bin", result));
-  rapidjson::Document doc;
-  doc.Parse(manual.out.c_str());
-  int winner = doc["winner"].GetInt();
-  // Field 3 (winner) appended: the last value wins on parsing.
-  result.push_back(0x18);
-  result.push_back(static_cast<unsigned char>(winner == 1 ? 2 : 1));
-  ASSERT_TRUE(battlerun::writeFile(dir_ + "/other.bin", result));
-  ToolRun check = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("other.bin"));
-  EXPECT_EQ(check.status, 1);
-  ToolRun same = runTool(data() + " --setup " + path("setup.bin") + " --check " + path("manual.bin"));
-  EXPECT_EQ(same.status, 0);
+  ASSERT_TRUE(battlerun::readFile(dir_ + "/auto.bin", result));
+  battlerun::installHooks(TULSK_BATTLE_DATA, "");
+  struct Case {
+    const char* label;
+    std::function<void(pb::Message&)> change;
+    const char* report;  // what the tool's verdict names
+  };
+  auto setInt = [](const char* name, int delta) {
+    return [=](pb::Message& m) {
+      const pb::FieldDescriptor* f = fieldOf(m, name);
+      m.GetReflection()->SetInt32(&m, f, m.GetReflection()->GetInt32(m, f) + delta);
+    };
+  };
+  const Case cases[] = {
+      {"another time", setInt("time", 30), "first at time: "},
+      {"another winner", setInt("winner", 1), "first at winner: "},
+      {"another version", setInt("version", 1), "first at version: "},
+      {"another unit's hit points",
+       [](pb::Message& m) {
+         pb::Message* role = m.GetReflection()->MutableRepeatedMessage(&m, fieldOf(m, "roles"), 0);
+         // 64-bit values travel in sign-and-magnitude form: 77 is written as itself.
+         role->GetReflection()->SetInt64(role, fieldOf(*role, "left"), 77);
+       },
+       "first at roles[0].left: 77 there"},
+      {"no operations",
+       [](pb::Message& m) { m.GetReflection()->ClearField(&m, fieldOf(m, "operations")); },
+       "first at operations: 0 entries there"},
+      {"another reward value",
+       [](pb::Message& m) {
+         pb::Message* reward = m.GetReflection()->MutableRepeatedMessage(&m, fieldOf(m, "rewards"), 0);
+         reward->GetReflection()->SetInt32(reward, fieldOf(*reward, "value"), 123456);
+       },
+       "first at rewards[0].value: 123456 there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes other = changedResult(result, c.change);
+    ASSERT_FALSE(other.empty());
+    ASSERT_NE(other, result);
+    ASSERT_TRUE(battlerun::writeFile(dir_ + "/other.bin", other));
+    const std::string err = dir_ + "/err.txt";
+    ToolRun check = runTool(data() + " --setup " + path("setup.bin") + " --auto --check " + path("other.bin"), err);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, base.out) << "the run's own result is printed all the same";
+    EXPECT_NE(fileText(err).find(c.report), std::string::npos) << fileText(err);
+  }
+
+  // The same result passes, also replayed with other frame times; a result whose fields are all
+  // at their defaults (the message holds nothing) differs.
+  const std::string err = dir_ + "/err.txt";
+  ToolRun same = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("auto.bin") +
+                             " --dt-random 5 --check " + path("auto.bin"),
+                         err);
+  EXPECT_EQ(same.status, 0) << fileText(err);
+  EXPECT_NE(fileText(err).find("equals"), std::string::npos) << fileText(err);
+  ASSERT_TRUE(battlerun::writeFile(dir_ + "/defaults.bin", Bytes{0x10, 0x00}));
+  ToolRun defaults = runTool(data() + " --setup " + path("setup.bin") + " --auto --check " + path("defaults.bin"), err);
+  EXPECT_EQ(defaults.status, 1);
+  EXPECT_NE(fileText(err).find("first at id: 0 there, 4242 here"), std::string::npos) << fileText(err);
 }
 
 TEST_F(BattleRun, BadInputIsRefused) {
@@ -142,6 +213,7 @@ TEST_F(BattleRun, BadInputIsRefused) {
       {data() + " --setup " + path("setup.bin") + " --replay " + path(""), 2},
       {data() + " --setup " + path("setup.bin") + " --check " + path(""), 2},
       {data() + " --setup " + path("setup.bin") + " --check " + path("empty.bin"), 2},
+      {data() + " --setup " + path("setup.bin") + " --check " + path("junk.bin"), 2},
       {data() + " --setup " + path("setup.bin") + " --trace " + path("no/such/folder"), 2},
       {data() + " --setup " + path("setup.bin") + " --trace " + path("setup.bin"), 2},
   };

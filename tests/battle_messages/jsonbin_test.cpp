@@ -15,6 +15,7 @@
 #include "jsonbin_writer.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "param_name.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"key slot 255 is stepped over",
                  {0x02, 0xFF, 'x', 0x00, 0x01, 'y', 0x00, 0x06, 0x01, 0x01, 0x02, 0, 0, 0, 7},
                  "{\"y\":7}", 15}),
-    [](const ::testing::TestParamInfo<ByteCase>& info) { return "case" + std::to_string(info.index); });
+    testnames::ByWhat());
 
 TEST(JsonBin, CountsAreUnsigned) {
   // 200 keys and an array of 150 elements are read completely.

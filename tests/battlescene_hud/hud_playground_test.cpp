@@ -15,6 +15,7 @@
 #include "battlescene/SkillButton.h"
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "hud_fixture.h"
+#include "param_name.h"
 
 using namespace cocos2d;
 
@@ -107,9 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HudRestoreTest,
                                            RestoreCase{"left off", 0, true, false, "自动", false},
                                            RestoreCase{"on but not allowed", 1, false, false, "取消自动", false},
                                            RestoreCase{"on but forbidden", 1, true, true, "自动", false}),
-                         [](const ::testing::TestParamInfo<RestoreCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+                         testnames::ByWhat());
 
 TEST_F(HudPlaygroundTest, AutomaticButtonSwitchesTheKingsCasting)
 {

@@ -5,6 +5,7 @@
 
 #include "battlescene/ScaleX.h"
 #include "cocos2d.h"
+#include "param_name.h"
 
 using namespace cocos2d;
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"shrinks", 1.0f, 0.25f, 3.0f, {0.7f, 0.4f, 0.25f, 0.25f}},
                       ScaleCase{"stays on its goal", 0.5f, 0.5f, 10.0f, {0.5f, 0.5f}},
                       ScaleCase{"never moves at speed 0", 0.2f, 1.0f, 0.0f, {0.2f, 0.2f, 0.2f}}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return "Case" + std::to_string(info.index); });
+    testnames::ByWhat());
 
 TEST(ScaleXAction, FollowsAGoalMovedWhileRunningThroughTheActionManager)
 {

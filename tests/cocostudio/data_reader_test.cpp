@@ -5,6 +5,7 @@
 
 #include "armature_fixture.h"
 #include "jsonbin_writer.h"
+#include "param_name.h"
 
 using namespace cocos2d;
 using namespace cocostudio;
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Names, TwinRuleTest,
                                            TwinCase{"units/b.ExportJson", true},
                                            // Other letter case, other extensions, short names: no redirect.
                                            TwinCase{"units/c.exportjson", false}, TwinCase{"d.json", false},
-                                           TwinCase{"Bin", false}, TwinCase{"units/missing.ExportJson", false}));
+                                           TwinCase{"Bin", false}, TwinCase{"units/missing.ExportJson", false}),
+                         [](const ::testing::TestParamInfo<TwinCase>& info) {
+                             return testnames::fromLabel(info.param.query);
+                         });
 
 TEST_F(ArmatureTest, TwinRuleAppliesToAbsoluteNames)
 {
@@ -270,4 +274,101 @@ TEST_F(ArmatureTest, DecodeJsonBinReadsAFileThroughTheFileUtilities)
     EXPECT_EQ(doc["a"].GetInt(), 1);
     DataReaderHelper::decodeJsonBin("missing.jsonBin", doc);
     EXPECT_TRUE(doc.IsNull());
+}
+
+// ---- numbers out of the ordinary
+
+namespace {
+
+// One bone and one movement whose numbers lie far outside what their fields can hold.
+const char* const kWildDocument = R"({
+  "armature_data": [{"name": "wild", "version": 1.6, "bone_data": [
+      {"name": "b", "z": 2147483647, "display_data": []}]}],
+  "animation_data": [{"name": "wild", "mov_data": [
+      {"name": "huge", "dr": 2147483647, "to": -2147483648, "drTW": 2147483647, "sc": 1e30, "twE": 99999,
+       "lp": true, "mov_bone_data": [{"name": "b", "dl": -1e30, "frame_data": [
+          {"fi": 0, "z": -2147483648, "twE": -99999, "evt": "e", "x": 1e38,
+           "color": {"a": 99999, "r": -5, "g": 1e20, "b": 128}},
+          {"fi": 2147483647, "z": 2147483647, "twE": 5, "x": -1e38, "evt": "f"}]}]},
+      {"name": "tiny", "dr": -2147483648, "sc": -1e30, "mov_bone_data": [{"name": "b", "dl": 1e30,
+          "frame_data": [{"fi": -2147483648}, {"fi": 10}]}]}]}]
+})";
+
+// The same in the old frame form, where frames give durations that add up to the movement's.
+const char* const kWildOldDocument = R"({
+  "armature_data": [{"name": "wildold", "version": 0.1, "bone_data": [{"name": "b"}]}],
+  "animation_data": [{"name": "wildold", "mov_data": [{"name": "long", "dr": 2147483647,
+      "mov_bone_data": [{"name": "b", "frame_data": [{"dr": 2147483647}, {"dr": 2147483647}, {"dr": 5}]}]}]}]
+})";
+
+} // namespace
+
+TEST_F(ArmatureTest, NumbersAreKeptWithinWhatTheirFieldsHold)
+{
+    const int maxFrames = 1 << 20;
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        ArmatureDataManager::destroyInstance();
+        const std::string name = binary ? "units/wild.ExportJsonBin" : "units/wild.ExportJson";
+        dir.write(name, binary ? binaryOf(kWildDocument) : std::string(kWildDocument));
+        const std::string oldName = binary ? "units/wildold.ExportJsonBin" : "units/wildold.ExportJson";
+        dir.write(oldName, binary ? binaryOf(kWildOldDocument) : std::string(kWildOldDocument));
+        FileUtils::getInstance()->purgeCachedEntries();
+        manager()->addArmatureFileInfo(name);
+        manager()->addArmatureFileInfo(oldName);
+
+        AnimationData* animation = manager()->getAnimationData("wild");
+        ASSERT_NE(animation, nullptr);
+        MovementData* huge = animation->getMovement("huge");
+        ASSERT_NE(huge, nullptr);
+        EXPECT_EQ(huge->duration, maxFrames);
+        EXPECT_EQ(huge->durationTo, -maxFrames);
+        EXPECT_EQ(huge->durationTween, maxFrames);
+        EXPECT_EQ(huge->scale, 1000.0f);
+        EXPECT_EQ(huge->tweenEasing, cocostudio::tweenfunc::TWEEN_EASING_MAX);
+        MovementBoneData* bone = huge->getMovementBoneData("b");
+        ASSERT_NE(bone, nullptr);
+        EXPECT_EQ(bone->delay, -1.0f);
+        ASSERT_EQ(bone->frameList.size(), 2);
+        FrameData* first = bone->frameList.at(0);
+        FrameData* last = bone->frameList.at(1);
+        EXPECT_EQ(first->zOrder, -(1 << 20));
+        EXPECT_EQ(last->zOrder, 1 << 20);
+        EXPECT_EQ(first->tweenEasing, cocostudio::tweenfunc::CUSTOM_EASING);
+        EXPECT_EQ((std::vector<int>{first->a, first->r, first->g, first->b}), (std::vector<int>{255, 0, 255, 128}));
+        EXPECT_EQ(last->frameID, maxFrames);
+        EXPECT_EQ(manager()->getArmatureData("wild")->getBoneData("b")->zOrder, 1 << 20);
+        MovementData* tiny = animation->getMovement("tiny");
+        ASSERT_NE(tiny, nullptr);
+        EXPECT_EQ(tiny->duration, -maxFrames);
+        EXPECT_EQ(tiny->scale, -1000.0f);
+        EXPECT_EQ(tiny->getMovementBoneData("b")->delay, 1.0f);
+        EXPECT_EQ(tiny->getMovementBoneData("b")->frameList.at(0)->frameID, -maxFrames);
+
+        MovementData* old = manager()->getAnimationData("wildold")->getMovement("long");
+        MovementBoneData* oldBone = old->getMovementBoneData("b");
+        ASSERT_EQ(oldBone->frameList.size(), 4);  // and the closing copy of the last frame
+        EXPECT_EQ(oldBone->frameList.at(1)->frameID, maxFrames);
+        EXPECT_EQ(oldBone->frameList.at(3)->frameID, maxFrames);
+
+        // They play, loop, jump and report their frames without fault.
+        for (const char* armatureName : {"wild", "wildold"}) {
+            Armature* armature = Armature::create(armatureName);
+            ASSERT_NE(armature, nullptr);
+            scene->addChild(armature);
+            int events = 0;
+            armature->getAnimation()->setFrameEventCallFunc([&events](Bone*, const std::string&, int, int) { ++events; });
+            for (const std::string& movement : armature->getAnimation()->getAnimationData()->movementNames) {
+                armature->getAnimation()->play(movement);
+                step(30);
+                armature->getAnimation()->setSpeedScale(1e6f);
+                step(30);
+                armature->getAnimation()->gotoAndPlay(3);
+                step(2);
+                (void)armature->getAnimation()->getCurrentFrameIndex();
+                armature->getAnimation()->setSpeedScale(1);
+            }
+            armature->removeFromParent();
+        }
+    }
 }

@@ -107,7 +107,7 @@ TEST_F(EditBoxOffscreenTest, AFormWithActiveAndInactiveFields)
     IMEDispatcher::sharedDispatcher()->dispatchCompositionText("wen", 3);
     frames(1);
     view->captureNextFrame();
-    view->requestScreenshot("edit_box_form.png");
+    view->requestScreenshot(std::string(TULSK_BINARY_DIR) + "/edit_box_form.png");
     frames(1);
     ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
     EXPECT_TRUE(view->lastScreenshotWritten());
@@ -145,7 +145,7 @@ TEST_F(EditBoxOffscreenTest, AFormWithActiveAndInactiveFields)
     for (int i = 0; i < 4; ++i) IMEDispatcher::sharedDispatcher()->dispatchEditKey(IMEEditKey::LEFT, true);
     frames(1);
     view->captureNextFrame();
-    view->requestScreenshot("edit_box_selection.png");
+    view->requestScreenshot(std::string(TULSK_BINARY_DIR) + "/edit_box_selection.png");
     frames(1);
     LinuxTextField* accountField = account->getImpl()->getField();
     EXPECT_GT(accountField->getScrollX(), 0);

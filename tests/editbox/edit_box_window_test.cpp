@@ -41,24 +41,12 @@ std::string selfPath()
 }
 
 // Runs one test of this program again under xvfb-run (one server start at a time on the machine,
-// as the other window tests do) and expects it to pass. SDL's X11 video keeps a D-Bus connection
-// for the process's life; sanitizer builds are told it is no leak of ours.
+// as the other window tests do) and expects it to pass.
 void runInsideXvfb(const std::string& testName)
 {
     TempDir dir;
     const std::string log = dir.path() + "log";
-    std::string suppressions = "leak:libdbus-1.so\n";
-    std::string options;
-    if (const char* current = std::getenv("LSAN_OPTIONS")) {
-        std::stringstream in(current);
-        std::string option;
-        while (std::getline(in, option, ':')) {
-            if (option.rfind("suppressions=", 0) == 0) suppressions += readAll(option.substr(13)) + "\n";
-            else if (!option.empty()) options += option + ":";
-        }
-    }
-    dir.write("lsan.supp", suppressions);
-    const std::string command = "LSAN_OPTIONS='" + options + "suppressions=" + dir.path() + "lsan.supp' " + kInsideXvfb +
+    const std::string command = std::string(kInsideXvfb) +
                                 "=1 SDL_AUDIODRIVER=dummy timeout 120 flock /tmp/tulsk-xvfb-run.lock xvfb-run -a '" +
                                 selfPath() + "' --gtest_filter=" + testName + " >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());

@@ -178,7 +178,71 @@ TEST_F(ListViewTest, ADragStepIsCappedAndRecyclesLines)
     }
     EXPECT_EQ(1, adapter->firstLine()->index);
     EXPECT_LE(posOf(s, 1).y, 180);
-    EXPECT_LE(s.asked.size() - asked, 2u);  // only the indexes beyond the ends
+    for (size_t i = asked; i < s.asked.size(); ++i) {
+        EXPECT_TRUE(s.asked[i] < 1 || s.asked[i] > 100) << s.asked[i];  // only the indexes beyond the ends
+    }
+}
+
+TEST_F(ListViewTest, DragsReachBothEndsWhateverTheStep)
+{
+    // 100 lines of 50 points in a view of 200 (vertical) or 300 (horizontal), dragged in steps of
+    // 30 to the end and back: each end line comes fully into view, flush with the view's edge.
+    struct Case {
+        ScrollView::Direction dir;
+        int gravity;
+        Size cell;
+        Vec2 towardsEnd;
+        Vec2 lastAtEnd, firstAtStart;
+    } cases[] = {
+        {ScrollView::Direction::VERTICAL, ScrollViewAdapt::Gravity_Top, {300, 50}, {0, 30}, {0, 0}, {0, 150}},
+        {ScrollView::Direction::VERTICAL, ScrollViewAdapt::Gravity_Down, {300, 50}, {0, -30}, {0, 150}, {0, 0}},
+        {ScrollView::Direction::HORIZONTAL, ScrollViewAdapt::Gravity_Left, {50, 200}, {-30, 0}, {250, 0}, {0, 0}},
+        {ScrollView::Direction::HORIZONTAL, ScrollViewAdapt::Gravity_Right, {50, 200}, {30, 0}, {0, 0}, {250, 0}},
+    };
+    for (const auto& c : cases) {
+        make(c.dir);
+        adapter->setConfig(1, c.gravity);
+        FakeSource s(100, c.cell);
+        adapter->scroll(&s);
+        int steps = 0;
+        while (adapter->updateScrollView(c.towardsEnd.x, c.towardsEnd.y) && steps < 1000) ++steps;
+        ASSERT_EQ(100, adapter->lastLine()->index) << c.gravity;
+        EXPECT_EQ(c.lastAtEnd, posOf(s, 100)) << c.gravity;
+        // Further drags are refused and move nothing.
+        EXPECT_FALSE(adapter->updateScrollView(c.towardsEnd.x, c.towardsEnd.y)) << c.gravity;
+        EXPECT_EQ(c.lastAtEnd, posOf(s, 100)) << c.gravity;
+
+        while (adapter->updateScrollView(-c.towardsEnd.x, -c.towardsEnd.y) && steps < 2000) ++steps;
+        ASSERT_EQ(1, adapter->firstLine()->index) << c.gravity;
+        EXPECT_EQ(c.firstAtStart, posOf(s, 1)) << c.gravity;
+        EXPECT_FALSE(adapter->updateScrollView(-c.towardsEnd.x, -c.towardsEnd.y)) << c.gravity;
+        adapter.reset();
+        sv->removeAllChildren();
+    }
+}
+
+TEST_F(ListViewTest, ALongListDraggedByTouchShowsItsLastRowWhole)
+{
+    // 10,000 rows of 50 points; the player drags upwards in moves of 30 points.
+    make();
+    FakeSource s(10000, Size(300, 50));
+    adapter->scroll(&s);
+    int moves = 0;
+    while (adapter->lastLine()->index < 10000 && moves < 20000) {
+        drag(Vec2(250, 110), Vec2(0, 30), 6);
+        moves += 6;
+    }
+    // The release's inertia runs out against the end.
+    for (int i = 0; i < 120; ++i) step();
+    touchDown(Vec2(250, 110));
+    step();
+    touchMove(Vec2(250, 140));
+    touchUp(Vec2(250, 140));
+    for (int i = 0; i < 10; ++i) step();
+    ASSERT_EQ(10000, adapter->lastLine()->index);
+    const Vec2 last = posOf(s, 10000);
+    EXPECT_EQ(0, last.y);
+    EXPECT_LE(adapter->lineCount(), 7);
 }
 
 TEST_F(ListViewTest, ListsThatFitOrHaveOneLineNeverMove)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "net_test_util.h"
@@ -438,4 +439,41 @@ TEST_F(Connection, DestroyingDropsBufferedPacketsAndLaterCallbacksFindNothing)
     ZWNetSocketWrapper::destoryInstance();
     services.dialogs[0].onOK();
     EXPECT_EQ(nullptr, ZWNetSocketWrapper::existingInstance());
+}
+
+TEST_F(Connection, AFloodIsHeldBackAtTheBoundAndEveryPacketArrivesOnceInOrder)
+{
+    LoopbackServer server;
+    connect(server);
+    // 256-byte packets: a 4 KiB read brings 16 of them while a frame hands one to the scripts,
+    // so the unread bytes grow by 15 packets a frame until the bound stops the reading.
+    const uint32_t kPackets = (24u << 20) / 256;
+    Bytes flood;
+    flood.reserve(size_t(kPackets) * 256);
+    for (uint32_t i = 0; i < kPackets; ++i) {
+        Bytes body = intsBody({i});
+        body.resize(256 - 12, 0);  // bytes after the body's value are not read
+        const Bytes packet = frame(7, body);
+        flood.insert(flood.end(), packet.begin(), packet.end());
+    }
+    ASSERT_EQ("", lua.run(R"(
+        expected, wrong = 0, 0
+        function dispatch(p)
+            if p:getPkgData()[1] ~= expected then wrong = wrong + 1 end
+            expected = expected + 1
+        end
+    )"));
+    std::thread sender([&] { server.sendBytes(flood); });
+    size_t most = 0;
+    for (uint32_t frames = 0; frames < kPackets + 20000; ++frames) {
+        services.step();
+        most = std::max(most, imp()->bufferedBytes());
+        if (frames % 4096 == 0 && luaNumber("expected") == int(kPackets)) break;
+    }
+    sender.join();
+    EXPECT_EQ(int(kPackets), luaNumber("expected"));
+    EXPECT_EQ(0, luaNumber("wrong"));
+    EXPECT_LE(most, ZWNetSocketWrapperImp::kMaxBufferedBytes + 4096);
+    EXPECT_GT(most, ZWNetSocketWrapperImp::kMaxBufferedBytes - 4096) << "the flood reached the bound";
+    EXPECT_EQ(ZWNetSocketWrapperImp::kConnected, imp()->state());
 }

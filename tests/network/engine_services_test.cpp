@@ -17,6 +17,7 @@
 #include "network/ZWNetSocketWrapper.h"
 #include "proto/DataCacheWrapper.h"
 #include "utils/LuaBridge.h"
+#include "utils/SoftRestart.h"
 
 namespace {
 
@@ -185,4 +186,18 @@ TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirect
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     zw_curl_set_limits(15, 30);
     EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {})) << "a worker thread made a director";
+}
+
+TEST_F(EngineServices, ASoftRestartIsTheOneTheStartUpInstalled)
+{
+    // The connection's dialogs restart the client through the runtime's seam, not through a
+    // scene of their own choosing.
+    int restarts = 0;
+    zw_set_soft_restart([&] { ++restarts; });
+    netServices()->restartSoftly();
+    EXPECT_EQ(1, restarts);
+    zw_set_soft_restart(nullptr);
+    netServices()->restartSoftly();  // nothing installed: only logged
+    EXPECT_EQ(1, restarts);
+    EXPECT_NE(nullptr, cocos2d::Director::getInstance()->getRunningScene());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "network/PacketTransport.h"
@@ -603,4 +604,41 @@ TEST_F(PacketLua, MathBitFlags)
         assert(MathBit_getFlag(badblock(), 1) == -1)
         assert(MathBit_setFlag("x", 1, 1) == nil)
     )");
+}
+
+TEST_F(PacketLua, ASharedStringIsMadeOncePerCallWhateverItsReferences)
+{
+    // One inline string of 1 MiB and 399,999 references to it: a 1.8 MB body.
+    const uint32_t kLength = 1u << 20;
+    const uint32_t kCount = 400000;
+    Bytes body = {0x09};
+    uint8_t u29[4];
+    body.insert(body.end(), u29, u29 + amf_write_u29(u29, sizeof u29, kCount * 2 + 1));
+    body.push_back(0x01);
+    body.push_back(0x06);
+    body.insert(body.end(), u29, u29 + amf_write_u29(u29, sizeof u29, kLength * 2 + 1));
+    body.insert(body.end(), kLength, 'q');
+    for (uint32_t i = 1; i < kCount; ++i) {
+        body.push_back(0x06);
+        body.push_back(0x00);
+    }
+    DataCacheWrapper* r = DataCacheWrapper::createReceived({uint32_t(12 + body.size()), 0, 9},
+                                                           amf_read(body.data(), body.size(), nullptr));
+    ASSERT_TRUE(zw_push_packet(L, r));
+    r->release();
+    lua_setglobal(L, "r");
+    // Made again for every reference the Lua string costs its whole length each time (seconds of
+    // a frozen main thread); made once, the call costs about the packet's bytes. The bound is many
+    // times what the call takes.
+    const auto started = std::chrono::steady_clock::now();
+    expectRuns(R"(
+        local d = r:getPkgData()
+        assert(#d == 400000)
+        assert(#d[1] == 1048576 and d[1]:sub(1, 3) == "qqq")
+        for i = 2, #d, 99991 do assert(d[i] == d[1]) end
+        assert(d[400000] == d[1])
+        local again = r:getPkgData()
+        assert(again ~= d and again[7] == d[1])
+    )");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }

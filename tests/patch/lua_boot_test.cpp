@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.h"
 #include "UrlOpener.h"
 #include "patch/PatchCheckState.h"
+#include "utils/SoftRestart.h"
 
 extern "C" {
 #include "lua.h"
@@ -31,6 +32,8 @@ protected:
         SceneTest::SetUp();
         director()->runWithScene(Scene::create());
         step();
+        // As the start-up does: soft restarts go back to the patch check scene.
+        zw_set_soft_restart([] { Director::getInstance()->resetWithScene(ArchivesCheckScene::scene()); });
         auto opener = std::unique_ptr<RecordingUrlOpener>(new RecordingUrlOpener());
         urls = opener.get();
         platform_set_url_opener(std::move(opener));
@@ -39,6 +42,7 @@ protected:
     void TearDown() override
     {
         ScriptEngineManager::getInstance()->removeScriptEngine();
+        zw_set_soft_restart(nullptr);
         platform_set_url_opener(nullptr);
         patch_check_set_results(PatchCheckResults());
         SceneTest::TearDown();
@@ -143,6 +147,9 @@ TEST_F(LuaBootTest, RedirectVariants)
         {"stop, cancel", "http://u", "p", true, true, 0, 1, false, true},
         {"go on, ok", "http://u", "p", false, true, 1, 0, true, false},
         {"go on, cancel", "http://u", "p", false, true, 1, 1, false, false},
+        // What the server names is opened only when it is a web address.
+        {"stop, ok, a local file", "file:///etc/passwd", "p", true, true, 0, 0, false, true},
+        {"go on, ok, an option", "--help", "p", false, true, 1, 0, false, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,6 +16,7 @@
 #include <thread>
 
 #include "LoopbackHttpServer.h"
+#include "network/CurlSupport.h"
 #include "patch_fixtures.h"
 #include "temp_dir.h"
 #include "PatchManager.h"
@@ -478,4 +483,182 @@ TEST(PatchThreadHelpers, VersionReplyParseBoundsDepthWithoutRecursion)
     EXPECT_FALSE(patch_parse_version_reply("{} {}", &doc));
     EXPECT_FALSE(patch_parse_version_reply("", &doc));
     EXPECT_FALSE(patch_parse_version_reply(std::string(1000000, '['), &doc));
+}
+
+TEST_F(PatchThreadTest, AVersionReplyDrippedPastTheDeadlineFailsLikeAnUnreachableServer)
+{
+    // A valid reply, one byte every 50 ms: it would take seconds, and the deadline is 300 ms.
+    LoopbackHttpServer::Response drip;
+    drip.body = "{\"patch_list\":[]}" + std::string(100, ' ');
+    drip.dripMs = 50;
+    server.set("/v.php", drip);
+    PatchCheckJob j = job(server.url("/v.php"));
+    j.versionDeadlineMs = 300;
+    run(j);
+    EXPECT_TRUE(j.state->isDone());
+    EXPECT_STREQ(patch_status::kCheckFailed1, j.state->status.load());
+    EXPECT_EQ(0, j.state->total.load());
+}
+
+TEST_F(PatchThreadTest, ADownloadPastItsDeclaredSizeIsAFailedDownload)
+{
+    struct Case {
+        const char* name;
+        long long fillBytes;
+    };
+    const Case cases[] = {{"8 MiB for 1000 bytes", 8ll << 20}, {"a server that never stops", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer::Response endless;
+        endless.fillBytes = c.fillBytes;
+        server.set("/f/big.bin", endless);
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                                      "\"file\":\"big.bin\",\"size\":1000}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
+        EXPECT_FALSE(exists(patchDir + "big.bin"));
+        EXPECT_FALSE(exists(patchDir + "big.bin.part"));
+    }
+    // The declared size with its margin still arrives whole.
+    LoopbackHttpServer::Response fits;
+    fits.fillBytes = static_cast<long long>(patch_download_limit(1000));
+    server.set("/f/big.bin", fits);
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ(patch_download_limit(1000), readFile(patchDir + "big.bin").size());
+}
+
+TEST_F(PatchThreadTest, AZipBombIsRefusedItemByItemAndThePackageKept)
+{
+    // 40 MiB of zeros pack into a few tens of kilobytes: far past what the entry's size allows.
+    const std::string zip = makeZip(root + "scratch.zip", {{"bomb.bin", std::string(40u << 20, '\0')}, {"small.txt", "ok"}});
+    ASSERT_LT(zip.size(), 200u * 1024);
+    server.set("/f/bomb.zip", 200, zip);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                                  "\"file\":\"bomb.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_FALSE(exists(patchDir + "bomb.bin"));
+    EXPECT_FALSE(exists(patchDir + "bomb.bin.part"));
+    EXPECT_EQ("ok", readFile(patchDir + "small.txt"));
+    EXPECT_TRUE(exists(patchDir + "bomb.zip")) << "a package with an item error is kept";
+}
+
+TEST(PatchThreadHelpers, UnpackBudgetFollowsTheDeclaredSizes)
+{
+    struct Case {
+        long long size;
+        long long archSize;
+        unsigned long long budget;
+    };
+    const Case cases[] = {
+        {0, 0, 1u << 20},                  // nothing declared: 1 MiB
+        {-5, -5, 1u << 20},                // nonsense declared: the same
+        {1000, 0, 1u << 20},               // a small package
+        {1 << 20, 0, 32ull << 20},         // 32 times the package
+        {1000, 300ll << 20, 300ull << 20}, // the archive the entry promises
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.budget, patch_unpack_budget(c.size, c.archSize)) << c.size << " " << c.archSize;
+    }
+    EXPECT_EQ(64u * 1024, patch_download_limit(0));
+    EXPECT_EQ(1600u + 100 + 64 * 1024, patch_download_limit(1600));
+}
+
+TEST_F(PatchThreadTest, Flag1DownloadsOverAFileAlreadyInPlace)
+{
+    const std::string present = makeArchive({{"res/flag.txt", "old"}});
+    const std::string fresh = makeArchive({{"res/flag.txt", "new"}});
+    ASSERT_EQ(present.size(), fresh.size());
+    server.set("/f/flag.data", 200, fresh);
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        mkdir(patchDir.c_str(), 0755);
+        std::ofstream(patchDir + "flag.data", std::ios::binary) << present;
+        const size_t before = server.requestCount("/f/flag.data");
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                                      "\"file\":\"flag.data\",\"flag\":" + std::to_string(flag) + ",\"size\":"
+                                      + std::to_string(present.size()) + "}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+        EXPECT_EQ(flag == 1 ? 1u : 0u, server.requestCount("/f/flag.data") - before);
+        EXPECT_EQ(flag == 1 ? fresh : present, readFile(patchDir + "flag.data"));
+    }
+}
+
+TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
+{
+    // The file's server sends 3 of its 1000 bytes and then nothing: the download stays running
+    // while the state is looked at.
+    LoopbackHttpServer::Response stalled;
+    stalled.body = "abc";
+    stalled.announcedLength = 1000;
+    stalled.stall = true;
+    server.set("/f/q.bin", stalled);
+    for (int flag : {2, 0}) {
+        SCOPED_TRACE(flag);
+        const size_t before = server.requestCount("/f/q.bin");
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                                      "\"file\":\"q.bin\",\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        std::thread check([&] { run(j); });
+        for (int i = 0; i < 1000 && server.requestCount("/f/q.bin") == before; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(before + 1, server.requestCount("/f/q.bin"));
+        if (flag == 2) {
+            // Time enough for several progress reports, had there been any.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_STREQ(patch_status::kChecking, j.state->status.load());
+            EXPECT_EQ(0, j.state->total.load());
+            EXPECT_EQ(0, j.state->downloaded.load());
+            EXPECT_EQ(0, j.state->index.load());
+            EXPECT_EQ(0, j.state->count.load());
+        } else {
+            for (int i = 0; i < 500 && j.state->downloaded.load() < 3; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_STREQ(patch_status::kDownloading, j.state->status.load());
+            EXPECT_EQ(1000, j.state->total.load());
+            EXPECT_EQ(3, j.state->downloaded.load());
+            EXPECT_EQ(1, j.state->index.load());
+            EXPECT_EQ(1, j.state->count.load());
+        }
+        EXPECT_FALSE(j.state->isDone());
+        zw_curl_abort_transfers(true);
+        check.join();
+        zw_curl_abort_transfers(false);
+        EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
+    }
+}
+
+TEST_F(PatchThreadTest, ABaseUrlOfAnotherSchemeReachesNothing)
+{
+    // A plain TCP listener stands for whatever a foreign scheme would be made to talk to.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ASSERT_EQ(0, listen(listener, 4));
+    socklen_t length = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+    const std::string port = std::to_string(ntohs(addr.sin_port));
+    zw_curl_set_limits(2, 2);  // should it connect after all, it gives up soon
+    for (const std::string scheme : {"gopher", "dict", "ftp"}) {
+        SCOPED_TRACE(scheme);
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + scheme + "://127.0.0.1:" + port + "/1\",\"patch_list\":[{\"version\":\"1\","
+                                      "\"file\":\"x.bin\",\"size\":4}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
+        pollfd p{listener, POLLIN, 0};
+        EXPECT_EQ(0, poll(&p, 1, 0)) << "a transfer reached the listener";
+    }
+    zw_curl_set_limits(15, 30);
+    close(listener);
 }

@@ -260,6 +260,25 @@ TEST_F(NotificationStoreTest, DeliveryShowsDueOnesMovesDailyOnesAndSetsTheBadge)
     EXPECT_EQ(again->badge(), 1);
 }
 
+TEST_F(NotificationStoreTest, ADailyNotificationFromAnyTimeInThePastMovesToItsNextTime)
+{
+    const int64_t day = 86400;
+    const int64_t now = 20000 * day + 500;
+    const int64_t longAgo[] = {-9223372036854775807LL - 1, -9223372036854775807LL + 1000, -1, now - 1};
+    for (int64_t fireDate : longAgo) {
+        dir.write("local_notifications.json",
+                  R"({"badge": 0, "notifications": [{"id": 1, "fireDate": )" + std::to_string(fireDate) +
+                      R"(, "repeatInterval": "day"}]})");
+        auto store = open();
+        ASSERT_EQ(store->deliverDue(now), 1) << fireDate;
+        const int64_t next = store->scheduled().at(0).fireDate;
+        EXPECT_GT(next, now) << fireDate;
+        EXPECT_LE(next, now + day) << fireDate;
+        // The same time of day as before.
+        EXPECT_EQ(((next % day) + day) % day, ((fireDate % day) + day) % day) << fireDate;
+    }
+}
+
 TEST_F(NotificationStoreTest, AnUnreadableStoreIsKeptAsideNotLost)
 {
     dir.write("local_notifications.json", "{not json");
@@ -271,6 +290,37 @@ TEST_F(NotificationStoreTest, AnUnreadableStoreIsKeptAsideNotLost)
     EXPECT_EQ(TempDir::read(path() + ".unreadable"), "{not json");
     auto again = open();
     EXPECT_EQ(again->badge(), 0);
+}
+
+TEST_F(NotificationStoreTest, DeeplyNestedStoresAreReadWithoutExhaustingTheStack)
+{
+    const std::string open400k(400000, '[');
+    struct Case {
+        const char* name;
+        std::string content;
+        bool readable;
+    } cases[] = {
+        {"unclosed brackets", open400k, false},
+        {"closed brackets", open400k + std::string(400000, ']'), false},
+        {"nested inside the list", R"({"badge": 2, "notifications": [)" + open400k + std::string(400000, ']') +
+                                       R"(, {"id": 1, "fireDate": 10}]})",
+         true},
+    };
+    for (const Case& c : cases) {
+        dir.write("local_notifications.json", c.content);
+        remove((path() + ".unreadable").c_str());
+        {
+            auto store = open();
+            EXPECT_EQ(store->scheduled().size(), c.readable ? 1u : 0u) << c.name;
+            EXPECT_EQ(store->badge(), c.readable ? 2 : 0) << c.name;
+            store->setBadge(5);
+        }
+        // Compared whole, not printed: the contents are 400 KB and more.
+        if (!c.readable) {
+            EXPECT_TRUE(TempDir::read(path() + ".unreadable") == c.content) << c.name;
+        }
+        EXPECT_EQ(open()->badge(), 5) << c.name;
+    }
 }
 
 TEST_F(NotificationStoreTest, EntriesOfTheWrongShapeAreLeftOut)

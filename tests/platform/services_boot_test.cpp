@@ -58,4 +58,30 @@ TEST(ServicesBoot, StartUpAndScriptsReachTheDeviceServices)
     EXPECT_NE(out.find("notify 5 data ("), std::string::npos) << out;
 }
 
+// A store nested too deeply for a recursive reader does not stop the client from starting; it is
+// kept aside when the start-up writes the store.
+TEST(ServicesBoot, ADeeplyNestedNotificationStoreIsKeptAside)
+{
+    TempDir dir;
+    const std::string package = dir.path() + "package/";
+    const std::string writable = dir.path() + "writable/";
+    dir.write("package/src/tulsk.lua", "MyNotification.sendNotification('t', 'b', 2000000000, 6, 0)\n");
+    dir.write("writable/UserDefault.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot><patch_server>http://127.0.0.1:" +
+                  std::to_string(loopback_unused_port()) + "/version.php</patch_server></userDefaultRoot>\n");
+    const std::string nested(400000, '[');
+    dir.write("writable/local_notifications.json", nested);
+
+    const std::string command = "TULSK_DIALOG_ANSWER=ok '" + std::string(TULSK_BINARY_DIR) +
+                                "/bin/tulsk' --display none --frames 200 --resources '" + package +
+                                "' --writable '" + writable + "' >'" + dir.path() + "out.txt' 2>&1";
+    const int status = system(command.c_str());
+    const std::string out = TempDir::read(dir.path() + "out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_TRUE(TempDir::read(writable + "local_notifications.json.unreadable") == nested);
+    const std::string store = TempDir::read(writable + "local_notifications.json");
+    EXPECT_NE(store.find("\"alertBody\": \"t, b\""), std::string::npos) << store;
+}
+
 } // namespace

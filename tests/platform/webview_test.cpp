@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Clipboard.h"
+#include "base/CCConsole.h"
 #include "InnerWebViewHelper.h"
 #include "LuaModules.h"
 #include "UrlOpener.h"
@@ -179,6 +180,44 @@ TEST_F(WebViewTest, DesktopViewOpensThePageWithTheOpener)
     EXPECT_EQ(director()->getNotificationNode(), nullptr);
     helper()->close();
     cocos2d::FileUtils::setWritableRoot("");
+}
+
+TEST_F(WebViewTest, OnlyWebAndMailAddressesReachTheDesktopOpener)
+{
+    std::vector<std::string> logged;
+    cocos2d::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.invalid/", true},
+        {"HTTPS://example.invalid/a?b=c", true},
+        {"mailto:help@example.invalid", true},
+        {"file:///etc/passwd", false},
+        {"FILE:///etc/passwd", false},
+        {"/etc/passwd", false},
+        {"/usr/share/applications/x.desktop", false},
+        {"smb://host/share", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"-x http://example.invalid/", false},
+        {"example.invalid", false},
+    };
+    helper()->setMaker(nullptr);  // the desktop's view, which hands its URL to the opener
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(c.second, url_may_open(c.first));
+        opener->opened.clear();
+        logged.clear();
+        system_open_url(c.first);
+        helper()->openURL(c.first, 480, 320, 100, 100);
+        helper()->setURL(c.first);
+        const std::vector<std::string> expected = c.second ? std::vector<std::string>(3, c.first)
+                                                           : std::vector<std::string>();
+        EXPECT_EQ(expected, opener->opened);
+        size_t refusals = 0;
+        for (const std::string& line : logged) refusals += line.find("url opening: refused") != std::string::npos;
+        EXPECT_EQ(c.second ? 0u : 3u, refusals);
+    }
+    helper()->close();
+    cocos2d::setLogSink(nullptr);
 }
 
 // The Lua functions on a plain Lua state.

@@ -1,7 +1,12 @@
 // Loaders given missing or broken files answer null (or nothing) instead of crashing; the
 // asynchronous texture load delivers on the main thread; audio is harmless without a device.
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
 
 #include "headless_fixture.h"
 
@@ -116,5 +121,91 @@ TEST_F(HeadlessTest, AudioIsSilentAndHarmlessWithTheDummyDriver)
     audio->stopBackgroundMusic(true);
     audio->setEffectsVolume(2.0f);
     EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
+    CocosDenshion::SimpleAudioEngine::end();
+}
+
+namespace {
+
+// A WAV file of n silent 16-bit mono samples at 22050 Hz.
+std::string silentWav(uint32_t n)
+{
+    std::string w;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { w += char(v & 0xFF); w += char(v >> 8); };
+    w += "RIFF";
+    u32(36 + 2 * n);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(2 * n);
+    w.append(2 * n, '\0');
+    return w;
+}
+
+// Sets an environment variable for its lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : _name(name)
+    {
+        const char* old = getenv(name);
+        _had = old != nullptr;
+        if (old) _old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (_had) setenv(_name, _old.c_str(), 1);
+        else unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    bool _had = false;
+    std::string _old;
+};
+
+} // namespace
+
+// A machine without sound: ALSA is the only driver and knows no device. Opening the audio prints
+// nothing of ALSA's own, logs one line, and sounds then play into SDL's silent driver.
+TEST_F(HeadlessTest, AudioWithoutASoundDeviceFallsBackToSilenceWithOneLogLine)
+{
+    CocosDenshion::SimpleAudioEngine::end();
+    dir.write("alsa.conf", "");  // defines no device at all, so the result is the same on any machine
+    dir.write("sound/click.wav", silentWav(2205));
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    ScopedEnv config("ALSA_CONFIG_PATH", dir.path() + "alsa.conf");
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    // ALSA writes straight to standard error: it goes to a file while the audio opens.
+    const std::string errFile = dir.path() + "stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(savedErr, 0);
+    ASSERT_GE(errFd, 0);
+    dup2(errFd, 2);
+    close(errFd);
+    auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
+    const unsigned int id = audio->playEffect("sound/click.wav");
+    const std::string driverInUse = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    std::fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    setLogSink(nullptr);
+
+    EXPECT_EQ(TempDir::read(errFile), "");
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("audio: no sound device (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("sounds play silently"), std::string::npos) << lines[0];
+    EXPECT_TRUE(audio->isDeviceOpen());
+    EXPECT_EQ(driverInUse, "dummy");
+    EXPECT_NE(id, 0u);
     CocosDenshion::SimpleAudioEngine::end();
 }

@@ -161,28 +161,25 @@ TEST_F(ScenarioTest, RunsToAWinner) {
     EXPECT_EQ(skill_live_count(), 0);
 }
 
-// Run by TwoFreshProcessesAgree in a child process; does nothing otherwise.
-TEST_F(ScenarioTest, Child) {
-    const char* out = std::getenv("SKILL_SCENARIO_OUT");
-    if (!out) GTEST_SKIP() << "only in a child process";
-    std::string result = run_battle();
-    std::string trace = read_text(dir + "/app.txt");
-    FILE* f = std::fopen((std::string(out) + "/result.txt").c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(result.data(), 1, result.size(), f);
-    std::fclose(f);
-    f = std::fopen((std::string(out) + "/app.txt").c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(trace.data(), 1, trace.size(), f);
-    std::fclose(f);
-}
-
+// The test starts this program twice more with only itself selected; in those child processes
+// (SKILL_SCENARIO_OUT set) it runs the battle once and leaves its result and trace in that folder.
 TEST_F(ScenarioTest, TwoFreshProcessesAgree) {
+    if (const char* childOut = std::getenv("SKILL_SCENARIO_OUT")) {
+        auto keep = [&](const char* name, const std::string& text) {
+            FILE* f = std::fopen((std::string(childOut) + name).c_str(), "wb");
+            ASSERT_TRUE(f) << childOut << name;
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        };
+        keep("/result.txt", run_battle());
+        keep("/app.txt", read_text(dir + "/app.txt"));
+        return;
+    }
     std::string results[2], traces[2];
     for (int i = 0; i < 2; ++i) {
         std::string out = dir + "/run" + std::to_string(i);
         ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
-        std::string filter = "--gtest_filter=ScenarioTest.Child";
+        std::string filter = "--gtest_filter=ScenarioTest.TwoFreshProcessesAgree";
         std::string env = "SKILL_SCENARIO_OUT=" + out;
         std::vector<char*> envp;
         for (char** e = environ; *e; ++e) envp.push_back(*e);

@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -234,15 +235,39 @@ void LoopbackHttpServer::serve(int fd)
         _changed.wait(lock, [this] { return !_held; });
     }
     if (!response.noResponse) {
-        long long length = response.announcedLength >= 0 ? response.announcedLength
-                                                          : static_cast<long long>(response.body.size());
+        long long length = response.announcedLength >= 0
+                               ? response.announcedLength
+                               : static_cast<long long>(response.body.size()) + response.fillBytes;
         std::string head = "HTTP/1.0 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
-        head += "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n";
+        if (response.announcedLength >= 0 || response.fillBytes >= 0) {
+            head += "Content-Length: " + std::to_string(length) + "\r\n";
+        }
+        head += "Connection: close\r\n";
         for (const auto& h : response.headers) {
             head += h.first + ": " + h.second + "\r\n";
         }
         head += "\r\n";
-        sendAll(fd, head + response.body);
+        if (response.dripMs > 0) {
+            sendAll(fd, head);
+            for (size_t i = 0; i < response.body.size() && !_stopping; ++i) {
+                if (send(fd, response.body.data() + i, 1, MSG_NOSIGNAL) != 1) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(response.dripMs));
+            }
+        } else {
+            sendAll(fd, head + response.body);
+        }
+        const std::string filler(64 * 1024, 'x');
+        for (long long left = response.fillBytes; (left > 0 || response.fillBytes < 0) && !_stopping;) {
+            size_t n = response.fillBytes < 0 ? filler.size()
+                                              : static_cast<size_t>(std::min<long long>(left, filler.size()));
+            ssize_t sent = send(fd, filler.data(), n, MSG_NOSIGNAL);
+            if (sent <= 0) {
+                break; // the client gave up
+            }
+            left -= sent;
+        }
     }
     while (response.stall && !_stopping) {
         pollfd p{fd, POLLIN, 0};

@@ -24,6 +24,12 @@ public:
         // After sending what is asked above (nothing with noResponse), keep the connection open
         // without sending another byte until the server stops: a server that hangs.
         bool stall = false;
+        // After `body`, this many more bytes of filler ('x'); -1: filler without end, until the
+        // client gives up or the server stops. Counted in the announced length unless that is set
+        // (an endless one announces none).
+        long long fillBytes = 0;
+        // Send `body` one byte at a time, this many milliseconds apart (a server that drips).
+        int dripMs = 0;
     };
 
     LoopbackHttpServer();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppNotifications.h"
+#include "LoopbackHttpServer.h"
+#include "network/CurlSupport.h"
 #include "tracker/Brelvane.h"
 #include "tracker/BrelvaneGameTracker.h"
 #include "tracker_fixture.h"
@@ -14,6 +16,17 @@ using platform::AppNotifications;
 namespace {
 
 const char* const kNoUser = "BrelvaneGameTracker: Please call onStart && setUser first.";
+
+// Every attempt ends without a response (a service that cannot be reached).
+class UnreachablePoster : public RecordPoster {
+public:
+    long post(const std::string&, const std::string&, const std::atomic<bool>&) override
+    {
+        ++attempts;
+        return 0;
+    }
+    std::atomic<int> attempts{0};
+};
 
 // Answers nothing until the transfer is ended (a service that does not answer).
 class SilentPoster : public RecordPoster {
@@ -36,14 +49,14 @@ protected:
     }
     void TearDown() override { BrelvaneGameTracker::reset(); }
 
-    void configure(std::shared_ptr<RecordPoster> p)
+    void configure(std::shared_ptr<RecordPoster> p, const std::string& baseUrl = "http://collect.test/")
     {
         TrackerEnvironment env;
         env.now = [this] { return clock.now(); };
         env.log = log.sink();
         env.defaults = defaults;
         env.poster = p;
-        env.baseUrl = "http://collect.test/";
+        env.baseUrl = baseUrl;
         env.deviceFacts = [] {
             platform::DeviceFacts f;
             f.screenWidth = 375;
@@ -429,4 +442,57 @@ TEST_F(TrackerTest, LifeCycleEventsAndQueuedReportsRunSideBySide)
     EXPECT_EQ(100u, poster->events("level").size());
     EXPECT_EQ(200u, poster->events("play_game").size());
     EXPECT_TRUE(poster->events("queueFullError").empty());
+}
+
+TEST_F(TrackerTest, QuittingWithAStalledServiceTakesAtMostTwoSeconds)
+{
+    BrelvaneGameTracker::reset();
+    zw_curl_global_init();
+    // The collection service reads every record and never answers.
+    LoopbackHttpServer service;
+    LoopbackHttpServer::Response silent;
+    silent.noResponse = true;
+    silent.stall = true;
+    service.set("/collect/identify", silent);
+    service.set("/collect/event", silent);
+    configure(std::make_shared<CurlRecordPoster>(), service.url("/collect/"));
+    BrelvaneGameTracker::onStart("app", "1", false);
+    BrelvaneGameTracker::setUser("u1", 1, 1, 1);
+    // Both transports' first sends are running, held by the service.
+    ASSERT_TRUE(service.waitForRequests(2, 10));
+    clock.advance(30);
+    const auto started = std::chrono::steady_clock::now();
+    AppNotifications::post(AppNotification::WillTerminate);
+    const auto took = std::chrono::steady_clock::now() - started;
+    // Two seconds, with a little room for a loaded machine's thread switches; both running
+    // transfers ended in them (waiting one after the other for each to notice took 3.5 s).
+    EXPECT_LT(took, std::chrono::milliseconds(2200));
+    EXPECT_GT(took, std::chrono::milliseconds(1500)) << "the sends were given their time";
+    EXPECT_EQ(1u, log.count("BrelvaneGameTracker: Some data didn't send."));
+}
+
+TEST_F(TrackerTest, RecordsGivenUpAfterTheirAttemptsAreCountedAndTheExitSaysSo)
+{
+    BrelvaneGameTracker::reset();
+    auto unreachable = std::make_shared<UnreachablePoster>();
+    configure(unreachable);
+    BrelvaneGameTracker::onStart("app", "1", false);
+    BrelvaneGameTracker::setUser("u1", 1, 1, 1);
+    settle();
+    ASSERT_TRUE(BrelvaneGameTracker::deviceTracker()->waitUntilSent(10));
+    ASSERT_TRUE(BrelvaneGameTracker::userTracker()->waitUntilSent(10));
+    const size_t failed = BrelvaneGameTracker::deviceTracker()->failedCount() + BrelvaneGameTracker::userTracker()->failedCount();
+    // Every record was tried three times, and each is counted once as given up.
+    EXPECT_GT(failed, 0u);
+    EXPECT_EQ(int(failed) * 3, unreachable->attempts.load());
+    size_t logged = 0;
+    for (const std::string& line : log.lines()) logged += line.find("brelvane: A record got no response in 3 attempts") == 0;
+    EXPECT_EQ(failed, logged);
+
+    clock.advance(30);
+    AppNotifications::post(AppNotification::WillTerminate);
+    // The queues are empty, yet not everything was sent.
+    EXPECT_EQ(0u, log.count("BrelvaneGameTracker: All data sended before terminated."));
+    EXPECT_EQ(1u, log.count("BrelvaneGameTracker: Some data didn't send."));
+    EXPECT_EQ(1u, log.count("BrelvaneGameTracker: " + std::to_string(failed + 2) + " records got no response and were dropped."));
 }

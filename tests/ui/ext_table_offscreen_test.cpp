@@ -108,7 +108,7 @@ TEST_F(ExtTableOffscreenTest, TableMidScrollWithItsBar)
     touch(1, 320, 175);
     for (int i = 0; i < 20; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     view->captureNextFrame();
-    view->requestScreenshot("ext_table_view.png");
+    view->requestScreenshot(std::string(TULSK_BINARY_DIR) + "/ext_table_view.png");
     Director::getInstance()->mainLoop(1.0f / 60);
     ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
 

@@ -1,6 +1,19 @@
 // Rich text: elements on one line, or broken into lines of the custom width at character
 // boundaries (CJK text in a TTF font, images, custom nodes), element list changes, vertical space.
+#include <malloc.h>
+
 #include <map>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TULSK_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TULSK_SANITIZED_HEAP 1
+#endif
+#endif
+#if TULSK_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "2d/CCFontAtlasCache.h"
 
@@ -38,7 +51,7 @@ protected:
 
     RichElementText* text(const std::string& s, float size = 20)
     {
-        return RichElementText::create(0, Color3B::WHITE, 255, s, cjk, size);
+        return RichElementText::create(0, Color3B::WHITE, 255, s, fontName.empty() ? cjk : fontName, size);
     }
 
     // The rendered rows from the top: label texts as they are, images as "[w]" with their width.
@@ -58,8 +71,29 @@ protected:
     }
 
     std::string cjk;
+    std::string fontName;  // the font of text(); the TTF file when empty
     RichText* rich = nullptr;
 };
+
+// Bytes the process holds on its heap.
+size_t heapInUse()
+{
+#if TULSK_SANITIZED_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A text of `chars` CJK characters, in a cycle of ten.
+std::string cjkText(size_t chars)
+{
+    static const char* const kTen[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+    std::string s;
+    for (size_t i = 0; i < chars; ++i) s += kTen[i % 10];
+    return s;
+}
 } // namespace
 
 TEST_F(RichTextTest, CjkGlyphsAreAsWideAsTheFontSize)
@@ -145,14 +179,73 @@ TEST_F(RichTextTest, LineBreakingTable)
         {"a text that is not UTF-8 and must be cut becomes empty parts", 20,
          [this](RichText* r) { r->pushBackElement(text("ab\xff\xfe" "cdefgh")); }, {""}},
     };
-    for (const auto& c : cases) {
+    // The same face as a TTF file and as a system font (by its family name): the rows are the same.
+    for (const std::string& font : {cjk, std::string("WenQuanYi Micro Hei")}) {
+        fontName = font;
+        for (const auto& c : cases) {
+            rich->removeFromParent();
+            rich = RichText::create();
+            scene->addChild(rich);
+            rich->ignoreContentAdaptWithSize(false);
+            rich->setContentSize(Size(c.width, 100));
+            c.fill(rich);
+            EXPECT_EQ(c.expected, rows()) << c.name << " in " << font;
+        }
+    }
+}
+
+TEST_F(RichTextTest, LongTextsAreCutIntoFullRows)
+{
+    // 6,000 characters of 20 points in rows of 100 (long texts are measured on prefixes): every
+    // row holds five characters (or four, where the share of a long rest rounds down), and the
+    // rows give the text back whole.
+    const std::string whole = cjkText(6000);
+    for (const std::string& font : {cjk, std::string("WenQuanYi Micro Hei")}) {
+        fontName = font;
         rich->removeFromParent();
         rich = RichText::create();
         scene->addChild(rich);
         rich->ignoreContentAdaptWithSize(false);
-        rich->setContentSize(Size(c.width, 100));
-        c.fill(rich);
-        EXPECT_EQ(c.expected, rows()) << c.name;
+        rich->setContentSize(Size(100, 100));
+        rich->pushBackElement(text(whole));
+        std::vector<std::string> got = rows();
+        ASSERT_GE(got.size(), 1200u) << font;
+        ASSERT_LE(got.size(), 1500u) << font;
+        std::string joined;
+        size_t full = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (got[i].size() == 15) ++full;
+            else if (i + 1 < got.size()) EXPECT_EQ(12u, got[i].size()) << font << " row " << i;
+            joined += got[i];
+        }
+        EXPECT_GT(full, got.size() * 3 / 4) << font;
+        EXPECT_TRUE(joined == whole) << font;
+    }
+}
+
+TEST_F(RichTextTest, LayoutMemoryGrowsInProportionToTheText)
+{
+    // What a layout holds right after it (its rows, and whatever it made to measure them, which
+    // the frame's autorelease pool still keeps): four times the text takes about four times the
+    // memory, for a system font as for a TTF file.
+    for (const std::string& font : {std::string("WenQuanYi Micro Hei"), cjk}) {
+        auto heldBy = [&](size_t chars) {
+            const std::string s = cjkText(chars);
+            AutoreleasePool pool;
+            auto* r = RichText::create();
+            r->ignoreContentAdaptWithSize(false);
+            r->setContentSize(Size(300, 100));
+            r->pushBackElement(RichElementText::create(0, Color3B::WHITE, 255, s, font, 20));
+            const size_t before = heapInUse();
+            r->formatText();
+            const size_t after = heapInUse();
+            return after > before ? after - before : 0;
+        };
+        heldBy(100);  // fonts and caches are made before anything is counted
+        const size_t small = heldBy(3000);
+        const size_t large = heldBy(12000);
+        ASSERT_GT(small, 0u) << font;
+        EXPECT_LT(double(large) / double(small), 6.0) << font << ": " << small << " bytes, then " << large;
     }
 }
 
@@ -216,13 +309,47 @@ TEST_F(RichTextTest, RowsStackFromTheTopWithTheVerticalSpace)
     auto& children = rich->getRenderersContainer()->getChildren();
     ASSERT_EQ(2, children.size());
     float lineHeight = children.at(0)->getContentSize().height;
-    // The widget is as tall as its rows: they fill it from its top to its bottom.
-    const float height = 2 * (lineHeight + 4);
-    EXPECT_FLOAT_EQ(lineHeight + 4, children.at(0)->getPositionY());
-    EXPECT_FLOAT_EQ(0, children.at(1)->getPositionY());
+    // The widget is as tall as its rows; the space lies between them.
+    const float height = 2 * lineHeight;
+    EXPECT_FLOAT_EQ(lineHeight, children.at(0)->getPositionY());
+    EXPECT_FLOAT_EQ(-4, children.at(1)->getPositionY());
     EXPECT_EQ(Size(60, height), rich->getContentSize());
     EXPECT_EQ(Size(60, height), rich->getRenderersContainer()->getContentSize());
     EXPECT_EQ(Vec2(30, height / 2), rich->getRenderersContainer()->getPosition());
+}
+
+TEST_F(RichTextTest, TheVerticalSpaceDoesNotAddToTheHeight)
+{
+    // Rows of 23 with a space of 5: two rows are 46 high, three 69.
+    auto box = [](float h) {
+        auto* n = Node::create();
+        n->setContentSize(Size(40, h));
+        return RichElementCustomNode::create(0, Color3B::WHITE, 255, n);
+    };
+    struct Case {
+        int rows;
+        float height;
+        std::vector<float> ys;
+    } cases[] = {
+        {1, 23, {0}},
+        {2, 46, {23, -5}},
+        {3, 69, {46, 18, -10}},
+    };
+    for (const Case& c : cases) {
+        rich->removeFromParent();
+        rich = RichText::create();
+        scene->addChild(rich);
+        rich->ignoreContentAdaptWithSize(false);
+        rich->setContentSize(Size(50, 300));
+        rich->setVerticalSpace(5);
+        for (int i = 0; i < c.rows; ++i) rich->pushBackElement(box(23));
+        rich->formatText();
+        EXPECT_EQ(Size(50, c.height), rich->getContentSize()) << c.rows;
+        EXPECT_EQ(Size(40, c.height), rich->getRenderersContainer()->getContentSize()) << c.rows;
+        std::vector<float> ys;
+        for (Node* n : rich->getRenderersContainer()->getChildren()) ys.push_back(n->getPositionY());
+        EXPECT_EQ(c.ys, ys) << c.rows;
+    }
 }
 
 TEST_F(RichTextTest, HeightFollowsTheRowsAndNarrowBlocksAreCentred)

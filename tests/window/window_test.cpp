@@ -61,30 +61,6 @@ struct TempDir {
     }
 };
 
-// SDL's X11 video opens a D-Bus connection that lives as long as the process; LeakSanitizer (in
-// sanitizer builds) reports it at exit. The processes started under the X server get LSAN_OPTIONS
-// whose suppressions are the test's own (if any) plus that one. Returns the variable assignment
-// to put before a command.
-std::string leakOptions(const std::string& dir)
-{
-    std::string options;
-    std::string suppressions = "leak:libdbus-1.so\n";
-    if (const char* current = std::getenv("LSAN_OPTIONS")) {
-        std::stringstream in(current);
-        std::string option;
-        while (std::getline(in, option, ':')) {
-            if (option.rfind("suppressions=", 0) == 0) {
-                suppressions += readAll(option.substr(13)) + "\n";
-            } else if (!option.empty()) {
-                options += option + ":";
-            }
-        }
-    }
-    const std::string file = dir + "lsan.supp";
-    std::ofstream(file) << suppressions;
-    return "LSAN_OPTIONS='" + options + "suppressions=" + file + "' ";
-}
-
 std::string selfPath()
 {
     char buf[PATH_MAX];
@@ -101,7 +77,7 @@ void runInsideXvfb(const std::string& testName)
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string log = dir.path + "log";
-    const int rc = run(leakOptions(dir.path) + kInsideXvfb + "=1 SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + selfPath() +
+    const int rc = run(std::string(kInsideXvfb) + "=1 SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + selfPath() +
                        "' --gtest_filter=" + testName + " >'" + log + "' 2>&1");
     EXPECT_EQ(rc, 0) << readAll(log);
 }
@@ -115,7 +91,7 @@ TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
     ASSERT_FALSE(dir.path.empty());
     const std::string shot = dir.path + "shot.png";
     const std::string log = dir.path + "log";
-    const std::string command = leakOptions(dir.path) + "SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + std::string(TULSK_BINARY_DIR) +
+    const std::string command = "SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + std::string(TULSK_BINARY_DIR) +
                                 "/bin/tulsk' --resources '" + std::string(TULSK_SOURCE_DIR) +
                                 "/examples/demo' --writable '" + dir.path + "w' --display window --frames 120 "
                                 "--screenshot '" + shot + "' >'" + log + "' 2>&1";

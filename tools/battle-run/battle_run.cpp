@@ -25,10 +25,9 @@
 #include "trace.h"
 
 namespace battlerun {
-namespace {
 
 // Per thread, as the data folder it is read from: battles may run on several threads at once.
-pbwire::Schema* schemaFromData() {
+pbwire::Schema& dataSchema() {
   static thread_local pbwire::Schema schema;
   if (!schema.loaded()) {
     size_t n = 0;
@@ -38,10 +37,8 @@ pbwire::Schema* schemaFromData() {
       std::free(bytes);
     }
   }
-  return &schema;
+  return schema;
 }
-
-}  // namespace
 
 StdoutRedirect::StdoutRedirect(Options::Console where) {
   if (where == Options::Console::Keep) return;
@@ -148,8 +145,8 @@ Outcome run(const Options& o) {
   if (battlefield_decode(bf.get(), o.setup.data(), static_cast<int32_t>(o.setup.size())) != 0) {
     battlefield_release(bf.get());
     out.status = 2;
-    out.error = schemaFromData()->loaded() ? "the setup is not a Battlefield message"
-                                           : "no battle schema (battlefield/battlefield.pb) in the data folder";
+    out.error = dataSchema().loaded() ? "the setup is not a Battlefield message"
+                                      : "no battle schema (battlefield/battlefield.pb) in the data folder";
     return out;
   }
   if (!o.replay.empty() &&
@@ -235,7 +232,7 @@ Bytes buildDenseSetup(int unitCount, uint32_t seed, int64_t id, int64_t hpScale)
 }
 
 std::string resultJson(const Bytes& result) {
-  auto msg = pbwire::parse(*schemaFromData(), "BattlefieldResult", result.data(), result.size());
+  auto msg = pbwire::parse(dataSchema(), "BattlefieldResult", result.data(), result.size());
   if (!msg) return std::string();
   pbwire::Reader r(msg.get());
   std::ostringstream s;

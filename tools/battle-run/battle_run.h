@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace pbwire {
+class Schema;
+}
+
 namespace battlerun {
 
 using Bytes = std::vector<unsigned char>;
@@ -47,6 +51,10 @@ struct Outcome {
 // Installs the hook table that reads files from dataDir and writes the trace to traceDir
 // (drawing does nothing). Kept until the next call.
 void installHooks(const std::string& dataDir, const std::string& traceDir);
+
+// The battle message schema of the installed data folder ("battlefield/battlefield.pb"), read on
+// first use on each thread; empty (not loaded) when the folder has none.
+pbwire::Schema& dataSchema();
 
 // Runs the battle to its end (decided or the time limit).
 Outcome run(const Options& options);

@@ -3,6 +3,9 @@
 //   battle-run --data DIR --setup FILE [--replay RESULT] [--dt SECONDS | --dt-random SEED]
 //              [--trace DIR] [--auto] [--out RESULT] [--check RESULT]
 //
+// --check compares the battle's whole result message with a stored one, field by field, and
+// names the first field that differs.
+//
 // Exit status: 0 the battle ran (and matched --check); 1 it differs from --check, or a file
 // could not be written; 2 bad arguments or input that cannot be used.
 #include <cstdio>
@@ -11,7 +14,7 @@
 #include <string>
 
 #include "battle_run.h"
-#include "codec.h"
+#include "result_compare.h"
 
 namespace {
 
@@ -19,7 +22,10 @@ int usage(const char* why) {
   if (why) std::fprintf(stderr, "battle-run: %s\n", why);
   std::fprintf(stderr,
                "usage: battle-run --data DIR --setup FILE [--replay RESULT] [--dt SECONDS | --dt-random SEED]\n"
-               "                  [--trace DIR] [--auto] [--out RESULT] [--check RESULT]\n");
+               "                  [--trace DIR] [--auto] [--out RESULT] [--check RESULT]\n"
+               "  --check RESULT  compare the whole result message with RESULT, every field (winner, time,\n"
+               "                  units left, rewards, operations); on a difference, name the first field\n"
+               "                  that differs and exit with 1\n");
   return 2;
 }
 
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "battle-run: cannot read the result to check %s: %s\n", checkPath.c_str(), why.c_str());
       return 2;
     }
-    // An empty message would read as no result at all, which the comparison takes as agreeing.
+    // An empty file holds no stored result (it would read as one with every field at its default).
     if (expected.empty()) {
       std::fprintf(stderr, "battle-run: the result to check %s is empty\n", checkPath.c_str());
       return 2;
@@ -117,6 +123,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle-run: %s: %s\n", setupPath.c_str(), outcome.error.c_str());
     return outcome.status;
   }
+  // A result to check that is no result message is input that cannot be used: found out before
+  // anything is printed or written.
+  battlerun::ResultComparison comparison;
+  if (!checkPath.empty()) {
+    comparison = battlerun::compareResults(expected, outcome.result);
+    if (!comparison.readable) {
+      std::fprintf(stderr, "battle-run: cannot check against %s: %s\n", checkPath.c_str(), comparison.why.c_str());
+      return 2;
+    }
+  }
   std::printf("%s\n", battlerun::resultJson(outcome.result).c_str());
 
   int status = 0;
@@ -125,11 +141,12 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (!checkPath.empty()) {
-    int verdict = battlefield_post_check(expected.data(), static_cast<int32_t>(expected.size()),
-                                         outcome.result.data(), static_cast<int32_t>(outcome.result.size()),
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
-    if (verdict != 0) {
-      std::fprintf(stderr, "battle-run: the result differs from %s\n", checkPath.c_str());
+    if (comparison.same) {
+      std::fprintf(stderr, "battle-run: the result equals %s in every field\n", checkPath.c_str());
+    } else {
+      std::fprintf(stderr, "battle-run: the result differs from %s, first at %s: %s there, %s here\n",
+                   checkPath.c_str(), comparison.field.c_str(), comparison.expected.c_str(),
+                   comparison.actual.c_str());
       status = 1;
     }
   }

@@ -102,12 +102,19 @@ void putNumber(std::string& out, unsigned int v)
     }
 }
 
-bool encode(const std::string& dict, const std::string& source, std::string& out, std::string* error)
+bool checkSource(const std::string& source, std::string* error)
 {
     if (source.empty())
         return fail(error, "nothing to encode");
     if (source.find('\0') != std::string::npos)
         return fail(error, "the script holds a zero byte");
+    return true;
+}
+
+bool encode(const std::string& dict, const std::string& source, std::string& out, std::string* error)
+{
+    if (!checkSource(source, error))
+        return false;
 
     std::unordered_map<std::string, unsigned int> global;
     size_t pos = 0;

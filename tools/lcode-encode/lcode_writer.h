@@ -9,6 +9,10 @@ namespace lcode {
 // words gives the text back.
 std::vector<std::string> splitWords(const std::string& text);
 
+// Whether a script can be encoded: false (with a message) for empty text or text holding a zero
+// byte, which the word lists cannot carry.
+bool checkSource(const std::string& source, std::string* error);
+
 // A word list ("code.dic"): the words that occur at least twice over all sources, most frequent
 // first, each ended by a zero byte, the list ended by an empty word.
 std::string makeDict(const std::vector<std::string>& sources);

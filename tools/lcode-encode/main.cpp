@@ -45,6 +45,9 @@ int main(int argc, char** argv)
             std::string s;
             if (!archive_pack::readFile(argv[i], s, &error))
                 return failWith(error);
+            // A script that encoding would refuse must not shape the word list either.
+            if (!lcode::checkSource(s, &error))
+                return failWith(std::string(argv[i]) + ": " + error);
             sources.push_back(std::move(s));
         }
         if (!archive_pack::writeFile(argv[2], lcode::makeDict(sources), &error))
