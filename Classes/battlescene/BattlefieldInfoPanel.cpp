@@ -66,6 +66,7 @@ BattlefieldInfoPanel* BattlefieldInfoPanel::createWithBattle(battlefield* battle
 bool BattlefieldInfoPanel::initWithBattle(battlefield* battle, BattlefieldDock* dock)
 {
     if (!initWithConfig(Size(810, 496), Vec2(0.5f, 0.5f))) return false;
+    takeTouchesOnIt();
     _battle = battle;
     _dock = dock;
 

@@ -56,6 +56,20 @@ bool BattlefieldPanel::containsTouch(Touch* touch)
     return p.x >= lb.x && p.x <= rt.x && p.y >= lb.y && p.y <= rt.y;
 }
 
+void BattlefieldPanel::takeTouchesOnIt()
+{
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event*) {
+        // Hidden panels (or a hidden HUD above them) take nothing: the dispatcher does not look at
+        // visibility itself.
+        for (Node* n = this; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return isShow() && containsTouch(touch);
+    };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
 void BattlefieldPanel::show() { setVisible(true); }
 
 void BattlefieldPanel::hide() { setVisible(false); }

@@ -29,5 +29,9 @@ public:
     cocos2d::extension::Scale9Sprite* getBackground() const { return _background; }
 
 protected:
+    // From now on, while the panel is shown, it takes the touches that land on it: a tap on an open
+    // panel never reaches the buttons under it. Panels that are never drawn (the dock) leave it out.
+    void takeTouchesOnIt();
+
     cocos2d::extension::Scale9Sprite* _background;
 };

@@ -34,10 +34,6 @@ const int32_t kPlaygroundEvents[] = {BATTLE_EVENT_KING_CANCEL, BATTLE_EVENT_KING
 // Ticks after which the battle counts as under way for the scripts.
 const int32_t kReadyTicks = 151;
 
-// The global draw order of the title bars' band, and of the names at its top.
-const float kTitleBarBand = 1000.0f;
-const int kTitleBarNameBand = 100;
-
 const char* const kDefaultFlag[2] = {"battlefield/ui/gui_ingame_bg_flag_01.png",
                                      "battlefield/ui/gui_ingame_bg_flag_02.png"};
 
@@ -335,7 +331,6 @@ void BattlefieldPlayground::update(float dt)
         sendToHandler("ready", 0, nullptr);
     }
     int32_t state = battlefield_update(&_battle, dt);
-    liftTitleBars();
     if (state != 1) {
         _dumped = false;
         if (_hud) _hud->setTimeout(static_cast<int>(battlefield_left_time(&_battle)));
@@ -374,16 +369,10 @@ std::vector<unsigned char> BattlefieldPlayground::encodeResult()
     return battlefield_encode_result_bytes(&_battle);
 }
 
-// Title bars are drawn above every unit, in bands by texture (their gauges below, their names on
-// top): no unit hides another's gauge or name, and the bars of all units draw in a few batches
-// instead of breaking the units' batches one by one. The gauges rebuild their pieces as they
-// change, so the bands are given again every frame.
-void BattlefieldPlayground::liftTitleBars()
-{
-    for (auto& entry : _soldiers)
-        if (entry.second && entry.second->getTitleBar()) liftIntoBand(entry.second->getTitleBar());
-}
-
+// The playground draws as one group: whatever global order its nodes take stays inside it, under
+// the HUD and panels drawn over the playground. Title bars keep their units' order (a unit in
+// front covers the bar of one behind, the selection overlay and skill records cover them all);
+// the renderer still joins the draws of one texture wherever nothing between them overlaps.
 void BattlefieldPlayground::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
@@ -392,23 +381,6 @@ void BattlefieldPlayground::visit(Renderer* renderer, const Mat4& parentTransfor
     renderer->pushGroup(_drawGroup.getRenderQueueID());
     Layer::visit(renderer, parentTransform, parentFlags);
     renderer->popGroup();
-}
-
-void BattlefieldPlayground::liftIntoBand(Node* node)
-{
-    float band = kTitleBarBand;
-    if (dynamic_cast<Label*>(node)) {
-        band = kTitleBarBand + kTitleBarNameBand;
-    } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        auto found = _titleBarBands.find(sprite->getTexture());
-        if (found == _titleBarBands.end())
-            found = _titleBarBands.emplace(sprite->getTexture(), static_cast<int>(_titleBarBands.size()) + 1).first;
-        band = kTitleBarBand + static_cast<float>(std::min(found->second, kTitleBarNameBand - 1));
-    }
-    node->setGlobalZOrder(band);
-    if (auto* framed = dynamic_cast<ProtectedNode*>(node))
-        for (Node* child : framed->getProtectedChildren()) liftIntoBand(child);
-    for (Node* child : node->getChildren()) liftIntoBand(child);
 }
 
 void BattlefieldPlayground::onBattlefinished()

@@ -115,8 +115,6 @@ private:
     static void onBattleEvent(int32_t type, int32_t a, int32_t b, void* subject, void* user);
     void registerEvents();
     void unregisterEvents();
-    void liftTitleBars();
-    void liftIntoBand(cocos2d::Node* node);
     // Height above the bottom anchor of the newest skill record row.
     float recordBaseY() const;
 
@@ -139,8 +137,6 @@ private:
     bool _updateScheduled = false;
     bool _eventsRegistered = false;
     std::set<cocos2d::Node*> _rewards;
-    // The band of each texture of the title bars, in the order first met (frames before fills).
-    std::map<cocos2d::Texture2D*, int> _titleBarBands;
     cocos2d::GroupCommand _drawGroup;
     bool _testData = false;
     // The end-of-battle handling ran for this battle. Kept per playground, so a battle decided on

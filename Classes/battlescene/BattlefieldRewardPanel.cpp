@@ -26,7 +26,12 @@ BattlefieldRewardPanel* BattlefieldRewardPanel::create()
     return nullptr;
 }
 
-bool BattlefieldRewardPanel::init() { return initWithConfig(Size(240, 120), Vec2(1, 1)); }
+bool BattlefieldRewardPanel::init()
+{
+    if (!initWithConfig(Size(240, 120), Vec2(1, 1))) return false;
+    takeTouchesOnIt();
+    return true;
+}
 
 RewardItem* BattlefieldRewardPanel::findItem(int type, int id) const
 {

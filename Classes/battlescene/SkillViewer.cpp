@@ -11,6 +11,7 @@
 #include "battlefield/role.h"
 #include "battlefield/trace.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/RoleSprite.h"
 #include "cccp.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCBone.h"
@@ -87,6 +88,23 @@ int buildViewerBattle(uint32_t seed, int32_t count)
     return n <= kSetupCapacity ? n : 0;
 }
 
+// The battle knows the boss by an id and the attackers by no name at all; over their heads the
+// viewer shows names a tester can tell apart.
+void showReadableNames(BattlefieldPlayground* playground, int32_t count)
+{
+    static const char* const kAttackers[] = {"勇士甲", "勇士乙", "勇士丙", "勇士丁", "勇士戊"};
+    size_t attacker = 0;
+    for (const auto& entry : playground->getSoldiers()) {
+        RoleSprite* sprite = entry.second;
+        if (!sprite) continue;
+        if (sprite->getForce() != 0) {
+            sprite->setName((count % 2) != 0 ? "山魈王" : "石巨人");
+        } else if (attacker < sizeof kAttackers / sizeof kAttackers[0]) {
+            sprite->setName(kAttackers[attacker++]);
+        }
+    }
+}
+
 } // namespace
 
 Scene* SkillViewer::scene()
@@ -144,6 +162,7 @@ bool SkillViewer::init()
     if (_playground) {
         _playground->setScale(0.75f);
         battlefield_decode(_playground->getBattle(), reinterpret_cast<const unsigned char*>(s_setup), length);
+        showReadableNames(_playground, viewerCount);
     }
 
     Node* stage = cocostudio::SceneReader::getInstance()->createNodeWithSceneFile("battlefield/story/bg30081.json");

@@ -84,7 +84,13 @@ class HudTest : public HeadlessDirectorTest {
 protected:
     void SetUp() override
     {
-        makeDirector(cocos2d::Size(1280, 768))->setDesignResolutionSize(1280, 768, cocos2d::ResolutionPolicy::EXACT_FIT);
+        if (startUpScreen) {
+            // The start-up's screen: 1280 x 768 seen through the visible area 960 x 640 at (160, 64).
+            makeDirector(cocos2d::Size(960, 640))
+                ->setDesignResolutionSize(cocos2d::Size(1280, 768), cocos2d::Rect(160, 64, 960, 640));
+        } else {
+            makeDirector(cocos2d::Size(1280, 768))->setDesignResolutionSize(1280, 768, cocos2d::ResolutionPolicy::EXACT_FIT);
+        }
         director()->setTextureCache(cocos2d::TextureCache::getInstance());
         cocos2d::FileUtils::setResourceRoot(dir.path());
         if (withResources) {
@@ -140,11 +146,14 @@ protected:
 
     void step(int frames = 1, float dt = 1.0f / 60) { runFrames(dt, frames); }
 
-    // A touch that goes down and up at a point of the design area (y up).
+    // A touch that goes down and up at a point of the design area (y up): its pixel in the frame
+    // (y down, through the view's scale and viewport).
     void tap(const cocos2d::Vec2& p)
     {
         intptr_t id = 1;
-        float x = p.x, y = 768 - p.y;
+        const cocos2d::Rect port = view()->getViewPortRect();
+        float x = p.x * view()->getScaleX() + port.origin.x;
+        float y = (768 - p.y) * view()->getScaleY() + port.origin.y;
         view()->handleTouchesBegin(1, &id, &x, &y);
         view()->handleTouchesEnd(1, &id, &x, &y);
     }
@@ -160,6 +169,9 @@ protected:
     }
 
     bool withResources = true;
+    // The start-up's frame and visible area instead of a frame the size of the design area. The
+    // screen anchors keep the first visible area a process sees: a test program uses one or the other.
+    bool startUpScreen = false;
     // The fixture's own battle; tests of a playground use the playground's instead.
     bool ownBattle = true;
     TempDir dir;

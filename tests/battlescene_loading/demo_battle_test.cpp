@@ -1,5 +1,6 @@
 // The demo client played unattended: the title screen starts the battle, the automatic mode is
-// switched on through the HUD's button, the battle ends on the result panel and the client quits.
+// switched on through the HUD's button, the battle ends on the result panel and the client quits,
+// and its log names no missing resource and no script error.
 // The battle it played, replayed by battle-run from the same setup and king skill operations,
 // gives the same result.
 #include <gtest/gtest.h>
@@ -64,7 +65,12 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
     EXPECT_LT(ready, automatic);
     EXPECT_LT(automatic, finished);
     EXPECT_LT(finished, done);
-    EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
+    // Every picture, effect, particle and sound the battle asks for is there, and no script fails.
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* fault : {"not found", "cannot ", "LUA ERROR", "destroyed object", "Assert failed"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
 
     const std::string setup = dir + "/setup.bin";
     const std::string result = dir + "/result.bin";

@@ -142,10 +142,10 @@ TEST_F(LoadingSceneTest, ShowsTheScriptsLoadingLayerOrNothingUsable)
     };
     const Case cases[] = {
         {"function createLoadingLayer() local n = cc.Node:create() n:setTag(77) return n end", 1, true},
-        {"function createLoadingLayer() error('broken') end", 0, false},
-        {"function createLoadingLayer() return 5 end", 0, false},
-        {"createLoadingLayer = 'not a function'", 0, false},
-        {"createLoadingLayer = nil", 0, false},
+        {"function createLoadingLayer() error('broken') end", 1, false},
+        {"function createLoadingLayer() return 5 end", 1, false},
+        {"createLoadingLayer = 'not a function'", 1, false},
+        {"createLoadingLayer = nil", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -154,9 +154,12 @@ TEST_F(LoadingSceneTest, ShowsTheScriptsLoadingLayerOrNothingUsable)
         auto* layer = BattlefieldLoadingScene::createWith(Scene::create());
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(lua_gettop(L()), top) << "the stack is left as it was";
-        // The demo tree has no default image "a@2x.png": without a usable node the layer is empty.
+        // Without a usable node the layer shows the demo tree's default image "a@2x.png".
         EXPECT_EQ(int(layer->getChildrenCount()), c.children);
         EXPECT_EQ(layer->getChildByTag(77) != nullptr, c.scriptNode);
+        if (!c.scriptNode && layer->getChildrenCount() == 1) {
+            EXPECT_NE(dynamic_cast<Sprite*>(layer->getChildren().at(0)), nullptr) << "the default picture";
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The skill viewer as a tester uses it: opened by startTest behind a loading scene, the seed in
 // the corner, the corners that replay, renew and pause, and the same seed giving the same battle.
+#include <set>
 #include <vector>
 
 #include "LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlefield/battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"
+#include "battlescene/RoleSprite.h"
 #include "battlescene/SkillViewer.h"
 
 using namespace cocos2d;
@@ -106,6 +108,14 @@ TEST_F(SkillViewerTest, StartTestOpensTheViewerBehindALoadingScene)
     EXPECT_EQ(units[5]->hpMax, 100000);
     EXPECT_EQ(units[5]->x, 600);
     EXPECT_EQ(bf->seed, v->getSeed());
+    // The battle knows its boss by an id; over the heads stand names a tester reads.
+    const std::string bossName = units[5]->name;
+    EXPECT_TRUE(bossName == "bossone" || bossName == "bosstwo") << bossName;
+    std::set<std::string> shown;
+    for (const auto& entry : v->getPlayground()->getSoldiers()) shown.insert(entry.second->getName());
+    EXPECT_EQ(shown.size(), 6u) << "six different names";
+    EXPECT_EQ(shown.count(bossName), 0u);
+    EXPECT_EQ(shown.count(""), 0u);
     // The battle starts half a second after the viewer is made.
     EXPECT_EQ(bf->started, 0);
     frames(40);

@@ -83,6 +83,31 @@ TEST_F(PlaygroundBattleTest, BattleRunsToItsEndWithTheRunnersResult)
     EXPECT_TRUE(playground->hasReported());
 }
 
+TEST_F(PlaygroundBattleTest, ReadyComesInTheFirstFrameThatBeginsWith151Ticks)
+{
+    battlerun::Bytes setup = denseSetup(24, 777, 4242);
+    BattlefieldPlayground* playground = startPlayground(setup);
+    ASSERT_NE(playground, nullptr);
+    battlefield* bf = playground->getBattle();
+    // Frame by frame, noting the ticks passed when each frame begins.
+    int32_t begunWith = -1;
+    for (int frame = 0; frame < 400 && messages().empty(); ++frame) {
+        begunWith = battlefield_pass(bf);
+        runFrames(1);
+        if (begunWith <= 150) {
+            EXPECT_TRUE(messages().empty()) << "\"ready\" in a frame begun with " << begunWith << " ticks";
+        }
+    }
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages()[0], "ready");
+    EXPECT_EQ(begunWith, 151) << "one tick a frame: the first frame past 150 ticks begins with 151";
+    // Once per playground.
+    runFrames(60);
+    int readies = 0;
+    for (const auto& m : messages()) readies += m == "ready";
+    EXPECT_EQ(readies, 1);
+}
+
 TEST_F(PlaygroundBattleTest, ABattleDecidedAtOnceAfterAnotherStillReports)
 {
     // The first battle ends and is handled; the next one, with a single unit, is decided on its

@@ -13,6 +13,8 @@
 #include "battlescene/Line.h"
 #include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
+#include "battlescene/TitleBar.h"
+#include "battlescene/HPBar.h"
 #include "battle_package.h"
 #include "battle_stage.h"
 #include "offscreen_director.h"
@@ -178,4 +180,62 @@ TEST_F(StageScreenshotTest, TargetSelectionOverlay)
     for (size_t i = 0; i < rgba.size(); i += 4)
         if (rgba[i] > 200 && rgba[i + 1] > 170 && rgba[i + 2] < 140) ++gold;
     EXPECT_GT(gold, 200);
+}
+
+// The darkening layer of a target selection covers every unit's name and gauges, as it covers the
+// units: only the heads offered for the choice stand out on it.
+TEST_F(StageScreenshotTest, TargetSelectionDarkensTheTitleBars)
+{
+    Battlefield* layer = startBattle();
+    ASSERT_NE(layer, nullptr);
+    step(240);
+    BattlefieldPlayground* playground = layer->getPlayground();
+    ASSERT_NE(playground, nullptr);
+    battlefield* bf = playground->getBattle();
+    skill* king = battlefield_king_get_skill(bf, 0);
+    ASSERT_NE(king, nullptr);
+    for (int i = 0; i < 600 && skill_get_cd(king) > 0; ++i) step();
+    battlefield_king_cast_skill(bf, 0);
+    auto* manager = HeadSelectorManager::getInstance();
+    for (int i = 0; i < 60 && manager->getPlayground() != playground; ++i) step();
+    ASSERT_EQ(manager->getPlayground(), playground);
+    step(45);
+
+    // The gauges of the side that is not offered, well away from every head.
+    std::vector<Vec2> bars;
+    for (const auto& entry : playground->getSoldiers()) {
+        RoleSprite* sprite = entry.second;
+        if (!sprite || !sprite->getTitleBar() || !sprite->getTitleBar()->getHPBar()) continue;
+        if (manager->getHeads().count(entry.first)) continue;
+        const Vec2 at = sprite->getTitleBar()->getHPBar()->convertToWorldSpace(Vec2::ZERO);
+        bool clear = at.x > 200 && at.x < 1080 && at.y > 100 && at.y < 680;
+        for (const auto& head : manager->getHeads())
+            clear = clear && head.second.second->convertToWorldSpace(Vec2::ZERO).distance(at) > 150;
+        if (clear) bars.push_back(at);
+    }
+    ASSERT_FALSE(bars.empty()) << "no title bar clear of the heads";
+
+    // Mean brightness of a small box around a point of the scene (the capture is 960 x 640 over
+    // the visible area at (160, 64), bottom row first).
+    auto boxBrightness = [this](const std::vector<unsigned char>& rgba, const Vec2& at) {
+        const int w = view->getCapturedWidth();
+        double sum = 0;
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                const int x = int(at.x) - 160 + dx, y = int(at.y) - 64 + dy;
+                const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+                sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+                ++n;
+            }
+        return sum / n / 3;
+    };
+    const std::vector<unsigned char> selecting = shoot("stage_selection_title_bars.png");
+    manager->getOverlay()->setVisible(false);
+    const std::vector<unsigned char> bare = shoot("stage_selection_no_overlay.png");
+    manager->getOverlay()->setVisible(true);
+    for (const Vec2& at : bars) {
+        const double lit = boxBrightness(bare, at), dark = boxBrightness(selecting, at);
+        EXPECT_LT(dark, lit * 0.75) << "title bar at " << at.x << "," << at.y << ": " << dark << " of " << lit;
+    }
 }

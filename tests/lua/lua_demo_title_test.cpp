@@ -82,3 +82,28 @@ TEST_F(DemoTitleTest, BarFillsMenuOpensAndButtonsAnswerTaps)
     EXPECT_EQ(std::to_string(before), eval("return scene:getChildrenCount()"));
     EXPECT_FALSE(logContains("[LUA ERROR]"));
 }
+
+// The title is left for every battle (a scene pushed over it) and comes back when the battle's
+// scene is popped: touches glow on every visit, not while it is away, and leaving it raises no
+// script error.
+TEST_F(DemoTitleTest, TouchesGlowOnEveryVisitAndLeavingRaisesNoError)
+{
+    eval("title = cc.Director:getInstance():getRunningScene()");
+    for (int visit = 1; visit <= 3; ++visit) {
+        frames(2);
+        int before = std::stoi(eval("return title:getChildrenCount()"));
+        tap(Vec2(300, 300));
+        EXPECT_EQ(std::to_string(before + 1), eval("return title:getChildrenCount()")) << "visit " << visit;
+        eval("cc.Director:getInstance():pushScene(cc.Scene:create())");
+        frames(2);
+        EXPECT_EQ("false", eval("return cc.Director:getInstance():getRunningScene() == title"));
+        int away = std::stoi(eval("return title:getChildrenCount()"));
+        tap(Vec2(300, 300));
+        EXPECT_EQ(std::to_string(away), eval("return title:getChildrenCount()")) << "visit " << visit;
+        eval("cc.Director:getInstance():popScene()");
+        frames(2);
+        EXPECT_EQ("true", eval("return cc.Director:getInstance():getRunningScene() == title"));
+    }
+    EXPECT_FALSE(logContains("destroyed object"));
+    EXPECT_FALSE(logContains("[LUA ERROR]"));
+}

@@ -384,11 +384,13 @@ bool writeDemoArt(const std::string& resDir, std::string* error)
     const struct {
         int id;
         Rgb body, head;
-    } bodies[] = {{101001, {200, 50, 45}, {245, 205, 160}},
-                  {101002, {60, 160, 70}, {245, 205, 160}},
-                  {101003, {50, 90, 200}, {235, 195, 150}},
-                  {101004, {140, 60, 170}, {235, 195, 150}},
-                  {101005, {120, 110, 100}, {225, 185, 140}}};
+    } bodies[] = {// Helmets in the body's colour: the heads are the units' portraits too (the
+                  // statistics panel shows a portrait, not a name, on each row).
+                  {101001, {200, 50, 45}, {240, 120, 100}},
+                  {101002, {60, 160, 70}, {130, 220, 120}},
+                  {101003, {50, 90, 200}, {120, 160, 245}},
+                  {101004, {140, 60, 170}, {205, 140, 235}},
+                  {101005, {120, 110, 100}, {190, 180, 165}}};
     for (const auto& b : bodies)
         if (!out.armature("role/skin", doubled(bodySkin(b.id, b.body, b.head)))) return false;
     for (int i = 0; i < int(sizeof kRandomBodies / sizeof kRandomBodies[0]); ++i)

@@ -165,6 +165,32 @@ def skill_icon(kind, gray):
     return c
 
 
+def stroke(points, half):
+    """Inside a polyline drawn half wide on each side, with round ends."""
+    def inside(x, y):
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / ((vx * vx + vy * vy) or 1)))
+            if (x - ax - t * vx) ** 2 + (y - ay - t * vy) ** 2 <= half * half:
+                return True
+        return len(points) == 1 and (x - points[0][0]) ** 2 + (y - points[0][1]) ** 2 <= half * half
+    return inside
+
+
+# The glyphs of the automatic mode as strokes on a 10 x 10 grid (y down): 自 动 战 斗 中 and a dot.
+AUTO_GLYPHS = [
+    [[(5, 0.3), (4, 1.8)], [(2, 2), (2, 10)], [(2, 2), (8, 2), (8, 10)], [(2, 10), (8, 10)],
+     [(2, 4.7), (8, 4.7)], [(2, 7.3), (8, 7.3)]],
+    [[(1, 1.8), (4.5, 1.8)], [(0.3, 4.2), (5, 4.2)], [(3, 4.2), (1, 8.8), (5, 8)], [(4, 6.8), (5, 8.5)],
+     [(5.5, 3.5), (9.5, 3.5), (9.3, 9.6), (8.2, 9)], [(7.6, 0.5), (7.4, 5), (5.5, 9.6)]],
+    [[(2.5, 0.3), (2.5, 4.3)], [(2.5, 2.2), (4.6, 2.2)], [(1, 4.6), (4.6, 4.6), (4.6, 9.2), (1, 9.2), (1, 4.6)],
+     [(5, 4.2), (9.7, 3.4)], [(6.4, 0.5), (7.1, 5.5), (9.6, 9.8)], [(9.1, 5.6), (5.4, 9.6)], [(8.3, 0.8), (9.2, 2)]],
+    [[(2.8, 1.2), (4.4, 2.4)], [(2.6, 3.8), (4.2, 5)], [(0.5, 6.6), (9.6, 6)], [(6.8, 0.2), (6.8, 10)]],
+    [[(1.5, 3), (8.5, 3), (8.5, 7.5), (1.5, 7.5), (1.5, 3)], [(5, 0.2), (5, 10)]],
+    [[(5, 8.5)], [(5, 8.5), (5.01, 8.5)]],
+]
+
+
 def main(res):
     out = lambda rel: os.path.join(res, rel)
     # HUD buttons: automatic mode (green), names (red), statistics (blue), loot and buy (brown); the
@@ -203,7 +229,8 @@ def main(res):
     c.save(out("common/gui_common_bg_shop_05.png"))
     seven_segment_digits(32, 37, (255, 255, 255, 255)).save(out("common/gui_common_num_03.png"))
     # The skill bar and the panels (nine-slice friendly: plain middles).
-    panel(64, 64, fill=(20, 24, 36, 200), border=(150, 130, 90, 255), r=12).save(out("mainscene/gui_common_bg_main_01.png"))
+    # The skill bar and the timed battle's countdown box share this image; the countdown is black.
+    panel(64, 64, fill=(226, 204, 156, 235), border=(110, 78, 40, 255), r=12).save(out("mainscene/gui_common_bg_main_01.png"))
     panel(228, 82, r=12).save(out("battlefield/ui/gui_common_bg_tanchuang_02.png"))
     panel(194, 96, fill=(20, 20, 30, 230), border=(220, 200, 140, 255), r=12).save(out("battlefield/ui/gui_ingame_bg_tishi_01.png"))
     panel(194, 96, fill=(20, 20, 30, 230), border=(220, 200, 140, 255), r=12).save(out("battlefield/ui/gui_ingame_bg_tishi_02.png"))
@@ -241,12 +268,14 @@ def main(res):
     c.shape(rounded(26, 44, 70, 80, 6), solid((200, 190, 170, 255)))
     c.shape(ring(48, 44, 12, 19), solid((200, 190, 170, 255)), 0, 0, 96, 46)
     c.save(out("lord/gui_common_icon_lock_01.png"))
-    # The automatic-mode glyphs: six jumping dots.
-    for i in range(1, 7):
+    # The automatic-mode glyphs: the HUD hops them in a row of eight, images 1 to 6 and then the
+    # sixth twice more, so they spell 自动战斗中 and three dots.
+    for i, strokes in enumerate(AUTO_GLYPHS, 1):
         c = Canvas(36, 36)
-        hue = [(255, 210, 90), (255, 170, 80), (255, 130, 90), (230, 110, 160), (150, 130, 240), (90, 190, 240)][i - 1]
-        c.shape(circle(18, 18, 14), solid(hue + (255,)))
-        c.shape(circle(14, 13, 5), solid((255, 255, 255, 200)))
+        for width, colour in ((5.2, (40, 20, 0, 255)), (3.0, (255, 220, 110, 255))):
+            for line in strokes:
+                pts = [(3 + 3 * x, 3 + 3 * y) for x, y in line]
+                c.shape(stroke(pts, width / 2), solid(colour))
         c.save(out("battlefield/ui/gui_common_bg_auto_0%d.png" % i))
     # The end-of-battle panel: a board and a ribbon for a won and a lost battle, and a band.
     for word, ribbon in (("win", (200, 150, 40)), ("lose", (110, 110, 120))):
@@ -270,8 +299,14 @@ def main(res):
     c.shape(star(110, 45, 20, 44), solid((255, 220, 80, 255)))
     c.save(out("battlefield/ui/gui_common_bg_levelup_01.png"))
     # Statistics panel: headers and bars.
+    # The two columns (stretched from 93 x 150 around the pixel at (46, 74)): a dark pane under the
+    # white figures, framed and headed in the side's colour.
     for name, colour in (("green_01", (60, 150, 70)), ("red_01", (170, 60, 50))):
-        pill(220, 50, colour, border=(220, 200, 140, 255)).save(out("battlefield/ui/gui_ingame_bg_tongji_%s.png" % name))
+        c = Canvas(93, 150)
+        c.shape(rounded(0, 0, 93, 150, 12), solid(shade(colour + (255,), 1.2)))
+        c.shape(rounded(3, 3, 90, 147, 10), solid(shade(colour + (235,), 0.25)))
+        c.shape(rounded(3, 3, 90, 58, 10), vgrad(shade(colour + (255,), 0.9), shade(colour + (255,), 0.45), 58))
+        c.save(out("battlefield/ui/gui_ingame_bg_tongji_%s.png" % name))
     for name, colour in (("03", (80, 200, 90)), ("04", (230, 90, 60))):
         c = Canvas(200, 14)
         c.shape(rounded(0, 0, 200, 14, 6), vgrad(shade(colour + (255,), 1.3), shade(colour + (255,), 0.8), 14))
@@ -322,6 +357,17 @@ def main(res):
     for cx, cy, r in ((120, 290, 20), (980, 300, 24), (300, 690, 34), (860, 700, 38)):
         c.shape(circle(cx, cy, r), solid((70, 110, 55, 255)))
     c.save(out("30004/30004.jpg"))
+    # The loading scene's own picture, shown when the scripts give no loading layer: a dark field
+    # under a banner with crossed swords.
+    c = Canvas(w, 640)
+    c.shape(lambda x, y: True, vgrad((24, 32, 54, 255), (12, 16, 28, 255), 640))
+    c.shape(polygon([(318, 250), (818, 250), (778, 320), (818, 390), (318, 390), (358, 320)]),
+            vgrad((150, 50, 36, 255), (90, 26, 20, 255), 640))
+    for sgn in (-1, 1):
+        c.shape(polygon([(568 - 60 * sgn, 270), (568 - 50 * sgn, 260), (568 + 60 * sgn, 372), (568 + 50 * sgn, 382)]),
+                solid((230, 230, 240, 255)))
+        c.shape(rounded(568 + 44 * sgn - 12, 360, 568 + 44 * sgn + 12, 368, 2), solid((200, 160, 60, 255)))
+    c.save(out("a@2x.png"))
     # The skill viewer's backdrop: a dark stone hall.
     c = Canvas(w, h)
     c.shape(lambda x, y: True, lambda x, y: (int(50 + 20 * y / h), int(44 + 16 * y / h), 52, 255))

@@ -15,7 +15,7 @@ local FONT = "WenQuanYi Micro Hei"
 
 -- The king skills of the demo: the HUD shows their names, descriptions and icons.
 local KING_SKILLS = {
-    [3001] = {name = "天雷", desc = "召下天雷，重击一名敌人。", icon = 1},
+    [3001] = {name = "天雷", desc = "天雷重击一敌，无视护甲。", icon = 1},
     [3002] = {name = "回春", desc = "治疗我方全体。", icon = 2},
     [3003] = {name = "火雨", desc = "烈火落向所有敌人。", icon = 3},
 }
@@ -54,34 +54,48 @@ end
 
 -- Reward types of the demo: 1 gold, 2 a scroll.
 local ITEM_NAMES = {[1] = "金币", [2] = "卷轴"}
-local ITEM_COLOURS = {[1] = cc.c3b(230, 190, 60), [2] = cc.c3b(120, 170, 240)}
+local ITEM_COLOURS = {[1] = cc.c3b(255, 214, 96), [2] = cc.c3b(150, 200, 255)}
+-- The side of an item's square where it has no picture of its own.
+local ICON_SIZE = 80
 
+-- An item's icon, centred on its node's position: the picture (or a coloured square), its count
+-- in the lower right corner when one is given, and its name just under it.
 function createIcon(itemType, id, value, showName, asButton)
     local image = "icon/" .. tostring(id) .. ".png"
+    local hasImage = cc.FileUtils:getInstance():isFileExist(image)
     local node
     if asButton then
-        node = ccui.Button:create(image, image)
+        node = hasImage and ccui.Button:create(image, image) or ccui.Button:create()
     else
-        node = cc.Sprite:create(image) or cc.Node:create()
+        node = hasImage and cc.Sprite:create(image) or cc.Node:create()
     end
-    if not cc.FileUtils:getInstance():isFileExist(image) then
-        local square = cc.LayerColor:create(cc.c4b(60, 60, 70, 255), 80, 80)
-        square:setPosition(-40, -40)
+    -- A sprite's or button's children are placed from its lower left corner, a bare node's from
+    -- its centre.
+    local size = node:getContentSize()
+    local cx, cy = size.width / 2, size.height / 2
+    local half = hasImage and math.max(size.width, size.height) / 2 or ICON_SIZE / 2
+    local colour = ITEM_COLOURS[itemType] or cc.c3b(220, 220, 220)
+    if not hasImage then
+        local square = cc.LayerColor:create(cc.c4b(60, 60, 70, 255), ICON_SIZE, ICON_SIZE)
+        square:setPosition(cx - half, cy - half)
         node:addChild(square, -1)
-        local colour = ITEM_COLOURS[itemType] or cc.c3b(200, 200, 200)
-        local mark = cc.LayerColor:create(cc.c4b(colour.r, colour.g, colour.b, 255), 60, 60)
-        mark:setPosition(-30, -30)
+        local mark = cc.LayerColor:create(cc.c4b(colour.r, colour.g, colour.b, 255), ICON_SIZE - 20, ICON_SIZE - 20)
+        mark:setPosition(cx - half + 10, cy - half + 10)
         node:addChild(mark, -1)
     end
     if value and value > 0 then
-        local count = cc.Label:createWithSystemFont(tostring(value), FONT, 20)
+        local count = cc.Label:createWithTTF(tostring(value), "fonts/debussy.ttf", 22)
         count:enableOutline(cc.c4b(0, 0, 0, 255), 2)
-        count:setPosition(20, -28)
+        count:setAnchorPoint(cc.p(1, 0))
+        count:setPosition(cx + half - 4, cy - half + 2)
         node:addChild(count, 2)
     end
     if showName then
         local name = cc.Label:createWithSystemFont(ITEM_NAMES[itemType] or "物品", FONT, 20)
-        name:setPosition(0, -56)
+        name:setTextColor(cc.c4b(colour.r, colour.g, colour.b, 255))
+        name:enableOutline(cc.c4b(0, 0, 0, 255), 2)
+        name:setAnchorPoint(cc.p(0.5, 1))
+        name:setPosition(cx, cy - half - 4)
         node:addChild(name, 2)
     end
     return node
@@ -198,8 +212,23 @@ end
 -- The demo's kings: a golden one for the player's side, a dark one for the other.
 local KING_BODIES = {105901, 105902}
 
--- Two sides of several looks: swordsmen, archers, spearmen, a rider and militia against a band
--- led by an ogre. The player's side is force 0.
+-- The message's battle seed: field 3, a number.
+local SEED_FIELD = 3
+
+-- The setup message with the battle's random generator seeded by seed.
+local function withSeed(message, seed)
+    local out = {varint(SEED_FIELD * 8) .. varint(seed)}
+    eachField(message, function(number, wire, field)
+        if number ~= SEED_FIELD then out[#out + 1] = field end
+    end)
+    return table.concat(out)
+end
+
+-- Two sides of several looks: swordsmen, archers, a spearman and a rider against a band led by
+-- an ogre, with a shaman at its back whose chants keep healing the band. The player's side is
+-- force 0. Alone it loses; the king skills turn the battle when the thunderbolt strikes the shaman
+-- first: its ward (a defense beyond any attack) keeps every other blow off it, and the
+-- thunderbolt's damage goes through armour.
 local function unitsSetup()
     return createBattleData({title = "演示之战", king_skills = {3001, 3002, 3003}},
         unit(0, 1, {body_id = 101001, weapon_id = 301, weapon_type = "dao", quality = 4},
@@ -211,20 +240,46 @@ local function unitsSetup()
         unit(0, 4, {body_id = 101003, weapon_id = 321, weapon_type = "qiang", quality = 3},
              {name = "孙枪", level = 9, health = 4300, attack = 230, field_of_view = 130, skill = 23, defense = 30}),
         unit(1, 2, {body_id = 106001},
-             {name = "山魈", level = 14, health = 9000, attack = 280, field_of_view = 150, skill = 21, defense = 60}),
+             {name = "山魈", level = 14, health = 11000, attack = 320, field_of_view = 150, skill = 21, defense = 60}),
         unit(1, 1, {body_id = 101005, quality = 2},
-             {name = "乡勇甲", level = 7, health = 3000, attack = 170, field_of_view = 100, defense = 20}),
-        unit(1, 4, {body_id = 101005, weapon_id = 0, mounts_id = 201001, mounts_type = "ma", quality = 2},
-             {name = "乡勇乙", level = 7, health = 3200, attack = 180, field_of_view = 100, move_speed = 240, defense = 20}),
+             {name = "乡勇甲", level = 7, health = 3600, attack = 200, field_of_view = 100, defense = 20}),
         unit(1, 3, {body_id = 101001, weapon_id = 302, weapon_type = "dao", quality = 3},
-             {name = "李刀", level = 8, health = 3800, attack = 200, field_of_view = 100, skill = 21, defense = 30}),
+             {name = "李刀", level = 8, health = 4400, attack = 230, field_of_view = 100, skill = 21, defense = 30}),
         unit(1, 0, {body_id = 101002, weapon_id = 311, weapon_type = "gong", quality = 3},
-             {name = "周弓", level = 8, health = 2600, attack = 210, field_of_view = 420, skill_normal = 11, skill = 22}))
+             {name = "周弓", level = 8, health = 3000, attack = 240, field_of_view = 420, skill_normal = 11, skill = 22}),
+        unit(1, 4, {body_id = 101003, quality = 4},
+             {name = "巫医", level = 10, health = 500, attack = 60, field_of_view = 520, move_speed = 120, skill_normal = 24, defense = 20000000}))
 end
 
 -- The setup message (its bytes, as startBattle takes them): the units above under the two kings.
-function DemoBattle.setup()
-    return withKingBodies(messageBytes(unitsSetup()), KING_BODIES)
+-- A seed gives the battle's random generator that seed (else the clock's second seeds it).
+function DemoBattle.setup(seed)
+    local message = withKingBodies(messageBytes(unitsSetup()), KING_BODIES)
+    if seed then message = withSeed(message, seed) end
+    return message
+end
+
+-- The frame effects the demo's battles show: the blows, the units' specials, the king skills and
+-- the shaman's chant. They go into the sprite-frame cache before a battle, so the battle finds
+-- every frame there (a frame asked for before it is cached is logged as missing).
+local EFFECTS = {"hit", "effect_0200_10", "effect_0201_10", "effect_0202_10", "effect_3001_00",
+                 "effect_3002_00", "effect_3003_00"}
+local EFFECT_FRAMES = 11
+
+function DemoBattle.preloadEffects()
+    local frames = cc.SpriteFrameCache:getInstance()
+    local textures = cc.Director:getInstance():getTextureCache()
+    local files = cc.FileUtils:getInstance()
+    for _, name in ipairs(EFFECTS) do
+        for i = 0, EFFECT_FRAMES - 1 do
+            local file = string.format("battlefield/effect/%s/%03d.png", name, i)
+            local texture = files:isFileExist(file) and textures:addImage(file)
+            if texture then
+                local size = texture:getContentSize()
+                frames:addSpriteFrame(cc.SpriteFrame:createWithTexture(texture, cc.rect(0, 0, size.width, size.height)), file)
+            end
+        end
+    end
 end
 
 -- The rewards the result panel lists after a won battle.
@@ -265,6 +320,7 @@ end
 -- Starts the battle; nil when the client offers no battle functions.
 function DemoBattle.start()
     if not startBattle then return nil end
+    DemoBattle.preloadEffects()
     local setup = DemoBattle.setup()
     local layer
     layer = startBattle(setup, function(message, a, b)
@@ -300,6 +356,7 @@ end
 -- The skill viewer: a fixed boss against five attackers, for watching skills.
 function DemoBattle.startViewer()
     if not startTest then return false end
+    DemoBattle.preloadEffects()
     startTest()
     return true
 end

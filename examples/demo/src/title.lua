@@ -62,7 +62,7 @@ local function makeLoadingBar(parent, x, y, onFull)
 end
 
 -- Glows where the player touches, fading as they grow.
-local function listenForTouches(layer)
+local function makeTouchListener(layer)
     local listener = cc.EventListenerTouchOneByOne:create()
     listener:registerScriptHandler(function(touch)
         local glow = cc.Sprite:create("loading/glow.png")
@@ -74,11 +74,21 @@ local function listenForTouches(layer)
             cc.RemoveSelf:create()))
         return false -- the menu below still gets the touch
     end, cc.Handler.EVENT_TOUCH_BEGAN)
-    -- Ahead of the scene's own listeners; a fixed-priority listener outlives the scene unless removed.
-    layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+    return listener
+end
+
+-- The glows follow the screen's visits: the title is left for every battle and comes back after
+-- it. A fixed-priority listener (ahead of the scene's own) outlives the scene unless removed, and a
+-- removed one is gone for good, so every visit adds a new one and every exit removes it.
+local function listenForTouches(layer)
+    local listener
     layer:registerScriptHandler(function(event)
-        if event == "exit" then
+        if event == "enter" and not listener then
+            listener = makeTouchListener(layer)
+            layer:getEventDispatcher():addEventListenerWithFixedPriority(listener, -1)
+        elseif event == "exit" and listener then
             layer:getEventDispatcher():removeEventListener(listener)
+            listener = nil
         end
     end)
 end
@@ -92,14 +102,14 @@ function Title.create()
 
     local scene = cc.Scene:create()
     scene:addChild(cc.LayerColor:create(cc.c4b(24, 36, 58, 255)))
-    local band = cc.LayerColor:create(cc.c4b(40, 58, 92, 255), size.width, 170)
-    band:setPosition(origin.x, top - 240)
+    local band = cc.LayerColor:create(cc.c4b(40, 58, 92, 255), size.width, 205)
+    band:setPosition(origin.x, top - 255)
     scene:addChild(band)
 
     local title = cc.Label:createWithSystemFont("Tulsk", FONT, 72)
     title:setTextColor(cc.c4b(255, 214, 96, 255))
     title:enableOutline(cc.c4b(40, 20, 0, 255), 3)
-    title:setPosition(cx, top - 130)
+    title:setPosition(cx, top - 90)
     title:setScale(0.2)
     scene:addChild(title, 1)
     title:runAction(cc.Sequence:create(
@@ -111,10 +121,21 @@ function Title.create()
         end)))
 
     local subtitle = cc.Label:createWithSystemFont("演示场景", FONT, 30)
-    subtitle:setPosition(cx, top - 205)
+    subtitle:setPosition(cx, top - 150)
     subtitle:setOpacity(0)
     scene:addChild(subtitle, 1)
     subtitle:runAction(cc.Sequence:create(cc.DelayTime:create(0.4), cc.FadeIn:create(0.6)))
+
+    -- What the battle asks of the player.
+    local hint = cc.Label:createWithSystemFont(
+        "敌方巫医护体，只有天雷能破；他不停为同伴疗伤，不用君主技能必败。\n先用天雷击倒巫医，再以火雨、回春相助，方能取胜。",
+        FONT, 20, cc.size(0, 0), cc.TEXT_ALIGNMENT_CENTER)
+    hint:setTextColor(cc.c4b(255, 236, 190, 255))
+    hint:enableOutline(cc.c4b(20, 20, 40, 255), 2)
+    hint:setPosition(cx, top - 207)
+    hint:setOpacity(0)
+    scene:addChild(hint, 1)
+    hint:runAction(cc.Sequence:create(cc.DelayTime:create(0.8), cc.FadeIn:create(0.6)))
 
     local notice = cc.Label:createWithSystemFont("", FONT, 22)
     notice:setTextColor(cc.c4b(200, 210, 230, 255))
@@ -153,8 +174,8 @@ function Title.create()
         end),
     }
     local menu = cc.Menu:create(buttons)
-    menu:setPosition(cx, origin.y + size.height / 2 - 50)
-    menu:alignItemsVerticallyWithPadding(22)
+    menu:setPosition(cx, top - 392)
+    menu:alignItemsVerticallyWithPadding(14)
     menu:setEnabled(false)
     scene:addChild(menu, 2)
     -- The buttons slide in from the left one after another.
