@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dict.copy(data, static_cast<ssize_t>(size));
     std::vector<const unsigned char*> words;
     const int used = LuaDecoder::loadDict(dict, words);
-    if (used < 0 || static_cast<size_t>(used) > size) abort();
+    // Only empty data is null data.
+    if (used < 0 ? size != 0 : static_cast<size_t>(used) > size) abort();
     const unsigned int count = static_cast<unsigned int>(words.size());
 
     // Every global word in turn (up to 64), then far and just-past-the-end indexes.
