@@ -74,17 +74,6 @@ void AutoHideScale9Sprite::setContentSize(const Size& size)
     setVisible(size.width >= _sourceWidth);
 }
 
-ProgressBarWithParticle* ProgressBarWithParticle::create()
-{
-    auto* bar = new ProgressBarWithParticle();
-    if (bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
-}
-
 bool ProgressBarWithParticle::init()
 {
     if (!Node::init()) {
@@ -145,17 +134,6 @@ Scene* ArchivesCheckScene::scene()
         scene->addChild(layer);
     }
     return scene;
-}
-
-ArchivesCheckScene* ArchivesCheckScene::create()
-{
-    auto* layer = new ArchivesCheckScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
 }
 
 bool ArchivesCheckScene::init()

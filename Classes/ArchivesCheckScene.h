@@ -20,7 +20,7 @@ private:
 
 class ProgressBarWithParticle : public cocos2d::Node {
 public:
-    static ProgressBarWithParticle* create();
+    CREATE_FUNC(ProgressBarWithParticle);
     bool init() override;
     void setPercent(float percent, bool animated);
     float getPercent() const { return percent; }
@@ -33,7 +33,7 @@ public:
 class ArchivesCheckScene : public cocos2d::Layer {
 public:
     static cocos2d::Scene* scene();
-    static ArchivesCheckScene* create();
+    CREATE_FUNC(ArchivesCheckScene);
 
     bool init() override;
     void onEnter() override;

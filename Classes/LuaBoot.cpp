@@ -18,10 +18,11 @@ extern "C" {
 USING_NS_CC;
 
 #include "DeviceInfo.h"
+#include "utils/LuaBridge.h"
 
 void lua_boot_set_globals(lua_State* L)
 {
-    int top = lua_gettop(L);
+    LuaGuard guard(L);
     PatchCheckResults results = patch_check_get_results();
     if (!results.serverList.empty()) {
         lua_newtable(L);
@@ -50,7 +51,6 @@ void lua_boot_set_globals(lua_State* L)
     lua_setglobal(L, "SYSTEM_MEMORY_SIZE");
     lua_pushstring(L, TULSK_GAME_VERSION);
     lua_setglobal(L, "GAME_VERSION");
-    lua_settop(L, top);
 }
 
 namespace {

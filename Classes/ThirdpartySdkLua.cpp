@@ -17,6 +17,7 @@
 #include "LuaModules.h"
 #include "PlugHub.h"
 #include "ThirdpartySdk.h"
+#include "utils/LuaBridge.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ void thirdparty_open_user_center()
 
 void thirdparty_sdk_register(lua_State* L)
 {
-    const int top = lua_gettop(L);
+    LuaGuard guard(L);
     lua_pushcfunction(L, startThirdPartyLogin);
     lua_setglobal(L, "startThirdPartyLogin");
     if (thirdparty_has_user_center()) {
@@ -275,5 +276,4 @@ void thirdparty_sdk_register(lua_State* L)
         lua_setfield(L, -2, "getGuestID");
         lua_setglobal(L, "ios");
     }
-    lua_settop(L, top);
 }

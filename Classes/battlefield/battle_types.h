@@ -16,6 +16,9 @@ enum {
     BATTLE_KING_SKILLS = 4,
     BATTLE_KING_FLAGS = 6,
     ROLE_BUFFER_IDS = 5,
+    // battlefield_start attaches the buffers of only the first four ids; the fifth is carried
+    // through the setup and result messages and never attached.
+    ROLE_BUFFER_IDS_ATTACHED = 4,
     APPEARANCE_TEXT_LEN = 32,    // mount and weapon type texts
     SKILL_RECORD_COUNT = 64,
     SKILL_RECORD_NAME_LEN = 64,
@@ -35,6 +38,9 @@ enum RoleState {
     ROLE_STATE_FROZEN = 4,
     ROLE_STATE_GONE = 5,
 };
+
+// battlefield.flag (the setup message's free flag)
+enum { BATTLE_FLAG_TIMED = 1 };  // a timed battle: the HUD shows its phase countdown
 
 // role.flags
 enum { ROLE_FLAG_COPY = 1 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alloc.h"
 #include "buffer.h"
 #include "context.h"
 #include "bullet.h"
@@ -28,13 +29,6 @@ int32_t next_slot_id(int32_t id) {
 }
 
 int slot_of(int32_t id) { return id % BATTLE_SLOT_COUNT; }  // ids are positive here
-
-template <class T>
-T* alloc_zeroed() {
-    T* p = static_cast<T*>(std::calloc(1, sizeof(T)));
-    if (!p) std::abort();
-    return p;
-}
 
 void free_operations(king_operation* op) {
     while (op) {
@@ -271,7 +265,7 @@ void battlefield_start(battlefield* bf) {
             u->special_skill.skill = special ? skill_new(special, u, u->id) : nullptr;
             u->skills_made = 1;
         }
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < ROLE_BUFFER_IDS_ATTACHED; ++i) {
             if (u->buffer_ids[i] == 0) continue;
             buffer* b = buffer_new(u->buffer_ids[i], bf, u->id, 0);
             if (b) buffer_attach(b, u->id);

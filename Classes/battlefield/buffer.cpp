@@ -1,6 +1,7 @@
 // Buffers: timed bundles of effects on one unit. A buffer's script runs once per instance in one
 // Lua state shared by all buffers of the battle context; it calls addEffect for each effect it wants and
 // sets the global "duration" in its own environment table.
+#include "alloc.h"
 #include "buffer.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "battlefield.h"
 #include "context.h"
+#include "convert.h"
 #include "effect.h"
 #include "hooks.h"
 #include "ring.h"
@@ -27,18 +29,11 @@ const char kChunks[] = "buffer_chunks";
 // The buffer whose script is running (battle_context::buffer_running): addEffect accepts no
 // other, so a script that kept the handle of an earlier buffer cannot reach freed memory.
 
-int32_t to_i32(lua_Number n) {
-    if (!(n == n)) return 0;
-    if (n >= 2147483647.0) return INT32_MAX;
-    if (n <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(n);
-}
-
 int l_addEffect(lua_State* L) {
     buffer* b = static_cast<buffer*>(lua_touserdata(L, 1));
-    int32_t effectId = to_i32(luaL_checknumber(L, 2));
+    int32_t effectId = i32_from_double(luaL_checknumber(L, 2));
     int32_t params[4];
-    for (int i = 0; i < 4; ++i) params[i] = to_i32(luaL_optnumber(L, 3 + i, 0));
+    for (int i = 0; i < 4; ++i) params[i] = i32_from_double(luaL_optnumber(L, 3 + i, 0));
     if (b && b == battle_ctx()->buffer_running) buffer_add_effect(b, effectId, params);
     return 0;
 }
@@ -67,8 +62,7 @@ void drop_env(buffer* b) {
 }
 
 buffer* alloc_buffer() {
-    buffer* b = static_cast<buffer*>(calloc(1, sizeof(buffer)));
-    if (!b) return nullptr;
+    buffer* b = alloc_zeroed<buffer>();
     b->env_ref = -1;
     battle_context* c = battle_ctx();
     c->buffers[b] = buffer_life{++c->buffer_serial, false, false};
@@ -146,7 +140,6 @@ void walk(role* holder, F call) {
 
 buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t initValue) {
     buffer* b = alloc_buffer();
-    if (!b) return nullptr;
     b->id = bufferId;
     b->battlefield = bf;
     role* caster = bf ? battlefield_get_role(bf, casterId) : nullptr;
@@ -219,8 +212,7 @@ buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t 
 
 effect* buffer_add_effect(buffer* b, int32_t effectId, const int32_t* params) {
     if (!b) return nullptr;
-    effect* e = static_cast<effect*>(calloc(1, sizeof(effect)));
-    if (!e) return nullptr;
+    effect* e = alloc_zeroed<effect>();
     e->buffer = b;
     e->serial = ++battle_ctx()->effect_serial;
     e->type = effect_type_find(effectId);
@@ -311,7 +303,6 @@ void buffer_release(buffer* b) {
 buffer* buffer_clone(buffer* src) {
     if (!src) return nullptr;
     buffer* b = alloc_buffer();
-    if (!b) return nullptr;
     b->id = src->id;
     b->battlefield = src->battlefield;
     b->owner = src->owner;

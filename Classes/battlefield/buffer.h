@@ -40,13 +40,30 @@ struct buffer {
     int env_ref;              // Lua environment reference, -1 after loading
 };
 
+// A new buffer of script "battlefield/script/buffer/<id>.lua", run at once in the shared state
+// (its effects added, its duration read): owned by the caller until attached or given to a
+// bullet, freed with buffer_release. Never NULL; a script that fails leaves a buffer without
+// effects and a duration of 0.1 s. casterId names the caster in bf (0: none).
 buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t initValue);
+// Appends an effect of that type (an unknown id gives an effect that does nothing) with
+// params[0..3] (NULL: all 0); the buffer owns it. NULL only for a NULL buffer.
 effect* buffer_add_effect(buffer* b, int32_t effectId, const int32_t* params);
+// Gives the buffer to the unit with that id, which owns it from then on: attach handlers run;
+// with a duration it stays on the unit until detached, otherwise it is detached and released at
+// once. A missing unit releases the buffer.
 void buffer_attach(buffer* b, int32_t unitId);
+// Runs the detach handlers, tells the presentation and releases the buffer (once: a second
+// detach, or one from inside its own handlers, does nothing).
 void buffer_detach(buffer* b);
+// Frees the buffer and its effects (release handlers first) and cancels its timers; a buffer
+// already released (or NULL) is ignored.
 void buffer_release(buffer* b);
+// The once-a-second update handlers; the next update is scheduled.
 void buffer_update(buffer* b);
+// The end of the buffer's time: detached now, or later when its duration was extended.
 void buffer_cleanup(buffer* b);
+// A copy with the same effects and numbers, attached to nothing, owned by the caller; NULL for
+// NULL.
 buffer* buffer_clone(buffer* b);
 
 // Whether b is a buffer that has been made and not yet released.

@@ -9,9 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alloc.h"
 #include "battlefield.h"
 #include "buffer.h"
 #include "context.h"
+#include "convert.h"
 #include "hooks.h"
 #include "ring.h"
 #include "role.h"
@@ -26,8 +28,7 @@ constexpr intptr_t kBulletTag = 1;
 
 
 bullet* alloc_bullet(battlefield* bf) {
-    bullet* b = static_cast<bullet*>(calloc(1, sizeof(bullet)));
-    if (!b) return nullptr;
+    bullet* b = alloc_zeroed<bullet>();
     b->battlefield = bf;
     b->serial = ++battle_ctx()->bullet_serial;
     b->record = -1;
@@ -42,7 +43,6 @@ void arrived_cb(void* user) { bullet_arrived(static_cast<bullet*>(user)); }
 bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t damage, int32_t heal,
                    int32_t power) {
     bullet* b = alloc_bullet(bf);
-    if (!b) return nullptr;
     b->kind = kind;
     role* caster = bf ? battlefield_get_role(bf, casterId) : nullptr;
     b->owner = (caster && (caster->flags & ROLE_FLAG_COPY)) ? caster->source : casterId;
@@ -59,7 +59,6 @@ bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t dama
 bullet* bullet_clone(bullet* src) {
     if (!src) return nullptr;
     bullet* b = alloc_bullet(src->battlefield);
-    if (!b) return nullptr;
     b->kind = src->kind;
     b->owner = src->owner;
     b->caster = src->caster;
@@ -135,7 +134,7 @@ void bullet_arrived(bullet* b) {
         if (caster && caster->stats.healthsteal > 0) {
             double v = caster->stats.healthsteal / 100.0 * static_cast<double>(dealt);
             // A share beyond int64 (rates and hits from a setup can be anything) heals the most.
-            int64_t steal = v >= 9223372036854775808.0 ? INT64_MAX : static_cast<int64_t>(v);
+            int64_t steal = i64_from_double(v);
             role_health(caster, steal, caster->id, nullptr, nullptr, real);
         }
     }

@@ -41,12 +41,23 @@ struct bullet {
 // script.
 enum { BULLET_HELD_NONE = 0, BULLET_HELD_FIRED = 1, BULLET_HELD_WAVE = 2 };
 
+// A new bullet from the unit casterId of bf (its attack_stats snapshot; a copy's bullets count
+// for its source), hit effect "hit" for 0.4 s. Owned by the caller (BULLET_HELD_NONE) until
+// fired or given to a wave; freed with bullet_release. Never NULL.
 bullet* bullet_new(battlefield* bf, int32_t kind, int32_t casterId, int32_t damage, int32_t heal,
                    int32_t power);
+// A copy of the numbers, display block and buffers (cloned), owned by the caller; NULL for NULL.
 bullet* bullet_clone(bullet* b);
+// The bullet takes the buffer; it goes to the target on arrival.
 void bullet_add_buffer(bullet* b, buffer* buf);
+// Frees the bullet with its buffers: unlinks it from the battle, cancels its flight, releases
+// its use of a skill damage record. NULL is fine.
 void bullet_release(bullet* b);
+// Fires the bullet from `from` (may be NULL) at `to`; the battle owns it from now on. With a
+// flight time of 0 or less it arrives at once; NULL bullet or target does nothing.
 void buller_attach(bullet* b, role* from, role* to, float seconds, int32_t position);
+// The hit: damage, life steal, healing, power, the hit effect, attack handlers and buffers go to
+// the target (when it still exists), then the bullet is released.
 void bullet_arrived(bullet* b);
 
 // Handles given to scripts: a bullet is named by its serial, so a handle of a bullet that was

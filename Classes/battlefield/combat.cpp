@@ -4,6 +4,7 @@
 
 #include "battlefield.h"
 #include "buffer.h"
+#include "convert.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"
@@ -36,13 +37,6 @@ int64_t mul_div(int64_t a, int64_t b, int64_t c) {
     return clamp_i64(static_cast<__int128>(a) * b / c);
 }
 
-int32_t double_to_i32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 uint32_t roll(battlefield* bf) { return wellrng_draw(&bf->rng, 101); }
 
 int32_t defense_percent(role* r, const attack_stats* st) {
@@ -53,12 +47,12 @@ int32_t defense_percent(role* r, const attack_stats* st) {
     if (elapsed <= 60.0f) {
         int64_t den = static_cast<int64_t>(defense) + lv50;
         if (den == 0) return 0;
-        return double_to_i32(static_cast<double>(static_cast<int64_t>(defense) * 100 / den));
+        return i32_from_double(static_cast<double>(static_cast<int64_t>(defense) * 100 / den));
     }
     double x = static_cast<double>(defense) * (elapsed <= 90.0f ? 0.5 : 0.25);
     double den = x + static_cast<double>(lv50);
     if (den == 0.0) return 0;
-    return double_to_i32(x * 100.0 / den);
+    return i32_from_double(x * 100.0 / den);
 }
 
 // Calls the dead handler of every effect of the unit's buffers, walking a snapshot: a handler may

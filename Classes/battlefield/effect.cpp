@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "convert.h"
 #include "hooks.h"
 #include "role.h"
 #include "skill.h"
@@ -21,12 +22,6 @@ int32_t mul32(int32_t a, int32_t b) {
 }
 int64_t mul64(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-int32_t trunc32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
 }
 
 role* holder_of(effect* e) { return e->buffer ? e->buffer->holder : nullptr; }
@@ -74,8 +69,8 @@ void e1_update(effect* e) {
 void e2_attach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
-    int32_t a = trunc32(static_cast<float>(mul32(h->attack, e->p1)) / 100.0);
-    int32_t d = trunc32(static_cast<float>(mul32(h->defense, e->p2)) / 100.0);
+    int32_t a = i32_from_double(static_cast<float>(mul32(h->attack, e->p1)) / 100.0);
+    int32_t d = i32_from_double(static_cast<float>(mul32(h->defense, e->p2)) / 100.0);
     e->p1 = a;
     e->p2 = d;
     h->attack = add32(h->attack, a);
@@ -96,8 +91,8 @@ void e3_update(effect* e) {
     if (!h) return;
     buffer* b = e->buffer;
     int32_t p1 = e->p1;
-    int64_t amount = static_cast<int64_t>(trunc32(static_cast<float>(mul64(h->hpMax, e->p1)) / 100.0)) +
-                     trunc32(static_cast<float>(mul64(h->hp, e->p2)) / 100.0);
+    int64_t amount = static_cast<int64_t>(i32_from_double(static_cast<float>(mul64(h->hpMax, e->p1)) / 100.0)) +
+                     i32_from_double(static_cast<float>(mul64(h->hp, e->p2)) / 100.0);
     attack_stats stats = b->stats;
     if (amount < 0) role_hurt(h, -amount, b->owner, &stats, nullptr, 0);
     else if (p1 >= 1) role_health(h, amount, b->owner, &stats, nullptr, 0);

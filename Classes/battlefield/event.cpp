@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "alloc.h"
 #include "context.h"
+#include "ring.h"
 
 namespace {
 
@@ -34,14 +36,11 @@ void deliver(battle_context* c, int32_t type, int32_t a, int32_t b, void* subjec
 
 void event_register(int32_t type, event_callback callback, void* user) {
     if (!valid_type(type)) return;
-    event_listener* l = static_cast<event_listener*>(std::calloc(1, sizeof(event_listener)));
-    if (!l) std::abort();
+    event_listener* l = alloc_zeroed<event_listener>();
     l->callback = callback;
     l->user = user;
     battle_context* c = battle_ctx();
-    if (c->listener_tail[type]) c->listener_tail[type]->next = l;
-    else c->listener_head[type] = l;
-    c->listener_tail[type] = l;
+    list_append(c->listener_head[type], c->listener_tail[type], l);
 }
 
 void event_unregister(int32_t type, event_callback callback, void* user) {
@@ -57,23 +56,17 @@ void event_unregister(int32_t type, event_callback callback, void* user) {
 void event_dispatch(int32_t type, int32_t a, int32_t b, void* subject) {
     battle_context* c = battle_ctx();
     if (c->dispatching) {
-        pending_event* e = static_cast<pending_event*>(std::calloc(1, sizeof(pending_event)));
-        if (!e) std::abort();
+        pending_event* e = alloc_zeroed<pending_event>();
         e->type = type;
         e->subject = subject;
         e->a = a;
         e->b = b;
-        if (c->queue_tail) c->queue_tail->next = e;
-        else c->queue_head = e;
-        c->queue_tail = e;
+        list_append(c->queue_head, c->queue_tail, e);
         return;
     }
     c->dispatching = 1;
     deliver(c, type, a, b, subject);
-    while (c->queue_head) {
-        pending_event* e = c->queue_head;
-        c->queue_head = e->next;
-        if (!c->queue_head) c->queue_tail = nullptr;
+    while (pending_event* e = list_pop(c->queue_head, c->queue_tail)) {
         int32_t t = e->type, ea = e->a, eb = e->b;
         void* s = e->subject;
         std::free(e);

@@ -33,8 +33,14 @@ struct pending_event {
     int32_t b;
 };
 
+// Adds a listener at the end of the type's list (the bus owns the record; an invalid type is
+// ignored). user is the caller's and must stay valid until unregistered.
 void event_register(int32_t type, event_callback callback, void* user);
+// Marks every listener of the type with that callback and user dead; dead ones are unlinked and
+// freed by the next dispatch of the type. Nothing happens for a pair never registered.
 void event_unregister(int32_t type, event_callback callback, void* user);
+// Calls every live listener of the type with (type, a, b, subject, user); from inside a listener
+// the event is queued and delivered once the current one has reached all of its listeners.
 void event_dispatch(int32_t type, int32_t a, int32_t b, void* subject);
 // Listeners (alive or dead) still linked for a type; for tests.
 int event_listener_count(int32_t type);

@@ -5,18 +5,13 @@
 
 #include "context.h"
 
+#include "convert.h"
 #include "random.h"
 #include "role.h"
 #include "scheduler.h"
 
 namespace {
 
-int32_t float_to_i32(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 bool is_candidate(role* p, role* u, int32_t enemy) {
     if (!u || u == p || u->state == ROLE_STATE_GONE || role_get_health(u) <= 0) return false;
@@ -38,13 +33,13 @@ inline float distance_of(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     return std::sqrt(static_cast<float>(sq));
 }
 
-int32_t score_near(role* p, role* u, void*) { return float_to_i32(role_distance(p, u)); }
-int32_t score_far(role* p, role* u, void*) { return float_to_i32(2000.0f - role_distance(p, u)); }
+int32_t score_near(role* p, role* u, void*) { return i32_from_float(role_distance(p, u)); }
+int32_t score_far(role* p, role* u, void*) { return i32_from_float(2000.0f - role_distance(p, u)); }
 int32_t score_less_hp(role*, role* u, void*) {
-    return float_to_i32(static_cast<float>(u->hp) * 100.0f / static_cast<float>(u->hpMax));
+    return i32_from_float(static_cast<float>(u->hp) * 100.0f / static_cast<float>(u->hpMax));
 }
 int32_t score_more_hp(role*, role* u, void*) {
-    return float_to_i32(static_cast<float>(u->hp) * -100.0f / static_cast<float>(u->hpMax) + 1.0f);
+    return i32_from_float(static_cast<float>(u->hp) * -100.0f / static_cast<float>(u->hpMax) + 1.0f);
 }
 int32_t score_random(role*, role*, void* user) {
     return static_cast<int32_t>(wellrng_draw(&static_cast<battlefield*>(user)->rng, 1000));

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "alloc.h"
 #include "battlefield.h"
 #include "buffer.h"
 #include "context.h"
+#include "convert.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"
@@ -49,34 +51,21 @@ void role_update_cb(void* user) { role_update(static_cast<role*>(user)); }
 
 int32_t clamp_speed(int32_t s) { return s < 30 ? 30 : (s > 300 ? 300 : s); }
 
-// Values from a setup can be anything: results beyond int32 are held at its ends instead of
-// overflowing. Every value of a battle that fits is unchanged.
-int32_t saturate_i32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
-
 int sign_of(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-int32_t float_to_i32(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
 void role_set_platform_random(role_platform_random_fn fn) { battle_ctx()->platform_random = fn; }
 
 role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32_t pos) {
-    role* r = static_cast<role*>(std::calloc(1, sizeof(role)));
-    if (!r) std::abort();
+    role* r = alloc_zeroed<role>();
     r->force = force;
     r->inputSlot = -1;
     if (appearance) r->appearance = *appearance;
     r->level = level;
     r->x = 0;
-    r->y = saturate_i32(static_cast<int64_t>(pos) * 30);
+    r->y = i32_from_i64(static_cast<int64_t>(pos) * 30);
     r->speed = 200;
     r->move_start_tick = -1;
     r->power = 0;
@@ -84,7 +73,7 @@ role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32
     r->stats.level = level;
     r->stats.crit_hurt = 200;
     r->stats.crit_rate = 20;
-    r->defense = saturate_i32(static_cast<int64_t>(level) * 150);
+    r->defense = i32_from_i64(static_cast<int64_t>(level) * 150);
     const char* weapon = r->appearance.weapon_type;
     if (weapon[0] == '\0') {
         r->range = 500;
@@ -108,8 +97,7 @@ role* role_new(const Appearance* appearance, int32_t level, int32_t force, int32
 
 role* role_copy(role* source, int32_t force, int32_t x, int32_t y, int32_t normalId,
                 int32_t specialId) {
-    role* r = static_cast<role*>(std::calloc(1, sizeof(role)));
-    if (!r) std::abort();
+    role* r = alloc_zeroed<role>();
     r->source = source->source ? source->source : source->id;
     r->force = force;
     r->x = x;
@@ -128,7 +116,7 @@ role* role_copy(role* source, int32_t force, int32_t x, int32_t y, int32_t norma
     r->de_crit_rate = source->de_crit_rate;
     r->de_block_rate = source->de_block_rate;
     r->stats = source->stats;
-    r->range = saturate_i32(static_cast<int64_t>(source->range) + 100);
+    r->range = i32_from_i64(static_cast<int64_t>(source->range) + 100);
     r->hp = r->hpMax = source->hpMax;
     if (normalId == 0) normalId = skill_id_of(source->normal_skill, source->skills_made);
     if (specialId == 0) specialId = skill_id_of(source->special_skill, source->skills_made);
@@ -142,7 +130,7 @@ int32_t role_enter(role* r, battlefield* bf) {
     if (r->appearance.body_id == 106001) {
         r->speed = 0;
         r->x = 600;
-        r->appearance.body_scale = float_to_i32(static_cast<float>(r->appearance.body_scale) * 2.0f);
+        r->appearance.body_scale = i32_from_float(static_cast<float>(r->appearance.body_scale) * 2.0f);
     }
     // A unit refused a slot is never shown; its timer still releases it on the next tick.
     bool placeable = has_free_slot(bf);
@@ -151,7 +139,7 @@ int32_t role_enter(role* r, battlefield* bf) {
         if (placeable) roleSetPosition(r, r->x, r->y);
     } else {
         // A walking unit starts outside the field by its range.
-        r->x = saturate_i32(static_cast<int64_t>(r->force) * bf->width +
+        r->x = i32_from_i64(static_cast<int64_t>(r->force) * bf->width +
                             (r->force == 1 ? static_cast<int64_t>(r->range) : -static_cast<int64_t>(r->range)));
     }
     r->battlefield = bf;
@@ -227,7 +215,7 @@ void role_get_position(role* r, int32_t* outX, int32_t* outY) {
                 float step = static_cast<float>(r->speed) * BATTLE_TICK_SECONDS;
                 float moved = static_cast<float>(elapsed) * step;
                 float fx = static_cast<float>(x) + moved * direction;
-                int32_t nx = float_to_i32(fx);
+                int32_t nx = i32_from_float(fx);
                 _debug_record("role %d move to (%d,%d), from(%d,%d), speed %d, pass %d", r->id, nx, y,
                               r->x, r->y, r->speed, elapsed);
                 x = nx;
@@ -432,7 +420,7 @@ void role_try_attack(role* r) {
             }
         }
         roleStartMove(r);
-        r->y = saturate_i32(static_cast<int64_t>(r->y) + (ey > oy ? 1 : -1));
+        r->y = i32_from_i64(static_cast<int64_t>(r->y) + (ey > oy ? 1 : -1));
         set_cache(r, r->x, r->y);
         roleSetPosition(r, r->x, r->y);
         return;

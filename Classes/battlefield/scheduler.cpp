@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "alloc.h"
 #include "context.h"
+#include "convert.h"
+#include "ring.h"
 #include "trace.h"
 
 namespace {
@@ -14,8 +17,7 @@ timer* take_record(battle_context* c) {
     if (t) {
         c->free_timers = t->next;
     } else {
-        t = static_cast<timer*>(std::calloc(1, sizeof(timer)));
-        if (!t) std::abort();
+        t = alloc_zeroed<timer>();
     }
     t->next = nullptr;
     t->serial = ++c->timer_serial;
@@ -53,16 +55,12 @@ int32_t scheduler_to_tick(float seconds) {
     volatile float q = seconds / BATTLE_TICK_SECONDS;
     // Times a script computes from a unit's numbers can be anything: beyond int32 they are held
     // at its ends, and a time that is not a number counts as none.
-    float v = q;
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return INT32_MAX;  // 2^31
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return i32_from_float(q);
 }
 
 int32_t scheduler_tick_after(int32_t ticks) {
     int64_t t = static_cast<int64_t>(battle_ctx()->tick) + ticks;
-    return t > INT32_MAX ? INT32_MAX : (t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t));
+    return i32_from_i64(t);
 }
 
 float scheduler_to_time(int32_t ticks) {
@@ -103,9 +101,7 @@ void scheduler_repeat(scheduler_callback callback, void* user, void* owner) {
     t->user = user;
     t->owner = owner;
     _debug_record("scheduler add repeat timer %d", t->serial);
-    if (c->repeat_tail) c->repeat_tail->next = t;
-    else c->repeat_head = t;
-    c->repeat_tail = t;
+    list_append(c->repeat_head, c->repeat_tail, t);
 }
 
 void scheduler_remove(void* owner) {
@@ -142,9 +138,7 @@ void scheduler_update(float seconds) {
 
         // One-shot phase: a timer with due d runs in tick d + 1.
         while (c->once_head && c->once_head->due < c->tick) {
-            timer* t = c->once_head;
-            c->once_head = t->next;
-            if (!c->once_head) c->once_tail = nullptr;
+            timer* t = list_pop(c->once_head, c->once_tail);
             if (t->due >= 0 && t->callback) t->callback(t->user);
             recycle(c, t);
         }

@@ -2,6 +2,7 @@
 // is loaded once; each cast runs that chunk as a fresh coroutine whose globals table is a small
 // environment {[1] = host, [2] = the coroutine's registry reference} that falls back to the real
 // globals. The native script functions find their skill through that environment.
+#include "alloc.h"
 #include "skill.h"
 
 #include <cstdio>
@@ -251,8 +252,7 @@ script_host* script_from_state(lua_State* L) {
 
 skill* skill_new(int32_t id, role* caster, int32_t owner) {
     if (id == 0) return nullptr;
-    skill* s = static_cast<skill*>(calloc(1, sizeof(skill)));
-    if (!s) return nullptr;
+    skill* s = alloc_zeroed<skill>();
     battle_context* c = battle_ctx();
     ++c->skill_live;
     s->serial = ++c->skill_serial;

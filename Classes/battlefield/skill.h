@@ -37,19 +37,41 @@ struct skill {
     int32_t release_pending;  // released while its script ran: freed when the script returns
 };
 
+// A new skill running script "battlefield/script/skill/<id>.lua", owned by the caller (its unit,
+// the battle for king skills) and freed with skill_release. NULL only for id 0; a script that
+// cannot be loaded still gives a skill, whose casts then do nothing. The caster (may be NULL)
+// gives the battle and the caster id; owner 0 means the caster.
 skill* skill_new(int32_t id, role* caster, int32_t owner);
+// Frees the skill and its Lua state (NULL is fine); while its own script runs, the skill is
+// freed as soon as that script returns.
 void skill_release(skill* s);
+// Starts a cast: a new coroutine of the script with (caster id, caster id, arg); caster NULL is a
+// king skill. Returns 1 when the script yielded (waiting for a trigger frame or a target), 0 when
+// it ended, -1 on a script error, no script, or a cast of a skill whose script is running now.
+// A skill with SKILL_FLAG_RELEASE_AT_END is freed when its cast ends (0 or -1).
 int32_t skill_cast(skill* s, role* caster, int32_t arg);
+// Resumes the yielded cast with value; the same results as skill_cast.
 int32_t skill_resume(skill* s, int32_t value);
+// Drops the cast in progress, if any (after the script returns when it is running now).
 void skill_cancel(skill* s);
+// Cooldown: ends `ticks` from now (held at the ends of int32); skill_get_cd gives the ticks left,
+// 0 when off cooldown or for NULL.
 void skill_set_cd(skill* s, int32_t ticks);
 int32_t skill_get_cd(skill* s);
+// The texts and icon fillSkillInfo gave (NULL texts and icon 0 for NULL or none); the texts are
+// the skill's own copies, valid until it is released.
 int32_t skill_get_icon(skill* s);
 const char* skill_get_desc(skill* s);
 const char* skill_get_name(skill* s);
 // Number of skills alive (for tests: every skill made is released exactly once).
 int32_t skill_live_count();
 
+// The script host. script_init makes the Lua state (owned by the host, closed by script_close)
+// and loads the chunk: 0, or -1 when the state cannot be made or the script cannot be loaded
+// (the error is written to the trace). script_prepare makes a new coroutine of the chunk (the
+// previous one is dropped); the push functions add its arguments; script_call / script_resume
+// run it: 1 yielded, 0 ended, -1 error or nothing to run. script_cancel drops the coroutine.
+// script_from_state gives the host of a skill's Lua state, or NULL for any other state.
 int script_init(script_host* host, const char* path);
 void script_close(script_host* host);
 void script_prepare(script_host* host);

@@ -2,6 +2,7 @@
 // coroutine's environment, and from it the battle and the caster. Arguments are read leniently:
 // optional ones have defaults and a missing unit makes most functions do nothing; a required
 // argument of the wrong type raises the usual Lua argument error.
+#include "convert.h"
 #include "skill_api.h"
 
 #include <cmath>
@@ -26,21 +27,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Argument reading
 
-int32_t to_i32(lua_Number n) {
-    if (!(n == n)) return 0;
-    if (n >= 2147483647.0) return INT32_MAX;
-    if (n <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(n);
-}
-
-int64_t to_i64(lua_Number n) {
-    if (!(n == n)) return 0;
-    if (n >= 9223372036854775807.0) return INT64_MAX;
-    if (n <= -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(n);
-}
-
-int32_t check_int(lua_State* L, int i) { return to_i32(luaL_checknumber(L, i)); }
+int32_t check_int(lua_State* L, int i) { return i32_from_double(luaL_checknumber(L, i)); }
 int32_t opt_int(lua_State* L, int i, int32_t def) {
     return lua_isnoneornil(L, i) ? def : check_int(L, i);
 }
@@ -152,7 +139,7 @@ int UnitPower(lua_State* L) {
 int UnitDistance(lua_State* L) {
     role* a = unit_at(L, 1);
     role* b = unit_at(L, 2);
-    lua_pushinteger(L, a && b ? to_i32(role_distance(a, b)) : 0);
+    lua_pushinteger(L, a && b ? i32_from_float(role_distance(a, b)) : 0);
     return 1;
 }
 
@@ -251,7 +238,7 @@ int UnitProperty(lua_State* L) {
 int UnitChangeHealth(lua_State* L) {
     skill* s = cur(L);
     role* r = unit_at(L, 1);
-    int64_t value = to_i64(luaL_checknumber(L, 2));
+    int64_t value = i64_from_double(luaL_checknumber(L, 2));
     int32_t attacker = opt_int(L, 3, 0);
     int32_t flags = opt_int(L, 4, 0);
     if (attacker == 0 && s) attacker = s->caster;
@@ -311,8 +298,7 @@ int UnitCopy(lua_State* L) {
     // Beside the unit, behind it on its own side; held at the ends of int32 for units that
     // stand there.
     int64_t beside = static_cast<int64_t>(rx) + (r->force == 0 ? -100 : 100);
-    int32_t x = opt_int(L, 2, beside > INT32_MAX ? INT32_MAX : (beside < INT32_MIN ? INT32_MIN
-                                                                                     : static_cast<int32_t>(beside)));
+    int32_t x = opt_int(L, 2, i32_from_i64(beside));
     int32_t y = opt_int(L, 3, ry);
     int32_t force = opt_int(L, 5, r->force);
     int32_t normalId = opt_int(L, 6, 0);
@@ -580,9 +566,9 @@ int AddStageEffect(lua_State* L) {
     int32_t x = 500, y = 100;
     if (lua_istable(L, 5)) {
         lua_getfield(L, 5, "x");
-        x = lua_isnumber(L, -1) ? to_i32(lua_tonumber(L, -1)) : 500;
+        x = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 500;
         lua_getfield(L, 5, "y");
-        y = lua_isnumber(L, -1) ? to_i32(lua_tonumber(L, -1)) : 250;
+        y = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 250;
         lua_pop(L, 2);
     }
     if (bf) addStageEffect(bf, front, back, seconds, scale, x, y);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alloc.h"
 #include "battlefield.h"
 #include "bullet.h"
 #include "context.h"
@@ -42,8 +43,7 @@ void free_templates(bullet*& ring) {
 }  // namespace
 
 wave* wave_new(battlefield* bf, int32_t ownerId, const char* effectName) {
-    wave* w = static_cast<wave*>(calloc(1, sizeof(wave)));
-    if (!w) return nullptr;
+    wave* w = alloc_zeroed<wave>();
     w->battlefield = bf;
     w->serial = ++battle_ctx()->wave_serial;
     w->owner = ownerId;

@@ -22,11 +22,19 @@ struct wave {
     bullet* harm;             // ring of templates for the other force
 };
 
+// A new wave of the unit ownerId (force 0 when it is missing) sweeping from x 0 to 1000 at 300
+// pixels per second; the effect name is cut to fit. Owned by the caller until attached, freed
+// with wave_release. Never NULL.
 wave* wave_new(battlefield* bf, int32_t ownerId, const char* effectName);
+// The wave takes the bullet as a template for units of the owner's force (help) or of the other
+// force (harm); a clone of it is fired at every such unit the front crosses.
 void wave_add_help_bullet(wave* w, bullet* b);
 void wave_add_harm_bullet(wave* w, bullet* b);
+// Starts the wave now: the battle owns it from then on and the presentation is told.
 void wave_attach(wave* w);
+// One tick of the front (the wave's repeat timer); the wave releases itself at its end.
 void wave_update(wave* w);
+// Frees the wave with its templates, unlinks it and cancels its timer. NULL is fine.
 void wave_release(wave* w);
 
 // Handles given to scripts, by serial (see bullet_handle).

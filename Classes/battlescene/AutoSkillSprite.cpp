@@ -8,17 +8,6 @@
 
 using namespace cocos2d;
 
-AutoSkillSprite* AutoSkillSprite::create()
-{
-    auto* node = new AutoSkillSprite();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
 bool AutoSkillSprite::init()
 {
     if (!Node::init()) return false;

@@ -4,7 +4,7 @@
 
 class AutoSkillSprite : public cocos2d::Node {
 public:
-    static AutoSkillSprite* create();
+    CREATE_FUNC(AutoSkillSprite);
     bool init() override;
 
 protected:

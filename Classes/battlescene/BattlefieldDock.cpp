@@ -21,17 +21,6 @@ BattlefieldDock::~BattlefieldDock()
     for (auto& kv : _heads1) kv.second->release();
 }
 
-BattlefieldDock* BattlefieldDock::create()
-{
-    auto* dock = new BattlefieldDock();
-    if (dock->init()) {
-        dock->autorelease();
-        return dock;
-    }
-    delete dock;
-    return nullptr;
-}
-
 bool BattlefieldDock::init()
 {
     if (!initWithConfig(Size(550, 148), Vec2(0.5f, 0))) return false;

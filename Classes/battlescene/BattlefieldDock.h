@@ -14,7 +14,7 @@ class RoleSprite;
 
 class BattlefieldDock : public BattlefieldPanel {
 public:
-    static BattlefieldDock* create();
+    CREATE_FUNC(BattlefieldDock);
     virtual ~BattlefieldDock();
 
     bool init() override;

@@ -18,17 +18,6 @@ BattlefieldHead::BattlefieldHead()
 
 BattlefieldHead::~BattlefieldHead() { CC_SAFE_RELEASE(_portraitFrame); }
 
-BattlefieldHead* BattlefieldHead::create()
-{
-    auto* head = new BattlefieldHead();
-    if (head->init()) {
-        head->autorelease();
-        return head;
-    }
-    delete head;
-    return nullptr;
-}
-
 std::string BattlefieldHead::qualityFrameImage(int quality)
 {
     if (quality < 1 || quality > 7) quality = 1;

@@ -11,7 +11,7 @@ class RoleSprite;
 
 class BattlefieldHead : public cocos2d::Node {
 public:
-    static BattlefieldHead* create();
+    CREATE_FUNC(BattlefieldHead);
     virtual ~BattlefieldHead();
 
     bool init() override;

@@ -22,6 +22,7 @@
 #include "battlescene/SkillRecord.h"
 #include "battlescene/HeadSelectorManager.h"
 #include "battlescene/BattlefileldFlyReward.h"
+#include "utils/LuaBridge.h"
 
 using namespace cocos2d;
 
@@ -55,20 +56,8 @@ BattlefieldPlayground* BattlefieldPlayground::createWithData(char* setup, unsign
 bool BattlefieldPlayground::initWithData(char* setup, unsigned long length)
 {
     if (!Layer::init()) return false;
-    _hud = nullptr;
-    _ground = nullptr;
-    _kings[0] = _kings[1] = nullptr;
-    _updateScheduled = false;
     _setup = setup;
     _setupLength = length;
-    _replay = nullptr;
-    _replayLength = 0;
-    _luaState = nullptr;
-    _handler = -1;
-    _testData = false;
-    _readySent = false;
-    _dumped = false;
-    _reported = false;
     battlescene_install_hooks();
     if (!_battleInitialised) {
         battlefield_init(&_battle, 1000, 0);
@@ -137,7 +126,7 @@ void BattlefieldPlayground::start()
     battlefield_start(&_battle);
 
     if (_hud) {
-        for (int index = 0; index < 4; ++index) {
+        for (int index = 0; index < BATTLE_KING_SKILLS; ++index) {
             skill* s = battlefield_king_get_skill(&_battle, index);
             if (!s) continue;
             _hud->setKingSkillInfo(index, skill_get_icon(s), skill_get_name(s), skill_get_desc(s));
@@ -314,14 +303,12 @@ bool BattlefieldPlayground::sendToHandler(const char* name, int nargs,
 {
     if (!_luaState || _handler == -1) return false;
     lua_State* L = _luaState;
-    int top = lua_gettop(L);
+    // The error value is dropped; the stack keeps its height either way.
+    LuaGuard guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
     lua_pushstring(L, name);
     if (push) push(L);
-    bool ok = lua_pcall(L, 1 + nargs, 0, 0) == 0;
-    // The error value is dropped; the stack keeps its height either way.
-    lua_settop(L, top);
-    return ok;
+    return lua_pcall(L, 1 + nargs, 0, 0) == 0;
 }
 
 void BattlefieldPlayground::update(float dt)
@@ -343,10 +330,10 @@ void BattlefieldPlayground::update(float dt)
     int winner = battlefield_winner(&_battle);
     RoleSprite* left = _kings[0];
     RoleSprite* right = _kings[1];
-    if (winner == 1) {
+    if (winner == BATTLE_FORCE0_WINS) {
         if (left) left->play("win1", 100);
         if (right) right->setBaseAction("vertigo1");
-    } else if (winner == 2) {
+    } else if (winner == BATTLE_FORCE1_WINS) {
         if (left) left->setBaseAction("vertigo1");
         if (right) right->play("win1", 100);
     } else {
@@ -388,7 +375,7 @@ void BattlefieldPlayground::onBattlefinished()
     record_system_cleanup();
     int winner = battlefield_winner(&_battle);
     CocosDenshion::SimpleAudioEngine::getInstance()->playEffect(
-        winner == 1 ? "sound/UI_win.mp3" : "sound/UI_lose.mp3", false, 1.0f, 0.0f, 1.0f);
+        winner == BATTLE_FORCE0_WINS ? "sound/UI_win.mp3" : "sound/UI_lose.mp3", false, 1.0f, 0.0f, 1.0f);
 
     if (_luaState && _handler != -1) {
         // The message is copied with the length the encoder actually wrote.
@@ -435,7 +422,7 @@ void BattlefieldPlayground::HideName(bool hide)
 
 float BattlefieldPlayground::recordBaseY() const
 {
-    for (int i = 0; i < BATTLE_KING_SKILLS && i < 4; ++i)
+    for (int i = 0; i < BATTLE_KING_SKILLS; ++i)
         if (_battle.king_skills[i].id != 0) return 250.0f;
     return 100.0f;
 }

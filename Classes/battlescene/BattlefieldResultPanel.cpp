@@ -12,6 +12,7 @@
 #include "cccp.h"
 #include "cocostudio/CocoStudio.h"
 #include "ui/UIScrollView.h"
+#include "utils/LuaBridge.h"
 
 USING_NS_CC;
 
@@ -182,7 +183,7 @@ void BattlefieldResultPanel::show(battlefield* battle, const std::vector<Battlef
     for (RewardItem* item : _items) item->removeFromParent();
     _items.clear();
 
-    const int winner = battle ? battlefield_winner(battle) : -1;
+    const int winner = battle ? battlefield_winner(battle) : BATTLE_RUNNING;
     int experience = 0;
     auto addItem = [this](int type, int id, int value) {
         auto* item = RewardItem::create(type, id, value, true, true);
@@ -192,7 +193,7 @@ void BattlefieldResultPanel::show(battlefield* battle, const std::vector<Battlef
     };
     if (rewards.empty()) {
         for (battle_reward* r = battle ? battle->rewards : nullptr; r; r = r->next) {
-            if (winner != 1 && (r->flag & kVictoryOnlyFlag)) continue;
+            if (winner != BATTLE_FORCE0_WINS && (r->flag & kVictoryOnlyFlag)) continue;
             if (isExperience(r->type, r->id)) {
                 experience = r->value;
                 continue;
@@ -226,9 +227,9 @@ void BattlefieldResultPanel::show(battlefield* battle, const std::vector<Battlef
             _hero->setScale(2.0f);
         }
     }
-    if (_hero) _hero->setBaseAction(winner == 1 ? "win1" : "vertigo1");
+    if (_hero) _hero->setBaseAction(winner == BATTLE_FORCE0_WINS ? "win1" : "vertigo1");
 
-    if (winner == 1) {
+    if (winner == BATTLE_FORCE0_WINS) {
         auto* spark = Sequence::create(DelayTime::create(0.5f), CallFuncN::create([this](Node*) { addSpark(); }), nullptr);
         _content->runAction(Repeat::create(spark, 3));
     }
@@ -254,7 +255,7 @@ void BattlefieldResultPanel::showBattlefieldLevelup()
     if (auto* engine = LuaEngine::getInstance()) {
         lua_State* L = engine->getLuaStack() ? engine->getLuaStack()->getLuaState() : nullptr;
         if (L) {
-            const int top = lua_gettop(L);
+            LuaGuard guard(L);
             lua_getglobal(L, "create_battlefield_result_player_levelup_effect_layer");
             if (lua_isfunction(L, -1)) {
                 if (lua_pcall(L, 0, 1, 0) == 0) {
@@ -262,7 +263,6 @@ void BattlefieldResultPanel::showBattlefieldLevelup()
                     if (luaval_to_object<Node>(L, -1, "cc.Node", &node)) layer = node;
                 }
             }
-            lua_settop(L, top);
         }
     }
     if (layer) addChild(layer);

@@ -15,17 +15,6 @@ BattlefieldRewardPanel::BattlefieldRewardPanel() {}
 
 BattlefieldRewardPanel::~BattlefieldRewardPanel() {}
 
-BattlefieldRewardPanel* BattlefieldRewardPanel::create()
-{
-    auto* panel = new BattlefieldRewardPanel();
-    if (panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 bool BattlefieldRewardPanel::init()
 {
     if (!initWithConfig(Size(240, 120), Vec2(1, 1))) return false;

@@ -20,7 +20,7 @@ public:
     static const int kMarginBottom = 10;
     static const int kColumns = 5;
 
-    static BattlefieldRewardPanel* create();
+    CREATE_FUNC(BattlefieldRewardPanel);
     virtual ~BattlefieldRewardPanel();
     bool init() override;
 

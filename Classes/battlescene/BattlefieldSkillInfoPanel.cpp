@@ -7,17 +7,6 @@
 
 using namespace cocos2d;
 
-BattlefieldSkillInfoPanel* BattlefieldSkillInfoPanel::create()
-{
-    auto* panel = new BattlefieldSkillInfoPanel();
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
-}
-
 bool BattlefieldSkillInfoPanel::init()
 {
     if (!Layer::init()) return false;

@@ -13,7 +13,7 @@ class SpriteFrame;
 
 class BattlefieldSkillInfoPanel : public cocos2d::Layer {
 public:
-    static BattlefieldSkillInfoPanel* create();
+    CREATE_FUNC(BattlefieldSkillInfoPanel);
     bool init() override;
 
     // A null frame leaves the icon as it was.

@@ -22,6 +22,7 @@
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/CCLuaStack.h"
 #include "tolua++.h"
+#include "utils/LuaBridge.h"
 
 using namespace cocos2d;
 
@@ -100,29 +101,11 @@ MenuItemImage* imageMenuWithLabel(const char* name, const char* text, const std:
     return button;
 }
 
-BattlefieldUI* BattlefieldUI::create()
-{
-    auto* hud = new BattlefieldUI();
-    if (!hud->init()) {
-        delete hud;
-        return nullptr;
-    }
-    hud->autorelease();
-    return hud;
-}
-
 BattlefieldUI::~BattlefieldUI() = default;
 
 bool BattlefieldUI::init()
 {
     if (!Layer::init()) return false;
-    _resultPanel = nullptr;
-    _luaState = nullptr;
-    _autoSprite = nullptr;
-    _autoLabel = nullptr;
-    _handler = -1;
-    _exitMode = false;
-    _autoAllowed = true;
 
     // Never drawn: it keeps the unit portraits for the statistics panel.
     _dock = BattlefieldDock::create();
@@ -176,8 +159,8 @@ bool BattlefieldUI::init()
     Menu* skillMenu = Menu::create();
     skillMenu->setPosition(Vec2(325, 0));
     _skillBar->addChild(skillMenu);
-    const float buttonX[4] = {-225, -75, 75, 225};
-    for (int i = 0; i < 4; ++i) {
+    const float buttonX[BATTLE_KING_SKILLS] = {-225, -75, 75, 225};
+    for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
         SkillButton* button = SkillButton::create(i, 0, [this](Ref* sender) { onSkillPress(sender); });
         if (!button) continue;
         button->setPosition(Vec2(buttonX[i], 88));
@@ -213,7 +196,7 @@ bool BattlefieldUI::hasKingSkills() const
     if (!bf) return false;
     // The HUD is wired before the battle starts, while the slots still hold skill ids; the
     // skills themselves exist only from the start on.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
         bool present = bf->started ? battlefield_king_get_skill(bf, i) != nullptr
                                    : static_cast<int32_t>(bf->king_skills[i].id) >= 1;
         if (present) return true;
@@ -266,7 +249,7 @@ void BattlefieldUI::setPlaygroundAndBattle(BattlefieldPlayground* playground, Ba
     if (_autoLabel) _autoLabel->setString(on ? modeOnWord() : modeWord());
     applyAutoState(on && _autoAllowed);
 
-    if (bf && (bf->flag & 1)) {
+    if (bf && (bf->flag & BATTLE_FLAG_TIMED)) {
         // A timed battle: the clock moves into a hanging box with the phase texts.
         if (_rewardButton) {
             _rewardButton->setVisible(false);
@@ -329,7 +312,7 @@ void BattlefieldUI::setTimeout(int s)
         _clockLabel->setString(text);
     }
     battlefield* bf = battle();
-    if (!bf || !(bf->flag & 1) || !_countdownLabel) return;
+    if (!bf || !(bf->flag & BATTLE_FLAG_TIMED) || !_countdownLabel) return;
     Color4B clock;
     const char* phase;
     if (s >= 61) {
@@ -393,7 +376,7 @@ BattlefieldResultPanel* BattlefieldUI::showExit(bool win, const std::vector<Rewa
     // A tip of a skill still waiting for its target would stay over the result.
     for (SkillButton* button : _skillButtons) button->showInfoPanelStatus(false);
     // Without a battle the caller's word is all there is to go by.
-    bool won = _playground ? battlefield_winner(battle()) == 1 : win;
+    bool won = _playground ? battlefield_winner(battle()) == BATTLE_FORCE0_WINS : win;
     _resultPanel = BattlefieldResultPanel::createWithInfo(win && won, this, hasHandler());
     if (_resultPanel) {
         addChild(_resultPanel);
@@ -453,13 +436,15 @@ void BattlefieldUI::onAutoPress(Ref*)
     }
     if (!_autoAllowed) return;
     if (hasHandler()) {
-        lua_State* L = _luaState;
-        int top = lua_gettop(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
-        lua_pushstring(L, "auto");
-        // A failing handler counts as consent; only a plain false refuses the switch.
-        bool refused = lua_pcall(L, 1, 1, 0) == 0 && lua_isboolean(L, -1) && !lua_toboolean(L, -1);
-        lua_settop(L, top);
+        bool refused = false;
+        {
+            lua_State* L = _luaState;
+            LuaGuard guard(L);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
+            lua_pushstring(L, "auto");
+            // A failing handler counts as consent; only a plain false refuses the switch.
+            refused = lua_pcall(L, 1, 1, 0) == 0 && lua_isboolean(L, -1) && !lua_toboolean(L, -1);
+        }
         if (refused) return;
     }
     if (_autoForbidden) return;
@@ -504,7 +489,7 @@ void BattlefieldUI::onSkillPress(Ref* sender)
 {
     battlefield* bf = battle();
     auto* button = dynamic_cast<Node*>(sender);
-    if (!bf || !button || battlefield_winner(bf) != -1) return;
+    if (!bf || !button || battlefield_winner(bf) != BATTLE_RUNNING) return;
     int index = button->getTag();
     time_t now = wallClock(nullptr);
     if (bf->pending_head) {
@@ -563,11 +548,10 @@ void BattlefieldUI::onBuyPress(Ref*)
 {
     if (!hasHandler()) return;
     lua_State* L = _luaState;
-    int top = lua_gettop(L);
+    LuaGuard guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
     lua_pushstring(L, "buy");
     lua_pcall(L, 1, 0, 0);
-    lua_settop(L, top);
 }
 
 bool BattlefieldUI::onTouchBegan(Touch*, Event*)
@@ -603,7 +587,7 @@ Node* BattlefieldUI::createIcon(int type, int id, int value, bool showName, bool
     Node* node = nullptr;
     lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
     if (L) {
-        int top = lua_gettop(L);
+        LuaGuard guard(L);
         lua_getglobal(L, "createIcon");
         lua_pushinteger(L, type);
         lua_pushinteger(L, id);
@@ -621,7 +605,6 @@ Node* BattlefieldUI::createIcon(int type, int id, int value, bool showName, bool
             if (tolua_isusertype(L, result, wanted, 0, &err))
                 node = dynamic_cast<Node*>(static_cast<Ref*>(tolua_tousertype(L, result, nullptr)));
         }
-        lua_settop(L, top);
     }
     if (node) return node;
 

@@ -62,7 +62,7 @@ public:
     // The wall clock the press debounce reads (time(2) unless a test replaces it).
     static time_t (*wallClock)(time_t*);
 
-    static BattlefieldUI* create();
+    CREATE_FUNC(BattlefieldUI);
     ~BattlefieldUI() override;
     bool init() override;
     void onEnter() override;

@@ -4,6 +4,7 @@
 #include "battlescene/AddRewardAction.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/BattlefieldUI.h"
+#include "battlescene/PresentationHooks.h"
 #include "battlescene/RoleSprite.h"
 #include "cccp.h"
 

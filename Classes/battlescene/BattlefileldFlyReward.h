@@ -49,8 +49,6 @@ private:
 // other node is left alone.
 void rewardOnTheGroundFlyToList(cocos2d::Node* node, BattlefieldPlayground* playground, float delay);
 
-namespace battlescene {
-// A unit dropped a reward: it hops out of the unit's figure onto the ground, where a tap within
-// 50 points takes it.
-void roleDropReward(role* r, int32_t type, int32_t id, int32_t value);
-} // namespace battlescene
+// The hook battlescene::roleDropReward (declared in PresentationHooks.h) is defined beside this
+// class: a dropped reward hops out of the unit's figure onto the ground, where a tap within 50
+// points takes it.

@@ -20,6 +20,7 @@
 #include "platform/CCFileUtils.h"
 #include "renderer/CCTextureCache.h"
 #include "scripting/lua/CCLuaEngine.h"
+#include "utils/LuaBridge.h"
 
 using namespace cocos2d;
 using cocostudio::Armature;
@@ -74,16 +75,12 @@ bool isEffectShow(const char* name)
     if (UserDefault::getInstance()->getBoolForKey("FightEffectSwitch", true)) return true;
     lua_State* L = mainScriptState();
     if (!L) return false;
-    const int top = lua_gettop(L);
+    LuaGuard guard(L);
     lua_getglobal(L, "battlefield_effect_filter");
-    if (lua_isnil(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
+    if (lua_isnil(L, -1)) return false;
     lua_pushstring(L, name ? name : "");
     bool show = true;  // a filter that fails must not take effects away
     if (lua_pcall(L, 1, 1, 0) == 0) show = lua_toboolean(L, -1) != 0;
-    lua_settop(L, top);
     return show;
 }
 

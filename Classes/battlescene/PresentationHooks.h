@@ -21,34 +21,10 @@ const char* luaReadFile(lua_State* L, void* data, size_t* size);
 
 namespace battlescene {
 
-// Units
-void roleSetPosition(role* r, int32_t x, int32_t y);
-void roleStartMove(role* r);
-void roleStopMove(role* r);
-void roleStartFreeze(role* r);
-void roleStopFreeze(role* r);
-void roleSetHP(role* r, int64_t hp, int64_t hpMax);
-void roleChangePower(role* r);
-void roleAddBuffer(role* r, buffer* b);
-void roleRemoveBuffer(role* r, buffer* b);
-void roleHit(role* r, bullet* b);
-void roleShowHurt(role* r, int64_t value, int32_t result);
-void roleShowHealth(role* r, int64_t value, int32_t result);
-void roleCastSpell(role* r, const char* action, float speed);
-void roleScale(role* r, float scale, float seconds);
-void roleTmpScale(role* r, float factor, float seconds);
-void roleEnter(role* r);
-void roleLeave(role* r, int32_t dead);
-void roleChangeDisplay(role* r, int32_t body, int32_t scaleDelta);
-
-// Files, sounds, skill texts
-unsigned char* readFileData(const char* path, size_t* outSize);
-const char* getWritableDir();
-void prepareSound(const char* name);
-void prepareAnimation(const char* name);
-void playSound(battlefield* bf, const char* name);
-void kingSkillCooldown(battlefield* bf, int32_t index, float seconds);
-void fillSkillInfo(battlefield* bf, skill* s);
+// Every hook of the core's list, defined by the file of the area that draws it (units, stage and
+// bullets, records, rewards, resources).
+#define BATTLE_HOOK(name, ret, params, args) ret name params;
+#include "battlefield/hook_list.h"
 
 // The path "sound/<name>.mp3" that playSound plays (empty for no name).
 std::string soundPath(const char* name);

@@ -16,6 +16,7 @@
 
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/EffectLoader.h"
+#include "utils/LuaBridge.h"
 
 using namespace cocos2d;
 
@@ -127,7 +128,7 @@ void fillSkillInfo(battlefield*, skill* s)
     if (!engine || !engine->getLuaStack()) return;
     lua_State* L = engine->getLuaStack()->getLuaState();
     if (!L) return;
-    int top = lua_gettop(L);
+    LuaGuard guard(L);
     lua_getglobal(L, "GetKingSkillInfoByID");
     lua_pushinteger(L, s->id);
     if (lua_pcall(L, 1, 1, 0) == 0 && lua_istable(L, -1)) {
@@ -142,7 +143,6 @@ void fillSkillInfo(battlefield*, skill* s)
         s->icon = lua_isnumber(L, -1) ? static_cast<int32_t>(lua_tointeger(L, -1)) : 0;
         lua_pop(L, 1);
     }
-    lua_settop(L, top);
 }
 
 }  // namespace battlescene

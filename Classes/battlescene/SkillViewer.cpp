@@ -114,17 +114,6 @@ Scene* SkillViewer::scene()
     return scene;
 }
 
-SkillViewer* SkillViewer::create()
-{
-    auto* viewer = new SkillViewer();
-    if (!viewer->init()) {
-        delete viewer;
-        return nullptr;
-    }
-    viewer->autorelease();
-    return viewer;
-}
-
 SkillViewer::~SkillViewer()
 {
     if (_touchListener) _touchListener->release();

@@ -13,7 +13,7 @@ class BattlefieldPlayground;
 class SkillViewer : public cocos2d::Layer {
 public:
     static cocos2d::Scene* scene();
-    static SkillViewer* create();
+    CREATE_FUNC(SkillViewer);
     ~SkillViewer() override;
 
     bool init() override;

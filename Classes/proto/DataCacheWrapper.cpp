@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "network/PacketTransport.h"
+#include "utils/LuaBridge.h"
 
 namespace {
 
@@ -261,11 +262,10 @@ void DataCacheWrapper::popAmf()
 void DataCacheWrapper::writeTable(lua_State* L, int index)
 {
     if (!L || !lua_istable(L, index)) return;
-    const int top = lua_gettop(L);
-    if (index < 0) index = top + index + 1;
+    LuaGuard guard(L);
+    if (index < 0) index = lua_gettop(L) + index + 1;
     std::vector<const void*> path;
     walkTable(this, L, index, path);
-    lua_settop(L, top);
 }
 
 bool DataCacheWrapper::sendDataToNetWork()

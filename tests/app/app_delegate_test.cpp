@@ -15,9 +15,10 @@
 #include "PatchManager.h"
 #include "archive_fixture.h"
 #include "lcode_writer.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -46,7 +47,7 @@ TEST(AppDelegate, IsTheEngineApplicationAndInstallsTheProgramsFileLayerAndLoader
 
 TEST(AppDelegate, StartUpMountsTheShippedArchivesInOrder)
 {
-    TempDir res;
+    TempFolder res;
     res.write("archives.data", packed({{"src/ad_main.lcode", "main"}, {"res/ad_both.txt", "first"},
                                        {"res/ad_first.txt", "only first"}}));
     res.write("patch/loading.data", packed({{"res/ad_both.txt", "second"}}));
@@ -74,7 +75,7 @@ TEST(AppDelegate, StartUpMountsTheShippedArchivesInOrder)
 
 TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
 {
-    TempDir res;
+    TempFolder res;
     std::string broken = packed({{"res/ad_broken.txt", "never"}});
     res.write("archives.data", broken + "trailing bytes"); // length disagrees with the header
     FileUtils::destroyInstance();
@@ -154,7 +155,7 @@ TEST(AppDelegate, LifeCycleForwardsRunTheEngineFirstThenTheSdk)
 
 TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectoryAndRunsItsScript)
 {
-    TempDir res;
+    TempFolder res;
     // The encoded main script, in the shipped archive, leaves a mark in the writable directory.
     const std::string script =
         "local out = io.open(cc.FileUtils:getInstance():getWritablePath() .. 'booted.txt', 'w')\n"
@@ -171,10 +172,10 @@ TEST(AppDelegate, ExecutableStartsFromAPackedResourceDirectoryAndRunsItsScript)
     const std::string command = "'" + exe + "' --display none --frames 240 --resources '" + res.path() +
                                 "' --writable '" + res.path() + "writable' >'" + res.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << TempDir::read(res.path() + "out.txt");
-    const std::string out = TempDir::read(res.path() + "out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << readFile(res.path() + "out.txt");
+    const std::string out = readFile(res.path() + "out.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_EQ("tulsk 1.3.1", TempDir::read(res.path() + "writable/booted.txt")) << out;
+    EXPECT_EQ("tulsk 1.3.1", readFile(res.path() + "writable/booted.txt")) << out;
 }
 
 // At exit the scripts' state is closed: what they still hold is collected (a packet among it), so
@@ -191,7 +192,7 @@ TEST(AppDelegate, TheScriptsStateIsClosedAtExit)
         {"frame limit", "", " --frames 240"},
     };
     for (const Case& c : cases) {
-        TempDir res;
+        TempFolder res;
         const std::string script =
             std::string("local writable = cc.FileUtils:getInstance():getWritablePath()\n"
                         "local path = writable .. 'collected.txt'\n"
@@ -212,11 +213,11 @@ TEST(AppDelegate, TheScriptsStateIsClosedAtExit)
                                     res.path() + "' --writable '" + res.path() + "writable' >'" + res.path() +
                                     "out.txt' 2>&1";
         const int status = system(command.c_str());
-        const std::string out = TempDir::read(res.path() + "out.txt");
+        const std::string out = readFile(res.path() + "out.txt");
         ASSERT_TRUE(WIFEXITED(status)) << c.name << out;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << out;
-        ASSERT_EQ("ran", TempDir::read(res.path() + "writable/ran.txt")) << c.name << out;
-        EXPECT_EQ("collected", TempDir::read(res.path() + "writable/collected.txt")) << c.name << out;
+        ASSERT_EQ("ran", readFile(res.path() + "writable/ran.txt")) << c.name << out;
+        EXPECT_EQ("collected", readFile(res.path() + "writable/collected.txt")) << c.name << out;
     }
 }
 

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string field(const std::string& text, const std::string& key)
 
 TEST(FrameRecorderStartUp, PurgedArmatureAndPlainSheetFramesReloadInTheirFormats)
 {
-    TempDir res;
+    TempFolder res;
     res.write("src/tulsk.lua", std::string("DEMO_RES = '") + TULSK_SOURCE_DIR + "/examples/demo/res/'\n" + kScript);
     // No patch server answers: the check fails at once and the client goes on to its scripts.
     res.write("writable/UserDefault.xml", "<userDefaultRoot><patch_server>http://127.0.0.1:1/v.php</patch_server>"
@@ -67,9 +68,9 @@ TEST(FrameRecorderStartUp, PurgedArmatureAndPlainSheetFramesReloadInTheirFormats
     const std::string command = "'" + exe + "' --display none --frames 240 --resources '" + res.path() +
                                 "' --writable '" + res.path() + "writable' >'" + res.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
-    const std::string log = TempDir::read(res.path() + "out.txt");
+    const std::string log = readFile(res.path() + "out.txt");
     ASSERT_TRUE(WIFEXITED(status)) << log;
-    const std::string found = TempDir::read(res.path() + "writable/frames.txt");
+    const std::string found = readFile(res.path() + "writable/frames.txt");
     ASSERT_FALSE(found.empty()) << log;
 
     // "low_armature_texture" is on by default: armature sheets are RGBA4444 (8), plain ones keep

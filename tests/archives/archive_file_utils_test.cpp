@@ -5,7 +5,7 @@
 #include "archive_files_fixture.h"
 #include "archive_fixture.h"
 #include "plist_bytes.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 using namespace cocos2d;
 
@@ -88,7 +88,7 @@ TEST_F(ArchiveFileUtilsTest, ArCopiesAndAbsolutePaths)
     EXPECT_TRUE(fu->isFileExist(pkg.path() + "res/ab.txt"));
     EXPECT_EQ(str(fu->getDataFromFile(pkg.path() + "res/ab.txt.ar")), "\xEF\xBB\xBFwith bom");
     // Absolute search paths never use archives or ".ar" copies.
-    TempDir outside;
+    TempFolder outside;
     outside.write("abs_only.txt.ar", scrambledCopy("scrambled"));
     fu->addSearchPath(outside.path());
     EXPECT_FALSE(fu->isFileExist("abs_only.txt"));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FileUtilsAppleWithArchives.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 // The archive-aware FileUtils installed over a temporary package directory (searched in "src" then
 // "res"), with its writable root inside; removed again after each test.
@@ -33,6 +33,6 @@ protected:
         return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     cocos2d::FileUtils* fu = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "archive_files_fixture.h"
 #include "archive_fixture.h"
 #include "lcode_writer.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 using namespace cocos2d;
 

@@ -4,7 +4,8 @@
 #include "ArchiveEntryReader.h"
 #include "PatchManager.h"
 #include "archive_fixture.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -17,7 +18,7 @@ std::string str(const Data& d)
 
 TEST(PatchManager, CheckPatchFie)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string good = packed({{"pm_check/a", "hello"}, {"pm_check/b", "world!"}});
     const unsigned long goodSize = good.size();
     struct Case
@@ -58,7 +59,7 @@ TEST(PatchManager, CheckPatchFie)
 
 TEST(PatchManager, MountingCases)
 {
-    TempDir dir;
+    TempFolder dir;
     PatchManager* pm = PatchManager::getInstance();
     const uint32_t base = 12;
 
@@ -129,7 +130,7 @@ TEST(PatchManager, MountingCases)
 
 TEST(PatchManager, LastMountWinsAndRemountsUseTheNewHandle)
 {
-    TempDir dir;
+    TempFolder dir;
     PatchManager* pm = PatchManager::getInstance();
     const std::string a = dir.write("a.data", packed({{"pm_dup/x", "from a"}, {"pm_dup/only_a", "a"}}));
     const std::string b = dir.write("b.data", packed({{"pm_dup/x", "from b"}}));
@@ -147,7 +148,7 @@ TEST(PatchManager, LastMountWinsAndRemountsUseTheNewHandle)
 
 TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
 {
-    TempDir dir;
+    TempFolder dir;
     PatchManager* pm = PatchManager::getInstance();
     const std::string path =
         dir.write("r.data", packed({{"pm_r/empty", ""}, {"pm_r/full", std::string(100000, 'q')}, {"pm_r/tail", "end"}}));
@@ -158,7 +159,7 @@ TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
 
     // the archive shrinks after mounting: an entry past the end reads as null, not garbage
     // (the entry lies beyond what the stream has buffered, so the read really is short)
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(TempDir::read(path).size() - 2)), 0);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(readFile(path).size() - 2)), 0);
     EXPECT_TRUE(pm->getDataFromFile("pm_r/tail").isNull());
     EXPECT_EQ(str(pm->getDataFromFile("pm_r/full")), std::string(100000, 'q'));
 }
@@ -168,7 +169,7 @@ TEST(PatchManager, ReadsOfSizeZeroShortReadsAndUnknownNames)
 // gives null data.
 TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
 {
-    TempDir dir;
+    TempFolder dir;
     const unsigned long piece = 65408;
     const unsigned long smallPiece = 32704;
     std::vector<archive_pack::Entry> entries;
@@ -193,7 +194,7 @@ TEST(PatchManager, LargeEntriesReadBackAcrossPieces)
         EXPECT_TRUE(str(pm->getDataFromFile(e.name)) == e.data);
     }
     // the last entry loses its final bytes: it lies in the last piece of the entry
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(TempDir::read(path).size() - 100)), 0);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(readFile(path).size() - 100)), 0);
     EXPECT_TRUE(pm->getDataFromFile(entries.back().name).isNull());
     EXPECT_TRUE(str(pm->getDataFromFile(entries[6].name)) == entries[6].data);
 }
@@ -214,7 +215,7 @@ std::string noise(unsigned long size, unsigned seed)
 // bytes whole, and an entry cut anywhere, whoever reads the cut piece, reads as null.
 TEST(PatchManager, LargeEntriesSharedWithTheHelperReadWholeFromManyThreads)
 {
-    TempDir dir;
+    TempFolder dir;
     const unsigned long minimum = tulsk_archive::kSharedReadMinimum;
     std::vector<archive_pack::Entry> entries;
     unsigned seed = 1;
@@ -245,7 +246,7 @@ TEST(PatchManager, LargeEntriesSharedWithTheHelperReadWholeFromManyThreads)
     // The last entry is cut near its start, so nearly every piece, whichever thread takes it, is
     // short; then the one before it, in its middle.
     const archive_pack::Entry& last = entries.back();
-    const off_t whole = static_cast<off_t>(TempDir::read(path).size());
+    const off_t whole = static_cast<off_t>(readFile(path).size());
     ASSERT_EQ(truncate(path.c_str(), whole - static_cast<off_t>(last.data.size()) + 1000), 0);
     EXPECT_TRUE(pm->getDataFromFile(last.name).isNull());
     EXPECT_TRUE(str(pm->getDataFromFile(entries[2].name)) == entries[2].data);
@@ -311,7 +312,7 @@ TEST(PatchManager, UnscrambleMatchesTheByteDefinitionAtEveryAlignment)
 
 TEST(PatchManager, ConcurrentReadsOfOneArchive)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<archive_pack::Entry> entries;
     for (int i = 0; i < 16; ++i)
         entries.push_back({"pm_mt/" + std::to_string(i), std::string(500 + i * 37, static_cast<char>('a' + i))});

@@ -5,7 +5,8 @@
 #include "LuaDecoder.h"
 #include "PatchManager.h"
 #include "archive_fixture.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -36,7 +37,7 @@ std::string q(const std::string& s) { return "'" + s + "'"; }
 
 TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
 {
-    TempDir work;
+    TempFolder work;
     work.write("in/src/tl_main.lua", "local x = 1\nreturn x + 1\n");
     work.write("in/src/tl_other.lua", "local y = 2\nreturn y\n");
     work.write("in/res/tl_deep/pic.txt", "picture");
@@ -60,7 +61,7 @@ TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
     ASSERT_EQ(run(tool("ar-scramble") + " " + q(work.path() + "pkg/res/tl_plain.txt.ar") + " " +
                   q(work.path() + "back.txt")),
               0);
-    EXPECT_EQ(TempDir::read(work.path() + "back.txt"), TempDir::read(work.path() + "plain.txt"));
+    EXPECT_EQ(readFile(work.path() + "back.txt"), readFile(work.path() + "plain.txt"));
 
     // usage errors
     EXPECT_NE(run(tool("archive-pack")), 0);
@@ -94,7 +95,7 @@ TEST(Tools, PackScrambleAndEncodeMakeFilesTheClientReads)
 
 TEST(Tools, MakeDictRefusesTheScriptsThatEncodingRefuses)
 {
-    TempDir work;
+    TempFolder work;
     work.write("good.lua", "local x = 1\nreturn x\n");
     struct Case
     {
@@ -122,7 +123,7 @@ TEST(Tools, MakeDictRefusesTheScriptsThatEncodingRefuses)
                           " " + q(out);
             const int status = system((command + " 2>" + q(work.path() + "err.txt")).c_str());
             EXPECT_NE(status, 0);
-            const std::string err = TempDir::read(work.path() + "err.txt");
+            const std::string err = readFile(work.path() + "err.txt");
             EXPECT_NE(err.find(std::string(c.name) + ": " + c.message), std::string::npos) << err;
             EXPECT_EQ(access(out.c_str(), F_OK), -1);  // nothing written
         }

@@ -15,34 +15,18 @@
 #include "role.h"
 #include "scheduler.h"
 #include "trace.h"
-
-// A new folder of its own (mkdtemp), or an empty text when none could be made. Never a shared
-// folder: the callers remove what they get with everything in it.
-inline std::string make_temp_dir() {
-    char tmpl[] = "/tmp/battle_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? std::string(d) : std::string();
-}
-
-inline std::string read_text(const std::string& path) {
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
+#include "read_file.h"
+#include "temp_folder.h"
 
 class BattleTest : public ::testing::Test {
 protected:
     battlefield bf;
-    std::string dir;
+    TempFolder folder{"battle_test"};
+    std::string dir;  // the folder, without a trailing slash
     bool released = false;
 
     void SetUp() override {
-        dir = make_temp_dir();
+        dir = folder.folder();
         released = dir.empty();  // nothing to release when the set-up stops here
         ASSERT_FALSE(dir.empty()) << "cannot make a temporary folder";
         headless_hooks_set_dirs(dir.c_str(), dir.c_str());
@@ -54,9 +38,6 @@ protected:
         if (!released) battlefield_release(&bf);
         record_system_cleanup();
         battle_hooks_install(nullptr);
-        if (dir.empty()) return;
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
     }
 
     // A unit of the given weapon placed through role_enter.

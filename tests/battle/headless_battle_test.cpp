@@ -16,7 +16,8 @@ struct run_output {
 };
 
 run_output run_in_process(const std::string& mode) {
-    std::string dir = make_temp_dir();
+    TempFolder folder("battle_headless");
+    const std::string dir = folder.folder();
     run_output out;
     EXPECT_FALSE(dir.empty()) << "cannot make a temporary folder";
     if (dir.empty()) return out;
@@ -29,9 +30,7 @@ run_output run_in_process(const std::string& mode) {
         }
         EXPECT_EQ(pclose(p), 0);
     }
-    out.trace = read_text(dir + "/app.txt");
-    std::string rm = "rm -rf '" + dir + "'";
-    EXPECT_EQ(std::system(rm.c_str()), 0);
+    out.trace = readFile(dir + "/app.txt");
     return out;
 }
 

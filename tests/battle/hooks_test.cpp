@@ -28,7 +28,8 @@ TEST(BattleHooks, WithoutATableTheDefaultsAreQuiet) {
 }
 
 TEST(BattleHooks, HeadlessReadsFromTheDataDirectoryAndFillsOutValues) {
-    std::string dir = make_temp_dir();
+    TempFolder folder("battle_hooks");
+    const std::string dir = folder.folder();
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "/data/sub' '" + dir + "/out'").c_str()), 0);
     write_file(dir + "/data/sub/file.bin", std::string("ab\0cd", 5));
@@ -70,7 +71,6 @@ TEST(BattleHooks, HeadlessReadsFromTheDataDirectoryAndFillsOutValues) {
 
     lua_reader = nullptr;
     battle_hooks_install(nullptr);
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(BattleHooks, RecordingWritesOneLinePerCallAndForwards) {

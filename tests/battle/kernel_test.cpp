@@ -384,7 +384,7 @@ TEST_F(TraceTest, NoFileWithSeedZeroAndFlagZero) {
     record_system_start(0, 0);
     _debug_record("nothing %d", 1);
     EXPECT_FALSE(record_system_enabled());
-    EXPECT_EQ(read_text(dir + "/app.txt"), "");
+    EXPECT_EQ(readFile(dir + "/app.txt"), "");
     FILE* f = std::fopen((dir + "/app.txt").c_str(), "rb");
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
@@ -398,7 +398,7 @@ TEST_F(TraceTest, LinesBeginWithTheTickInFiveColumns) {
     _debug_record("WELLRNG512a %d, %u", 3, 7u);
     record_system_cleanup();
     EXPECT_FALSE(record_system_enabled());
-    EXPECT_EQ(read_text(dir + "/app.txt"), "    0: hello there\n   12: WELLRNG512a 3, 7\n");
+    EXPECT_EQ(readFile(dir + "/app.txt"), "    0: hello there\n   12: WELLRNG512a 3, 7\n");
 }
 
 TEST_F(TraceTest, LongLinesAreWrittenWhole) {
@@ -409,7 +409,7 @@ TEST_F(TraceTest, LongLinesAreWrittenWhole) {
     _debug_record("%s", long_text.c_str());
     _debug_record("after %d", 1);
     record_system_cleanup();
-    EXPECT_EQ(read_text(dir + "/app.txt"), "    3: " + long_text + "\n    3: after 1\n");
+    EXPECT_EQ(readFile(dir + "/app.txt"), "    3: " + long_text + "\n    3: after 1\n");
 }
 
 TEST_F(TraceTest, TooLongWritableDirectoryWritesNothing) {
@@ -419,7 +419,7 @@ TEST_F(TraceTest, TooLongWritableDirectoryWritesNothing) {
     _debug_record("dropped");  // no crash, no file
     record_system_cleanup();
     headless_hooks_set_dirs(dir.c_str(), dir.c_str());
-    EXPECT_EQ(read_text(dir + "/app.txt"), "");
+    EXPECT_EQ(readFile(dir + "/app.txt"), "");
 }
 
 TEST_F(TraceTest, SeedAndDrawsAreTraced) {
@@ -428,7 +428,7 @@ TEST_F(TraceTest, SeedAndDrawsAreTraced) {
     WELLRNG512a_seed(&st, 5);
     uint32_t v = WELLRNG512a(&st);
     record_system_cleanup();
-    std::string text = read_text(dir + "/app.txt");
+    std::string text = readFile(dir + "/app.txt");
     EXPECT_NE(text.find("    0: WELLRNG512a_seed 5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    0: WELLRNG512a 1, " + std::to_string(v) + "\n"), std::string::npos) << text;
 }

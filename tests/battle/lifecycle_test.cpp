@@ -291,7 +291,7 @@ TEST_F(LifecycleTest, DumpWritesItsLinesToTheTrace) {
     b->hp = 0;
     battlefield_dump(&bf);
     record_system_cleanup();
-    std::string text = read_text(dir + "/app.txt");
+    std::string text = readFile(dir + "/app.txt");
     EXPECT_NE(text.find("random index "), std::string::npos);
     EXPECT_NE(text.find("role 1, left 1000, pos 100\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("role 2, left"), std::string::npos);

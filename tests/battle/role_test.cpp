@@ -188,7 +188,7 @@ TEST_F(RoleTest, CastStatesFollowTheTriggerAndTheEnd) {
     ticks(1);
     EXPECT_EQ(r->state, ROLE_STATE_IDLE);
     record_system_cleanup();
-    EXPECT_NE(read_text(dir + "/app.txt").find("   20: role 1 skill 0 trigger\n"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/app.txt").find("   20: role 1 skill 0 trigger\n"), std::string::npos);
 }
 
 TEST_F(RoleTest, FreezeIsCounted) {

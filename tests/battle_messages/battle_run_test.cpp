@@ -16,6 +16,7 @@
 #include "pb_adapter.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "read_file.h"
 
 namespace {
 
@@ -41,19 +42,13 @@ ToolRun runTool(const std::string& args, const std::string& errFile = "/dev/null
   return r;
 }
 
-std::string fileText(const std::string& path) {
-  Bytes b;
-  battlerun::readFile(path, b);
-  return std::string(b.begin(), b.end());
-}
-
 class BattleRun : public ::testing::Test {
  protected:
   // Every run of every test has a folder of its own, made unique by mkdtemp: ctest runs the
   // tests in parallel processes, and other checkouts may run them at the same time.
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty()) << "cannot make a temporary folder";
-    dir_ = folder_.path();
+    dir_ = folder_.folder();
     ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/t1' '" + dir_ + "/t2' '" + dir_ + "/t3'").c_str()), 0);
     battlerun::installHooks(TULSK_BATTLE_DATA, "");
     ASSERT_TRUE(battlerun::writeFile(dir_ + "/setup.bin", battlerun::buildDenseSetup(24, 777, 4242)));
@@ -90,10 +85,10 @@ TEST_F(BattleRun, AutomaticBattleReplaysToTheSameResultAndTrace) {
                        path("r1.bin"));
   ASSERT_EQ(replay.status, 0) << replay.out;
   EXPECT_EQ(replay.out, first.out);
-  EXPECT_EQ(fileText(dir_ + "/r2.bin"), fileText(dir_ + "/r1.bin"));
-  const std::string trace1 = fileText(dir_ + "/t1/app.txt");
+  EXPECT_EQ(readFile(dir_ + "/r2.bin"), readFile(dir_ + "/r1.bin"));
+  const std::string trace1 = readFile(dir_ + "/t1/app.txt");
   EXPECT_GT(trace1.size(), 1000u);
-  EXPECT_EQ(fileText(dir_ + "/t2/app.txt"), trace1);
+  EXPECT_EQ(readFile(dir_ + "/t2/app.txt"), trace1);
 }
 
 TEST_F(BattleRun, FrameTimeSplitsGiveTheSameBattle) {
@@ -173,7 +168,7 @@ TEST_F(BattleRun, CheckNamesTheFirstFieldThatDiffers) {
     ToolRun check = runTool(data() + " --setup " + path("setup.bin") + " --auto --check " + path("other.bin"), err);
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, base.out) << "the run's own result is printed all the same";
-    EXPECT_NE(fileText(err).find(c.report), std::string::npos) << fileText(err);
+    EXPECT_NE(readFile(err).find(c.report), std::string::npos) << readFile(err);
   }
 
   // The same result passes, also replayed with other frame times; a result whose fields are all
@@ -182,12 +177,12 @@ TEST_F(BattleRun, CheckNamesTheFirstFieldThatDiffers) {
   ToolRun same = runTool(data() + " --setup " + path("setup.bin") + " --replay " + path("auto.bin") +
                              " --dt-random 5 --check " + path("auto.bin"),
                          err);
-  EXPECT_EQ(same.status, 0) << fileText(err);
-  EXPECT_NE(fileText(err).find("equals"), std::string::npos) << fileText(err);
+  EXPECT_EQ(same.status, 0) << readFile(err);
+  EXPECT_NE(readFile(err).find("equals"), std::string::npos) << readFile(err);
   ASSERT_TRUE(battlerun::writeFile(dir_ + "/defaults.bin", Bytes{0x10, 0x00}));
   ToolRun defaults = runTool(data() + " --setup " + path("setup.bin") + " --auto --check " + path("defaults.bin"), err);
   EXPECT_EQ(defaults.status, 1);
-  EXPECT_NE(fileText(err).find("first at id: 0 there, 4242 here"), std::string::npos) << fileText(err);
+  EXPECT_NE(readFile(err).find("first at id: 0 there, 4242 here"), std::string::npos) << readFile(err);
 }
 
 TEST_F(BattleRun, BadInputIsRefused) {

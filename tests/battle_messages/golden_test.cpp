@@ -89,7 +89,7 @@ TEST_P(GoldenBattle, ResultAndTraceAreUnchanged) {
   const Golden& g = GetParam();
   TempFolder folder("battle_golden");
   ASSERT_FALSE(folder.path().empty());
-  const std::string dir = folder.path();
+  const std::string dir = folder.folder();
   const std::string data = g.fuzzScripts ? fuzzData() : std::string(TULSK_BATTLE_DATA);
   std::string args = "--data '" + data + "' --setup '" + goldenPath(std::string(g.setup) + ".setup") + "'";
   if (g.replay) args += " --replay '" + goldenPath(std::string(g.setup) + ".result") + "' --dt-random 99";
@@ -135,7 +135,7 @@ TEST(GoldenBattleThreads, EightBattlesOnEightThreadsGiveTheirSingleThreadedResul
   for (size_t i = 0; i < 8; ++i) {
     Run r;
     r.golden = &kGoldens[i % count];
-    r.traceDir = folder.path() + "/t" + std::to_string(i);
+    r.traceDir = folder.folder() + "/t" + std::to_string(i);
     ASSERT_EQ(std::system(("mkdir -p '" + r.traceDir + "'").c_str()), 0);
     runs.push_back(r);
   }

@@ -194,7 +194,7 @@ TEST(JsonBinConverter, RefusesWhatTheFormatCannotHold) {
 TEST(JsonBinConverter, ToolWritesTheTwinBesideTheFile) {
   const std::string bin = testBinaryDir();
   TempFolder folder("jsonbin_tool");
-  const std::string& dir = folder.path();
+  const std::string dir = folder.folder();
   ASSERT_FALSE(dir.empty()) << "cannot make a temporary folder";
   std::string in = dir + "/hero.ExportJson";
   std::ofstream(in) << "{\"a\":1}";
@@ -226,7 +226,7 @@ TEST(JsonBinConverter, WritesNothingDeeperThanTheReaderReads) {
 TEST(JsonBinConverter, ToolExitsWithAClearErrorForEveryBadInput) {
   const std::string bin = testBinaryDir();
   TempFolder folder("jsonbin_exit");
-  const std::string& dir = folder.path();
+  const std::string dir = folder.folder();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir + "/deep.ExportJson") << std::string(300000, '[') << std::string(300000, ']');
   std::ofstream(dir + "/bad.ExportJson") << "{bad";

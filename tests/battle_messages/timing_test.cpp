@@ -15,7 +15,7 @@ namespace {
 class Timing : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = folder_.path();
+    root_ = folder_.folder();
     ASSERT_FALSE(root_.empty()) << "cannot make a temporary folder";
     installTestFileHooks({root_});
   }

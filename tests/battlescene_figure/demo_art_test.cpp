@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "demo_art.h"
+#include "read_file.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void listFiles(const std::string& root, const std::string& relative, std::vector
 
 TEST(DemoArt, TheCheckedInArtIsWhatTheGeneratorWrites)
 {
-    TempDir dir;
+    TempFolder dir;
     std::string error;
     ASSERT_TRUE(armature_gen::writeDemoArt(dir.path(), &error)) << error;
     std::vector<std::string> made;
@@ -43,9 +44,9 @@ TEST(DemoArt, TheCheckedInArtIsWhatTheGeneratorWrites)
     const std::string demo = std::string(TULSK_SOURCE_DIR) + "/examples/demo/res/";
     for (const std::string& file : made) {
         SCOPED_TRACE(file);
-        const std::string shipped = TempDir::read(demo + file);
+        const std::string shipped = readFile(demo + file);
         ASSERT_FALSE(shipped.empty()) << "missing from the demo tree; run: armature-gen --demo examples/demo/res";
-        EXPECT_TRUE(shipped == TempDir::read(dir.path() + file))
+        EXPECT_TRUE(shipped == readFile(dir.path() + file))
             << "differs from the generator's; run: armature-gen --demo examples/demo/res";
     }
 }

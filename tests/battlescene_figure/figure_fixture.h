@@ -13,6 +13,7 @@
 #include "cocostudio/CocoStudio.h"
 #include "demo_art.h"
 #include "unit_look.h"
+#include "read_file.h"
 
 class FigureTest : public ArmatureSceneTest {
 protected:
@@ -24,7 +25,7 @@ protected:
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
         std::string error;
         ASSERT_TRUE(armature_gen::writeDemoArt(dir.path(), &error)) << error;
-        const std::string font = TempDir::read(cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans"));
+        const std::string font = readFile(cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans"));
         ASSERT_FALSE(font.empty()) << "no system font to stand in for the game's fonts";
         dir.write("fonts/default.ttf", font);
         dir.write("fonts/debussy.ttf", font);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "2d/CCFontFreeType.h"
 #include "battlefield/battle_types.h"
 #include "battlescene/KingFlagSprite.h"
@@ -15,6 +15,7 @@
 #include "captured_pixels.h"
 #include "offscreen_director.h"
 #include "unit_look.h"
+#include "read_file.h"
 #include <gtest/gtest.h>
 
 using namespace cocos2d;
@@ -35,8 +36,8 @@ protected:
         std::string error;
         ASSERT_TRUE(armature_gen::writeDemoArt(dir.path(), &error)) << error;
         // Names may be Chinese: a font that has the characters stands in for the game's.
-        const std::string names = TempDir::read(FontFreeType::findCJKFallbackFile());
-        const std::string digits = TempDir::read(FontFreeType::findSystemFontFile("DejaVu Sans"));
+        const std::string names = readFile(FontFreeType::findCJKFallbackFile());
+        const std::string digits = readFile(FontFreeType::findSystemFontFile("DejaVu Sans"));
         ASSERT_FALSE(digits.empty());
         dir.write("fonts/default.ttf", names.empty() ? digits : names);
         dir.write("fonts/debussy.ttf", digits);
@@ -95,7 +96,7 @@ protected:
         return sprite;
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "armature_writer.h"
 #include "battlefield/battle_types.h"
 #include "battlescene/RoleSprite.h"
@@ -21,7 +21,7 @@ using namespace cocos2d;
 namespace {
 
 struct Stage {
-    TempDir dir;
+    TempFolder dir;
     Scene* scene = nullptr;
 
     Stage()

@@ -21,7 +21,7 @@
 namespace hudfixture {
 
 // Every image the HUD, its buttons and the tip name, as small solid squares of distinct colours.
-inline void writeImages(const TempDir& dir)
+inline void writeImages(const TempFolder& dir)
 {
     struct Image {
         const char* name;
@@ -69,7 +69,7 @@ inline void writeImages(const TempDir& dir)
 }
 
 // The two fonts the HUD names, both the system's Chinese font.
-inline void writeFonts(const TempDir& dir)
+inline void writeFonts(const TempFolder& dir)
 {
     std::string font = cocos2d::FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
     if (font.empty()) font = fixture::ttfFont();
@@ -174,7 +174,7 @@ protected:
     bool startUpScreen = false;
     // The fixture's own battle; tests of a playground use the playground's instead.
     bool ownBattle = true;
-    TempDir dir;
+    TempFolder dir;
     cocos2d::Scene* scene = nullptr;
     battlefield bf;
 };

@@ -161,7 +161,7 @@ protected:
         return false;
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* base = nullptr;
 };

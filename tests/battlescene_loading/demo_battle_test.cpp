@@ -13,16 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "read_file.h"
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int run(const std::string& command)
 {
@@ -49,15 +42,15 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
                   bin + "tulsk' --resources '" + demo + "' --writable '" + writable +
                   "' --display none --frames 30000 > '" + log + "' 2>&1"),
               0)
-        << readAll(log);
-    const std::string output = readAll(log);
+        << readFile(log);
+    const std::string output = readFile(log);
     // In order: the battle became ready, the player's automatic mode was asked for, the battle
     // ended, and the client quit by itself after the result panel (not at the frame limit).
     size_t ready = output.find("demo battle: ready");
     size_t automatic = output.find("demo battle: auto\n");
     size_t finished = output.find("demo battle: finished");
     size_t done = output.find("demo battle: autoplay done");
-    EXPECT_EQ(readAll(dir + "/autoplay.done"), "done\n") << "the client quit by itself, not at the frame limit";
+    EXPECT_EQ(readFile(dir + "/autoplay.done"), "done\n") << "the client quit by itself, not at the frame limit";
     ASSERT_NE(ready, std::string::npos) << output;
     ASSERT_NE(automatic, std::string::npos) << output;
     ASSERT_NE(finished, std::string::npos) << output;
@@ -74,15 +67,15 @@ TEST(DemoBattle, TheClientsBattleEqualsBattleRunsForTheSameSetupAndOperations)
 
     const std::string setup = dir + "/setup.bin";
     const std::string result = dir + "/result.bin";
-    ASSERT_FALSE(readAll(setup).empty());
-    ASSERT_FALSE(readAll(result).empty());
+    ASSERT_FALSE(readFile(setup).empty());
+    ASSERT_FALSE(readFile(result).empty());
     // The automatic mode cast king skills: the result carries their operations.
     const std::string json = dir + "/result.json";
     EXPECT_EQ(run("'" + bin + "battle-run' --data '" + demo + "/res' --setup '" + setup + "' --replay '" + result +
                   "' --check '" + result + "' > '" + json + "' 2>/dev/null"),
               0)
-        << readAll(json);
-    EXPECT_NE(readAll(json).find("\"operations\":[{"), std::string::npos) << readAll(json);
+        << readFile(json);
+    EXPECT_NE(readFile(json).find("\"operations\":[{"), std::string::npos) << readFile(json);
     if (!HasFailure()) run("rm -rf '" + dir + "'");
 }
 

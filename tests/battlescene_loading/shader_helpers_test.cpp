@@ -53,7 +53,7 @@ protected:
                                              << "," << b << ")";
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

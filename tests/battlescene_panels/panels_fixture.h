@@ -8,23 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "../render/render_fixture.h"
 #include "armature_scene_fixture.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
+#include "read_file.h"
 
 namespace panels_fixture {
 
 using RGBA = fixture::RGBA;
 
 // The fonts the panels name, copied from a system font that has Chinese glyphs (or DejaVu).
-inline void writeFonts(const TempDir& dir)
+inline void writeFonts(const TempFolder& dir)
 {
     std::string file = cocos2d::FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
     if (file.empty()) file = cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans");
-    const std::string bytes = TempDir::read(file);
+    const std::string bytes = readFile(file);
     for (const char* name : {"fonts/default.ttf", "fonts/hei.ttf", "fonts/debussy.ttf"}) dir.write(name, bytes);
 }
 

@@ -186,7 +186,7 @@ protected:
         battle->statistics[id - 1].heal = heal;
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* base = nullptr;
     std::unique_ptr<battlefield> battle;

@@ -19,7 +19,7 @@
 #include "demo_art.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "offscreen_director.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"
@@ -70,7 +70,7 @@ protected:
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     GLViewSDL* view = nullptr;
 };
 

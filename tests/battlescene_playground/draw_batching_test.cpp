@@ -8,7 +8,7 @@
 #include "armature_writer.h"
 #include "cocos2d.h"
 #include "offscreen_director.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 #include "battlescene/BattlefieldPlayground.h"
 
@@ -68,7 +68,7 @@ protected:
         return '?';
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

@@ -16,7 +16,8 @@
 #include "demo_art.h"
 #include "cocostudio/CocoStudio.h"
 #include "battlefield/battlefield.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 class PlaygroundTest : public ::testing::Test {
 protected:
@@ -59,7 +60,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(armature_gen::writeDemoArt(pkg.path() + "res", &error)) << error;
-        const std::string font = TempDir::read(cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans"));
+        const std::string font = readFile(cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans"));
         ASSERT_FALSE(font.empty()) << "no system font to stand in for the game's fonts";
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf"}) pkg.write(name, font);
     }
@@ -125,7 +126,7 @@ protected:
         return false;
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     cocos2d::FileUtils* files = nullptr;
     lua_State* L = nullptr;
     int handler = -1;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "../render/render_fixture.h"
 #include "../support/demo_looks.h"
 #include "FileUtilsAppleWithArchives.h"
@@ -71,7 +71,7 @@ inline fixture::RGBA blend(fixture::RGBA c, float alpha)
 }
 
 // Frames of a ring that grows and fades (hits, blasts, auras) under <root>battlefield/effect/<name>/.
-inline void ringFrames(const TempDir& dir, const std::string& root, const std::string& name, int frames, int size,
+inline void ringFrames(const TempFolder& dir, const std::string& root, const std::string& name, int frames, int size,
                        fixture::RGBA c, float squash = 1.0f)
 {
     for (int f = 0; f < frames; ++f) {
@@ -90,7 +90,7 @@ inline void ringFrames(const TempDir& dir, const std::string& root, const std::s
 }
 
 // Frames of a jagged horizontal bolt (the lightning body, stretched along +x).
-inline void boltFrames(const TempDir& dir, const std::string& root, const std::string& name, int frames)
+inline void boltFrames(const TempFolder& dir, const std::string& root, const std::string& name, int frames)
 {
     for (int f = 0; f < frames; ++f) {
         char file[160];
@@ -104,7 +104,7 @@ inline void boltFrames(const TempDir& dir, const std::string& root, const std::s
 }
 
 // The effect art the scripts above name, under <root> (a search path of the package).
-inline void writeEffectArt(const TempDir& d, const std::string& root)
+inline void writeEffectArt(const TempFolder& d, const std::string& root)
 {
     auto at = [&](const std::string& name) { return root + name; };
     // Arrows: a shaft with a head at the right end (the sprite's anchor sits on the shaft).
@@ -160,7 +160,7 @@ inline void writeEffectArt(const TempDir& d, const std::string& root)
 }
 
 // The skill scripts above as the battle's 1001 (normal) and 1002 (special) under <root>.
-inline void writeSkillScripts(const TempDir& d, const std::string& root)
+inline void writeSkillScripts(const TempFolder& d, const std::string& root)
 {
     d.write(root + "battlefield/script/skill/1001.lua", kNormalAttack);
     d.write(root + "battlefield/script/skill/1002.lua", kSpecial);

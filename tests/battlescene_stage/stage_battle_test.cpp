@@ -14,6 +14,7 @@
 #include "battlescene/SkillRecord.h"
 #include "battle_package.h"
 #include "stage_battle.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -67,7 +68,7 @@ protected:
         stage_battle::writeEffectArt(pkg, "res/");
         stage_battle::writeSkillScripts(pkg, "res/");
         const std::string font = battleStandInFont();
-        pkg.write("res/fonts/hei.ttf", TempDir::read(font));
+        pkg.write("res/fonts/hei.ttf", readFile(font));
         battlerun::installHooks(TULSK_BATTLE_DATA, "");
         // A handler takes the battle's messages, so the battle's end leaves the scene standing.
         L = luaL_newstate();
@@ -113,7 +114,7 @@ protected:
         for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     lua_State* L = nullptr;
     int handler = -1;
 };

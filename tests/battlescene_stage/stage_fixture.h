@@ -8,25 +8,26 @@
 #include <sstream>
 #include <string>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "../render/render_fixture.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
+#include "read_file.h"
 
 namespace stage_fixture {
 
 // The fonts the battle names, copied from a system font with Chinese glyphs (or DejaVu).
-inline void writeFonts(const TempDir& dir)
+inline void writeFonts(const TempFolder& dir)
 {
     std::string file = cocos2d::FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
     if (file.empty()) file = cocos2d::FontFreeType::findSystemFontFile("DejaVu Sans");
-    const std::string bytes = TempDir::read(file);
+    const std::string bytes = readFile(file);
     for (const char* name : {"fonts/default.ttf", "fonts/hei.ttf"}) dir.write(name, bytes);
 }
 
 // An effect armature "battlefield/effect/<name>/<name>.ExportJson" whose one movement is
 // "Animation1" (made from the test armature's looping "idle1").
-inline void writeEffectArmature(const TempDir& dir, const std::string& name, int palette = 0)
+inline void writeEffectArmature(const TempFolder& dir, const std::string& name, int palette = 0)
 {
     const std::string folder = "battlefield/effect/" + name;
     dir.write(folder + "/.keep", "");
@@ -37,7 +38,7 @@ inline void writeEffectArmature(const TempDir& dir, const std::string& name, int
     std::string error;
     ASSERT_TRUE(armature_gen::writeArmature(dir.path() + folder, options, &error)) << error;
     const std::string path = dir.path() + folder + "/" + name + ".ExportJson";
-    std::string doc = TempDir::read(path);
+    std::string doc = readFile(path);
     const std::string from = "\"idle1\"";
     const size_t at = doc.find(from);
     ASSERT_NE(at, std::string::npos);
@@ -46,7 +47,7 @@ inline void writeEffectArmature(const TempDir& dir, const std::string& name, int
 }
 
 // Numbered effect frames "battlefield/effect/<name>/%03d.png" for the given indexes.
-inline void writeEffectFrames(const TempDir& dir, const std::string& name, std::initializer_list<int> indexes,
+inline void writeEffectFrames(const TempFolder& dir, const std::string& name, std::initializer_list<int> indexes,
                               fixture::RGBA colour = {255, 160, 40, 255}, int size = 24)
 {
     for (int i : indexes) {
@@ -57,7 +58,7 @@ inline void writeEffectFrames(const TempDir& dir, const std::string& name, std::
 }
 
 // A small particle file "battlefield/particle/<name>.plist" with its texture.
-inline void writeParticle(const TempDir& dir, const std::string& name)
+inline void writeParticle(const TempFolder& dir, const std::string& name)
 {
     fixture::solidPng(dir, "battlefield/particle/" + name + ".png", 4, 4, {255, 255, 255, 255});
     dir.write("battlefield/particle/" + name + ".plist",
@@ -109,7 +110,7 @@ protected:
         for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(dt);
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string previousWritable;
     cocos2d::Scene* scene = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "battle_stage.h"
 #include "offscreen_director.h"
 #include "stage_battle.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -64,7 +65,7 @@ protected:
         stage_battle::writeSkillScripts(pkg, "res/");
         const std::string font = battleStandInFont();
         for (const char* name : {"res/fonts/default.ttf", "res/fonts/hei.ttf", "res/fonts/debussy.ttf"})
-            pkg.write(name, TempDir::read(font));
+            pkg.write(name, readFile(font));
         pkg.write("res/battlefield/story/bg30001.json", kBattleStage);
         // A field of grass under a pale sky, darker toward the front.
         fixture::writePng(pkg, "res/30001/30001.jpg", 1136, 768, [](int, int y) -> fixture::RGBA {
@@ -120,7 +121,7 @@ protected:
         return static_cast<float>(sum / (rgba.size() / 4) / 3);
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     GLViewSDL* view = nullptr;
     battlerun::Bytes setup;
 };

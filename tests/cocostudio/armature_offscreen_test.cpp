@@ -2,7 +2,7 @@
 // at chosen points, draw calls per sheet, and screenshots written for a developer to look at.
 #include <cstdlib>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "captured_pixels.h"
 #include "offscreen_director.h"
 #include "armature_writer.h"
@@ -105,7 +105,7 @@ protected:
         return armature;
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

@@ -14,9 +14,10 @@
 
 #include <SDL.h>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "edit_box_fixture.h"
 #include "platform/CCGLViewSDL.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -24,14 +25,6 @@ using namespace cocos2d::extension;
 namespace {
 
 const char* const kInsideXvfb = "TULSK_EDITBOX_WINDOW_TEST_INSIDE_XVFB";
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string selfPath()
 {
@@ -44,13 +37,13 @@ std::string selfPath()
 // as the other window tests do) and expects it to pass.
 void runInsideXvfb(const std::string& testName)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string log = dir.path() + "log";
     const std::string command = std::string(kInsideXvfb) +
                                 "=1 SDL_AUDIODRIVER=dummy timeout 120 flock /tmp/tulsk-xvfb-run.lock xvfb-run -a '" +
                                 selfPath() + "' --gtest_filter=" + testName + " >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(log);
 }
 
 void push(const SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&e)), 1) << SDL_GetError(); }
@@ -112,7 +105,7 @@ TEST(EditBoxWindow, TypingIntoAFieldThroughSdl)
         runInsideXvfb("EditBoxWindow.TypingIntoAFieldThroughSdl");
         return;
     }
-    TempDir dir;
+    TempFolder dir;
     Director::destroyInstance();
     auto* director = Director::getInstance();
     director->setTextureCache(TextureCache::getInstance());

@@ -4,7 +4,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "plist_bytes.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 using namespace cocos2d;
 
@@ -29,7 +29,7 @@ protected:
         return d.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(d.getBytes()), d.getSize());
     }
 
-    TempDir pkg;
+    TempFolder pkg;
     FileUtils* fu = nullptr;
 };
 
@@ -117,7 +117,7 @@ TEST_F(FileUtilsTest, AbsoluteNamesAndNoWorkingDirectoryFallback)
     EXPECT_FALSE(fu->isFileExist(pkg.path() + "elsewhere")); // a directory is not a file
 
     // A file that exists only in the working directory is not part of the package.
-    TempDir cwd;
+    TempFolder cwd;
     cwd.write("stray.txt", "stray");
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
@@ -145,7 +145,7 @@ TEST_F(FileUtilsTest, CacheKeepsResolutionUntilPurged)
     EXPECT_TRUE(fu->isFileExist("late.txt"));
 
     // A new package root purges the cache.
-    TempDir other;
+    TempFolder other;
     other.write("res/x.txt", "other");
     FileUtils::setResourceRoot(other.path());
     EXPECT_EQ(fu->getStringFromFile("x.txt"), "other");

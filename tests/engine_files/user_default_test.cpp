@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include "base/CCUserDefault.h"
 #include "platform/CCFileUtils.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 #include <sys/stat.h>
 #include <cstdio>
@@ -27,7 +28,7 @@ protected:
         FileUtils::destroyInstance();
     }
     std::string file() const { return dir.path() + "w/UserDefault.xml"; }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(UserDefaultTest, DefaultsWhenAbsent)
@@ -61,7 +62,7 @@ TEST_F(UserDefaultTest, RoundTripThroughTheFile)
     ud->flush();
     ASSERT_TRUE(UserDefault::isXMLFileExist());
 
-    const std::string xml = TempDir::read(file());
+    const std::string xml = readFile(file());
     EXPECT_NE(xml.find("<userDefaultRoot>"), std::string::npos);
     EXPECT_NE(xml.find("<level>-123456</level>"), std::string::npos);
     EXPECT_NE(xml.find("<low_armature_texture>false</low_armature_texture>"), std::string::npos);
@@ -129,10 +130,10 @@ TEST_F(UserDefaultTest, ReadsPastWhatItCannotReadAndKeepsTheFileBeforeSaving)
         ud->setIntegerForKey("added", 7);
         ud->flush();
         // The file as it was, with what this reader could not read, is kept once.
-        EXPECT_EQ(TempDir::read(file() + ".bak"), doc);
+        EXPECT_EQ(readFile(file() + ".bak"), doc);
         ud->setIntegerForKey("added", 8);
         ud->flush();
-        EXPECT_EQ(TempDir::read(file() + ".bak"), doc);
+        EXPECT_EQ(readFile(file() + ".bak"), doc);
         UserDefault::destroyInstance();
         ud = UserDefault::getInstance();
         EXPECT_EQ(ud->getStringForKey("a"), "1");

@@ -1,6 +1,6 @@
 #include "lua_fixture.h"
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "platform/CCFileUtils.h"
 #include "base/CCUserDefault.h"
 
@@ -22,7 +22,7 @@ protected:
         LuaTest::TearDown();
         FileUtils::destroyInstance();
     }
-    TempDir root;
+    TempFolder root;
 };
 
 } // namespace

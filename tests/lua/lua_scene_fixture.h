@@ -25,7 +25,7 @@ protected:
     }
 };
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "cocos2d.h"
 
 // Scripts' widgets on a windowless 960 x 640 view whose files come from a folder of the test's own:
@@ -69,5 +69,5 @@ protected:
         touch(2, x, y);
     }
 
-    TempDir dir;
+    TempFolder dir;
 };

@@ -44,7 +44,7 @@ protected:
         FileUtils::destroyInstance();
     }
 
-    TempDir dir;
+    TempFolder dir;
 };
 
 } // namespace

@@ -12,16 +12,10 @@
 #include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 #include "utils/LuaBridge.h"
+#include "read_file.h"
+#include "temp_folder.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -34,12 +28,11 @@ protected:
     TestNetServices services;
     LuaFixtureState lua;
     HttpTestServer server;
-    std::string root;
+    TempFolder folder{"tulsk-download"};
+    std::string root = folder.folder();
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/tulsk-download-XXXXXX";
-        root = mkdtemp(pattern);
         setNetServices(&services);
         zw_set_main_lua_state_provider([this] { return lua.L; });
         lua_register_DownloadMgr_interface(lua.L);
@@ -56,7 +49,6 @@ protected:
         services.runQueued();
         zw_set_main_lua_state_provider(nullptr);
         setNetServices(nullptr);
-        std::system(("rm -rf '" + root + "'").c_str());
     }
 };
 

@@ -9,7 +9,7 @@
 #include "LuaEventDispatch.h"
 #include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "MessageBox2.h"
 #include "cocos2d.h"
 #include "net_test_util.h"
@@ -24,7 +24,7 @@ namespace {
 class EngineServices : public ::testing::Test {
 protected:
     LuaFixtureState lua;
-    TempDir dir;
+    TempFolder dir;
 
     void SetUp() override
     {

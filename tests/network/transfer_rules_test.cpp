@@ -16,6 +16,7 @@
 #include "network/HttpClientGet.h"
 #include "network/TransferRules.h"
 #include "utils/LuaBridge.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -40,13 +41,12 @@ protected:
     LoopbackHttpServer http;
     // A plain TCP listener standing for any service a foreign scheme would reach.
     LoopbackServer raw;
-    std::string root;
+    TempFolder folder{"tulsk-transfer"};
+    std::string root = folder.folder();
     std::string secret;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/tulsk-transfer-XXXXXX";
-        root = mkdtemp(pattern);
         secret = root + "/secret.txt";
         std::ofstream(secret) << "local secret";
         mkdir((root + "/out").c_str(), 0755);
@@ -62,7 +62,6 @@ protected:
         zw_curl_set_limits(15, 30);
         zw_set_main_lua_state_provider(nullptr);
         setNetServices(nullptr);
-        std::system(("rm -rf '" + root + "'").c_str());
     }
     std::string rawUrl(const std::string& scheme) const
     {

@@ -12,7 +12,7 @@
 #include "LoopbackHttpServer.h"
 #include "lcode_writer.h"
 #include "patch_fixtures.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string root;
     std::string package;
     std::string writable;

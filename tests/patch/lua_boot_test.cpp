@@ -25,7 +25,7 @@ class LuaBootTest : public SceneTest {
 protected:
     void SetUp() override
     {
-        packageDir.reset(new TempDir());
+        packageDir.reset(new TempFolder());
         package = packageDir->path();
         mkdir((package + "src").c_str(), 0755);
         std::ofstream(package + "src/tulsk.lua") << "MAIN_RAN = (MAIN_RAN or 0) + 1\n";
@@ -66,7 +66,7 @@ protected:
         return t;
     }
 
-    std::unique_ptr<TempDir> packageDir;
+    std::unique_ptr<TempFolder> packageDir;
     std::string package;
     RecordingUrlOpener* urls = nullptr;
 };

@@ -12,14 +12,7 @@
 #include <vector>
 
 #include "PatchManager.h"
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+#include "read_file.h"
 
 inline bool exists(const std::string& path)
 {

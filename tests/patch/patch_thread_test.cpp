@@ -18,7 +18,7 @@
 #include "LoopbackHttpServer.h"
 #include "network/CurlSupport.h"
 #include "patch_fixtures.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
 
@@ -63,7 +63,7 @@ protected:
         agree.join();
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string root; // with a trailing "/"
     std::string patchDir;
     LoopbackHttpServer server;
@@ -418,7 +418,7 @@ TEST_F(PatchThreadTest, UnpackingWritesNoMoreThanTheHeadersAndArchSizeAllow)
 
 TEST(PatchUnpack, AnItemLongerThanItsHeaderSaysIsAnError)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string patchDir = dir.path() + "patch/";
     mkdir(patchDir.c_str(), 0755);
     // A stored item whose headers declare 4 bytes while 4096 follow: the local header's sizes

@@ -7,7 +7,7 @@
 #include "AlertView.h"
 #include "cocos2d.h"
 #include "tracker/BrelvaneGameTracker.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 // A headless director with the client's start-up resolution, the demo tree as the package and a
 // fresh writable directory.
@@ -15,7 +15,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        writableDir.reset(new TempDir());
+        writableDir.reset(new TempFolder());
         writable = writableDir->path();
         cocos2d::Director::destroyInstance();
         cocos2d::FileUtils::destroyInstance();
@@ -48,6 +48,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TempDir> writableDir;
+    std::unique_ptr<TempFolder> writableDir;
     std::string writable;
 };

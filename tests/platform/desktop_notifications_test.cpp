@@ -15,7 +15,7 @@
 
 #include "DesktopNotifications.h"
 #include "NotificationStore.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ protected:
         return _shown;
     }
 
-    TempDir _dir;
+    TempFolder _dir;
     pid_t _daemon = -1;
     GDBusConnection* _server = nullptr;
     GMainContext* _context = nullptr;

@@ -13,7 +13,8 @@
 
 #include "Keychain.h"
 #include "QVCOMGuestId.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(GuestIdTest, AStoredValueIsReturnedAsItIsWithoutHyphens)
 
 TEST_F(GuestIdTest, FileKeychainItemIsPrivateAndSurvivesAcrossProcesses)
 {
-    TempDir temp;
+    TempFolder temp;
     const std::string dir = temp.path() + "data/keychain";
 
     // Another process makes the identifier.
@@ -121,12 +122,12 @@ TEST_F(GuestIdTest, FileKeychainItemIsPrivateAndSurvivesAcrossProcesses)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
-    EXPECT_TRUE(isStandardUuid(TempDir::read(keychain->itemPath("UUID"))));
+    EXPECT_TRUE(isStandardUuid(readFile(keychain->itemPath("UUID"))));
 }
 
 TEST_F(GuestIdTest, FileKeychainNamesStayInsideItsDirectory)
 {
-    TempDir temp;
+    TempFolder temp;
     FileKeychain keychain(temp.path() + "keychain");
     struct Case {
         const char* identifier;
@@ -144,13 +145,13 @@ TEST_F(GuestIdTest, FileKeychainNamesStayInsideItsDirectory)
 
 TEST_F(GuestIdTest, AKeychainThatCannotBeWrittenStillGivesAnIdentifier)
 {
-    TempDir temp;
+    TempFolder temp;
     // A file where the keychain's directory should be.
     const std::string blocked = temp.write("blocked", "x");
     platform_set_keychain(std::unique_ptr<Keychain>(new FileKeychain(blocked + "/keychain")));
     const std::string id = QVCOMGuestId::getGuestId();
     EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(TempDir::read(blocked), "x");
+    EXPECT_EQ(readFile(blocked), "x");
 }
 
 } // namespace

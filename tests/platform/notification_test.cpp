@@ -12,12 +12,13 @@
 #include "LuaModules.h"
 #include "NotificationStore.h"
 #include "base/CCConsole.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "read_file.h"
 }
 
 namespace {
@@ -186,7 +187,7 @@ protected:
         return n;
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::vector<LocalNotification> shown;
 };
 
@@ -285,9 +286,9 @@ TEST_F(NotificationStoreTest, AnUnreadableStoreIsKeptAsideNotLost)
     auto store = open();
     EXPECT_TRUE(store->scheduled().empty());
     // Reading alone changes nothing on disk.
-    EXPECT_EQ(TempDir::read(path()), "{not json");
+    EXPECT_EQ(readFile(path()), "{not json");
     store->setBadge(0);
-    EXPECT_EQ(TempDir::read(path() + ".unreadable"), "{not json");
+    EXPECT_EQ(readFile(path() + ".unreadable"), "{not json");
     auto again = open();
     EXPECT_EQ(again->badge(), 0);
 }
@@ -317,7 +318,7 @@ TEST_F(NotificationStoreTest, DeeplyNestedStoresAreReadWithoutExhaustingTheStack
         }
         // Compared whole, not printed: the contents are 400 KB and more.
         if (!c.readable) {
-            EXPECT_TRUE(TempDir::read(path() + ".unreadable") == c.content) << c.name;
+            EXPECT_TRUE(readFile(path() + ".unreadable") == c.content) << c.name;
         }
         EXPECT_EQ(open()->badge(), 5) << c.name;
     }

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "LoopbackHttpServer.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
+#include "read_file.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ out:close()
 
 TEST(ServicesBoot, StartUpAndScriptsReachTheDeviceServices)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string package = dir.path() + "package/";
     const std::string writable = dir.path() + "writable/";
     dir.write("package/src/tulsk.lua", kMainScript);
@@ -45,12 +46,12 @@ TEST(ServicesBoot, StartUpAndScriptsReachTheDeviceServices)
                                 "/bin/tulsk' --display none --frames 200 --resources '" + package +
                                 "' --writable '" + writable + "' >'" + dir.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
-    const std::string out = TempDir::read(dir.path() + "out.txt");
+    const std::string out = readFile(dir.path() + "out.txt");
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_EQ(TempDir::read(writable + "ran.txt"), "xx***yy|true|table|function|function") << out;
+    EXPECT_EQ(readFile(writable + "ran.txt"), "xx***yy|true|table|function|function") << out;
 
-    const std::string store = TempDir::read(writable + "local_notifications.json");
+    const std::string store = readFile(writable + "local_notifications.json");
     EXPECT_NE(store.find("\"badge\": 0"), std::string::npos) << store;
     EXPECT_NE(store.find("\"alertBody\": \"kept, too\""), std::string::npos) << store;
     EXPECT_NE(store.find("\"alertBody\": \"title, body\""), std::string::npos) << store;
@@ -62,7 +63,7 @@ TEST(ServicesBoot, StartUpAndScriptsReachTheDeviceServices)
 // kept aside when the start-up writes the store.
 TEST(ServicesBoot, ADeeplyNestedNotificationStoreIsKeptAside)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string package = dir.path() + "package/";
     const std::string writable = dir.path() + "writable/";
     dir.write("package/src/tulsk.lua", "MyNotification.sendNotification('t', 'b', 2000000000, 6, 0)\n");
@@ -76,11 +77,11 @@ TEST(ServicesBoot, ADeeplyNestedNotificationStoreIsKeptAside)
                                 "/bin/tulsk' --display none --frames 200 --resources '" + package +
                                 "' --writable '" + writable + "' >'" + dir.path() + "out.txt' 2>&1";
     const int status = system(command.c_str());
-    const std::string out = TempDir::read(dir.path() + "out.txt");
+    const std::string out = readFile(dir.path() + "out.txt");
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_TRUE(TempDir::read(writable + "local_notifications.json.unreadable") == nested);
-    const std::string store = TempDir::read(writable + "local_notifications.json");
+    EXPECT_TRUE(readFile(writable + "local_notifications.json.unreadable") == nested);
+    const std::string store = readFile(writable + "local_notifications.json");
     EXPECT_NE(store.find("\"alertBody\": \"t, b\""), std::string::npos) << store;
 }
 

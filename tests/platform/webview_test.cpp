@@ -12,12 +12,13 @@
 #include "LuaModules.h"
 #include "UrlOpener.h"
 #include "director_fixture.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "read_file.h"
 }
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(WebViewTest, FinishedPageGetsTheViewportOfTheViewsWidth)
 
 TEST_F(WebViewTest, DesktopViewOpensThePageWithTheOpener)
 {
-    TempDir writable;
+    TempFolder writable;
     cocos2d::FileUtils::setWritableRoot(writable.path() + "my data");
     helper()->setMaker(nullptr);  // the desktop's view; no GL here, so no panel
     helper()->openURL("https://example.invalid/news?id=1", 480, 320, 100, 100);
@@ -176,7 +177,7 @@ TEST_F(WebViewTest, DesktopViewOpensThePageWithTheOpener)
     EXPECT_EQ(opener->opened[0], "https://example.invalid/news?id=1");
     const std::string page = writable.path() + "my data/webview/page.html";
     EXPECT_EQ(opener->opened[1], "file://" + writable.path() + "my%20data/webview/page.html");
-    EXPECT_EQ(TempDir::read(page), "<h1>\xe5\x85\xac\xe5\x91\x8a</h1>");
+    EXPECT_EQ(readFile(page), "<h1>\xe5\x85\xac\xe5\x91\x8a</h1>");
     EXPECT_EQ(director()->getNotificationNode(), nullptr);
     helper()->close();
     cocos2d::FileUtils::setWritableRoot("");

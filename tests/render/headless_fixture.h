@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
     }
 
-    TempDir dir;
+    TempFolder dir;
     cocos2d::GLView* view = nullptr;
     cocos2d::Scene* scene = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "headless_fixture.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -88,7 +89,7 @@ TEST_F(LabelTest, MissingFontGivesNoLabel)
 
 TEST_F(LabelTest, TtfFontLoadsThroughFileUtilsFromThePackage)
 {
-    dir.write("fonts/copy.ttf", TempDir::read(font));
+    dir.write("fonts/copy.ttf", readFile(font));
     auto* label = Label::createWithTTF("A", "fonts/copy.ttf", 24);
     ASSERT_NE(label, nullptr);
     EXPECT_GT(label->getContentSize().width, 5);

@@ -3,6 +3,7 @@
 
 #include "../../proj.linux/launch_options.h"
 #include "render_fixture.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -65,7 +66,7 @@ int countLinesStartingWith(const std::string& text, const std::string& prefix)
 
 TEST(LaunchOptions, ReadsEveryOption)
 {
-    TempDir res, wr;
+    TempFolder res, wr;
     LaunchOptions o;
     std::string err;
     ASSERT_EQ(parse({"--resources", res.path(), "--writable", wr.path(), "--display", "none", "--frames", "12",
@@ -79,7 +80,7 @@ TEST(LaunchOptions, ReadsEveryOption)
 
 TEST(LaunchOptions, DefaultsAndErrors)
 {
-    TempDir res;
+    TempFolder res;
     LaunchOptions o;
     std::string err;
     ASSERT_EQ(parse({"--resources", res.path()}, &o, &err), 0);
@@ -106,7 +107,7 @@ TEST(LaunchOptions, DefaultsAndErrors)
 
 TEST(TulskExecutable, RunsFramesOffscreenAndWritesTheScreenshot)
 {
-    TempDir dir;
+    TempFolder dir;
     std::string shot = dir.path() + "shot.png";
     ASSERT_EQ(runTulsk("--resources " + dir.path() + " --writable " + dir.path() + "w --display offscreen --frames 3 "
                        "--screenshot " + shot), 0);
@@ -121,7 +122,7 @@ TEST(TulskExecutable, RunsFramesOffscreenAndWritesTheScreenshot)
 
 TEST(LaunchOptions, WindowNeedsADisplay)
 {
-    TempDir res;
+    TempFolder res;
     LaunchOptions o;
     std::string err;
     {
@@ -138,17 +139,17 @@ TEST(LaunchOptions, WindowNeedsADisplay)
 
 TEST(TulskExecutable, WindowWithoutAReachableDisplayIsNoWindow)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string out = dir.path() + "out.txt";
     const std::string common = "--resources '" + dir.path() + "' --writable '" + dir.path() + "w' --display window --frames 3";
     // No display named at all: refused before anything starts.
     EXPECT_EQ(runTulsk(common, "-u DISPLAY -u WAYLAND_DISPLAY", out), 2);
-    EXPECT_NE(TempDir::read(out).find("--display window needs a display"), std::string::npos) << TempDir::read(out);
+    EXPECT_NE(readFile(out).find("--display window needs a display"), std::string::npos) << readFile(out);
     // A display named but not there: drawn offscreen, and the log says so.
     const std::string shot = dir.path() + "shot.png";
     ASSERT_EQ(runTulsk(common + " --screenshot '" + shot + "'", "-u WAYLAND_DISPLAY DISPLAY=:9999", out), 0)
-        << TempDir::read(out);
-    const std::string log = TempDir::read(out);
+        << readFile(out);
+    const std::string log = readFile(out);
     EXPECT_NE(log.find("display: no window; drawing offscreen instead"), std::string::npos) << log;
     EXPECT_EQ(log.find("display: window"), std::string::npos) << log;
     EXPECT_NE(log.find("display: offscreen 1280x768"), std::string::npos) << log;
@@ -161,7 +162,7 @@ TEST(TulskExecutable, WindowWithoutAReachableDisplayIsNoWindow)
 // line about the audio.
 TEST(TulskExecutable, StartsQuietlyWithoutASoundDevice)
 {
-    TempDir dir;
+    TempFolder dir;
     dir.write("alsa.conf", "");  // ALSA knowing no device at all, whatever the machine has
     // The main script opens the audio with the demo's click sound and quits.
     dir.write("res/src/tulsk.lua", "cc.SimpleAudioEngine:getInstance():preloadEffect('" + std::string(TULSK_SOURCE_DIR) +
@@ -172,8 +173,8 @@ TEST(TulskExecutable, StartsQuietlyWithoutASoundDevice)
     ASSERT_EQ(runTulsk("--resources '" + dir.path() + "res' --writable '" + dir.path() + "w' --display none --frames 6000",
                        "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH='" + dir.path() + "alsa.conf'", out),
               0)
-        << TempDir::read(out);
-    const std::string log = TempDir::read(out);
+        << readFile(out);
+    const std::string log = readFile(out);
     ASSERT_NE(log.find("sound preloaded"), std::string::npos) << log;
     EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
     EXPECT_EQ(countLinesStartingWith(log, "audio:"), 1) << log;

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "headless_fixture.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 
@@ -200,7 +201,7 @@ TEST_F(HeadlessTest, AudioWithoutASoundDeviceFallsBackToSilenceWithOneLogLine)
     close(savedErr);
     setLogSink(nullptr);
 
-    EXPECT_EQ(TempDir::read(errFile), "");
+    EXPECT_EQ(readFile(errFile), "");
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].rfind("audio: no sound device (", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("sounds play silently"), std::string::npos) << lines[0];

@@ -1,5 +1,6 @@
 // Pixels drawn through a real GL context (SDL's offscreen driver, Mesa), compared at chosen points.
 #include "render_fixture.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 using fixture::RGBA;
@@ -202,7 +203,7 @@ TEST_F(OffscreenTest, AdditiveBlendingAddsColours)
 TEST_F(OffscreenTest, ParticleSystemWithEmbeddedTextureEmitsAfterSomeFrames)
 {
     // A white 8 x 8 texture travels inside the plist as base64 of gzip data.
-    std::string png = TempDir::read(fixture::solidPng(dir, "dot.png", 8, 8, {255, 255, 255, 255}));
+    std::string png = readFile(fixture::solidPng(dir, "dot.png", 8, 8, {255, 255, 255, 255}));
     std::string body =
         "<key>maxParticles</key><integer>50</integer><key>duration</key><real>-1</real>"
         "<key>particleLifespan</key><real>1</real><key>particleLifespanVariance</key><real>0</real>"

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "cocos2d.h"
 
 // Builders of the small images, sheets and particle files the render tests draw.
@@ -19,7 +19,7 @@ struct RGBA {
 
 // An image of w x h pixels whose colour comes from `paint(x, y)` (y from the top).
 template <typename Paint>
-std::string writePng(const TempDir& dir, const std::string& name, int w, int h, Paint paint)
+std::string writePng(const TempFolder& dir, const std::string& name, int w, int h, Paint paint)
 {
     std::vector<unsigned char> px(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
@@ -41,7 +41,7 @@ std::string writePng(const TempDir& dir, const std::string& name, int w, int h, 
     return path;
 }
 
-inline std::string solidPng(const TempDir& dir, const std::string& name, int w, int h, RGBA c)
+inline std::string solidPng(const TempFolder& dir, const std::string& name, int w, int h, RGBA c)
 {
     return writePng(dir, name, w, h, [c](int, int) { return c; });
 }
@@ -161,7 +161,7 @@ protected:
                                              << "," << int(c.b) << "), expected (" << r << "," << g << "," << b << ")";
     }
 
-    TempDir dir;
+    TempFolder dir;
     cocos2d::GLViewSDL* view = nullptr;
     cocos2d::Scene* scene = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "headless_fixture.h"
+#include "read_file.h"
 
 using namespace cocos2d;
 using PF = Texture2D::PixelFormat;
@@ -97,10 +98,10 @@ TEST_F(HeadlessTest, DefaultAlphaPixelFormatDecidesTheTextureFormat)
 
 TEST(ImageDecode, PngIsPremultipliedAndJpegDecodes)
 {
-    TempDir dir;
+    TempFolder dir;
     std::string png = fixture::solidPng(dir, "half.png", 3, 2, {200, 100, 50, 128});
     auto* image = new Image();
-    std::string bytes = TempDir::read(png);
+    std::string bytes = readFile(png);
     ASSERT_TRUE(image->initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), ssize_t(bytes.size())));
     EXPECT_EQ(image->getWidth(), 3);
     EXPECT_EQ(image->getHeight(), 2);
@@ -112,7 +113,7 @@ TEST(ImageDecode, PngIsPremultipliedAndJpegDecodes)
 
     ASSERT_TRUE(image->saveToFile(dir.path() + "out.jpg"));
     auto* jpeg = new Image();
-    std::string jbytes = TempDir::read(dir.path() + "out.jpg");
+    std::string jbytes = readFile(dir.path() + "out.jpg");
     ASSERT_TRUE(jpeg->initWithImageData(reinterpret_cast<const unsigned char*>(jbytes.data()), ssize_t(jbytes.size())));
     EXPECT_EQ(jpeg->getFileType(), Image::Format::JPG);
     EXPECT_EQ(jpeg->getRenderFormat(), PF::RGB888);
@@ -123,8 +124,8 @@ TEST(ImageDecode, PngIsPremultipliedAndJpegDecodes)
 
 TEST(ImageDecode, CorruptOrTruncatedDataIsRefused)
 {
-    TempDir dir;
-    std::string png = TempDir::read(fixture::solidPng(dir, "x.png", 16, 16, {1, 2, 3, 255}));
+    TempFolder dir;
+    std::string png = readFile(fixture::solidPng(dir, "x.png", 16, 16, {1, 2, 3, 255}));
     const std::string cases[] = {
         "",
         "not an image at all",

@@ -2,7 +2,7 @@
 #include <climits>
 #include <thread>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "restart_fixture.h"
 
 using namespace cocos2d;
@@ -217,7 +217,7 @@ TEST_F(DirectorTest, WorkPostedToTheMainThreadSurvivesARestart)
 
 TEST_F(DirectorTest, AsynchronousTextureLoadsInFlightSurviveARestart)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<unsigned char> px(4 * 4 * 4, 200);
     auto* image = new Image();
     ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 4, 4, 8, false));
@@ -272,7 +272,7 @@ TEST_F(DirectorTest, TheDirectorHasItsOwnTextureCacheFromTheStart)
 
 TEST_F(DirectorTest, ANewDirectorHasAFreshTextureCache)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<unsigned char> px(2 * 2 * 4, 90);
     auto* image = new Image();
     ASSERT_TRUE(image->initWithRawData(px.data(), ssize_t(px.size()), 2, 2, 8, false));

@@ -402,7 +402,7 @@ TEST_F(ApiTest, RandAndPrint) {
     (void)x2;
     EXPECT_EQ(bf.rng.count, copy.count);
     record_system_cleanup();
-    std::string trace = read_text(dir + "/app.txt");
+    std::string trace = readFile(dir + "/app.txt");
     EXPECT_NE(trace.find("    0: <unknown>\n    0: a\n    0: 5\n"), std::string::npos) << trace;
 }
 

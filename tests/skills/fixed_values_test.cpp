@@ -32,7 +32,7 @@ protected:
     void seed(uint32_t s) { WELLRNG512a_seed(&bf.rng, s); }
     std::vector<std::string> trace_lines(const std::string& part) {
         std::vector<std::string> out;
-        std::string text = read_text(dir + "/app.txt");
+        std::string text = readFile(dir + "/app.txt");
         size_t pos = 0;
         while (pos < text.size()) {
             size_t end = text.find('\n', pos);

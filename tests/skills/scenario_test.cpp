@@ -154,7 +154,7 @@ TEST_F(ScenarioTest, RunsToAWinner) {
     std::string out = run_battle();
     std::printf("%s\n", out.c_str());
     EXPECT_TRUE(out.rfind("winner 1 ", 0) == 0 || out.rfind("winner 2 ", 0) == 0) << out;
-    std::string trace = read_text(dir + "/app.txt");
+    std::string trace = readFile(dir + "/app.txt");
     for (const char* want : {" attack role ", "king skill 20 always fails", "rand", "<unknown>",
                              "skill 1 trigger", "health by"})
         EXPECT_NE(trace.find(want), std::string::npos) << want;
@@ -172,7 +172,7 @@ TEST_F(ScenarioTest, TwoFreshProcessesAgree) {
             std::fclose(f);
         };
         keep("/result.txt", run_battle());
-        keep("/app.txt", read_text(dir + "/app.txt"));
+        keep("/app.txt", readFile(dir + "/app.txt"));
         return;
     }
     std::string results[2], traces[2];
@@ -192,8 +192,8 @@ TEST_F(ScenarioTest, TwoFreshProcessesAgree) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        results[i] = read_text(out + "/result.txt");
-        traces[i] = read_text(out + "/app.txt");
+        results[i] = readFile(out + "/result.txt");
+        traces[i] = readFile(out + "/app.txt");
     }
     EXPECT_FALSE(results[0].empty());
     EXPECT_GT(traces[0].size(), 1000u);

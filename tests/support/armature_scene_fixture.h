@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "armature_writer.h"
 #include "cocos2d.h"
 #include "cocostudio/CocoStudio.h"
@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < frames; ++i) cocos2d::Director::getInstance()->mainLoop(dt);
     }
 
-    TempDir dir;
+    TempFolder dir;
     cocos2d::GLView* view = nullptr;
     cocos2d::Scene* scene = nullptr;
 };

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "../engine_files/temp_dir.h"
+#include "temp_folder.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "cocos2d.h"
 #include "demo_art.h"
 
 // Installs a fresh archive-aware file layer rooted at pkg (its "res" folder searched first, then
 // battleData; writable files under "writable") and writes the demo unit art into pkg's "res".
-inline ::testing::AssertionResult installBattlePackage(TempDir& pkg, const char* battleData)
+inline ::testing::AssertionResult installBattlePackage(TempFolder& pkg, const char* battleData)
 {
     cocos2d::FileUtils::destroyInstance();
     cocos2d::FileUtilsAppleWithArchives::install();

@@ -11,14 +11,14 @@
 #include "DeviceFacts.h"
 #include "base/CCUserDefault.h"
 #include "platform/CCFileUtils.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 using platform::AppNotification;
 using platform::AppNotifications;
 
 TEST(DeviceFacts, KeepOneAdvertisingIdentifierPerInstallation)
 {
-    TempDir dir;
+    TempFolder dir;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::FileUtils::destroyInstance();
     cocos2d::FileUtils::setWritableRoot(dir.path());

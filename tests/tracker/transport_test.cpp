@@ -10,7 +10,7 @@
 #include "base/CCUserDefault.h"
 #include "network/CurlSupport.h"
 #include "platform/CCFileUtils.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "tracker/Brelvane.h"
 #include "tracker/RecordPoster.h"
 #include "tracker_fixture.h"
@@ -152,7 +152,7 @@ TEST_F(TransportTest, AFullQueueDropsWaitingRecordsAndSendsOneNoticePer500Overfl
 
 TEST_F(TransportTest, TheSavedIdentityIsReusedByTheNextRunWithoutAnIdentifyRecord)
 {
-    TempDir dir;
+    TempFolder dir;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::FileUtils::destroyInstance();
     cocos2d::FileUtils::setWritableRoot(dir.path());

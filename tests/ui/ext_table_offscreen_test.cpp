@@ -74,7 +74,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

@@ -62,7 +62,7 @@ protected:
         w->addClickEventListener([this, name](cocos2d::Ref*) { j.add(name + ".click"); });
     }
 
-    TempDir dir;
+    TempFolder dir;
     cocos2d::Scene* scene = nullptr;
     Journal j;
 

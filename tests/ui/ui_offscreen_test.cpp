@@ -54,7 +54,7 @@ protected:
         return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
     }
 
-    TempDir dir;
+    TempFolder dir;
     GLViewSDL* view = nullptr;
     Scene* scene = nullptr;
 };

@@ -16,6 +16,8 @@
 
 #include "cocos2d.h"
 #include "platform/CCGLViewSDL.h"
+#include "read_file.h"
+#include "temp_folder.h"
 
 using namespace cocos2d;
 
@@ -38,29 +40,6 @@ int run(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/tulsk-window-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        path = made ? std::string(made) + "/" : std::string();
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 std::string selfPath()
 {
     char buf[PATH_MAX];
@@ -74,12 +53,12 @@ const char* const kInsideXvfb = "TULSK_WINDOW_TEST_INSIDE_XVFB";
 // Runs one test of this program again under xvfb-run and expects it to pass (its log on failure).
 void runInsideXvfb(const std::string& testName)
 {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string log = dir.path + "log";
+    TempFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string log = dir.path() + "log";
     const int rc = run(std::string(kInsideXvfb) + "=1 SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + selfPath() +
                        "' --gtest_filter=" + testName + " >'" + log + "' 2>&1");
-    EXPECT_EQ(rc, 0) << readAll(log);
+    EXPECT_EQ(rc, 0) << readFile(log);
 }
 
 } // namespace
@@ -87,20 +66,20 @@ void runInsideXvfb(const std::string& testName)
 TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
 {
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string shot = dir.path + "shot.png";
-    const std::string log = dir.path + "log";
+    TempFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string shot = dir.path() + "shot.png";
+    const std::string log = dir.path() + "log";
     const std::string command = "SDL_AUDIODRIVER=dummy timeout 120 " + xvfbRun() + "'" + std::string(TULSK_BINARY_DIR) +
                                 "/bin/tulsk' --resources '" + std::string(TULSK_SOURCE_DIR) +
-                                "/examples/demo' --writable '" + dir.path + "w' --display window --frames 120 "
+                                "/examples/demo' --writable '" + dir.path() + "w' --display window --frames 120 "
                                 "--screenshot '" + shot + "' >'" + log + "' 2>&1";
-    ASSERT_EQ(run(command), 0) << readAll(log);
+    ASSERT_EQ(run(command), 0) << readFile(log);
     // A window it was, not the fallback to offscreen.
-    EXPECT_NE(readAll(log).find("display: window"), std::string::npos) << readAll(log);
+    EXPECT_NE(readFile(log).find("display: window"), std::string::npos) << readFile(log);
 
     auto* image = new Image();
-    ASSERT_TRUE(image->initWithImageFile(shot)) << readAll(log);
+    ASSERT_TRUE(image->initWithImageFile(shot)) << readFile(log);
     EXPECT_EQ(image->getWidth(), 1280);
     EXPECT_EQ(image->getHeight(), 768);
     const int bytesPerPixel = image->hasAlpha() ? 4 : 3;
@@ -119,7 +98,7 @@ TEST(WindowMode, TheDemoRunsInAWindowAndWritesItsScreenshot)
         for (int x = 0; x < image->getWidth(); x += 4) colours.insert(pixel(x, y));
     // Window frames follow the wall clock, so which scene frame 120 shows depends on the machine's
     // load: the patch check's loading scene, or the demo's title screen once its main script ran.
-    if (readAll(log).find("main script running") == std::string::npos) {
+    if (readFile(log).find("main script running") == std::string::npos) {
         // The loading scene: a background running from dark at the top to light at the bottom, a
         // progress bar and its text.
         EXPECT_GT(colours.size(), 100u);

@@ -7,7 +7,7 @@
 #include "WordFilter.h"
 #include "base/ccUTF8.h"
 #include "platform/CCFileUtils.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -208,7 +208,7 @@ protected:
         return out;
     }
 
-    TempDir _root;
+    TempFolder _root;
     lua_State* L = nullptr;
 };
 

@@ -30,97 +30,69 @@ long long ll(int64_t v) { return static_cast<long long>(v); }
 #define FORWARD(name, ...) \
     if (g_inner && g_inner->name) g_inner->name(__VA_ARGS__)
 
-void setPosition(role* r, int32_t x, int32_t y) { line("roleSetPosition %d %d %d", id(r), x, y); FORWARD(roleSetPosition, r, x, y); }
-void startMove(role* r) { line("roleStartMove %d", id(r)); FORWARD(roleStartMove, r); }
-void stopMove(role* r) { line("roleStopMove %d", id(r)); FORWARD(roleStopMove, r); }
-void startFreeze(role* r) { line("roleStartFreeze %d", id(r)); FORWARD(roleStartFreeze, r); }
-void stopFreeze(role* r) { line("roleStopFreeze %d", id(r)); FORWARD(roleStopFreeze, r); }
-void setHP(role* r, int64_t hp, int64_t max) { line("roleSetHP %d %lld %lld", id(r), ll(hp), ll(max)); FORWARD(roleSetHP, r, hp, max); }
-void changePower(role* r) { line("roleChangePower %d %d", id(r), r ? r->power : 0); FORWARD(roleChangePower, r); }
-void addBuffer(role* r, buffer* b) { line("roleAddBuffer %d %d", id(r), b ? b->id : 0); FORWARD(roleAddBuffer, r, b); }
-void removeBuffer(role* r, buffer* b) { line("roleRemoveBuffer %d %d", id(r), b ? b->id : 0); FORWARD(roleRemoveBuffer, r, b); }
-void hit(role* r, bullet* b) { line("roleHit %d %d", id(r), b ? b->serial : 0); FORWARD(roleHit, r, b); }
-void showHurt(role* r, int64_t v, int32_t res) { line("roleShowHurt %d %lld %d", id(r), ll(v), res); FORWARD(roleShowHurt, r, v, res); }
-void showHealth(role* r, int64_t v, int32_t res) { line("roleShowHealth %d %lld %d", id(r), ll(v), res); FORWARD(roleShowHealth, r, v, res); }
-void castSpell(role* r, const char* a, float s) { line("roleCastSpell %d %s %g", id(r), text(a), static_cast<double>(s)); FORWARD(roleCastSpell, r, a, s); }
-void scale(role* r, float s, float t) { line("roleScale %d %g %g", id(r), static_cast<double>(s), static_cast<double>(t)); FORWARD(roleScale, r, s, t); }
-void tmpScale(role* r, float s, float t) { line("roleTmpScale %d %g %g", id(r), static_cast<double>(s), static_cast<double>(t)); FORWARD(roleTmpScale, r, s, t); }
-void enter(role* r) { line("roleEnter %d", id(r)); FORWARD(roleEnter, r); }
-void leave(role* r, int32_t dead) { line("roleLeave %d %d", id(r), dead); FORWARD(roleLeave, r, dead); }
-void changeDisplay(role* r, int32_t body, int32_t d) { line("roleChangeDisplay %d %d %d", id(r), body, d); FORWARD(roleChangeDisplay, r, body, d); }
-void addEffect(role* r, const char* f, const char* b, float s, int32_t p, float sc, int32_t fo, int32_t* o1, int32_t* o2) {
+// One recorder a hook, named after it; the table below takes them all from the hook list.
+namespace record {
+
+void roleSetPosition(role* r, int32_t x, int32_t y) { line("roleSetPosition %d %d %d", id(r), x, y); FORWARD(roleSetPosition, r, x, y); }
+void roleStartMove(role* r) { line("roleStartMove %d", id(r)); FORWARD(roleStartMove, r); }
+void roleStopMove(role* r) { line("roleStopMove %d", id(r)); FORWARD(roleStopMove, r); }
+void roleStartFreeze(role* r) { line("roleStartFreeze %d", id(r)); FORWARD(roleStartFreeze, r); }
+void roleStopFreeze(role* r) { line("roleStopFreeze %d", id(r)); FORWARD(roleStopFreeze, r); }
+void roleSetHP(role* r, int64_t hp, int64_t max) { line("roleSetHP %d %lld %lld", id(r), ll(hp), ll(max)); FORWARD(roleSetHP, r, hp, max); }
+void roleChangePower(role* r) { line("roleChangePower %d %d", id(r), r ? r->power : 0); FORWARD(roleChangePower, r); }
+void roleAddBuffer(role* r, buffer* b) { line("roleAddBuffer %d %d", id(r), b ? b->id : 0); FORWARD(roleAddBuffer, r, b); }
+void roleRemoveBuffer(role* r, buffer* b) { line("roleRemoveBuffer %d %d", id(r), b ? b->id : 0); FORWARD(roleRemoveBuffer, r, b); }
+void roleHit(role* r, bullet* b) { line("roleHit %d %d", id(r), b ? b->serial : 0); FORWARD(roleHit, r, b); }
+void roleShowHurt(role* r, int64_t v, int32_t res) { line("roleShowHurt %d %lld %d", id(r), ll(v), res); FORWARD(roleShowHurt, r, v, res); }
+void roleShowHealth(role* r, int64_t v, int32_t res) { line("roleShowHealth %d %lld %d", id(r), ll(v), res); FORWARD(roleShowHealth, r, v, res); }
+void roleCastSpell(role* r, const char* a, float s) { line("roleCastSpell %d %s %g", id(r), text(a), static_cast<double>(s)); FORWARD(roleCastSpell, r, a, s); }
+void roleScale(role* r, float s, float t) { line("roleScale %d %g %g", id(r), static_cast<double>(s), static_cast<double>(t)); FORWARD(roleScale, r, s, t); }
+void roleTmpScale(role* r, float s, float t) { line("roleTmpScale %d %g %g", id(r), static_cast<double>(s), static_cast<double>(t)); FORWARD(roleTmpScale, r, s, t); }
+void roleEnter(role* r) { line("roleEnter %d", id(r)); FORWARD(roleEnter, r); }
+void roleLeave(role* r, int32_t dead) { line("roleLeave %d %d", id(r), dead); FORWARD(roleLeave, r, dead); }
+void roleChangeDisplay(role* r, int32_t body, int32_t d) { line("roleChangeDisplay %d %d %d", id(r), body, d); FORWARD(roleChangeDisplay, r, body, d); }
+void roleAddEffect(role* r, const char* f, const char* b, float s, int32_t p, float sc, int32_t fo, int32_t* o1, int32_t* o2) {
     line("roleAddEffect %d %s %s %g %d %g %d", id(r), text(f), text(b), static_cast<double>(s), p,
          static_cast<double>(sc), fo);
     FORWARD(roleAddEffect, r, f, b, s, p, sc, fo, o1, o2);
 }
-void removeEffect(role* r, int32_t a, int32_t b) { line("roleRemoveEffect %d %d %d", id(r), a, b); FORWARD(roleRemoveEffect, r, a, b); }
-void dropReward(role* r, int32_t t, int32_t i, int32_t v) { line("roleDropReward %d %d %d %d", id(r), t, i, v); FORWARD(roleDropReward, r, t, i, v); }
-void fire(bullet* b, role* from, role* to, float s, int32_t p) {
+void roleRemoveEffect(role* r, int32_t a, int32_t b) { line("roleRemoveEffect %d %d %d", id(r), a, b); FORWARD(roleRemoveEffect, r, a, b); }
+void roleDropReward(role* r, int32_t t, int32_t i, int32_t v) { line("roleDropReward %d %d %d %d", id(r), t, i, v); FORWARD(roleDropReward, r, t, i, v); }
+void bulletFire(bullet* b, role* from, role* to, float s, int32_t p) {
     line("bulletFire %d %d %d %g %d", b ? b->serial : 0, id(from), id(to), static_cast<double>(s), p);
     FORWARD(bulletFire, b, from, to, s, p);
 }
-void createWave(battlefield* bf, wave* w) { line("waveCreate %d", w ? w->serial : 0); FORWARD(waveCreate, bf, w); }
-void stageEffect(battlefield* bf, const char* f, const char* b, float s, float sc, int32_t x, int32_t y) {
+void waveCreate(battlefield* bf, wave* w) { line("waveCreate %d", w ? w->serial : 0); FORWARD(waveCreate, bf, w); }
+void addStageEffect(battlefield* bf, const char* f, const char* b, float s, float sc, int32_t x, int32_t y) {
     line("addStageEffect %s %s %g %g %d %d", text(f), text(b), static_cast<double>(s), static_cast<double>(sc), x, y);
     FORWARD(addStageEffect, bf, f, b, s, sc, x, y);
 }
-void shake(battlefield* bf) { line("shakeStage"); FORWARD(shakeStage, bf); }
-void sound(battlefield* bf, const char* n) { line("playSound %s", text(n)); FORWARD(playSound, bf, n); }
-void prepSound(const char* n) { line("prepareSound %s", text(n)); FORWARD(prepareSound, n); }
-void prepAnimation(const char* n) { line("prepareAnimation %s", text(n)); FORWARD(prepareAnimation, n); }
-void skillInfo(battlefield* bf, skill* s) { line("fillSkillInfo"); FORWARD(fillSkillInfo, bf, s); }
-void kingCooldown(battlefield* bf, int32_t i, float s) { line("kingSkillCooldown %d %g", i, static_cast<double>(s)); FORWARD(kingSkillCooldown, bf, i, s); }
-void showRecord(battlefield* bf, int32_t r, int32_t c, const char* n) { line("skillShowRecord %d %d %s", r, c, text(n)); FORWARD(skillShowRecord, bf, r, c, n); }
-void updateRecord(battlefield* bf, int32_t r, int64_t d, int64_t h) { line("skillUpdateRecord %d %lld %lld", r, ll(d), ll(h)); FORWARD(skillUpdateRecord, bf, r, d, h); }
-void finishRecord(battlefield* bf, int32_t r) { line("skillFinishRecord %d", r); FORWARD(skillFinishRecord, bf, r); }
-unsigned char* readFile(const char* path, size_t* size) {
+void shakeStage(battlefield* bf) { line("shakeStage"); FORWARD(shakeStage, bf); }
+void playSound(battlefield* bf, const char* n) { line("playSound %s", text(n)); FORWARD(playSound, bf, n); }
+void prepareSound(const char* n) { line("prepareSound %s", text(n)); FORWARD(prepareSound, n); }
+void prepareAnimation(const char* n) { line("prepareAnimation %s", text(n)); FORWARD(prepareAnimation, n); }
+void fillSkillInfo(battlefield* bf, skill* s) { line("fillSkillInfo"); FORWARD(fillSkillInfo, bf, s); }
+void kingSkillCooldown(battlefield* bf, int32_t i, float s) { line("kingSkillCooldown %d %g", i, static_cast<double>(s)); FORWARD(kingSkillCooldown, bf, i, s); }
+void skillShowRecord(battlefield* bf, int32_t r, int32_t c, const char* n) { line("skillShowRecord %d %d %s", r, c, text(n)); FORWARD(skillShowRecord, bf, r, c, n); }
+void skillUpdateRecord(battlefield* bf, int32_t r, int64_t d, int64_t h) { line("skillUpdateRecord %d %lld %lld", r, ll(d), ll(h)); FORWARD(skillUpdateRecord, bf, r, d, h); }
+void skillFinishRecord(battlefield* bf, int32_t r) { line("skillFinishRecord %d", r); FORWARD(skillFinishRecord, bf, r); }
+unsigned char* readFileData(const char* path, size_t* size) {
     line("readFileData %s", text(path));
     if (g_inner && g_inner->readFileData) return g_inner->readFileData(path, size);
     return nullptr;
 }
-const char* writableDir() {
+const char* getWritableDir() {
     line("getWritableDir");
     if (g_inner && g_inner->getWritableDir) return g_inner->getWritableDir();
     return nullptr;
 }
 
+}  // namespace record
+
 battle_hooks make_table() {
     battle_hooks h{};
-    h.roleSetPosition = setPosition;
-    h.roleStartMove = startMove;
-    h.roleStopMove = stopMove;
-    h.roleStartFreeze = startFreeze;
-    h.roleStopFreeze = stopFreeze;
-    h.roleSetHP = setHP;
-    h.roleChangePower = changePower;
-    h.roleAddBuffer = addBuffer;
-    h.roleRemoveBuffer = removeBuffer;
-    h.roleHit = hit;
-    h.roleShowHurt = showHurt;
-    h.roleShowHealth = showHealth;
-    h.roleCastSpell = castSpell;
-    h.roleScale = scale;
-    h.roleTmpScale = tmpScale;
-    h.roleEnter = enter;
-    h.roleLeave = leave;
-    h.roleChangeDisplay = changeDisplay;
-    h.roleAddEffect = addEffect;
-    h.roleRemoveEffect = removeEffect;
-    h.roleDropReward = dropReward;
-    h.bulletFire = fire;
-    h.waveCreate = createWave;
-    h.addStageEffect = stageEffect;
-    h.shakeStage = shake;
-    h.playSound = sound;
-    h.prepareSound = prepSound;
-    h.prepareAnimation = prepAnimation;
-    h.fillSkillInfo = skillInfo;
-    h.kingSkillCooldown = kingCooldown;
-    h.skillShowRecord = showRecord;
-    h.skillUpdateRecord = updateRecord;
-    h.skillFinishRecord = finishRecord;
-    h.readFileData = readFile;
-    h.getWritableDir = writableDir;
+#define BATTLE_HOOK(name, ret, params, args) h.name = record::name;
+#include "hook_list.h"
     return h;
 }
 

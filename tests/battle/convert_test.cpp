@@ -1,0 +1,93 @@
+// The battle's one rule for turning computed numbers into integer fields: truncation towards
+// zero, held at the ends of the range, NaN as 0. The boundaries are where copies of the rule
+// used to disagree.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "battle_fixture.h"
+#include "convert.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(Convert, DoubleToInt32) {
+    struct {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {0.0, 0},         {-0.0, 0},      {0.9, 0},     {-0.9, 0},          {1.5, 1},
+        {-1.5, -1},       {2147483646.9, 2147483646},   {2147483647.0, INT32_MAX},
+        {2147483647.5, INT32_MAX},        {2147483648.0, INT32_MAX},        {1e300, INT32_MAX},
+        {kInf, INT32_MAX}, {-2147483647.5, -2147483647}, {-2147483648.0, INT32_MIN},
+        {-2147483649.0, INT32_MIN},       {-kInf, INT32_MIN},               {std::nan(""), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(i32_from_double(c.in), c.out) << c.in;
+}
+
+TEST(Convert, FloatToInt32) {
+    struct {
+        float in;
+        int32_t out;
+    } cases[] = {
+        {0.0f, 0},
+        {-0.5f, 0},
+        {99.99f, 99},
+        {-99.99f, -99},
+        // The largest float below 2^31 fits and is kept; 2^31 itself does not.
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, INT32_MAX},
+        {3.0e9f, INT32_MAX},
+        {HUGE_VALF, INT32_MAX},
+        {-2147483520.0f, -2147483520},
+        {-2147483648.0f, INT32_MIN},
+        {-3.0e9f, INT32_MIN},
+        {-HUGE_VALF, INT32_MIN},
+        {NAN, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(i32_from_float(c.in), c.out) << c.in;
+}
+
+TEST(Convert, DoubleToInt64AndInt64ToInt32) {
+    struct {
+        double in;
+        int64_t out;
+    } wide[] = {{-1.9, -1},
+                {9007199254740993.0, 9007199254740992LL},
+                {9223372036854774784.0, 9223372036854774784LL},  // largest double below 2^63
+                {9223372036854775808.0, INT64_MAX},
+                {kInf, INT64_MAX},
+                {-9223372036854775808.0, INT64_MIN},
+                {-kInf, INT64_MIN},
+                {std::nan(""), 0}};
+    for (const auto& c : wide) EXPECT_EQ(i64_from_double(c.in), c.out) << c.in;
+
+    struct {
+        int64_t in;
+        int32_t out;
+    } narrow[] = {{0, 0},
+                  {INT32_MAX, INT32_MAX},
+                  {static_cast<int64_t>(INT32_MAX) + 1, INT32_MAX},
+                  {INT64_MAX, INT32_MAX},
+                  {INT32_MIN, INT32_MIN},
+                  {static_cast<int64_t>(INT32_MIN) - 1, INT32_MIN},
+                  {INT64_MIN, INT32_MIN}};
+    for (const auto& c : narrow) EXPECT_EQ(i32_from_i64(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+// A fixed unit's doubled body scale goes through the float rule: the largest float below 2^31
+// fits and is kept, as the scheduler's tick conversion keeps it.
+using ConvertInBattle = BattleTest;
+TEST_F(ConvertInBattle, FixedUnitKeepsTheLargestFloatBelowTwoToThe31) {
+    Appearance fixed{};
+    fixed.body_id = 106001;
+    fixed.body_scale = 1073741760;  // 2^30 - 64: doubled, exactly 2147483520.0f
+    role* f = role_new(&fixed, 1, 1, 0);
+    role_enter(f, &bf);
+    EXPECT_EQ(f->appearance.body_scale, 2147483520);
+}
