@@ -37,6 +37,6 @@ protected:
         v->handleTouchesBegin(1, &id, &fx, &fy);
         v->handleTouchesEnd(1, &id, &fx, &fy);
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
