@@ -294,8 +294,12 @@ void Brelvane::blockedSend(const std::string& url, const std::string& body)
     for (int attempt = 0; attempt < kAttempts && !_stopping.load(); ++attempt) {
         if (_services.poster->post(url, body, _stopping) != 0) return;
     }
-    // A send ended by quitting is counted with the records dropped at exit; any other is lost here.
-    if (_stopping.load()) return;
+    // A send ended by quitting (or reached only after it) is counted with the records dropped at
+    // exit; any other is lost here.
+    if (_stopping.load()) {
+        ++_abandoned;
+        return;
+    }
     const size_t failed = ++_failed;
     log("brelvane: A record got no response in " + std::to_string(kAttempts) + " attempts and is dropped (" +
         std::to_string(failed) + " so far).");
@@ -338,8 +342,10 @@ size_t Brelvane::shutdown()
     std::lock_guard<std::mutex> lock(_mutex);
     size_t unsent = 0;
     if (_queue) {
-        unsent = _queue->operationCount();
-        _queue->shutdown();
+        // Records still waiting are dropped here; the one running (and any the worker reached
+        // after the stop) ends without sending and is counted once the worker has finished.
+        unsent = _queue->shutdown();
+        unsent += _abandoned.exchange(0);
     }
     for (Notice& notice : _notices) notice.thread.join();
     _notices.clear();

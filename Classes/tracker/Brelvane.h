@@ -114,4 +114,5 @@ private:
     bool _debug = false;
     std::atomic<bool> _stopping{false};
     std::atomic<size_t> _failed{0};
+    std::atomic<size_t> _abandoned{0};  // sends ended by the stop, not yet counted
 };

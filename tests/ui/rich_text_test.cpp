@@ -214,8 +214,11 @@ TEST_F(RichTextTest, LongTextsAreCutIntoFullRows)
         std::string joined;
         size_t full = 0;
         for (size_t i = 0; i < got.size(); ++i) {
-            if (got[i].size() == 15) ++full;
-            else if (i + 1 < got.size()) EXPECT_EQ(12u, got[i].size()) << font << " row " << i;
+            if (got[i].size() == 15) {
+                ++full;
+            } else if (i + 1 < got.size()) {
+                EXPECT_EQ(12u, got[i].size()) << font << " row " << i;
+            }
             joined += got[i];
         }
         EXPECT_GT(full, got.size() * 3 / 4) << font;

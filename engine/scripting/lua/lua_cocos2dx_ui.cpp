@@ -26,6 +26,8 @@ LUA_BIND_TYPE_NAME(cocos2d::ui::RichElementImage, "ccui.RichElementImage");
 LUA_BIND_TYPE_NAME(cocos2d::ui::RichElementCustomNode, "ccui.RichElementCustomNode");
 LUA_BIND_TYPE_NAME(cocos2d::ui::RichText, "ccui.RichText");
 LUA_BIND_TYPE_NAME(cocos2d::ui::Helper, "ccui.Helper");
+LUA_BIND_TYPE_NAME(cocos2d::ui::LoadingBar, "ccui.LoadingBar");
+LUA_BIND_TYPE_NAME(cocos2d::ui::Slider, "ccui.Slider");
 
 namespace {
 
@@ -33,6 +35,32 @@ using Res = Widget::TextureResType;
 Res res(int t) { return t == 1 ? Res::PLIST : Res::LOCAL; }
 
 // ---- factories and calls with the engine's default arguments
+
+LoadingBar* barCreate0() { return LoadingBar::create(); }
+LoadingBar* barCreate1(const std::string& f) { return LoadingBar::create(f); }
+LoadingBar* barCreate2(const std::string& f, float percent) { return LoadingBar::create(f, percent); }
+LoadingBar* barCreate3(const std::string& f, int t, float percent) { return LoadingBar::create(f, res(t), percent); }
+void barLoad1(LoadingBar* b, const std::string& f) { b->loadTexture(f); }
+void barLoad2(LoadingBar* b, const std::string& f, int t) { b->loadTexture(f, res(t)); }
+void barSetDirection(LoadingBar* b, int d) { b->setDirection(d == 1 ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT); }
+int barGetDirection(LoadingBar* b) { return static_cast<int>(b->getDirection()); }
+
+Slider* sliderCreate() { return Slider::create(); }
+void sliderBar1(Slider* s, const std::string& f) { s->loadBarTexture(f); }
+void sliderBar2(Slider* s, const std::string& f, int t) { s->loadBarTexture(f, res(t)); }
+void sliderProgress1(Slider* s, const std::string& f) { s->loadProgressBarTexture(f); }
+void sliderProgress2(Slider* s, const std::string& f, int t) { s->loadProgressBarTexture(f, res(t)); }
+void sliderBalls3(Slider* s, const std::string& n, const std::string& p, const std::string& d) { s->loadSlidBallTextures(n, p, d); }
+void sliderBalls4(Slider* s, const std::string& n, const std::string& p, const std::string& d, int t)
+{
+    s->loadSlidBallTextures(n, p, d, res(t));
+}
+void sliderBallNormal1(Slider* s, const std::string& f) { s->loadSlidBallTextureNormal(f); }
+void sliderBallNormal2(Slider* s, const std::string& f, int t) { s->loadSlidBallTextureNormal(f, res(t)); }
+void sliderBallPressed1(Slider* s, const std::string& f) { s->loadSlidBallTexturePressed(f); }
+void sliderBallPressed2(Slider* s, const std::string& f, int t) { s->loadSlidBallTexturePressed(f, res(t)); }
+void sliderBallDisabled1(Slider* s, const std::string& f) { s->loadSlidBallTextureDisabled(f); }
+void sliderBallDisabled2(Slider* s, const std::string& f, int t) { s->loadSlidBallTextureDisabled(f, res(t)); }
 
 LinearLayoutParameter* linearCreate() { return LinearLayoutParameter::create(); }
 LayoutParameter* parameterCreate() { return LayoutParameter::create(); }
@@ -202,6 +230,18 @@ int lua_CheckBox_addEventListener(lua_State* L)
     return 0;
 }
 
+// slider:addEventListener(function(sender, eventType) end)
+int lua_Slider_addEventListener(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<Slider>(L);
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    int handler = lua_binding::functionArg(L, 2, 1, self, kWidgetEventHandler);
+    self->addEventListener([handler](Ref* sender, Slider::EventType type) {
+        callWithSender(handler, sender, static_cast<int>(type), true);
+    });
+    return 0;
+}
+
 // scrollView:addEventListener(function(sender, eventType) end)
 int lua_ScrollView_addEventListener(lua_State* L)
 {
@@ -256,6 +296,8 @@ void registerEnums(lua_State* L)
             {{"scrollToTop", 0}, {"scrollToBottom", 1}, {"scrollToLeft", 2}, {"scrollToRight", 3}, {"scrolling", 4},
              {"bounceTop", 5}, {"bounceBottom", 6}, {"bounceLeft", 7}, {"bounceRight", 8}});
     setEnum(L, "TextType", {{"SYSTEM", 0}, {"TTF", 1}});
+    setEnum(L, "LoadingBarDirection", {{"LEFT", 0}, {"RIGHT", 1}});
+    setEnum(L, "SliderEventType", {{"percentChanged", 0}});
     lua_pop(L, 1);
 }
 
@@ -579,6 +621,46 @@ int lua_register_cocos2dx_ui_Helper(lua_State* L)
     return 1;
 }
 
+int lua_register_cocos2dx_ui_LoadingBar(lua_State* L)
+{
+    defineClass<LoadingBar>(L, "LoadingBar", "ccui.LoadingBar", "ccui.Widget", {
+        {"create", LUA_OVERLOADS(LUA_F(&barCreate0), LUA_F(&barCreate1), LUA_F(&barCreate2), LUA_F(&barCreate3))},
+        {"loadTexture", LUA_OVERLOADS(LUA_W(barLoad1), LUA_W(barLoad2))},
+        {"setDirection", LUA_OVERLOADS(LUA_W(barSetDirection))},
+        {"getDirection", LUA_OVERLOADS(LUA_W(barGetDirection))},
+        {"setPercent", LUA_FN(&LoadingBar::setPercent)},
+        {"getPercent", LUA_FN(&LoadingBar::getPercent)},
+        {"setScale9Enabled", LUA_FN(&LoadingBar::setScale9Enabled)},
+        {"isScale9Enabled", LUA_FN(&LoadingBar::isScale9Enabled)},
+        {"setCapInsets", LUA_FN(&LoadingBar::setCapInsets)},
+        {"getCapInsets", LUA_FN(&LoadingBar::getCapInsets)},
+    });
+    return 1;
+}
+
+int lua_register_cocos2dx_ui_Slider(lua_State* L)
+{
+    defineClass<Slider>(L, "Slider", "ccui.Slider", "ccui.Widget", {
+        {"create", LUA_FN(&sliderCreate)},
+        {"loadBarTexture", LUA_OVERLOADS(LUA_W(sliderBar1), LUA_W(sliderBar2))},
+        {"loadProgressBarTexture", LUA_OVERLOADS(LUA_W(sliderProgress1), LUA_W(sliderProgress2))},
+        {"loadSlidBallTextures", LUA_OVERLOADS(LUA_W(sliderBalls3), LUA_W(sliderBalls4))},
+        {"loadSlidBallTextureNormal", LUA_OVERLOADS(LUA_W(sliderBallNormal1), LUA_W(sliderBallNormal2))},
+        {"loadSlidBallTexturePressed", LUA_OVERLOADS(LUA_W(sliderBallPressed1), LUA_W(sliderBallPressed2))},
+        {"loadSlidBallTextureDisabled", LUA_OVERLOADS(LUA_W(sliderBallDisabled1), LUA_W(sliderBallDisabled2))},
+        {"setPercent", LUA_FN(&Slider::setPercent)},
+        {"getPercent", LUA_FN(&Slider::getPercent)},
+        {"setScale9Enabled", LUA_FN(&Slider::setScale9Enabled)},
+        {"isScale9Enabled", LUA_FN(&Slider::isScale9Enabled)},
+        {"setCapInsets", LUA_FN(&Slider::setCapInsets)},
+        {"setCapInsetsBarRenderer", LUA_FN(&Slider::setCapInsetsBarRenderer)},
+        {"getCapInsetsBarRenderer", LUA_FN(&Slider::getCapInsetsBarRenderer)},
+        {"setCapInsetProgressBarRebderer", LUA_FN(&Slider::setCapInsetProgressBarRebderer)},
+        {"getCapInsetsProgressBarRebderer", LUA_FN(&Slider::getCapInsetsProgressBarRebderer)},
+    });
+    return 1;
+}
+
 int register_all_cocos2dx_ui(lua_State* L)
 {
     tolua_module(L, "ccui", 0);
@@ -598,6 +680,8 @@ int register_all_cocos2dx_ui(lua_State* L)
     lua_register_cocos2dx_ui_RichElementCustomNode(L);
     lua_register_cocos2dx_ui_RichText(L);
     lua_register_cocos2dx_ui_Helper(L);
+    lua_register_cocos2dx_ui_LoadingBar(L);
+    lua_register_cocos2dx_ui_Slider(L);
     tolua_endmodule(L);
     return 1;
 }
@@ -613,6 +697,10 @@ int register_all_cocos2dx_ui_manual(lua_State* L)
     lua_binding::extendClass(L, "CheckBox", "ccui.CheckBox", {
         {"addEventListener", lua_CheckBox_addEventListener},
         {"addEventListenerCheckBox", lua_CheckBox_addEventListener},
+    });
+    lua_binding::extendClass(L, "Slider", "ccui.Slider", {
+        {"addEventListener", lua_Slider_addEventListener},
+        {"addEventListenerSlider", lua_Slider_addEventListener},
     });
     lua_binding::extendClass(L, "ScrollView", "ccui.ScrollView", {
         {"addEventListener", lua_ScrollView_addEventListener},

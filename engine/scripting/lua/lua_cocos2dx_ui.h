@@ -24,3 +24,5 @@ int lua_register_cocos2dx_ui_RichElementImage(lua_State* L);
 int lua_register_cocos2dx_ui_RichElementCustomNode(lua_State* L);
 int lua_register_cocos2dx_ui_RichText(lua_State* L);
 int lua_register_cocos2dx_ui_Helper(lua_State* L);
+int lua_register_cocos2dx_ui_LoadingBar(lua_State* L);
+int lua_register_cocos2dx_ui_Slider(lua_State* L);
