@@ -47,6 +47,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
+#include "base/CCConfiguration.h"
 #include "platform/CCSDLDisplay.h"
 #include "platform/CCGLViewSDL.h"
 #include "platform/CCApplication.h"

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libasound2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
-  libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libplist-dev rapidjson-dev libjsmn-dev
   libluajit-5.1-dev libtolua++5.1-dev lua-socket-dev
   libprotobuf-dev protobuf-compiler

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include <zlib.h>
-
+#include "base/ZipUtils.h"
 #include "base/ccMacros.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
@@ -48,8 +47,9 @@ bool decodeBase64(const std::string& in, std::vector<unsigned char>* out)
     for (char ch : in) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c == '=') break;
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (table[c] < 0) return false;
+        // Line breaks and any other character outside the alphabet are skipped, as the tools'
+        // readers do.
+        if (table[c] < 0) continue;
         buffer = (buffer << 6) | unsigned(table[c]);
         bits += 6;
         if (bits >= 8) {
@@ -57,32 +57,8 @@ bool decodeBase64(const std::string& in, std::vector<unsigned char>* out)
             out->push_back((unsigned char)((buffer >> bits) & 0xFF));
         }
     }
-    return !out->empty();
-}
-
-// Inflates gzip or zlib data, bounded so that a hostile file cannot exhaust memory.
-bool inflateData(const std::vector<unsigned char>& in, std::vector<unsigned char>* out)
-{
-    constexpr size_t kMaxOutput = 64u << 20;
-    z_stream s;
-    memset(&s, 0, sizeof s);
-    if (inflateInit2(&s, 15 + 32) != Z_OK) return false;
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = uInt(in.size());
-    out->clear();
-    unsigned char chunk[16384];
-    int ret = Z_OK;
-    while (ret != Z_STREAM_END) {
-        s.next_out = chunk;
-        s.avail_out = sizeof chunk;
-        ret = inflate(&s, Z_NO_FLUSH);
-        if (ret != Z_OK && ret != Z_STREAM_END) break;
-        out->insert(out->end(), chunk, chunk + (sizeof chunk - s.avail_out));
-        if (out->size() > kMaxOutput) break;
-        if (ret == Z_OK && s.avail_in == 0 && s.avail_out != 0) break;  // truncated input
-    }
-    inflateEnd(&s);
-    return ret == Z_STREAM_END;
+    // A lone last character holds 6 bits: the text was cut short.
+    return !out->empty() && bits < 6;
 }
 
 float getFloat(const ValueMap& m, const char* key, float def = 0.0f)
@@ -244,13 +220,22 @@ bool ParticleSystem::initWithDictionary(ValueMap& d, const std::string& dirname)
     if (!textureName.empty() && FileUtils::getInstance()->isFileExist(textureName))
         tex = TextureCache::getInstance()->addImage(textureName);
     if (!tex) {
-        // The texture may travel inside the plist, as base64 of gzip-compressed image data.
+        // The texture may travel inside the plist, as base64 of gzip- or zlib-compressed data of
+        // an image in any format Image reads. Uncompressed image data is not accepted there.
         std::string data = getString(d, "textureImageData");
         std::vector<unsigned char> packed, raw;
-        if (!data.empty() && decodeBase64(data, &packed) && inflateData(packed, &raw)) {
+        if (data.empty()) {
+            // nothing embedded
+        } else if (!decodeBase64(data, &packed)) {
+            log("ParticleSystem: textureImageData of \"%s\" is no base64 text", _plistFile.c_str());
+        } else if (!ZipUtils::inflateMemory(packed.data(), packed.size(), &raw)) {
+            log("ParticleSystem: textureImageData of \"%s\" is no gzip or zlib data", _plistFile.c_str());
+        } else {
             auto* image = new Image();
             if (image->initWithImageData(raw.data(), ssize_t(raw.size())))
                 tex = TextureCache::getInstance()->addImage(image, textureName.empty() ? _plistFile + "#texture" : textureName);
+            else
+                log("ParticleSystem: the image in textureImageData of \"%s\" cannot be decoded", _plistFile.c_str());
             image->release();
         }
     }

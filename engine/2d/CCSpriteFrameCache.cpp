@@ -195,6 +195,17 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     addSpriteFramesWithDictionary(dict, texture);
 }
 
+void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plist_content, Texture2D* texture)
+{
+    if (!texture) return;
+    ValueMap dict = FileUtils::getInstance()->getValueMapFromData(plist_content.data(), int(plist_content.size()));
+    if (dict.empty()) {
+        log("SpriteFrameCache: the sheet text is no property list");
+        return;
+    }
+    addSpriteFramesWithDictionary(dict, texture);
+}
+
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(textureFileName);

@@ -42,6 +42,8 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // A sheet's property list given as text (not a file name), with its texture.
+    void addSpriteFramesWithFileContent(const std::string& plist_content, Texture2D* texture);
     void addSpriteFrame(SpriteFrame* frame, const std::string& frameName);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 

@@ -12,6 +12,7 @@
 #include "cocostudio/CCArmatureDefine.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCTextBom.h"
 
 using namespace cocos2d;
 
@@ -120,10 +121,9 @@ std::string extensionOf(const std::string& filePath)
 // nesting cannot exhaust the stack. False with a log line on a parse error.
 bool parseJsonText(const char* text, size_t size, rapidjson::Document& doc, const std::string& name)
 {
-    if (size >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF) {
-        text += 3;
-        size -= 3;
-    }
+    const size_t bom = utf8BomLength(text, size);
+    text += bom;
+    size -= bom;
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text, size);
     if (doc.HasParseError()) {
         log("cocostudio: \"%s\" is no JSON document (%s at %u); nothing loaded", name.c_str(),

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "base/CCConsole.h"
 #include "platform/CCPlistValue.h"
+#include "platform/CCTextBom.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 
 NS_CC_BEGIN
@@ -188,7 +189,9 @@ std::string FileUtils::getStringFromFile(const std::string& filename)
     Data data = getDataFromFile(filename);
     if (data.isNull())
         return std::string();
-    return std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+    const size_t size = static_cast<size_t>(data.getSize());
+    const size_t bom = utf8BomLength(data.getBytes(), size);
+    return std::string(reinterpret_cast<const char*>(data.getBytes()) + bom, size - bom);
 }
 
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size)
@@ -367,6 +370,16 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename)
     Data data = getDataFromFile(filename);
     Value root;
     if (data.isNull() || !plistvalue::parse(data.getBytes(), static_cast<size_t>(data.getSize()), root) ||
+        root.getType() != Value::Type::MAP)
+        return ValueMap();
+    return std::move(root.asValueMap());
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize)
+{
+    Value root;
+    if (!filedata || filesize <= 0 ||
+        !plistvalue::parse(reinterpret_cast<const unsigned char*>(filedata), static_cast<size_t>(filesize), root) ||
         root.getType() != Value::Type::MAP)
         return ValueMap();
     return std::move(root.asValueMap());

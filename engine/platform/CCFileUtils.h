@@ -65,6 +65,8 @@ public:
     virtual std::string getWritablePath() const = 0;
 
     virtual ValueMap getValueMapFromFile(const std::string& filename);
+    // A property list already in memory (XML, a leading byte-order mark allowed, or binary).
+    virtual ValueMap getValueMapFromData(const char* filedata, int filesize);
     virtual ValueVector getValueVectorFromFile(const std::string& filename);
     // Writes an XML property list.
     virtual bool writeToFile(ValueMap& dict, const std::string& fullPath);

@@ -8,9 +8,12 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "base/CCConfiguration.h"
 #include "base/CCData.h"
+#include "base/ZipUtils.h"
 #include "base/ccMacros.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCImageDecoders.h"
 
 namespace cocos2d {
 
@@ -37,6 +40,9 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length)
 }
 
 void pngWarning(png_structp, png_const_charp) {}
+
+// Quiet: the caller reports the failure once, with the file's name.
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 struct JpegError {
     jpeg_error_mgr pub;
@@ -65,9 +71,24 @@ bool endsWithNoCase(const std::string& s, const char* suffix)
 
 } // namespace
 
+namespace imagecodec {
+
+GLSupport currentGLSupport()
+{
+    Configuration* conf = Configuration::getInstance();
+    GLSupport gl;
+    gl.pvrtc = conf->supportsPVRTC();
+    gl.etc1 = conf->supportsETC();
+    gl.s3tc = conf->supportsS3TC();
+    return gl;
+}
+
+} // namespace imagecodec
+
 Image::Image()
 : _data(nullptr), _dataLen(0), _width(0), _height(0), _fileType(Format::UNKNOWN),
-  _renderFormat(Texture2D::PixelFormat::NONE), _hasPremultipliedAlpha(false)
+  _renderFormat(Texture2D::PixelFormat::NONE), _preMulti(false), _hasPremultipliedAlpha(true),
+  _numberOfMipmaps(0)
 {
 }
 
@@ -84,7 +105,9 @@ void Image::reset()
     _width = _height = 0;
     _fileType = Format::UNKNOWN;
     _renderFormat = Texture2D::PixelFormat::NONE;
-    _hasPremultipliedAlpha = false;
+    _preMulti = false;
+    _hasPremultipliedAlpha = true;
+    _numberOfMipmaps = 0;
 }
 
 bool Image::initWithImageFile(const std::string& path)
@@ -96,7 +119,7 @@ bool Image::initWithImageFile(const std::string& path)
         return false;
     }
     bool ok = initWithImageData(data.getBytes(), data.getSize());
-    if (!ok) log("Image: cannot decode \"%s\"", path.c_str());
+    if (!ok) log("Image: cannot decode \"%s\": %s", path.c_str(), _lastError.c_str());
     return ok;
 }
 
@@ -111,15 +134,103 @@ bool Image::isJpg(const unsigned char* data, ssize_t dataLen)
     return data && dataLen >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen)
+{
+    using namespace imagecodec;
+    const size_t size = dataLen > 0 ? size_t(dataLen) : 0;
+    if (isPng(data, dataLen)) return Format::PNG;
+    if (isJpg(data, dataLen)) return Format::JPG;
+    if (isTiff(data, size)) return Format::TIFF;
+    if (isWebp(data, size)) return Format::WEBP;
+    if (isPvr(data, size)) return Format::PVR;
+    if (isPkm(data, size) || isKtx(data, size)) return Format::ETC;
+    if (isDds(data, size)) return Format::S3TC;
+    return Format::UNKNOWN;
+}
+
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
 {
     reset();
-    if (!data || dataLen <= 0) return false;
-    bool ok = false;
-    if (isPng(data, dataLen)) ok = initWithPngData(data, dataLen);
-    else if (isJpg(data, dataLen)) ok = initWithJpgData(data, dataLen);
-    if (!ok) reset();
+    _lastError.clear();
+    if (!data || dataLen <= 0) {
+        _lastError = "no data";
+        return false;
+    }
+    // Any format may come packed in the ".ccz" container or in gzip.
+    unsigned char* unpacked = nullptr;
+    ssize_t unpackedLen = 0;
+    if (ZipUtils::isCCZBuffer(data, dataLen) || ZipUtils::isGZipBuffer(data, dataLen)) {
+        const bool ccz = ZipUtils::isCCZBuffer(data, dataLen);
+        unpackedLen = ccz ? ZipUtils::inflateCCZBuffer(data, dataLen, &unpacked)
+                          : ZipUtils::inflateMemory(data, dataLen, &unpacked);
+        if (!unpacked) {
+            _lastError = ccz ? "the CCZ container is damaged or truncated" : "the gzip stream is damaged or truncated";
+            return false;
+        }
+        data = unpacked;
+        dataLen = unpackedLen;
+    }
+    const bool ok = decode(data, dataLen);
+    free(unpacked);
+    if (!ok) {
+        std::string why = _lastError.empty() ? "damaged or truncated data" : _lastError;
+        reset();
+        _lastError = why;
+    }
     return ok;
+}
+
+bool Image::decode(const unsigned char* data, ssize_t dataLen)
+{
+    using namespace imagecodec;
+    const size_t size = size_t(dataLen);
+    const Format format = detectFormat(data, dataLen);
+    if (format == Format::PNG || format == Format::JPG) {
+        const bool ok = format == Format::PNG ? initWithPngData(data, dataLen) : initWithJpgData(data, dataLen);
+        if (!ok) _lastError = format == Format::PNG ? "PNG data is damaged or truncated" : "JPEG data is damaged or truncated";
+        if (ok) {
+            _mipmaps[0] = {_data, int(_dataLen)};
+            _numberOfMipmaps = 1;
+        }
+        return ok;
+    }
+    DecodedImage decoded;
+    const GLSupport gl = format == Format::PVR || format == Format::ETC || format == Format::S3TC ? currentGLSupport()
+                                                                                                 : GLSupport();
+    bool ok = false;
+    switch (format) {
+    case Format::TIFF: ok = decodeTiff(data, size, &decoded); break;
+    case Format::WEBP: ok = decodeWebp(data, size, &decoded); break;
+    case Format::PVR: ok = decodePvr(data, size, gl, &decoded); break;
+    case Format::ETC: ok = isPkm(data, size) ? decodePkm(data, size, gl, &decoded) : decodeKtx(data, size, gl, &decoded); break;
+    case Format::S3TC: ok = decodeDds(data, size, gl, &decoded); break;
+    default: ok = decodeTga(data, size, &decoded); break;
+    }
+    if (!ok) {
+        _lastError = decoded.error;
+        return false;
+    }
+    if (decoded.levels.empty() || int(decoded.levels.size()) > MIPMAP_MAX) {
+        _lastError = "no pixels";
+        return false;
+    }
+    _data = static_cast<unsigned char*>(malloc(decoded.data.size()));
+    if (!_data) {
+        _lastError = "out of memory";
+        return false;
+    }
+    memcpy(_data, decoded.data.data(), decoded.data.size());
+    _dataLen = ssize_t(decoded.data.size());
+    _numberOfMipmaps = int(decoded.levels.size());
+    for (int i = 0; i < _numberOfMipmaps; ++i)
+        _mipmaps[i] = {_data + decoded.levels[size_t(i)].offset, int(decoded.levels[size_t(i)].length)};
+    _width = decoded.width;
+    _height = decoded.height;
+    _fileType = format == Format::UNKNOWN ? Format::TGA : format;
+    _renderFormat = decoded.format;
+    _preMulti = decoded.premultiplied;
+    _hasPremultipliedAlpha = decoded.premultipliedKnown;
+    return true;
 }
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
@@ -138,13 +249,15 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
     _height = height;
     _fileType = Format::RAW_DATA;
     _renderFormat = Texture2D::PixelFormat::RGBA8888;
-    _hasPremultipliedAlpha = preMulti;
+    _preMulti = preMulti;
+    _mipmaps[0] = {_data, int(_dataLen)};
+    _numberOfMipmaps = 1;
     return true;
 }
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -244,34 +357,45 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     _dataLen = ssize_t(rowBytes) * _height;
     _fileType = Format::JPG;
     _renderFormat = Texture2D::PixelFormat::RGB888;
-    _hasPremultipliedAlpha = false;
+    _preMulti = false;
     return true;
 }
 
 void Image::premultipliedAlpha()
 {
-    for (ssize_t i = 0; i + 3 < _dataLen; i += 4) {
-        unsigned a = _data[i + 3];
-        _data[i] = (unsigned char)((_data[i] * a + 127) / 255);
-        _data[i + 1] = (unsigned char)((_data[i + 1] * a + 127) / 255);
-        _data[i + 2] = (unsigned char)((_data[i + 2] * a + 127) / 255);
-    }
-    _hasPremultipliedAlpha = true;
+    imagecodec::premultiplyRGBA(_data, size_t(_dataLen));
+    _preMulti = true;
+}
+
+bool Image::isCompressed()
+{
+    const auto& map = Texture2D::getPixelFormatInfoMap();
+    auto it = map.find(_renderFormat);
+    return it != map.end() && it->second.compressed;
 }
 
 bool Image::hasAlpha() const
 {
-    return _renderFormat == Texture2D::PixelFormat::RGBA8888;
+    const auto& map = Texture2D::getPixelFormatInfoMap();
+    auto it = map.find(_renderFormat);
+    return it != map.end() && it->second.alpha;
 }
 
 int Image::getBitPerPixel() const
 {
-    return hasAlpha() ? 32 : 24;
+    const auto& map = Texture2D::getPixelFormatInfoMap();
+    auto it = map.find(_renderFormat);
+    return it == map.end() ? 0 : it->second.bpp;
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB)
 {
     if (!_data) return false;
+    // Only 8-bit RGB and RGBA pixels of one level can be written.
+    if (_renderFormat != Texture2D::PixelFormat::RGB888 && _renderFormat != Texture2D::PixelFormat::RGBA8888) {
+        log("Image: only RGB888 and RGBA8888 images can be saved (\"%s\")", filename.c_str());
+        return false;
+    }
     if (endsWithNoCase(filename, ".png")) return saveImageToPNG(filename, isToRGB);
     if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg")) return saveImageToJPG(filename);
     log("Image: only .png and .jpg can be saved (\"%s\")", filename.c_str());

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <plist/plist.h>
+
+#include "platform/CCTextBom.h"
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -208,6 +210,9 @@ bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
 bool parse(const unsigned char* bytes, size_t size, Value& out)
 {
     out = Value();
+    const size_t bom = utf8BomLength(bytes, size);
+    bytes += bom;
+    size -= bom;
     if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
         return false;
     if (holdsZeroCharacter(bytes, size))

@@ -1,8 +1,10 @@
 #include "renderer/CCTexture2D.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/CCConfiguration.h"
 #include "base/CCDirector.h"
 #include "base/ccMacros.h"
 #include "platform/CCImage.h"
@@ -14,11 +16,18 @@ namespace cocos2d {
 namespace {
 
 Texture2D::PixelFormat g_defaultAlphaPixelFormat = Texture2D::PixelFormat::DEFAULT;
+bool g_pvrHaveAlphaPremultiplied = false;
+
+// Compressed formats of extensions desktop GL headers may lack.
+constexpr GLenum kGLPvrtc4RGB = 0x8C00, kGLPvrtc2RGB = 0x8C01, kGLPvrtc4RGBA = 0x8C02, kGLPvrtc2RGBA = 0x8C03;
+constexpr GLenum kGLEtc1 = 0x8D64;
+constexpr GLenum kGLDxt1 = 0x83F1, kGLDxt3 = 0x83F2, kGLDxt5 = 0x83F3;
 
 using PF = Texture2D::PixelFormat;
 
 const Texture2D::PixelFormatInfoMap::value_type kFormatInfo[] = {
-    {PF::BGRA8888, Texture2D::PixelFormatInfo(GL_BGRA, GL_BGRA, GL_UNSIGNED_BYTE, 32, false, true)},
+    // Desktop GL stores BGRA data in an RGBA texture.
+    {PF::BGRA8888, Texture2D::PixelFormatInfo(GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 32, false, true)},
     {PF::RGBA8888, Texture2D::PixelFormatInfo(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, true)},
     {PF::RGBA4444, Texture2D::PixelFormatInfo(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, true)},
     {PF::RGB5A1, Texture2D::PixelFormatInfo(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, true)},
@@ -27,7 +36,71 @@ const Texture2D::PixelFormatInfoMap::value_type kFormatInfo[] = {
     {PF::A8, Texture2D::PixelFormatInfo(GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, false)},
     {PF::I8, Texture2D::PixelFormatInfo(GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, false)},
     {PF::AI88, Texture2D::PixelFormatInfo(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, true)},
+    {PF::PVRTC4, Texture2D::PixelFormatInfo(kGLPvrtc4RGB, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false)},
+    {PF::PVRTC4A, Texture2D::PixelFormatInfo(kGLPvrtc4RGBA, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, true)},
+    {PF::PVRTC2, Texture2D::PixelFormatInfo(kGLPvrtc2RGB, 0xFFFFFFFF, 0xFFFFFFFF, 2, true, false)},
+    {PF::PVRTC2A, Texture2D::PixelFormatInfo(kGLPvrtc2RGBA, 0xFFFFFFFF, 0xFFFFFFFF, 2, true, true)},
+    {PF::ETC, Texture2D::PixelFormatInfo(kGLEtc1, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false)},
+    {PF::S3TC_DXT1, Texture2D::PixelFormatInfo(kGLDxt1, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false)},
+    {PF::S3TC_DXT3, Texture2D::PixelFormatInfo(kGLDxt3, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true)},
+    {PF::S3TC_DXT5, Texture2D::PixelFormatInfo(kGLDxt5, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true)},
 };
+
+// Bytes a level of that size needs: whole pixels, or whole blocks for compressed formats.
+size_t levelBytes(PF format, const Texture2D::PixelFormatInfo& info, int width, int height)
+{
+    switch (format) {
+    case PF::PVRTC2:
+    case PF::PVRTC2A: return size_t(std::max(width / 8, 2)) * size_t(std::max(height / 4, 2)) * 8;
+    case PF::PVRTC4:
+    case PF::PVRTC4A: return size_t(std::max(width / 4, 2)) * size_t(std::max(height / 4, 2)) * 8;
+    case PF::ETC:
+    case PF::S3TC_DXT1: return size_t((width + 3) / 4) * size_t((height + 3) / 4) * 8;
+    case PF::S3TC_DXT3:
+    case PF::S3TC_DXT5: return size_t((width + 3) / 4) * size_t((height + 3) / 4) * 16;
+    default: return size_t(width) * size_t(height) * unsigned(info.bpp) / 8;
+    }
+}
+
+const char* formatName(PF format)
+{
+    switch (format) {
+    case PF::RGBA8888: return "RGBA8888";
+    case PF::RGB888: return "RGB888";
+    case PF::RGB565: return "RGB565";
+    case PF::RGBA4444: return "RGBA4444";
+    case PF::RGB5A1: return "RGB5A1";
+    case PF::AI88: return "AI88";
+    case PF::A8: return "A8";
+    case PF::I8: return "I8";
+    case PF::BGRA8888: return "BGRA8888";
+    case PF::PVRTC4: return "PVRTC4";
+    case PF::PVRTC4A: return "PVRTC4A";
+    case PF::PVRTC2: return "PVRTC2";
+    case PF::PVRTC2A: return "PVRTC2A";
+    case PF::ETC: return "ETC";
+    case PF::S3TC_DXT1: return "S3TC_DXT1";
+    case PF::S3TC_DXT3: return "S3TC_DXT3";
+    case PF::S3TC_DXT5: return "S3TC_DXT5";
+    default: return "unknown";
+    }
+}
+
+bool glTakesCompressed(PF format)
+{
+    Configuration* conf = Configuration::getInstance();
+    switch (format) {
+    case PF::PVRTC2:
+    case PF::PVRTC2A:
+    case PF::PVRTC4:
+    case PF::PVRTC4A: return conf->supportsPVRTC();
+    case PF::ETC: return conf->supportsETC();
+    case PF::S3TC_DXT1:
+    case PF::S3TC_DXT3:
+    case PF::S3TC_DXT5: return conf->supportsS3TC();
+    default: return false;
+    }
+}
 
 const Texture2D::PixelFormatInfoMap g_formatInfoMap(std::begin(kFormatInfo), std::end(kFormatInfo));
 
@@ -58,6 +131,11 @@ int targetBytes(PF f)
 }
 
 } // namespace
+
+void Texture2D::PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied)
+{
+    g_pvrHaveAlphaPremultiplied = haveAlphaPremultiplied;
+}
 
 void Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat format) { g_defaultAlphaPixelFormat = format; }
 Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
@@ -141,32 +219,91 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, Texture2D::Pixel
         log("Texture2D: unsupported pixel format %d", int(pixelFormat));
         return false;
     }
+    MipmapInfo level{static_cast<unsigned char*>(const_cast<void*>(data)), 0};
+    if (data) {
+        const size_t need = levelBytes(pixelFormat, it->second, pixelsWide, pixelsHigh);
+        if (dataLen < ssize_t(need)) {
+            log("Texture2D: %zd bytes are too few for %dx%d pixels", (size_t)dataLen, pixelsWide, pixelsHigh);
+            return false;
+        }
+        level.len = int(std::min<ssize_t>(dataLen, ssize_t(need)));
+    }
+    if (!initWithMipmaps(&level, 1, pixelFormat, pixelsWide, pixelsHigh)) return false;
+    _contentSize = contentSize;
+    _maxS = contentSize.width / float(pixelsWide);
+    _maxT = contentSize.height / float(pixelsHigh);
+    return true;
+}
+
+bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, Texture2D::PixelFormat pixelFormat,
+                                int pixelsWide, int pixelsHigh)
+{
+    if (!mipmaps || mipmapsNum <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    auto it = g_formatInfoMap.find(pixelFormat);
+    if (it == g_formatInfoMap.end()) {
+        log("Texture2D: unsupported pixel format %d", int(pixelFormat));
+        return false;
+    }
     const PixelFormatInfo& info = it->second;
-    if (data && dataLen < ssize_t(pixelsWide) * pixelsHigh * info.bpp / 8) {
-        log("Texture2D: %zd bytes are too few for %dx%d pixels", (size_t)dataLen, pixelsWide, pixelsHigh);
+    // Check every level before anything reaches the GL.
+    {
+        int w = pixelsWide, h = pixelsHigh;
+        for (int i = 0; i < mipmapsNum; ++i) {
+            if (mipmaps[i].address && mipmaps[i].len < int(levelBytes(pixelFormat, info, w, h))) {
+                log("Texture2D: mipmap level %d holds %d bytes, too few for %dx%d pixels", i, mipmaps[i].len, w, h);
+                return false;
+            }
+            w = std::max(w >> 1, 1);
+            h = std::max(h >> 1, 1);
+        }
+    }
+    if (info.compressed && isGLContextAvailable() && !glTakesCompressed(pixelFormat)) {
+        log("Texture2D: this GL cannot take %s textures", formatName(pixelFormat));
         return false;
     }
     releaseGLTexture();
     if (isGLContextAvailable()) {
-        const unsigned bytesPerRow = unsigned(pixelsWide) * unsigned(info.bpp) / 8;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, bytesPerRow % 8 == 0 ? 8 : bytesPerRow % 4 == 0 ? 4 : bytesPerRow % 2 == 0 ? 2 : 1);
+        // Errors left by earlier calls are not this upload's.
+        while (glGetError() != GL_NO_ERROR) {
+        }
         glGenTextures(1, &_name);
         GL::bindTexture2D(_name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
+        const GLint minFilter = mipmapsNum == 1 ? (_antialiasEnabled ? GL_LINEAR : GL_NEAREST)
+                                                : (_antialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(info.internalFormat), pixelsWide, pixelsHigh, 0, info.format, info.type, data);
+        if (mipmapsNum > 1) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapsNum - 1);
+        int w = pixelsWide, h = pixelsHigh;
+        for (int i = 0; i < mipmapsNum; ++i) {
+            if (info.compressed) {
+                glCompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, w, h, 0, mipmaps[i].len, mipmaps[i].address);
+            } else {
+                const unsigned bytesPerRow = unsigned(w) * unsigned(info.bpp) / 8;
+                glPixelStorei(GL_UNPACK_ALIGNMENT,
+                              bytesPerRow % 8 == 0 ? 8 : bytesPerRow % 4 == 0 ? 4 : bytesPerRow % 2 == 0 ? 2 : 1);
+                glTexImage2D(GL_TEXTURE_2D, i, GLint(info.internalFormat), w, h, 0, info.format, info.type, mipmaps[i].address);
+            }
+            w = std::max(w >> 1, 1);
+            h = std::max(h >> 1, 1);
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const GLenum err = glGetError();
+        if (err != GL_NO_ERROR) {
+            log("Texture2D: the GL refused the %s data (error 0x%04X)", formatName(pixelFormat), unsigned(err));
+            releaseGLTexture();
+            return false;
+        }
     }
-    _contentSize = contentSize;
+    _contentSize = Size(float(pixelsWide), float(pixelsHigh));
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
     _pixelFormat = pixelFormat;
-    _maxS = contentSize.width / float(pixelsWide);
-    _maxT = contentSize.height / float(pixelsHigh);
+    _maxS = 1;
+    _maxT = 1;
     _hasPremultipliedAlpha = false;
-    _hasMipmaps = false;
+    _hasMipmaps = mipmapsNum > 1;
     return true;
 }
 
@@ -195,13 +332,27 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
     if (!image || !image->getData()) return false;
     const int w = image->getWidth();
     const int h = image->getHeight();
-    unsigned char* out = nullptr;
-    ssize_t outLen = 0;
-    PixelFormat pf = convertDataToFormat(image->getData(), image->getDataLen(), image->getRenderFormat(), format, &out, &outLen);
-    bool ok = initWithData(out, outLen, pf, w, h, Size(float(w), float(h)));
-    if (out != image->getData()) free(out);
+    const PixelFormat own = image->getRenderFormat();
+    bool ok;
+    if (image->getNumberOfMipmaps() > 1) {
+        if (format != PixelFormat::AUTO && format != PixelFormat::NONE && format != own)
+            log("Texture2D: an image with mipmaps keeps its pixel format %s", formatName(own));
+        ok = initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), own, w, h);
+    } else if (image->isCompressed()) {
+        if (format != PixelFormat::AUTO && format != PixelFormat::NONE && format != own)
+            log("Texture2D: a compressed image keeps its pixel format %s", formatName(own));
+        ok = initWithData(image->getData(), image->getDataLen(), own, w, h, Size(float(w), float(h)));
+    } else {
+        unsigned char* out = nullptr;
+        ssize_t outLen = 0;
+        PixelFormat pf = convertDataToFormat(image->getData(), image->getDataLen(), own, format, &out, &outLen);
+        ok = initWithData(out, outLen, pf, w, h, Size(float(w), float(h)));
+        if (out != image->getData()) free(out);
+    }
     if (!ok) return false;
-    _hasPremultipliedAlpha = image->isPremultipliedAlpha();
+    // A PVR v2 file cannot tell whether its colours are premultiplied; the program says so.
+    _hasPremultipliedAlpha = image->hasPremultipliedAlpha() ? image->isPremultipliedAlpha()
+                                                            : (image->getFileType() == Image::Format::PVR && g_pvrHaveAlphaPremultiplied);
     return true;
 }
 
@@ -237,18 +388,7 @@ void Texture2D::generateMipmap()
 
 const char* Texture2D::getStringForFormat() const
 {
-    switch (_pixelFormat) {
-    case PF::RGBA8888: return "RGBA8888";
-    case PF::RGB888: return "RGB888";
-    case PF::RGB565: return "RGB565";
-    case PF::RGBA4444: return "RGBA4444";
-    case PF::RGB5A1: return "RGB5A1";
-    case PF::AI88: return "AI88";
-    case PF::A8: return "A8";
-    case PF::I8: return "I8";
-    case PF::BGRA8888: return "BGRA8888";
-    default: return "unknown";
-    }
+    return formatName(_pixelFormat);
 }
 
 unsigned int Texture2D::getBitsPerPixelForFormat(Texture2D::PixelFormat format) const

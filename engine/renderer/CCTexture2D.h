@@ -11,6 +11,7 @@ namespace cocos2d {
 
 class Image;
 class GLProgram;
+struct MipmapInfo;
 
 // A GL texture made from an image or raw pixels. Without a GL context (display mode "none") the
 // texture keeps its size and pixel format but has no GL name.
@@ -64,7 +65,8 @@ public:
     // The format that images with alpha are converted to when no format is given.
     static void setDefaultAlphaPixelFormat(Texture2D::PixelFormat format);
     static Texture2D::PixelFormat getDefaultAlphaPixelFormat();
-    static void PVRImagesHavePremultipliedAlpha(bool) {}
+    // Whether PVR files that cannot tell (version 2) hold premultiplied colours; false by default.
+    static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
     static const PixelFormatInfoMap& getPixelFormatInfoMap();
 
     Texture2D();
@@ -75,9 +77,14 @@ public:
 
     bool initWithData(const void* data, ssize_t dataLen, Texture2D::PixelFormat pixelFormat,
                       int pixelsWide, int pixelsHigh, const Size& contentSize);
+    // Every level as it is, uncompressed or compressed (a compressed format needs the GL's
+    // extension). False with a log line when a level is shorter than its size needs.
+    bool initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, Texture2D::PixelFormat pixelFormat,
+                         int pixelsWide, int pixelsHigh);
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     bool initWithImage(Image* image);
-    // `format` AUTO or NONE keeps the image's own format.
+    // `format` AUTO or NONE keeps the image's own format. Images with mipmaps, compressed images
+    // and those in a 16-bit or BGRA format keep their own format whatever is asked.
     bool initWithImage(Image* image, PixelFormat format);
 
     void setTexParameters(const TexParams& texParams);

@@ -5,6 +5,7 @@
 
 #include "2d/CCFontAtlasCache.h"
 #include "2d/CCSpriteFrameCache.h"
+#include "base/CCConfiguration.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "base/ccMacros.h"
@@ -118,6 +119,8 @@ void TextureCache::addImageAsync(const std::string& filepath, const std::functio
         if (callback) callback(it->second);
         return;
     }
+    // Learn what the GL takes here, on its own thread, before the loader decodes anything.
+    Configuration::getInstance()->supportsS3TC();
     std::lock_guard<std::mutex> lock(_mutex);
     if (!_loader.joinable()) {
         _quit = false;
@@ -273,6 +276,11 @@ void TextureCache::removeTextureForKey(const std::string& key)
     if (it == _textures.end()) return;
     it->second->release();
     _textures.erase(it);
+}
+
+std::string TextureCache::getDescription() const
+{
+    return "<TextureCache | Number of textures = " + std::to_string(_textures.size()) + ">";
 }
 
 std::string TextureCache::getCachedTextureInfo() const

@@ -39,7 +39,10 @@ public:
     void removeUnusedTextures();
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // One line a texture (key, references, GL name, size in pixels, bits per pixel, memory) and a
+    // total line; memory counts each texture's own pixel format, so a 16-bit texture counts half.
     std::string getCachedTextureInfo() const;
+    std::string getDescription() const;
     // Stops the loader thread (pending requests are dropped).
     void waitForQuit();
 

@@ -16,6 +16,7 @@ LUA_BIND_TYPE_NAME(cocos2d::SpriteBatchNode, "cc.SpriteBatchNode");
 LUA_BIND_TYPE_NAME(cocos2d::SpriteFrame, "cc.SpriteFrame");
 LUA_BIND_TYPE_NAME(cocos2d::SpriteFrameCache, "cc.SpriteFrameCache");
 LUA_BIND_TYPE_NAME(cocos2d::Texture2D, "cc.Texture2D");
+LUA_BIND_TYPE_NAME(cocos2d::Image, "cc.Image");
 LUA_BIND_TYPE_NAME(cocos2d::TextureCache, "cc.TextureCache");
 LUA_BIND_TYPE_NAME(cocos2d::Animation, "cc.Animation");
 LUA_BIND_TYPE_NAME(cocos2d::AnimationFrame, "cc.AnimationFrame");

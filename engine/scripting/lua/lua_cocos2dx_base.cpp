@@ -101,6 +101,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Effects(L);
     lua_register_cocos2dx_Events(L);
     lua_register_cocos2dx_Textures(L);
+    lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
