@@ -78,6 +78,8 @@
 #include "2d/CCDrawNode.h"
 #include "2d/CCParticleSystem.h"
 #include "2d/CCMenuItem.h"
+#include "2d/CCMenuItemFont.h"
+#include "2d/CCMenuItemToggle.h"
 #include "2d/CCMenu.h"
 #include "base/CCIMEDispatcher.h"
 #include "extensions/GUI/CCEditBox.h"

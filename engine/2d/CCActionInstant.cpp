@@ -1,6 +1,7 @@
 #include "2d/CCActionInstant.h"
 
 #include "2d/CCNode.h"
+#include "2d/CCSprite.h"
 #include "base/ccMacros.h"
 
 namespace cocos2d {
@@ -105,6 +106,42 @@ void Place::update(float time)
 Place* Place::reverse() const { return Place::create(_position); }
 
 Place* Place::clone() const { return Place::create(_position); }
+
+// ---------------------------------------------------------------- FlipX, FlipY
+
+FlipX* FlipX::create(bool x)
+{
+    auto* ret = new FlipX();
+    ret->_flipX = x;
+    return autoreleased(ret);
+}
+
+void FlipX::update(float time)
+{
+    CC_UNUSED_PARAM(time);
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX);
+}
+
+FlipX* FlipX::reverse() const { return FlipX::create(!_flipX); }
+
+FlipX* FlipX::clone() const { return FlipX::create(_flipX); }
+
+FlipY* FlipY::create(bool y)
+{
+    auto* ret = new FlipY();
+    ret->_flipY = y;
+    return autoreleased(ret);
+}
+
+void FlipY::update(float time)
+{
+    CC_UNUSED_PARAM(time);
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY);
+}
+
+FlipY* FlipY::reverse() const { return FlipY::create(!_flipY); }
+
+FlipY* FlipY::clone() const { return FlipY::create(_flipY); }
 
 // ---------------------------------------------------------------- CallFunc
 

@@ -76,6 +76,31 @@ protected:
     Vec2 _position;
 };
 
+// Flips a sprite's image horizontally (FlipX) or vertically (FlipY); other targets are left alone.
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool x);
+    virtual void update(float time) override;
+    virtual FlipX* reverse() const override;
+    virtual FlipX* clone() const override;
+
+protected:
+    FlipX() : _flipX(false) {}
+    bool _flipX;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool y);
+    virtual void update(float time) override;
+    virtual FlipY* reverse() const override;
+    virtual FlipY* clone() const override;
+
+protected:
+    FlipY() : _flipY(false) {}
+    bool _flipY;
+};
+
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(const std::function<void()>& func);

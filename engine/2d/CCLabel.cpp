@@ -6,9 +6,12 @@
 #include <map>
 #include <tuple>
 
+#include "2d/CCBMFontConfiguration.h"
 #include "2d/CCFontAtlas.h"
 #include "2d/CCFontAtlasCache.h"
 #include "2d/CCFontFreeType.h"
+#include "2d/CCSprite.h"
+#include "base/CCDirector.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
@@ -178,6 +181,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 
 Label::~Label()
 {
+    for (Sprite* letter : _letters) CC_SAFE_RELEASE(letter);
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     CC_SAFE_RELEASE(_systemFontRef);
     CC_SAFE_RELEASE(_texture);
@@ -193,6 +197,10 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 {
     FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
     if (!atlas) return false;
+    // A TTF font replaces a bitmap font.
+    removeBitmapLetters();
+    _bitmapFont.reset();
+    _bmFontPath.clear();
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     _fontAtlas = atlas;
     _fontConfig = ttfConfig;
@@ -381,16 +389,19 @@ void Label::updateContent()
 void Label::layout()
 {
     _lines.clear();
-    FontFreeType* font = currentFont();
-    const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
-    if (!font) {
+    FontFreeType* font = _bitmapFont ? nullptr : currentFont();
+    const int outline = (_outlineEnabled && !_bitmapFont) ? std::max(0, _outlineSize) : 0;
+    if (!font && !_bitmapFont) {
         _layoutLineHeight = 0;
-        Node::setContentSize(Size(float(_labelWidth), float(_labelHeight)));
+        Node::setContentSize(_utf32Text.empty() ? Size::ZERO : Size(float(_labelWidth), float(_labelHeight)));
         return;
     }
-    _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride : float(font->getLineHeight() + 2 * outline);
+    if (_lineHeightOverride > 0) _layoutLineHeight = _lineHeightOverride;
+    else if (_bitmapFont) _layoutLineHeight = float(_bitmapFont->definition->lineHeight) / Director::contentScaleFactor();
+    else _layoutLineHeight = float(font->getLineHeight() + 2 * outline);
     const float maxWidth = float(_maxLineWidth);
     auto advanceOf = [&](char32_t prev, char32_t c) {
+        if (_bitmapFont) return bitmapAdvance(prev, c) + _additionalKerning;
         float a = float(font->getAdvance(c) + 2 * outline) + _additionalKerning;
         if (prev) a += float(font->getKerning(prev, c));
         return a;
@@ -450,14 +461,20 @@ void Label::layout()
     float width = 0;
     for (const auto& l : _lines) width = std::max(width, l.width);
     float height = _layoutLineHeight * float(_lines.size());
-    if (_labelWidth > 0) width = float(_labelWidth);
-    if (_labelHeight > 0) height = float(_labelHeight);
+    // Dimensions give the size of a label that has text; an empty label stays 0 x 0 whatever its
+    // dimensions, as layouts made for the engine expect.
+    if (!_utf32Text.empty()) {
+        if (_labelWidth > 0) width = float(_labelWidth);
+        if (_labelHeight > 0) height = float(_labelHeight);
+    }
     Node::setContentSize(Size(std::ceil(width), std::ceil(height)));
+    if (_bitmapFont) placeBitmapLetters();
 }
 
 bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* outH)
 {
     if (_contentDirty) updateContent();
+    if (_bitmapFont) return false;  // its letters are sprites
     FontFreeType* font = currentFont();
     const int w = int(std::ceil(_contentSize.width));
     const int h = int(std::ceil(_contentSize.height));
@@ -543,7 +560,8 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
-    if (!isGLContextAvailable() || _utf32Text.empty() || !_glProgram) return;
+    // A bitmap-font label's letters are its children and draw themselves.
+    if (!isGLContextAvailable() || _utf32Text.empty() || !_glProgram || _bitmapFont) return;
     if (_textureDirty) rasterize();
     if (!_texture) return;
     bool flat = true;

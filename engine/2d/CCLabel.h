@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@ namespace cocos2d {
 class FontAtlas;
 class FontFreeType;
 class GLProgram;
+class Sprite;
 class Texture2D;
+struct BMFontDefinition;
 
 enum class GlyphCollection { DYNAMIC, NEHE, ASCII, CUSTOM };
 
@@ -49,6 +53,18 @@ public:
     static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
                                 TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0);
 
+    // Text in an AngelCode bitmap font (".fnt" text file and its page images); null when the font
+    // or a page cannot be loaded. Each letter is a sprite child (see getLetter).
+    static Label* createWithBMFont(const std::string& bmfontFilePath, const std::string& text,
+                                   const TextHAlignment& alignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2::ZERO);
+    // Text from a character map: an image of itemWidth x itemHeight pixel cells, row by row from
+    // its top left, the first cell showing startCharMap. Null when the image cannot be loaded.
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    // From a property list with "textureFilename", "itemWidth", "itemHeight" and "firstChar".
+    static Label* createWithCharMap(const std::string& plistFile);
+
     Label(TextHAlignment hAlignment = TextHAlignment::LEFT, TextVAlignment vAlignment = TextVAlignment::TOP);
     virtual ~Label();
 
@@ -58,6 +74,16 @@ public:
     virtual const std::string& getSystemFontName() const { return _systemFont; }
     virtual void setSystemFontSize(float fontSize);
     virtual float getSystemFontSize() const { return _systemFontSize; }
+
+    virtual bool setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset = Vec2::ZERO);
+    const std::string& getBMFontFilePath() const { return _bmFontPath; }
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& plistFile);
+    // The sprite showing letter `index` of the string (counted in characters, from 0) of a
+    // bitmap-font or character-map label; null for other labels, for a newline or a character the
+    // font lacks. Scripts may move, tint or animate it; a new string or layout makes new letters.
+    virtual Sprite* getLetter(int index);
 
     virtual void setString(const std::string& text);
     virtual const std::string& getString() const { return _originalUTF8String; }
@@ -76,6 +102,7 @@ public:
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
     void setHorizontalAlignment(TextHAlignment hAlignment);
     TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+    TextHAlignment getTextAlignment() const { return _hAlignment; }
     void setVerticalAlignment(TextVAlignment vAlignment);
     TextVAlignment getVerticalAlignment() const { return _vAlignment; }
 
@@ -118,6 +145,17 @@ protected:
     };
 
     FontFreeType* currentFont() const;
+    // A bitmap font's metrics, page textures (retained) and the offset of its glyphs on the pages.
+    struct BitmapFont {
+        std::shared_ptr<const BMFontDefinition> definition;
+        std::map<int, Texture2D*> pages;
+        Vec2 imageOffset;
+        ~BitmapFont();
+    };
+    bool useBitmapFont(std::unique_ptr<BitmapFont> font);
+    float bitmapAdvance(char32_t prev, char32_t c) const;
+    void placeBitmapLetters();
+    void removeBitmapLetters();
     void resetFont();
     void layout();
     void rasterize();
@@ -154,6 +192,10 @@ protected:
     float _layoutLineHeight;
     bool _contentDirty;
     bool _textureDirty;
+
+    std::string _bmFontPath;
+    std::unique_ptr<BitmapFont> _bitmapFont;
+    std::vector<Sprite*> _letters;  // by character index; null where no glyph is drawn
 
     Texture2D* _texture;
     BlendFunc _blendFunc;

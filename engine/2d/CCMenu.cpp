@@ -1,6 +1,8 @@
 #include "2d/CCMenu.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <vector>
 
 #include "2d/CCMenuItem.h"
 #include "base/CCDirector.h"
@@ -224,6 +226,128 @@ void Menu::alignItemsHorizontallyWithPadding(float padding)
         Node* c = _children.at(i);
         c->setPosition(Vec2(x + c->getContentSize().width * c->getScaleX() / 2.0f, 0));
         x += c->getContentSize().width * c->getScaleX() + padding;
+    }
+}
+
+namespace {
+
+// Whether `counts` (items per row or per column) holds exactly `items` items, none of its counts
+// below one.
+bool countsFit(const ValueVector& counts, ssize_t items)
+{
+    ssize_t total = 0;
+    for (const Value& v : counts) {
+        if (total >= items) break;
+        const int n = v.asInt();
+        if (n <= 0) return false;
+        total += n;
+    }
+    return total == items;
+}
+
+} // namespace
+
+void Menu::alignItemsInColumnsWithArray(const ValueVector& rows)
+{
+    if (!countsFit(rows, _children.size())) {
+        log("Menu::alignItemsInColumnsWithArray: the rows do not match the %d items", int(_children.size()));
+        return;
+    }
+    // Heights are counted in whole points, with 5 points between rows.
+    int height = -5;
+    size_t row = 0;
+    int rowHeight = 0;
+    int columnsOccupied = 0;
+    for (Node* child : _children) {
+        const int rowColumns = rows[row].asInt();
+        const float h = child->getContentSize().height;
+        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = int(unsigned(h));
+        if (++columnsOccupied >= rowColumns) {
+            height += rowHeight + 5;
+            columnsOccupied = 0;
+            rowHeight = 0;
+            ++row;
+        }
+    }
+
+    const Size winSize = Director::getInstance()->getWinSize();
+    row = 0;
+    rowHeight = 0;
+    int rowColumns = 0;
+    float w = 0, x = 0;
+    float y = float(height / 2);
+    for (Node* child : _children) {
+        if (rowColumns == 0) {
+            rowColumns = rows[row].asInt();
+            w = winSize.width / float(1 + rowColumns);
+            x = w;
+        }
+        const float h = child->getContentSize().height;
+        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = int(unsigned(h));
+        child->setPosition(Vec2(x - winSize.width / 2, y - h / 2));
+        x += w;
+        if (++columnsOccupied >= rowColumns) {
+            y -= float(rowHeight + 5);
+            columnsOccupied = 0;
+            rowColumns = 0;
+            rowHeight = 0;
+            ++row;
+        }
+    }
+}
+
+void Menu::alignItemsInRowsWithArray(const ValueVector& columns)
+{
+    if (!countsFit(columns, _children.size())) {
+        log("Menu::alignItemsInRowsWithArray: the columns do not match the %d items", int(_children.size()));
+        return;
+    }
+    // Widths and heights in whole points: 10 points between columns, 5 between the rows of a column.
+    std::vector<int> columnWidths;
+    std::vector<int> columnHeights;
+    int width = -10;
+    int columnHeight = -5;
+    size_t column = 0;
+    int columnWidth = 0;
+    int rowsOccupied = 0;
+    for (Node* child : _children) {
+        const int columnRows = columns[column].asInt();
+        const float cw = child->getContentSize().width;
+        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = int(unsigned(cw));
+        columnHeight += int(child->getContentSize().height + 5);
+        if (++rowsOccupied >= columnRows) {
+            columnWidths.push_back(columnWidth);
+            columnHeights.push_back(columnHeight);
+            width += columnWidth + 10;
+            rowsOccupied = 0;
+            columnWidth = 0;
+            columnHeight = -5;
+            ++column;
+        }
+    }
+
+    const Size winSize = Director::getInstance()->getWinSize();
+    column = 0;
+    columnWidth = 0;
+    int columnRows = 0;
+    float x = float(-width / 2);
+    float y = 0;
+    for (Node* child : _children) {
+        if (columnRows == 0) {
+            columnRows = columns[column].asInt();
+            y = float(columnHeights[column]);
+        }
+        const float cw = child->getContentSize().width;
+        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = int(unsigned(cw));
+        child->setPosition(Vec2(x + float(columnWidths[column] / 2), y - winSize.height / 2));
+        y -= child->getContentSize().height + 10;
+        if (++rowsOccupied >= columnRows) {
+            x += float(columnWidth + 5);
+            rowsOccupied = 0;
+            columnRows = 0;
+            columnWidth = 0;
+            ++column;
+        }
     }
 }
 

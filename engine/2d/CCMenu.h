@@ -1,5 +1,6 @@
 #pragma once
 #include "2d/CCLayer.h"
+#include "base/CCValue.h"
 #include "base/CCVector.h"
 
 namespace cocos2d {
@@ -24,6 +25,11 @@ public:
     void alignItemsVerticallyWithPadding(float padding);
     void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
+    // Rows of items, one count of columns per row, each row spread over the window's width; the
+    // items must fill the rows exactly (otherwise nothing moves).
+    void alignItemsInColumnsWithArray(const ValueVector& rows);
+    // Columns of items, one count of rows per column; the items must fill the columns exactly.
+    void alignItemsInRowsWithArray(const ValueVector& columns);
 
     virtual bool isEnabled() const { return _enabled; }
     virtual void setEnabled(bool value) { _enabled = value; }

@@ -922,8 +922,10 @@ const Mat4& Node::getNodeToParentTransform() const
         }
 
         if (needsSkewMatrix) {
-            float skewMatArray[16] = {1, std::tan(CC_DEGREES_TO_RADIANS(_skewY)), 0, 0,
-                                      std::tan(CC_DEGREES_TO_RADIANS(_skewX)), 1, 0, 0,
+            // The engine's own convention, which content made for it relies on: skewX leans the
+            // node vertically (y grows with x), skewY horizontally (x grows with y).
+            float skewMatArray[16] = {1, std::tan(CC_DEGREES_TO_RADIANS(_skewX)), 0, 0,
+                                      std::tan(CC_DEGREES_TO_RADIANS(_skewY)), 1, 0, 0,
                                       0, 0, 1, 0,
                                       0, 0, 0, 1};
             Mat4 skewMatrix(skewMatArray);

@@ -5,6 +5,7 @@
 #include "2d/CCAnimationCache.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
+#include "base/CCDirector.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
@@ -237,6 +238,9 @@ void Sprite::setTextureCoords(Rect rect)
     if (!tex || tex->getPixelsWide() <= 0 || tex->getPixelsHigh() <= 0) return;
     const float atlasWidth = float(tex->getPixelsWide());
     const float atlasHeight = float(tex->getPixelsHigh());
+    // The rectangle is in points; the texture is sampled in pixels.
+    const float scale = Director::contentScaleFactor();
+    rect = Rect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
     float left, right, top, bottom;
     if (_rectRotated) {
         // Stored turned 90 degrees clockwise: the frame's width runs down the texture.

@@ -1,9 +1,23 @@
 #include "2d/CCSpriteFrame.h"
 
+#include "base/CCDirector.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
+
+namespace {
+// Frames are given in points; the texture is cut in pixels (the director's content scale factor
+// between the two).
+float scaleFactor()
+{
+    return Director::contentScaleFactor();
+}
+Rect scaled(const Rect& r, float f)
+{
+    return Rect(r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f);
+}
+} // namespace
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect)
 {
@@ -60,12 +74,13 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
                                   const Size& originalSize)
 {
     setTexture(texture);
-    _rectInPixels = rect;
+    const float f = scaleFactor();
     _rect = rect;
-    _offsetInPixels = offset;
+    _rectInPixels = scaled(rect, f);
     _offset = offset;
-    _originalSizeInPixels = originalSize;
+    _offsetInPixels = offset * f;
     _originalSize = originalSize;
+    _originalSizeInPixels = originalSize * f;
     _rotated = rotated;
     return true;
 }
@@ -75,12 +90,13 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 {
     CC_SAFE_RELEASE_NULL(_texture);
     _textureFilename = filename;
-    _rectInPixels = rect;
+    const float f = scaleFactor();
     _rect = rect;
-    _offsetInPixels = offset;
+    _rectInPixels = scaled(rect, f);
     _offset = offset;
-    _originalSizeInPixels = originalSize;
+    _offsetInPixels = offset * f;
     _originalSize = originalSize;
+    _originalSizeInPixels = originalSize * f;
     _rotated = rotated;
     return true;
 }
@@ -88,25 +104,25 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 void SpriteFrame::setRectInPixels(const Rect& rectInPixels)
 {
     _rectInPixels = rectInPixels;
-    _rect = rectInPixels;
+    _rect = scaled(rectInPixels, 1.0f / scaleFactor());
 }
 
 void SpriteFrame::setRect(const Rect& rect)
 {
     _rect = rect;
-    _rectInPixels = rect;
+    _rectInPixels = scaled(rect, scaleFactor());
 }
 
 void SpriteFrame::setOffsetInPixels(const Vec2& offsetInPixels)
 {
     _offsetInPixels = offsetInPixels;
-    _offset = offsetInPixels;
+    _offset = offsetInPixels / scaleFactor();
 }
 
 void SpriteFrame::setOffset(const Vec2& offsets)
 {
     _offset = offsets;
-    _offsetInPixels = offsets;
+    _offsetInPixels = offsets * scaleFactor();
 }
 
 Texture2D* SpriteFrame::getTexture()
@@ -130,7 +146,10 @@ void SpriteFrame::setTexture(Texture2D* texture)
 SpriteFrame* SpriteFrame::clone() const
 {
     auto* f = new SpriteFrame();
-    f->initWithTextureFilename(_textureFilename, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    f->initWithTextureFilename(_textureFilename, _rect, _rotated, _offset, _originalSize);
+    f->_rectInPixels = _rectInPixels;
+    f->_offsetInPixels = _offsetInPixels;
+    f->_originalSizeInPixels = _originalSizeInPixels;
     f->setTexture(_texture);
     f->autorelease();
     return f;

@@ -414,6 +414,11 @@ Vec2 Director::convertToGL(const Vec2& uiPoint) { return Vec2(uiPoint.x, _winSiz
 
 Vec2 Director::convertToUI(const Vec2& glPoint) { return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y); }
 
+float Director::contentScaleFactor()
+{
+    return s_sharedDirector ? s_sharedDirector->_contentScaleFactor : 1.0f;
+}
+
 void Director::setContentScaleFactor(float scaleFactor)
 {
     if (scaleFactor != _contentScaleFactor && scaleFactor > 0) {

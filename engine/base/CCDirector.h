@@ -127,6 +127,8 @@ public:
 
     void setContentScaleFactor(float scaleFactor);
     float getContentScaleFactor() const { return _contentScaleFactor; }
+    // The director's content scale factor when there is a director, else 1; makes no director.
+    static float contentScaleFactor();
 
     Scheduler* getScheduler() const { return _scheduler; }
     void setScheduler(Scheduler* scheduler);

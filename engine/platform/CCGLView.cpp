@@ -18,6 +18,13 @@ GLView::~GLView() {}
 
 void GLView::setFactory(const Factory& f) { factory() = f; }
 
+void GLView::setFrameZoomFactor(float zoomFactor)
+{
+    if (zoomFactor > 0) {
+        _frameZoomFactor = zoomFactor;
+    }
+}
+
 bool GLView::initNull(const std::string& viewName, const Rect& rect, float frameZoomFactor)
 {
     setViewName(viewName);

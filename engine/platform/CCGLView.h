@@ -37,6 +37,9 @@ public:
     virtual void setFrameSize(float width, float height) override;
 
     float getFrameZoomFactor() const { return _frameZoomFactor; }
+    // The desktop magnification of the frame; kept for scripts that read it back. A factor that
+    // is not positive is ignored.
+    virtual void setFrameZoomFactor(float zoomFactor);
     bool isIMEKeyboardOpen() const { return _imeOpen; }
 
     GLView();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/CCConfiguration.h"
+#include "base/CCDirector.h"
 #include "base/ccMacros.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
@@ -403,6 +404,13 @@ void Texture2D::setGLProgram(GLProgram* program)
     CC_SAFE_RETAIN(program);
     CC_SAFE_RELEASE(_shaderProgram);
     _shaderProgram = program;
+}
+
+
+Size Texture2D::getContentSize() const
+{
+    const float scale = Director::contentScaleFactor();
+    return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 
 } // namespace cocos2d

@@ -107,7 +107,8 @@ public:
     void setMaxS(GLfloat maxS) { _maxS = maxS; }
     GLfloat getMaxT() const { return _maxT; }
     void setMaxT(GLfloat maxT) { _maxT = maxT; }
-    Size getContentSize() const { return _contentSize; }
+    // The size in points: the size in pixels divided by the director's content scale factor.
+    Size getContentSize() const;
 
     void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const { return _shaderProgram; }

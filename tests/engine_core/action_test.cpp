@@ -165,6 +165,38 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForever)
     EXPECT_EQ(1, other->getNumberOfRunningActions());
 }
 
+TEST_F(ActionTest, RepeatRunsExactlyItsRoundsOfTheInnerDuration)
+{
+    // Rounds of 0.5 s stepped in quarters of a second: the repeat is still running one step before
+    // n rounds have passed, done right at the end, and nothing happens after it.
+    for (unsigned times : {1u, 2u, 3u, 5u}) {
+        auto* walker = Node::create();
+        scene->addChild(walker);
+        int calls = 0;
+        auto* inner = Spawn::create(MoveBy::create(0.5f, Vec2(10, 0)),
+                                    Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr),
+                                    nullptr);
+        auto* repeat = Repeat::create(inner, times);
+        EXPECT_FLOAT_EQ(0.5f * float(times), repeat->getDuration()) << times;
+        walker->runAction(repeat);
+        step(0.25f);  // the first step only starts the action
+        EXPECT_NEAR(0, walker->getPositionX(), 1e-4) << times;
+        step(0.25f);
+        EXPECT_NEAR(5, walker->getPositionX(), 1e-4) << times;  // halfway through the first round
+        step(0.25f, int(2 * times) - 2);
+        EXPECT_EQ(1, walker->getNumberOfRunningActions()) << times << ": done a step early";
+        EXPECT_EQ(int(times) - 1, calls) << times;
+        step(0.25f);
+        EXPECT_NEAR(10.0f * float(times), walker->getPositionX(), 1e-4) << times;
+        EXPECT_EQ(int(times), calls) << times;
+        EXPECT_EQ(0, walker->getNumberOfRunningActions()) << times << ": runs past its duration";
+        step(0.25f, 4);
+        EXPECT_NEAR(10.0f * float(times), walker->getPositionX(), 1e-4) << times;
+        EXPECT_EQ(int(times), calls) << times;
+        walker->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, RepeatOfInstantAction)
 {
     int calls = 0;

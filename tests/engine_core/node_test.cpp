@@ -172,9 +172,9 @@ TEST_F(EngineTest, TransformsAndSpaceConversion)
     s->setPosition(5, 5);
     EXPECT_EQ(Vec2(5, 5), PointApplyAffineTransform(Vec2::ZERO, s->getNodeToParentAffineTransform()));
     s->ignoreAnchorPointForPosition(false);
-    s->setSkewX(45);
+    s->setSkewY(45);
     Vec2 top = PointApplyAffineTransform(Vec2(5, 10), s->getNodeToParentAffineTransform());
-    EXPECT_NEAR(10, top.x, 1e-4);  // skewed by the height above the anchor
+    EXPECT_NEAR(10, top.x, 1e-4);  // skewY leans sideways by the height above the anchor
     EXPECT_NEAR(10, top.y, 1e-4);
 }
 

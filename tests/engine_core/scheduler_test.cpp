@@ -327,3 +327,29 @@ TEST_F(EngineTest, ScriptTimersFireNewestFirst)
     for (auto& s : log) joined += s + ",";
     EXPECT_EQ("tick3,tick2,tick1,remove2,tick3,tick1,remove1,remove3,", joined);
 }
+
+TEST(Scheduler, DelayedTimerKeepsTheOvershootOfItsFirstFiring)
+{
+    // Delay 0.3, then every 0.5: with frames of 0.2 the delay is passed by 0.1 at 0.4 s, and that
+    // 0.1 counts towards the next interval, which therefore ends at 0.8 s, not at 1.0 s.
+    struct Case {
+        const char* name;
+        unsigned repeat;
+    } cases[] = {{"forever", CC_REPEAT_FOREVER}, {"counted", 5}};
+    for (const auto& c : cases) {
+        Scheduler s;
+        std::vector<float> firedAt;
+        std::vector<float> dts;
+        float now = 0;
+        int key = 0;
+        s.schedule([&](float dt) { firedAt.push_back(now); dts.push_back(dt); }, &key, 0.5f, c.repeat, 0.3f, false, "k");
+        s.update(0.2f);  // starts the clock
+        for (int i = 0; i < 4; ++i) {
+            now += 0.2f;
+            s.update(0.2f);
+        }
+        ASSERT_EQ(2u, firedAt.size()) << c.name;
+        EXPECT_NEAR(0.4f, firedAt[0], 1e-5) << c.name;
+        EXPECT_NEAR(0.8f, firedAt[1], 1e-5) << c.name;
+    }
+}

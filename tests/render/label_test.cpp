@@ -50,6 +50,17 @@ TEST_F(LabelTest, WrappingDimensionsAndAlignment)
     boxed->setDimensions(120, 0);
     EXPECT_FLOAT_EQ(boxed->getContentSize().width, 120);
 
+    // ... but an empty label stays 0 x 0, made empty or emptied later, and takes its dimensions
+    // again once it has text.
+    auto* empty = Label::createWithTTF("", font, 20, Size(200, 100));
+    EXPECT_TRUE(empty->getContentSize().equals(Size::ZERO));
+    auto* emptySystem = Label::createWithSystemFont("", "Arial", 20, Size(200, 100));
+    EXPECT_TRUE(emptySystem->getContentSize().equals(Size::ZERO));
+    emptySystem->setString("y");
+    EXPECT_TRUE(emptySystem->getContentSize().equals(Size(200, 100)));
+    boxed->setString("");
+    EXPECT_TRUE(boxed->getContentSize().equals(Size::ZERO));
+
     // Chinese text wraps between any two characters.
     auto* cjk = Label::createWithSystemFont("\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd", "hei", 20);
     const float cjkWidth = cjk->getContentSize().width;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LuaBasicConversions.h"
+#include "LuaClassInheritance.h"
 #include "LuaScriptHandlerMgr.h"
 #include "lua_cocos2dx_manual.h"
 #include "tolua_fix.h"
@@ -174,6 +175,7 @@ bool LuaStack::init()
             entry.second(_state);
         }
     }
+    lua_binding_resolve_inherited_methods(_state);  // for the registrars' classes too
     lua_settop(_state, 0);
 
     addLuaLoader(getDefaultLuaLoader());

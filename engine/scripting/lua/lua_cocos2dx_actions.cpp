@@ -313,6 +313,8 @@ int lua_register_cocos2dx_Actions(lua_State* L)
     defineClass<RemoveSelf>(L, "RemoveSelf", "cc.RemoveSelf", "cc.ActionInstant",
                             {{"create", LUA_OVERLOADS(LUA_F(&removeSelfCreate), LUA_F(&removeSelfCreateWith))}});
     defineClass<Place>(L, "Place", "cc.Place", "cc.ActionInstant", {{"create", LUA_FN(&Place::create)}});
+    defineClass<FlipX>(L, "FlipX", "cc.FlipX", "cc.ActionInstant", {{"create", LUA_FN(&FlipX::create)}});
+    defineClass<FlipY>(L, "FlipY", "cc.FlipY", "cc.ActionInstant", {{"create", LUA_FN(&FlipY::create)}});
     defineClass<CallFunc>(L, "CallFunc", "cc.CallFunc", "cc.ActionInstant", {{"create", lua_CallFunc_create}});
     lua_binding_map_type<CallFuncN>("cc.CallFunc");
 

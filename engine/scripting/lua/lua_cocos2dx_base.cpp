@@ -7,6 +7,7 @@
 #include "LuaBindingSupport.h"
 #include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
+#include "LuaClassInheritance.h"
 #include "lua_cocos2dx_studio.h"
 #include "lua_cocos2dx_ui.h"
 #include "base/CCRef.h"
@@ -88,8 +89,11 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_LayerColor(L);
     lua_register_cocos2dx_Sprite(L);
     lua_register_cocos2dx_Label(L);
+    lua_register_cocos2dx_Labels(L);
     lua_register_cocos2dx_Menu(L);
+    lua_register_cocos2dx_MenuItems(L);
     lua_register_cocos2dx_Director(L);
+    lua_register_cocos2dx_GLView(L);
     lua_register_cocos2dx_Scheduler(L);
     lua_register_cocos2dx_FileUtils(L);
     lua_register_cocos2dx_UserDefault(L);
@@ -99,6 +103,12 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
+    // These extend or derive from classes registered above.
+    lua_register_cocos2dx_ActionsMore(L);
+    lua_register_cocos2dx_ParticleExamples(L);
+    lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_Transforms(L);
+    lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
     tolua_endmodule(L);
@@ -107,6 +117,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
     tolua_endmodule(L);
+    lua_binding_resolve_inherited_methods(L);
     return 1;
 }
 
