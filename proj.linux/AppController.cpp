@@ -3,7 +3,7 @@
 #include "AlertView.h"
 #include "AppNotifications.h"
 #include "LocalNotifier.h"
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 #include "cocos2d.h"
 #include "network/CurlSupport.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "AppDelegate.h"
+#include "startup/AppDelegate.h"
 #include "AppController.h"
 #include "cocos2d.h"
 #include "launch_options.h"

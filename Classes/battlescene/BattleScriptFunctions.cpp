@@ -9,7 +9,7 @@
 #include <lua.hpp>
 
 #include "LuaBasicConversions.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/codec.h"
 #include "battlescene/BattleScriptArgs.h"

@@ -21,7 +21,7 @@
 
 #include "PatchManager.h"
 #include "network/CurlSupport.h"
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 
 namespace patch_status {
 const char* const kChecking = "检查版本更新";

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "CCLuaEngine.h"
-#include "LuaModules.h"
-#include "ScrollViewAdapt.h"
+#include "startup/LuaModules.h"
+#include "listview/ScrollViewAdapt.h"
 #include "cocos2d.h"
 #include "ui/CocosGUI.h"
 #include "utils/LuaBridge.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "WordFilter.h"
+#include "word_filter/WordFilter.h"
 #include "base/ccUTF8.h"
 
 namespace {

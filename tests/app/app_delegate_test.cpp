@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include "AppController.h"
-#include "AppDelegate.h"
+#include "startup/AppDelegate.h"
 #include "AppNotifications.h"
 #include "LocalNotifier.h"
-#include "ThirdpartySdk.h"
-#include "ArchivesCheckScene.h"
+#include "device_services/ThirdpartySdk.h"
+#include "startup/ArchivesCheckScene.h"
 #include "CCLuaStack.h"
-#include "DeviceInfo.h"
+#include "device_services/DeviceInfo.h"
 #include "Cocos2dxLuaLoader.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "PatchManager.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "LuaBasicConversions.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/codec.h"

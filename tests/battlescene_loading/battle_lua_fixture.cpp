@@ -7,7 +7,7 @@
 #include "battlefield/codec.h"
 #include "battlefield/hooks.h"
 #include "battlescene/PresentationHooks.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "cocos2d.h"
 #include "utils/LuaBridge.h"
 

@@ -5,7 +5,7 @@
 // are what can be computed.
 #include <string>
 
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/skill.h"

@@ -3,7 +3,7 @@
 // to a PNG in the test's temporary folder, for a developer to look at.
 #include <cstdlib>
 
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlescene/Battlefield.h"
 #include "battlescene/BattlefieldLoadingScene.h"

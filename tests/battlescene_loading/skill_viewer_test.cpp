@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "battle_lua_fixture.h"
 #include "battlefield/battlefield.h"
 #include "battlescene/BattlefieldPlayground.h"

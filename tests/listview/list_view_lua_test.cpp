@@ -3,8 +3,8 @@
 // cells they do not keep themselves.
 #include "../lua/lua_fixture.h"
 #include "../render/render_fixture.h"
-#include "LuaModules.h"
-#include "ScrollViewAdapt.h"
+#include "startup/LuaModules.h"
+#include "listview/ScrollViewAdapt.h"
 #include "ui/CocosGUI.h"
 #include "utils/LuaBridge.h"
 

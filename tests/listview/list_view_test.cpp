@@ -3,7 +3,7 @@
 // adapter destroyed while its scroll view lives on.
 #include <memory>
 
-#include "ScrollViewAdapt.h"
+#include "listview/ScrollViewAdapt.h"
 #include "ui_fixture.h"
 
 using namespace cocos2d;

@@ -1,6 +1,6 @@
 #include "scene_fixture.h"
 
-#include "ArchivesCheckScene.h"
+#include "startup/ArchivesCheckScene.h"
 #include "patch/PatchThread.h"
 
 USING_NS_CC;

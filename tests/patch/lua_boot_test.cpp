@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "CCLuaEngine.h"
-#include "ArchivesCheckScene.h"
-#include "LuaBoot.h"
-#include "ThirdpartySdk.h"
+#include "startup/ArchivesCheckScene.h"
+#include "startup/LuaBoot.h"
+#include "device_services/ThirdpartySdk.h"
 #include "LoopbackHttpServer.h"
 #include "UrlOpener.h"
 #include "patch/PatchCheckState.h"

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 
 namespace {
 

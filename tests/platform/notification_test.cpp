@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LocalNotifier.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "NotificationStore.h"
 #include "base/CCConsole.h"
 #include "temp_folder.h"

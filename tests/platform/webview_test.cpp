@@ -9,7 +9,7 @@
 #include "Clipboard.h"
 #include "base/CCConsole.h"
 #include "InnerWebViewHelper.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "UrlOpener.h"
 #include "director_fixture.h"
 #include "temp_folder.h"

@@ -8,9 +8,9 @@
 
 #include "Keychain.h"
 #include "LocalNotifier.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "PlugHub.h"
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 #include "tracker/Brelvane.h"
 #include "tracker/BrelvaneGameTracker.h"
 #include "tracker_fixture.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "WordFilter.h"
+#include "word_filter/WordFilter.h"
 #include "base/ccUTF8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "WordFilter.h"
+#include "word_filter/WordFilter.h"
 #include "base/ccUTF8.h"
 #include "platform/CCFileUtils.h"
 #include "temp_folder.h"

@@ -1,6 +1,6 @@
 // The scripts' table "webview" and the globals system_copy and system_open_url.
 #include "InnerWebViewHelper.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 
 extern "C" {
 #include "lauxlib.h"

@@ -1,4 +1,4 @@
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 
 #include <openssl/evp.h>
 

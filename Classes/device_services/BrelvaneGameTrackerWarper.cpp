@@ -1,4 +1,4 @@
-#include "BrelvaneGameTrackerWarper.h"
+#include "device_services/BrelvaneGameTrackerWarper.h"
 
 #include "QVCOMGuestId.h"
 #include "tracker/BrelvaneGameTracker.h"

@@ -1,10 +1,10 @@
-#include "LuaBoot.h"
+#include "startup/LuaBoot.h"
 
 #include "cocos2d.h"
 #include "CCLuaEngine.h"
 
 #include "Cocos2dxLuaLoader.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "MessageBox2.h"
 #include "InnerWebViewHelper.h"
 #include "patch/PatchCheckState.h"
@@ -17,7 +17,7 @@ extern "C" {
 
 USING_NS_CC;
 
-#include "DeviceInfo.h"
+#include "device_services/DeviceInfo.h"
 #include "utils/LuaBridge.h"
 
 void lua_boot_set_globals(lua_State* L)

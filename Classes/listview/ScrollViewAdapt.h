@@ -6,8 +6,8 @@
 #include <map>
 #include <unordered_set>
 
-#include "ScrollViewAdaptCell.h"
-#include "ScrollViewAdaptDataSource.h"
+#include "listview/ScrollViewAdaptCell.h"
+#include "listview/ScrollViewAdaptDataSource.h"
 #include "ui/UIScrollView.h"
 
 namespace cocos2d {

@@ -4,9 +4,9 @@
 
 #include <lua.hpp>
 
-#include "BrelvaneGameTrackerWarper.h"
-#include "LuaModules.h"
-#include "ThirdpartySdk.h"
+#include "device_services/BrelvaneGameTrackerWarper.h"
+#include "startup/LuaModules.h"
+#include "device_services/ThirdpartySdk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScrollViewAdapt.h"
+#include "listview/ScrollViewAdapt.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the recycling list gets its cells: the number of cells and each cell by its 1-based index,
 // both answered by script callbacks named by handler ids.
-#include "ScrollViewAdaptScript.h"
+#include "listview/ScrollViewAdaptScript.h"
 
 class Cell;
 

@@ -1,8 +1,8 @@
 // The recycling list view for scripts: the globals Boundary, Cell, DataSource and ScrollViewAdapt.
 // Each script object is a full userdata holding one pointer to the native object it owns.
 #include "LuaBasicConversions.h"
-#include "LuaModules.h"
-#include "ScrollViewAdapt.h"
+#include "startup/LuaModules.h"
+#include "listview/ScrollViewAdapt.h"
 #include "tolua_fix.h"
 
 namespace {

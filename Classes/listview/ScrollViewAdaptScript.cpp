@@ -1,4 +1,4 @@
-#include "ScrollViewAdaptScript.h"
+#include "listview/ScrollViewAdaptScript.h"
 
 #include <utility>
 

@@ -12,11 +12,11 @@
 
 #include <lua.hpp>
 
-#include "BrelvaneGameTrackerWarper.h"
+#include "device_services/BrelvaneGameTrackerWarper.h"
 #include "LocalNotifier.h"
-#include "LuaModules.h"
+#include "startup/LuaModules.h"
 #include "PlugHub.h"
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 #include "utils/LuaBridge.h"
 
 namespace {

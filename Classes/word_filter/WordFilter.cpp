@@ -1,4 +1,4 @@
-#include "WordFilter.h"
+#include "word_filter/WordFilter.h"
 
 #include <algorithm>
 

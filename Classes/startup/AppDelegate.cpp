@@ -1,8 +1,8 @@
-#include "AppDelegate.h"
+#include "startup/AppDelegate.h"
 
 #include <cstdio>
 
-#include "ArchivesCheckScene.h"
+#include "startup/ArchivesCheckScene.h"
 #include "utils/SoftRestart.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
@@ -10,7 +10,7 @@
 #include "FrameRecorder.h"
 #include "LocalNotifier.h"
 #include "PatchManager.h"
-#include "ThirdpartySdk.h"
+#include "device_services/ThirdpartySdk.h"
 #include "audio/SimpleAudioEngine.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "network/CurlSupport.h"

@@ -1,7 +1,7 @@
-#include "ScrollViewAdaptDataSource.h"
+#include "listview/ScrollViewAdaptDataSource.h"
 
 #include "LuaBasicConversions.h"
-#include "ScrollViewAdaptCell.h"
+#include "listview/ScrollViewAdaptCell.h"
 
 namespace {
 const char* const kCellMeta = "Cell";

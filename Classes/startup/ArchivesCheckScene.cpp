@@ -1,10 +1,10 @@
-#include "ArchivesCheckScene.h"
+#include "startup/ArchivesCheckScene.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "ThirdpartySdk.h"
-#include "LuaBoot.h"
+#include "device_services/ThirdpartySdk.h"
+#include "startup/LuaBoot.h"
 #include "MessageBox2.h"
 #include "cccp.h"
 #include "network/ZWNetSocketWrapper.h"

@@ -1,6 +1,6 @@
 // The scripts' table "MyNotification": local notifications scheduled through LocalNotifier.
-#include "LuaModules.h"
-#include "ThirdpartySdk.h"
+#include "startup/LuaModules.h"
+#include "device_services/ThirdpartySdk.h"
 
 extern "C" {
 #include "lauxlib.h"

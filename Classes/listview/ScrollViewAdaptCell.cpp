@@ -1,6 +1,6 @@
-#include "ScrollViewAdaptCell.h"
+#include "listview/ScrollViewAdaptCell.h"
 
-#include "ScrollViewAdaptScript.h"
+#include "listview/ScrollViewAdaptScript.h"
 #include "tolua_fix.h"
 #include "LuaBasicConversions.h"
 

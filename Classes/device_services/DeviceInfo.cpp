@@ -1,4 +1,4 @@
-#include "DeviceInfo.h"
+#include "device_services/DeviceInfo.h"
 
 #include <unistd.h>
 
