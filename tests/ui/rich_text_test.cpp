@@ -12,7 +12,9 @@
 #endif
 #endif
 #if TULSK_SANITIZED_HEAP
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer runtimes keep their own heap and answer for it; gcc ships no header declaring this.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "2d/CCFontAtlasCache.h"
