@@ -73,6 +73,11 @@ GUIReader::GUIReader()
     registerWidget("Slider", maker<Slider>(), std::make_shared<SliderReader>());
     registerWidget("Layout", maker<Layout>(), std::make_shared<LayoutReader>());
     registerWidget("ScrollView", maker<ScrollView>(), std::make_shared<ScrollViewReader>());
+    registerWidget("ListView", maker<ListView>(), std::make_shared<ListViewReader>());
+    registerWidget("PageView", maker<PageView>(), std::make_shared<PageViewReader>());
+    registerWidget("TextAtlas", maker<TextAtlas>(), std::make_shared<TextAtlasReader>());
+    registerWidget("TextBMFont", maker<TextBMFont>(), std::make_shared<TextBMFontReader>());
+    registerWidget("TextField", maker<TextField>(), std::make_shared<TextFieldReader>());
 }
 
 GUIReader::~GUIReader() {}
@@ -230,6 +235,16 @@ Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int de
 
 void GUIReader::addChildWidget(Widget* parent, Widget* child)
 {
+    // A page view's children are its pages, a list view's its items.
+    if (auto* pageView = dynamic_cast<PageView*>(parent)) {
+        if (auto* page = dynamic_cast<Layout*>(child)) pageView->addPage(page);
+        else log("GUIReader: a page of \"%s\" is no panel; it is left out", parent->getName().c_str());
+        return;
+    }
+    if (auto* listView = dynamic_cast<ListView*>(parent)) {
+        listView->pushBackCustomItem(child);
+        return;
+    }
     if (!dynamic_cast<Layout*>(parent)) {
         // Inside a widget that is no container, the editor places children from the parent's
         // anchor point, not from its corner.

@@ -135,6 +135,84 @@ TEST_F(UiFileTest, SliderAndLoadingBarTakeTheirOptionsAndTheSliderIsDragged)
     EXPECT_EQ(percents.back(), 80);
 }
 
+TEST_F(UiFileTest, TextFieldsAndCharacterMapTakeTheirOptions)
+{
+    Widget* root = load("forms.json");
+    ASSERT_NE(root, nullptr);
+    auto* nickname = find<TextField>(root, "nickname");
+    auto* secret = find<TextField>(root, "secret");
+    auto* score = find<TextAtlas>(root, "score");
+    ASSERT_NE(nickname, nullptr);
+    ASSERT_NE(secret, nullptr);
+    ASSERT_NE(score, nullptr) << "a \"LabelAtlas\" is a character-map text";
+    EXPECT_EQ(nickname->getPlaceHolder(), "your name");
+    EXPECT_EQ(nickname->getStringValue(), "");
+    EXPECT_TRUE(nickname->isMaxLengthEnabled());
+    EXPECT_EQ(nickname->getMaxLength(), 8);
+    EXPECT_FALSE(nickname->isPasswordEnabled());
+    EXPECT_EQ(nickname->getFontSize(), 20);
+    EXPECT_EQ(secret->getStringValue(), "abc");
+    EXPECT_TRUE(secret->isPasswordEnabled());
+    EXPECT_STREQ(secret->getPasswordStyleText(), "#");
+    EXPECT_EQ(secret->getTouchSize(), Size(200, 30));
+    EXPECT_EQ(score->getString(), "2048");
+    EXPECT_EQ(score->getContentSize(), Size(4 * 16, 24));
+
+    // A tap on the field attaches it to the input method; typing is cut at the file's maximum.
+    scene->addChild(root);
+    step();
+    std::vector<TextField::EventType> events;
+    nickname->addEventListener([&](Ref*, TextField::EventType type) { events.push_back(type); });
+    tap(nickname->getParent()->convertToWorldSpace(nickname->getPosition()));
+    step();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), TextField::EventType::ATTACH_WITH_IME);
+    IMEDispatcher::sharedDispatcher()->dispatchInsertText("abcdefghijkl", 12);
+    EXPECT_EQ(nickname->getStringValue(), "abcdefgh");
+}
+
+TEST_F(UiFileTest, ListViewItemsAndPageViewPagesComeFromTheirChildren)
+{
+    Widget* root = load("list_pages.json");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    step();
+    auto* list = find<ListView>(root, "list");
+    auto* pages = find<PageView>(root, "pages");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(list->getItems().size(), 6);
+    EXPECT_FLOAT_EQ(list->getItemsMargin(), 10);
+    EXPECT_EQ(list->getDirection(), ScrollView::Direction::VERTICAL);
+    // Six items of 40 with 10 between them: 290 points, the first at the top, centred across.
+    EXPECT_EQ(list->getInnerContainerSize(), Size(200, 290));
+    EXPECT_EQ(list->getItem(0)->getName(), "item0");
+    EXPECT_EQ(list->getItem(0)->getPosition(), Vec2(100, 270));
+    EXPECT_EQ(list->getItem(1)->getPosition(), Vec2(100, 220));
+
+    ASSERT_EQ(pages->getPageCount(), 3);
+    EXPECT_EQ(pages->getPage(1)->getName(), "page2");
+    EXPECT_EQ(pages->getPage(2)->getContentSize(), Size(220, 280));
+    EXPECT_NE(Helper::seekWidgetByName(pages->getPage(0), "page1_title"), nullptr);
+
+    // A tap selects a list item; a drag past half a page turns the page.
+    std::vector<std::string> events;
+    list->addEventListener([&](Ref*, ListView::EventType type) {
+        if (type == ListView::EventType::ON_SELECTED_ITEM_END) events.push_back("item" + std::to_string(list->getCurSelectedIndex()));
+    });
+    pages->addEventListener([&](Ref*, PageView::EventType) { events.push_back("page" + std::to_string(pages->getCurPageIndex())); });
+    Widget* second = list->getItem(1);
+    tap(second->getParent()->convertToWorldSpace(second->getPosition()));
+    step();
+    touchDown(Vec2(440, 160));
+    touchMove(Vec2(360, 160));
+    touchMove(Vec2(300, 160));
+    touchUp(Vec2(300, 160));
+    step(30);
+    EXPECT_EQ(pages->getCurPageIndex(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"item1", "page1"}));
+}
+
 TEST_F(UiFileTest, NestedLayoutsResolvePercentSizesAndLinearPlacement)
 {
     Widget* root = load("layouts.json");

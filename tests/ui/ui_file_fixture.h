@@ -9,6 +9,11 @@
 
 class UiFileTest : public UiTest {
 protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        fixture::solidPng(dir, "digits.png", 160, 24, {255, 255, 255, 255});  // ten 16 x 24 glyphs
+    }
     void TearDown() override
     {
         cocostudio::ActionManagerEx::destroyInstance();

@@ -33,6 +33,12 @@ protected:
         fixture::solidPng(dir, "box.png", 30, 30, {240, 240, 240, 255});
         fixture::solidPng(dir, "cross.png", 20, 20, {20, 20, 160, 255});
         fixture::solidPng(dir, "icon.png", 24, 24, {250, 200, 0, 255});
+        fixture::writePng(dir, "digits.png", 160, 24, [](int x, int y) {
+            // Ten glyphs, each a bar whose height grows with the digit.
+            int digit = x / 16;
+            bool ink = (x % 16) >= 4 && (x % 16) < 12 && y >= 20 - 2 * digit;
+            return ink ? fixture::RGBA{255, 220, 80, 255} : fixture::RGBA{0, 0, 0, 0};
+        });
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(1.0f / 60);
@@ -99,6 +105,14 @@ TEST_F(UiFileOffscreenTest, SliderAndLoadingBar)
     drawFrames(2, "forms");
     near(280, 120, 220, 40, 40);  // the bar fills 60 % from the right
     near(200, 120, 20, 20, 20);
+}
+
+TEST_F(UiFileOffscreenTest, ListAndPages)
+{
+    ASSERT_NE(show("list_pages.json"), nullptr);
+    drawFrames(2, "list_pages");
+    near(110, 280, 220, 40, 40, 12);  // the first item, red, at the top of the list
+    near(250, 160, 200, 80, 40);      // the first page
 }
 
 TEST_F(UiFileOffscreenTest, NestedLayouts)

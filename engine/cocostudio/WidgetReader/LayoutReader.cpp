@@ -1,6 +1,7 @@
 #include "cocostudio/DictionaryHelper.h"
 #include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/UILayout.h"
+#include "ui/UIListView.h"
 #include "ui/UIScrollView.h"
 
 using namespace cocos2d;
@@ -80,6 +81,28 @@ void LayoutReader::applyScrollView(Widget* widget, const rapidjson::Value& optio
 void ScrollViewReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
 {
     applyScrollView(widget, options);
+    setColorPropsFromJsonDictionary(widget, options);
+}
+
+} // namespace cocostudio
+
+namespace cocostudio {
+
+void ListViewReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
+{
+    applyScrollView(widget, options);
+    auto* list = static_cast<ListView*>(widget);
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    int gravity = dict->getIntValue_json(options, "gravity");
+    if (gravity < 0 || gravity > int(ListView::Gravity::CENTER_VERTICAL)) gravity = int(ListView::Gravity::CENTER_VERTICAL);
+    list->setGravity(ListView::Gravity(gravity));
+    list->setItemsMargin(dict->getFloatValue_json(options, "itemMargin"));
+    setColorPropsFromJsonDictionary(widget, options);
+}
+
+void PageViewReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
+{
+    applyPanel(widget, options);
     setColorPropsFromJsonDictionary(widget, options);
 }
 

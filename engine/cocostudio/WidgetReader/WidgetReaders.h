@@ -17,6 +17,9 @@ TULSK_WIDGET_READER(ImageViewReader, WidgetReader);
 TULSK_WIDGET_READER(TextReader, WidgetReader);
 TULSK_WIDGET_READER(LoadingBarReader, WidgetReader);
 TULSK_WIDGET_READER(SliderReader, WidgetReader);
+TULSK_WIDGET_READER(TextAtlasReader, WidgetReader);
+TULSK_WIDGET_READER(TextBMFontReader, WidgetReader);
+TULSK_WIDGET_READER(TextFieldReader, WidgetReader);
 
 // A panel's background, clipping and layout type. Its subclasses apply the panel's part with the
 // colour part left out (`applyPanel`), then their own options, then the colour part.
@@ -30,6 +33,8 @@ protected:
 };
 
 TULSK_WIDGET_READER(ScrollViewReader, LayoutReader);
+TULSK_WIDGET_READER(ListViewReader, LayoutReader);
+TULSK_WIDGET_READER(PageViewReader, LayoutReader);
 
 #undef TULSK_WIDGET_READER
 
