@@ -11,4 +11,7 @@
 #include "ui/UIScrollView.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
+#include "ui/UITextBMFont.h"
+#include "ui/UITextField.h"
 #include "ui/UIWidget.h"

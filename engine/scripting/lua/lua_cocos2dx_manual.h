@@ -27,6 +27,7 @@ int lua_register_cocos2dx_Labels(lua_State* L);
 int lua_register_cocos2dx_ActionsMore(lua_State* L);
 int lua_register_cocos2dx_ParticleExamples(lua_State* L);
 int lua_register_cocos2dx_RenderTexture(lua_State* L);
+int lua_register_cocos2dx_Shaders(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
 int lua_register_cocos2dx_Grid(lua_State* L);
