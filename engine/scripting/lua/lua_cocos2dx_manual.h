@@ -30,6 +30,7 @@ int lua_register_cocos2dx_RenderTexture(lua_State* L);
 int lua_register_cocos2dx_Shaders(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
+int lua_register_cocos2dx_Grid(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
 int lua_register_cocos2dx_MenuItems(lua_State* L);
