@@ -12,6 +12,8 @@
 
 namespace {
 
+cocos2d::Scene* s_scene = nullptr;  // retained for the process
+
 std::string setUp()
 {
     char pattern[] = "/tmp/tulsk_fuzz_ui_XXXXXX";
@@ -19,7 +21,10 @@ std::string setUp()
     auto* director = cocos2d::Director::getInstance();
     director->setOpenGLView(cocos2d::GLView::createNull("fuzz", cocos2d::Size(480, 320)));
     cocos2d::FileUtils::setResourceRoot(root);
-    director->runWithScene(cocos2d::Scene::create());
+    s_scene = cocos2d::Scene::create();
+    s_scene->retain();
+    director->runWithScene(s_scene);
+    director->stepFrame(1.0f / 60);
     director->stepFrame(1.0f / 60);
     return root;
 }
@@ -37,7 +42,7 @@ void exercise(const char* fileName)
     auto* director = cocos2d::Director::getInstance();
     cocos2d::ui::Widget* widget = cocostudio::GUIReader::getInstance()->widgetFromJsonFile(fileName);
     if (widget) {
-        director->getRunningScene()->addChild(widget);
+        s_scene->addChild(widget);
         cocostudio::ActionManagerEx::getInstance()->playActionByName(fileName, "Animation0");
         for (int i = 0; i < 3; ++i) director->stepFrame(1.0f / 20);
         widget->removeFromParent();

@@ -253,6 +253,46 @@ TEST_F(UiFileTest, NestedLayoutsResolvePercentSizesAndLinearPlacement)
     EXPECT_EQ(j.entries, (std::vector<std::string>{"item_top.began", "item_top.ended", "item_top.click"}));
 }
 
+TEST_F(UiFileTest, RelativeLayoutPlacesWidgetsByTheirAlignmentsAndMargins)
+{
+    Widget* root = load("relative.json");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    step();
+    EXPECT_EQ(static_cast<Layout*>(root)->getLayoutType(), Layout::Type::RELATIVE);
+    Widget* cancel = Helper::seekWidgetByName(root, "cancel");
+    ASSERT_NE(cancel, nullptr);
+    auto* parameter = dynamic_cast<RelativeLayoutParameter*>(cancel->getLayoutParameter());
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(parameter->getAlign(), RelativeLayoutParameter::RelativeAlign::LOCATION_LEFT_OF_CENTER);
+    EXPECT_EQ(parameter->getRelativeName(), "cancel");
+    EXPECT_EQ(parameter->getRelativeToWidgetName(), "ok");
+    EXPECT_FLOAT_EQ(parameter->getMargin().right, 10);
+
+    // Aligned to the parent: the bottom-right corner less the margins, the centre, the top centre.
+    Widget* ok = Helper::seekWidgetByName(root, "ok");
+    EXPECT_EQ(ok->getPosition(), Vec2(480 - 50 - 20, 20 + 20));
+    EXPECT_EQ(Helper::seekWidgetByName(root, "icon")->getPosition(), Vec2(240, 160));
+    Widget* title = Helper::seekWidgetByName(root, "title");
+    EXPECT_FLOAT_EQ(title->getPositionX(), 240);
+    EXPECT_FLOAT_EQ(title->getBoundingBox().getMaxY(), 310);
+    // Placed next to a sibling: left of "ok" on its centre line, below the title.
+    EXPECT_LE(cancel->getBoundingBox().getMaxX(), ok->getBoundingBox().getMinX() - 10 + 0.01f);
+    EXPECT_FLOAT_EQ(cancel->getPositionY(), ok->getPositionY());
+    Widget* note = Helper::seekWidgetByName(root, "note");
+    EXPECT_FLOAT_EQ(note->getPositionX(), 240);
+    EXPECT_LE(note->getBoundingBox().getMaxY(), title->getBoundingBox().getMinY() - 5 + 0.01f);
+    // A nested relative panel: its corner widget sits in its own top-right corner.
+    Widget* box = Helper::seekWidgetByName(root, "box");
+    EXPECT_EQ(box->getPosition(), Vec2(20, 20));
+    EXPECT_EQ(Helper::seekWidgetByName(root, "dot")->getPosition(), Vec2(100 - 10, 80 - 10));
+
+    record(cancel, "cancel");
+    tap(cancel->getPosition());
+    step();
+    EXPECT_EQ(j.entries, (std::vector<std::string>{"cancel.began", "cancel.ended", "cancel.click"}));
+}
+
 TEST_F(UiFileTest, BinaryTwinOfAnExportIsReadAndPreferred)
 {
     std::vector<unsigned char> bytes;

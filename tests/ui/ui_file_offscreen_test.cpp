@@ -123,6 +123,14 @@ TEST_F(UiFileOffscreenTest, NestedLayouts)
     near(470, 150, 40, 140, 40);  // the right panel beside its scroll view
 }
 
+TEST_F(UiFileOffscreenTest, RelativeAlignments)
+{
+    ASSERT_NE(show("relative.json"), nullptr);
+    drawFrames(2, "relative");
+    near(370, 40, 220, 40, 40);  // the OK button in the bottom-right corner, left of its title
+    near(30, 60, 70, 110, 160);  // the nested panel at the bottom left
+}
+
 TEST_F(UiFileOffscreenTest, AnimationHalfway)
 {
     ASSERT_NE(show("animation.json"), nullptr);

@@ -72,6 +72,16 @@ void WidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
         parameter = linear;
         break;
     }
+    case 2: {
+        auto* relative = RelativeLayoutParameter::create();
+        relative->setRelativeName(dict->getStringValue_json(layoutDic, "relativeName", ""));
+        relative->setRelativeToWidgetName(dict->getStringValue_json(layoutDic, "relativeToName", ""));
+        int align = dict->getIntValue_json(layoutDic, "align");
+        if (align < 0 || align > int(RelativeLayoutParameter::RelativeAlign::LOCATION_BELOW_RIGHTALIGN)) align = 0;
+        relative->setAlign(RelativeLayoutParameter::RelativeAlign(align));
+        parameter = relative;
+        break;
+    }
     default: break;
     }
     if (!parameter) return;
