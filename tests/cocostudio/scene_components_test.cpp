@@ -171,3 +171,33 @@ TEST_F(SceneComponentsTest, AttributeComponentParsesFilesAndRefusesBrokenOnes)
     EXPECT_TRUE(attr->getBool("flag"));
     EXPECT_FLOAT_EQ(attr->getFloat("rate"), 0.25f);
 }
+
+TEST_F(SceneComponentsTest, ControllerIsUpdatedWithItsOwnerEveryFrame)
+{
+    struct CountingController : ComController {
+        int updates = 0;
+        float seconds = 0;
+        void update(float delta) override
+        {
+            ++updates;
+            seconds += delta;
+        }
+    };
+    auto* controller = new CountingController();
+    controller->init();
+    controller->autorelease();
+    controller->retain();  // looked at after its owner lets it go
+    Node* owner = Node::create();
+    owner->addComponent(controller);
+    scene->addChild(owner);
+    step(10);
+    EXPECT_EQ(controller->updates, 10) << "adding the controller schedules its owner's update";
+    EXPECT_NEAR(controller->seconds, 10.0f / 60, 1e-4);
+    controller->setEnabled(false);
+    EXPECT_FALSE(controller->isEnabled());
+    owner->removeComponent(controller->getName());
+    int updates = controller->updates;
+    step(3);
+    EXPECT_EQ(controller->updates, updates);
+    controller->release();
+}
