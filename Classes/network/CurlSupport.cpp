@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "network/TransferRules.h"
+#include "transfer_rules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
@@ -15,8 +15,6 @@ void zw_curl_global_init()
 
 namespace {
 
-std::atomic<long> g_connectTimeout{15};
-std::atomic<long> g_stallTime{30};
 std::atomic<bool> g_aborting{false};
 
 int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -28,16 +26,7 @@ int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void zw_curl_set_defaults(CURL* curl)
 {
-    transfer_restrict_to_web(curl);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    // No transfer may hang for good: a server that never accepts, never answers or stops
-    // sending ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, g_connectTimeout.load());
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, g_stallTime.load());
+    transfer_apply_rules(curl);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -45,8 +34,7 @@ void zw_curl_set_defaults(CURL* curl)
 
 void zw_curl_set_limits(long connectTimeoutSeconds, long stallSeconds)
 {
-    g_connectTimeout.store(connectTimeoutSeconds);
-    g_stallTime.store(stallSeconds);
+    transfer_set_limits(connectTimeoutSeconds, stallSeconds);
 }
 
 void zw_curl_abort_transfers(bool abort) { g_aborting.store(abort); }
@@ -93,7 +81,7 @@ CURL* zw_curl_new_get(const std::string& url)
     if (!curl) return nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     zw_curl_set_defaults(curl);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 4L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     return curl;
 }
 
