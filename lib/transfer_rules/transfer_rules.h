@@ -2,6 +2,7 @@
 // What the client's transfers may reach and how much they may bring: one set of rules for the
 // patch check, the scripts' requests and downloads, the event tracker and the engine's HTTP client
 // for scripts. A leaf library: it knows neither the game nor the engine, only libcurl.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -28,6 +29,19 @@ void transfer_apply_rules(CURL* curl);
 
 // The connect timeout and stall time of later transfers, in seconds (defaults 15 and 30).
 void transfer_set_limits(long connectTimeoutSeconds, long stallSeconds);
+
+// curl_global_init, once per process; call it on the main thread before any transfer starts.
+void transfer_global_init();
+
+// The process is quitting: running transfers abort at their next look at the flags (within about
+// 50 ms) and later ones at once. `false` lifts it again (tests).
+void transfer_abort_all(bool abort = true);
+bool transfer_aborting();
+
+// Performs the transfer like curl_easy_perform, but looks at the abort flags every 50 ms, so a
+// transfer waiting on a silent server ends within that time once the process quits or `cancel`
+// (may be null) is set: CURLE_ABORTED_BY_CALLBACK then.
+CURLcode transfer_perform(CURL* curl, const std::atomic<bool>* cancel = nullptr);
 
 // True when `more` bytes still fit in a body that holds `have` bytes under kMaxHttpBodyBytes.
 bool transfer_body_fits(size_t have, size_t more);

@@ -103,6 +103,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
+    lua_register_cocos2dx_XMLHttpRequest(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
