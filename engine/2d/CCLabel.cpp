@@ -569,6 +569,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     if (flat && !renderer->checkVisibility(transform, box)) return;
     updateColor();
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }
 

@@ -359,6 +359,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const Rect box = quadBox(_quad, &flat);
     if (flat && !renderer->checkVisibility(transform, box)) return;
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }
 

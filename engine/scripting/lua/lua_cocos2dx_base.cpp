@@ -11,6 +11,7 @@
 #include "LuaClassInheritance.h"
 #include "lua_cocos2dx_studio.h"
 #include "lua_cocos2dx_ui.h"
+#include "lua_cocos2dx_ui_more.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
 
@@ -108,8 +109,10 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
+    lua_register_cocos2dx_Grid(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
@@ -119,6 +122,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_studio(L);
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
+    register_all_cocos2dx_ui_more(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;
