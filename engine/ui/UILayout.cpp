@@ -1,6 +1,7 @@
 #include "ui/UILayout.h"
 
 #include <cmath>
+#include <vector>
 
 #include "2d/CCLayerColor.h"
 #include "2d/CCSprite.h"
@@ -148,6 +149,11 @@ void Layout::supplyTheLayoutParameterLackToChild(Widget* child)
     case Type::HORIZONTAL:
         if (!dynamic_cast<LinearLayoutParameter*>(child->getLayoutParameter(LayoutParameter::Type::LINEAR))) {
             child->setLayoutParameter(LinearLayoutParameter::create());
+        }
+        break;
+    case Type::RELATIVE:
+        if (!dynamic_cast<RelativeLayoutParameter*>(child->getLayoutParameter(LayoutParameter::Type::RELATIVE))) {
+            child->setLayoutParameter(RelativeLayoutParameter::create());
         }
         break;
     default:
@@ -456,6 +462,9 @@ void Layout::doLayout()
     case Type::HORIZONTAL:
         layoutLinearHorizontal();
         break;
+    case Type::RELATIVE:
+        layoutRelative();
+        break;
     default:
         break;
     }
@@ -523,6 +532,179 @@ void Layout::layoutLinearHorizontal()
         leftBoundary = child->getRightBoundary() + mg.right;
     }
 }
+
+namespace {
+
+using RelativeAlign = RelativeLayoutParameter::RelativeAlign;
+
+RelativeLayoutParameter* relativeParameterOf(Widget* w)
+{
+    return dynamic_cast<RelativeLayoutParameter*>(w->getLayoutParameter(LayoutParameter::Type::RELATIVE));
+}
+
+// Where a widget of anchor ap and size cs goes for its alignment (before its margins), within a
+// layout of size ls or next to the sibling r (which may be missing). False when r has not been
+// placed yet in this pass.
+bool relativePosition(RelativeAlign align, const Vec2& ap, const Size& cs, const Size& ls, Widget* r,
+                      RelativeLayoutParameter* rp, Vec2* out)
+{
+    float x = 0.0f, y = 0.0f;
+    const float left = ap.x * cs.width, right = ls.width - (1.0f - ap.x) * cs.width;
+    const float bottom = ap.y * cs.height, top = ls.height - (1.0f - ap.y) * cs.height;
+    const float centreX = ls.width * 0.5f - cs.width * (0.5f - ap.x);
+    const float centreY = ls.height * 0.5f - cs.height * (0.5f - ap.y);
+    switch (align) {
+    case RelativeAlign::NONE:
+    case RelativeAlign::PARENT_TOP_LEFT: x = left, y = top; break;
+    case RelativeAlign::PARENT_TOP_CENTER_HORIZONTAL: x = centreX, y = top; break;
+    case RelativeAlign::PARENT_TOP_RIGHT: x = right, y = top; break;
+    case RelativeAlign::PARENT_LEFT_CENTER_VERTICAL: x = left, y = centreY; break;
+    case RelativeAlign::CENTER_IN_PARENT: x = centreX, y = centreY; break;
+    case RelativeAlign::PARENT_RIGHT_CENTER_VERTICAL: x = right, y = centreY; break;
+    case RelativeAlign::PARENT_LEFT_BOTTOM: x = left, y = bottom; break;
+    case RelativeAlign::PARENT_BOTTOM_CENTER_HORIZONTAL: x = centreX, y = bottom; break;
+    case RelativeAlign::PARENT_RIGHT_BOTTOM: x = right, y = bottom; break;
+    default: {
+        // Next to a sibling: nothing to go by without it.
+        if (!r) break;
+        if (rp && !rp->_put) return false;
+        const Size rs = r->getContentSize();
+        const float rLeft = r->getLeftBoundary(), rRight = r->getRightBoundary();
+        const float rTop = r->getTopBoundary(), rBottom = r->getBottomBoundary();
+        const float aboveY = rTop + ap.y * cs.height, belowY = rBottom - (1.0f - ap.y) * cs.height;
+        const float leftOfX = rLeft - (1.0f - ap.x) * cs.width, rightOfX = rRight + ap.x * cs.width;
+        const float alignLeftX = rLeft + ap.x * cs.width, alignRightX = rRight - (1.0f - ap.x) * cs.width;
+        const float alignTopY = rTop - (1.0f - ap.y) * cs.height, alignBottomY = rBottom + ap.y * cs.height;
+        const float midX = rLeft + rs.width * 0.5f + ap.x * cs.width - cs.width * 0.5f;
+        const float midY = rBottom + rs.height * 0.5f + ap.y * cs.height - cs.height * 0.5f;
+        switch (align) {
+        case RelativeAlign::LOCATION_ABOVE_LEFTALIGN: x = alignLeftX, y = aboveY; break;
+        case RelativeAlign::LOCATION_ABOVE_CENTER: x = midX, y = aboveY; break;
+        case RelativeAlign::LOCATION_ABOVE_RIGHTALIGN: x = alignRightX, y = aboveY; break;
+        case RelativeAlign::LOCATION_LEFT_OF_TOPALIGN: x = leftOfX, y = alignTopY; break;
+        case RelativeAlign::LOCATION_LEFT_OF_CENTER: x = leftOfX, y = midY; break;
+        case RelativeAlign::LOCATION_LEFT_OF_BOTTOMALIGN: x = leftOfX, y = alignBottomY; break;
+        case RelativeAlign::LOCATION_RIGHT_OF_TOPALIGN: x = rightOfX, y = alignTopY; break;
+        case RelativeAlign::LOCATION_RIGHT_OF_CENTER: x = rightOfX, y = midY; break;
+        case RelativeAlign::LOCATION_RIGHT_OF_BOTTOMALIGN: x = rightOfX, y = alignBottomY; break;
+        case RelativeAlign::LOCATION_BELOW_LEFTALIGN: x = alignLeftX, y = belowY; break;
+        case RelativeAlign::LOCATION_BELOW_CENTER: x = midX, y = belowY; break;
+        case RelativeAlign::LOCATION_BELOW_RIGHTALIGN: x = alignRightX, y = belowY; break;
+        default: break;
+        }
+        break;
+    }
+    }
+    *out = Vec2(x, y);
+    return true;
+}
+
+// The margins that count for an alignment: those on the sides it aligns to, pushing inwards (or
+// away from the sibling).
+Vec2 relativeMargin(RelativeAlign align, const Margin& mg)
+{
+    switch (align) {
+    case RelativeAlign::NONE:
+    case RelativeAlign::PARENT_TOP_LEFT: return Vec2(mg.left, -mg.top);
+    case RelativeAlign::PARENT_TOP_CENTER_HORIZONTAL: return Vec2(0.0f, -mg.top);
+    case RelativeAlign::PARENT_TOP_RIGHT: return Vec2(-mg.right, -mg.top);
+    case RelativeAlign::PARENT_LEFT_CENTER_VERTICAL: return Vec2(mg.left, 0.0f);
+    case RelativeAlign::CENTER_IN_PARENT: return Vec2::ZERO;
+    case RelativeAlign::PARENT_RIGHT_CENTER_VERTICAL: return Vec2(-mg.right, 0.0f);
+    case RelativeAlign::PARENT_LEFT_BOTTOM: return Vec2(mg.left, mg.bottom);
+    case RelativeAlign::PARENT_BOTTOM_CENTER_HORIZONTAL: return Vec2(0.0f, mg.bottom);
+    case RelativeAlign::PARENT_RIGHT_BOTTOM: return Vec2(-mg.right, mg.bottom);
+    case RelativeAlign::LOCATION_ABOVE_LEFTALIGN: return Vec2(mg.left, mg.bottom);
+    case RelativeAlign::LOCATION_ABOVE_RIGHTALIGN: return Vec2(-mg.right, mg.bottom);
+    case RelativeAlign::LOCATION_ABOVE_CENTER: return Vec2(0.0f, mg.bottom);
+    case RelativeAlign::LOCATION_LEFT_OF_TOPALIGN: return Vec2(-mg.right, -mg.top);
+    case RelativeAlign::LOCATION_LEFT_OF_BOTTOMALIGN: return Vec2(-mg.right, mg.bottom);
+    case RelativeAlign::LOCATION_LEFT_OF_CENTER: return Vec2(-mg.right, 0.0f);
+    case RelativeAlign::LOCATION_RIGHT_OF_TOPALIGN: return Vec2(mg.left, -mg.top);
+    case RelativeAlign::LOCATION_RIGHT_OF_BOTTOMALIGN: return Vec2(mg.left, mg.bottom);
+    case RelativeAlign::LOCATION_RIGHT_OF_CENTER: return Vec2(mg.left, 0.0f);
+    case RelativeAlign::LOCATION_BELOW_LEFTALIGN: return Vec2(mg.left, -mg.top);
+    case RelativeAlign::LOCATION_BELOW_RIGHTALIGN: return Vec2(-mg.right, -mg.top);
+    case RelativeAlign::LOCATION_BELOW_CENTER: return Vec2(0.0f, -mg.top);
+    }
+    return Vec2::ZERO;
+}
+
+} // namespace
+
+// Children placed next to a sibling wait until that sibling is placed; the passes repeat as many
+// times as there are children, so any order of dependencies settles (a cycle leaves its members
+// unplaced where they were).
+void Layout::layoutRelative()
+{
+    std::vector<Widget*> widgets;
+    for (Node* node : getChildren()) {
+        auto* child = dynamic_cast<Widget*>(node);
+        if (!child) continue;
+        RelativeLayoutParameter* parameter = relativeParameterOf(child);
+        if (!parameter) continue;
+        parameter->_put = false;
+        widgets.push_back(child);
+    }
+    const Size layoutSize = getContentSize();
+    for (size_t pass = 0; pass < widgets.size(); ++pass) {
+        for (Widget* child : widgets) {
+            RelativeLayoutParameter* parameter = relativeParameterOf(child);
+            if (parameter->_put) continue;
+            Widget* relative = nullptr;
+            RelativeLayoutParameter* relativeParameter = nullptr;
+            const std::string& relativeName = parameter->getRelativeToWidgetName();
+            if (!relativeName.empty()) {
+                for (Widget* other : widgets) {
+                    RelativeLayoutParameter* p = relativeParameterOf(other);
+                    if (p->getRelativeName() == relativeName) {
+                        relative = other;
+                        relativeParameter = p;
+                        break;
+                    }
+                }
+            }
+            Vec2 position;
+            if (!relativePosition(parameter->getAlign(), child->getAnchorPoint(), child->getContentSize(), layoutSize,
+                                  relative, relativeParameter, &position)) {
+                continue;
+            }
+            child->setPosition(position + relativeMargin(parameter->getAlign(), parameter->getMargin()));
+            parameter->_put = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- boxes
+
+#define TULSK_LAYOUT_BOX(CLASS, TYPE)                                                                       \
+    CLASS* CLASS::create()                                                                                  \
+    {                                                                                                       \
+        auto* box = new CLASS();                                                                            \
+        if (box->init()) {                                                                                  \
+            box->autorelease();                                                                             \
+            return box;                                                                                     \
+        }                                                                                                   \
+        delete box;                                                                                         \
+        return nullptr;                                                                                     \
+    }                                                                                                       \
+    CLASS* CLASS::create(const Size& size)                                                                  \
+    {                                                                                                       \
+        CLASS* box = create();                                                                              \
+        if (box) box->setContentSize(size);                                                                 \
+        return box;                                                                                         \
+    }                                                                                                       \
+    bool CLASS::init()                                                                                      \
+    {                                                                                                       \
+        if (!Layout::init()) return false;                                                                  \
+        setLayoutType(TYPE);                                                                                \
+        return true;                                                                                        \
+    }
+
+TULSK_LAYOUT_BOX(VBox, Type::VERTICAL)
+TULSK_LAYOUT_BOX(HBox, Type::HORIZONTAL)
+TULSK_LAYOUT_BOX(RelativeBox, Type::RELATIVE)
+#undef TULSK_LAYOUT_BOX
 
 // ---------------------------------------------------------------- cloning
 

@@ -1,7 +1,7 @@
 #pragma once
 // A widget container: a background colour (solid or gradient) and image (plain or nine-slice),
-// clipping of its children to its rectangle, and absolute, vertical or horizontal placement of its
-// child widgets.
+// clipping of its children to its rectangle, and absolute, vertical, horizontal or relative
+// placement of its child widgets.
 #include "renderer/CCCustomCommand.h"
 #include "ui/UIWidget.h"
 
@@ -87,6 +87,7 @@ protected:
     void updateBackGroundImageRGBA();
     void layoutLinearVertical();
     void layoutLinearHorizontal();
+    void layoutRelative();
     void clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void onBeforeClipping();
     void onAfterClipping();
@@ -122,6 +123,29 @@ protected:
     Rect _scissorRect;
     bool _scissorOldState;
     Rect _clippingOldRect;
+};
+
+// Layouts that place their children one under another, side by side, or relative to the layout and
+// to each other.
+class VBox : public Layout {
+public:
+    static VBox* create();
+    static VBox* create(const Size& size);
+    bool init() override;
+};
+
+class HBox : public Layout {
+public:
+    static HBox* create();
+    static HBox* create(const Size& size);
+    bool init() override;
+};
+
+class RelativeBox : public Layout {
+public:
+    static RelativeBox* create();
+    static RelativeBox* create(const Size& size);
+    bool init() override;
 };
 
 } // namespace ui

@@ -14,6 +14,10 @@ LUA_BIND_TYPE_NAME(cocos2d::ui::TextAtlas, "ccui.TextAtlas");
 LUA_BIND_TYPE_NAME(cocos2d::ui::TextBMFont, "ccui.TextBMFont");
 LUA_BIND_TYPE_NAME(cocos2d::ui::ListView, "ccui.ListView");
 LUA_BIND_TYPE_NAME(cocos2d::ui::PageView, "ccui.PageView");
+LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeLayoutParameter, "ccui.RelativeLayoutParameter");
+LUA_BIND_TYPE_NAME(cocos2d::ui::HBox, "ccui.HBox");
+LUA_BIND_TYPE_NAME(cocos2d::ui::VBox, "ccui.VBox");
+LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeBox, "ccui.RelativeBox");
 
 namespace {
 
@@ -233,6 +237,64 @@ int lua_ListView_addScrollViewEventListener(lua_State* L)
     return 0;
 }
 
+// ---- layout parameters and boxes
+
+template <class P>
+P* newParameter()
+{
+    return P::create();
+}
+
+template <class B>
+B* boxWithSize(const Size& size)
+{
+    return B::create(size);
+}
+
+int registerLayouts(lua_State* L)
+{
+    lua_binding::extendClass(L, "LayoutParameter", "ccui.LayoutParameter", {
+        {"new", LUA_FN(&newParameter<LayoutParameter>)},
+        {"createCloneInstance", LUA_FN(&LayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&LayoutParameter::copyProperties)},
+    });
+    lua_binding::extendClass(L, "LinearLayoutParameter", "ccui.LinearLayoutParameter", {
+        {"new", LUA_FN(&newParameter<LinearLayoutParameter>)},
+        {"createCloneInstance", LUA_FN(&LinearLayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&LinearLayoutParameter::copyProperties)},
+    });
+    defineClass<RelativeLayoutParameter>(L, "RelativeLayoutParameter", "ccui.RelativeLayoutParameter",
+                                         "ccui.LayoutParameter", {
+        {"create", LUA_FN(&newParameter<RelativeLayoutParameter>)},
+        {"new", LUA_FN(&newParameter<RelativeLayoutParameter>)},
+        {"setAlign", LUA_FN(&RelativeLayoutParameter::setAlign)},
+        {"getAlign", LUA_FN(&RelativeLayoutParameter::getAlign)},
+        {"setRelativeToWidgetName", LUA_FN(&RelativeLayoutParameter::setRelativeToWidgetName)},
+        {"getRelativeToWidgetName", LUA_FN(&RelativeLayoutParameter::getRelativeToWidgetName)},
+        {"setRelativeName", LUA_FN(&RelativeLayoutParameter::setRelativeName)},
+        {"getRelativeName", LUA_FN(&RelativeLayoutParameter::getRelativeName)},
+        {"createCloneInstance", LUA_FN(&RelativeLayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&RelativeLayoutParameter::copyProperties)},
+    });
+    defineClass<HBox>(L, "HBox", "ccui.HBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<HBox>), LUA_F(&boxWithSize<HBox>))},
+        {"new", LUA_FN(&createWidget<HBox>)},
+    });
+    defineClass<VBox>(L, "VBox", "ccui.VBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<VBox>), LUA_F(&boxWithSize<VBox>))},
+        {"new", LUA_FN(&createWidget<VBox>)},
+    });
+    defineClass<RelativeBox>(L, "RelativeBox", "ccui.RelativeBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<RelativeBox>), LUA_F(&boxWithSize<RelativeBox>))},
+        {"new", LUA_FN(&createWidget<RelativeBox>)},
+    });
+    lua_binding::extendClass(L, "Layout", "ccui.Layout", {
+        {"new", LUA_FN(&createWidget<Layout>)},
+        {"createInstance", LUA_FN(&createInstance<Layout>)},
+    });
+    return 1;
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -267,6 +329,15 @@ void registerEnums(lua_State* L)
             {{"left", 0}, {"right", 1}, {"centerHorizontal", 2}, {"top", 3}, {"bottom", 4}, {"centerVertical", 5}});
     setEnum(L, "PageViewEventType", {{"turning", 0}});
     setEnum(L, "PVTouchDir", {{"touchLeft", 0}, {"touchRight", 1}});
+    setEnum(L, "RelativeAlign",
+            {{"alignNone", 0}, {"alignParentTopLeft", 1}, {"alignParentTopCenterHorizontal", 2},
+             {"alignParentTopRight", 3}, {"alignParentLeftCenterVertical", 4}, {"centerInParent", 5},
+             {"alignParentRightCenterVertical", 6}, {"alignParentLeftBottom", 7},
+             {"alignParentBottomCenterHorizontal", 8}, {"alignParentRightBottom", 9},
+             {"locationAboveLeftAlign", 10}, {"locationAboveCenter", 11}, {"locationAboveRightAlign", 12},
+             {"locationLeftOfTopAlign", 13}, {"locationLeftOfCenter", 14}, {"locationLeftOfBottomAlign", 15},
+             {"locationRightOfTopAlign", 16}, {"locationRightOfCenter", 17}, {"locationRightOfBottomAlign", 18},
+             {"locationBelowLeftAlign", 19}, {"locationBelowCenter", 20}, {"locationBelowRightAlign", 21}});
     lua_pop(L, 1);
 }
 
@@ -279,6 +350,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     registerTextField(L);
     registerTexts(L);
     registerLists(L);
+    registerLayouts(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
