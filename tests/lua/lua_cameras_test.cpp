@@ -128,6 +128,23 @@ TEST_F(LuaCamerasTest, RemainingActionMethodsBehaveAsTheEngines)
         local info = frame:getUserInfo()
         return info.event .. ' ' .. info.damage)"));
     EXPECT_NE("", errorOf("cc.AnimationFrame:create(cc.SpriteFrame:create('', cc.rect(0, 0, 1, 1)), 1):setUserInfo(4)"));
+    // A cache of its own takes animations from a property list's content (format 2).
+    EXPECT_EQ("true 2 0.25 nil", eval(R"(
+        cc.SpriteFrameCache:getInstance():addSpriteFrame(cc.SpriteFrame:create('', cc.rect(0, 0, 2, 2)), 'walk1.png')
+        cc.SpriteFrameCache:getInstance():addSpriteFrame(cc.SpriteFrame:create('', cc.rect(2, 0, 2, 2)), 'walk2.png')
+        local cache = cc.AnimationCache:new()
+        local ok = cache:init()
+        cache:addAnimationsWithDictionary({
+            properties = {format = 2},
+            animations = {walk = {delayPerUnit = 0.25, frames = {{spriteframe = 'walk1.png', delayUnits = 1},
+                                                                  {spriteframe = 'walk2.png', delayUnits = 1}}}},
+        }, 'anims.plist')
+        local walk = cache:getAnimation('walk')
+        cc.SpriteFrameCache:getInstance():removeSpriteFrameByName('walk1.png')
+        cc.SpriteFrameCache:getInstance():removeSpriteFrameByName('walk2.png')
+        return tostring(ok) .. ' ' .. #walk:getFrames() .. ' ' .. walk:getDelayPerUnit() .. ' ' ..
+            tostring(cc.AnimationCache:getInstance():getAnimation('walk')))"));
+    EXPECT_NE("", errorOf("cc.AnimationCache:new():addAnimationsWithDictionary('walk', 'anims.plist')"));
     // Animate gives its animation back.
     EXPECT_EQ("true", eval(R"(
         local animation = cc.Animation:create()

@@ -11,8 +11,9 @@ namespace {
 
 class LuaTransitionsMoreTest : public LuaStartUpViewTest {
 protected:
-    // Replaces the running scene through `create` (a Lua expression using B) of 1 s.
-    void start(const std::string& create)
+    // Replaces the running scene through `create` (a Lua expression using B) of 1 s, after
+    // running `before` once A and B are there.
+    void start(const std::string& create, const std::string& before = "")
     {
         eval(R"(
             log = {}
@@ -23,6 +24,7 @@ protected:
             watch(A, 'A')
             B = cc.Scene:create()
             watch(B, 'B')
+            )" + before + R"(
             cc.Director:getInstance():replaceScene()" + create + R"()
         )");
         frame(1.0f / 60);  // the transition scene takes over
@@ -121,6 +123,30 @@ TEST_F(LuaTransitionsMoreTest, EaseScenesAndOrientationsAreThereForScripts)
         return tolua.type(rows) .. ' ' .. string.format('%d', rows:getDuration() * 6) .. ' ' ..
             tolua.type(cc.TransitionFadeBL:create(1, B):actionWithSize(cc.size(4, 3))) .. ' ' ..
             tolua.type(cc.TransitionPageTurn:create(1, B, true):actionWithSize(cc.size(4, 3))))"));
+}
+
+TEST_F(LuaTransitionsMoreTest, NodeTransitionCallbacksRunWhenTheTransitionStartsAndEnds)
+{
+    // The callbacks run just before the scenes' own script handlers hear of the same moment.
+    start("cc.TransitionFadeTR:create(1, B)", R"(
+        A:setonExitTransitionDidStartCallback(function() log[#log + 1] = 'A.exitCallback' end)
+        B:setonEnterTransitionDidFinishCallback(function() log[#log + 1] = 'B.enterCallback' end)
+        B:setonEnterTransitionDidFinishCallback(function() log[#log + 1] = 'B.finishCallback' end)
+    )");
+    frames(13, 0.1f);
+    // A later function replaces the earlier one.
+    EXPECT_EQ("A.exitCallback A.exitTransitionStart B.enter A.exit B.finishCallback B.enterTransitionFinish",
+              eval("local kept = {} for _, e in ipairs(log) do if e ~= 'A.cleanup' then kept[#kept + 1] = e end end "
+                   "return table.concat(kept, ' ')"));
+    EXPECT_NE("", errorOf("B:setonEnterTransitionDidFinishCallback('later')"));
+}
+
+TEST_F(LuaTransitionsMoreTest, BounceEasesShareTheirBaseAsScriptsNameIt)
+{
+    EXPECT_EQ("cc.EaseBounceIn cc.EaseBounceOut", eval(R"(
+        local ease = cc.EaseBounceIn:create(cc.MoveBy:create(1, cc.p(10, 0)))
+        return tolua.type(cc.EaseBounce.clone(ease)) .. ' ' .. tolua.type(cc.EaseBounce.reverse(ease)))"));
+    EXPECT_NE("", errorOf("cc.EaseBounce.clone(cc.EaseSineIn:create(cc.MoveBy:create(1, cc.p(10, 0))))"));
 }
 
 // ---- drawn on a real GL context

@@ -1,6 +1,6 @@
 // Camera and tween actions for scripts (cc.ActionCamera, cc.OrbitCamera, cc.ActionTween) and the
 // remaining methods of action classes bound elsewhere (cc.ActionManager, cc.Animate,
-// cc.AnimationFrame, cc.CallFunc, cc.FadeIn, cc.FadeOut, the spline actions). Eyes, centres and
+// cc.AnimationCache, cc.AnimationFrame, cc.CallFunc, cc.FadeIn, cc.FadeOut, the spline actions). Eyes, centres and
 // up directions travel as tables {x, y, z}.
 #include "LuaBasicConversions.h"
 #include "LuaBindingMethods.h"
@@ -14,6 +14,7 @@
 #include "2d/CCActionTween.h"
 #include "2d/CCAnimate.h"
 #include "2d/CCAnimation.h"
+#include "2d/CCAnimationCache.h"
 
 using namespace cocos2d;
 
@@ -120,6 +121,28 @@ int animationFrameSetUserInfo(lua_State* L)
     return 0;
 }
 
+AnimationCache* animationCacheNew()
+{
+    auto* cache = new AnimationCache();
+    cache->autorelease();
+    return cache;
+}
+bool animationCacheInit(AnimationCache* self) { return self->init(); }
+
+// cache:addAnimationsWithDictionary(table, plist): the table is an animation property list's
+// content; frame file names in it are looked up beside `plist`.
+int animationCacheAddDictionary(lua_State* L)
+{
+    AnimationCache* self = lua_binding::selfOf<AnimationCache>(L);
+    if (lua_gettop(L) != 3) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "2");
+    ValueMap dictionary;
+    if (!luaval_to_ccvaluemap(L, 2, &dictionary)) lua_binding::raiseArgError(L, 1, "table");
+    std::string plist;
+    if (!luaval_to_std_string(L, 3, &plist)) lua_binding::raiseArgError(L, 2, "string");
+    self->addAnimationsWithDictionary(dictionary, plist);
+    return 0;
+}
+
 void callFuncExecute(CallFunc* self) { self->execute(); }
 Ref* callFuncGetTarget(CallFunc* self) { return self->getTargetCallback(); }
 void callFuncSetTarget(CallFunc* self, Ref* target) { self->setTargetCallback(target); }
@@ -221,6 +244,11 @@ int lua_register_cocos2dx_Cameras(lua_State* L)
         {"new", LUA_FN(&actionManagerNew)},
         {"pauseAllRunningActions", &actionManagerPauseAll},
         {"resumeTargets", LUA_FN(&ActionManager::resumeTargets)},
+    });
+    extendClass(L, "AnimationCache", "cc.AnimationCache", {
+        {"new", LUA_FN(&animationCacheNew)},
+        {"init", LUA_OVERLOADS(LUA_W(animationCacheInit))},
+        {"addAnimationsWithDictionary", &animationCacheAddDictionary},
     });
     extendClass(L, "Animate", "cc.Animate", {
         {"getAnimation", LUA_OVERLOADS(LUA_W(animateGetAnimation))},

@@ -1,8 +1,11 @@
 // The transitions built on cameras, grids, render textures and progress timers for scripts:
 // cc.TransitionSceneOriented and the flips, cc.TransitionCrossFade, the tile and split
 // transitions, cc.TransitionPageTurn, the progress transitions, cc.TransitionEaseScene, and the
-// cc.TRANSITION_ORIENTATION_* values, under the engine's names.
+// cc.TRANSITION_ORIENTATION_* values, under the engine's names; and a node's transition callbacks.
 #include "LuaBindingMethods.h"
+#include "LuaScriptCallbacks.h"
+#include "LuaScriptHandlerMgr.h"
+#include "tolua_fix.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCTransitionCrossFade.h"
@@ -64,6 +67,29 @@ TransitionSceneOriented* sceneOrientedCreate(float t, Scene* scene, int orientat
     return TransitionSceneOriented::create(t, scene, static_cast<TransitionScene::Orientation>(orientation));
 }
 
+// The transition callbacks of a node.
+
+// Kept with the node's other script handlers, under kinds of their own past the custom events'.
+const ScriptHandlerMgr::HandlerType kEnterTransitionFinishHandler =
+    static_cast<ScriptHandlerMgr::HandlerType>(int(ScriptHandlerMgr::HandlerType::EVENT_CUSTOM_ENDED) + 1);
+const ScriptHandlerMgr::HandlerType kExitTransitionStartHandler =
+    static_cast<ScriptHandlerMgr::HandlerType>(int(ScriptHandlerMgr::HandlerType::EVENT_CUSTOM_ENDED) + 2);
+
+// node:setonEnterTransitionDidFinishCallback(function) and the exit one: the function is called
+// (without arguments) when the node's transition into, or out of, the stage ends or starts.
+template <void (Node::*Set)(const std::function<void()>&), ScriptHandlerMgr::HandlerType const* Kind>
+int setTransitionCallback(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
+    if (!lua_isfunction(L, 2)) lua_binding::raiseArgError(L, 1, "function");
+    const int handler = toluafix_ref_function(L, 2, 0);
+    (self->*Set)([handler] { lua_binding::callHandler(handler, [](lua_State*) { return 0; }); });
+    // The function lives as long as the node, or until another replaces it.
+    ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, *Kind);
+    return 0;
+}
+
 } // namespace
 
 int lua_register_cocos2dx_TransitionsMore(lua_State* L)
@@ -120,6 +146,13 @@ int lua_register_cocos2dx_TransitionsMore(lua_State* L)
                                           "cc.TransitionProgress");
     defineSimple<TransitionProgressOutIn>(L, "TransitionProgressOutIn", "cc.TransitionProgressOutIn",
                                           "cc.TransitionProgress");
+
+    extendClass(L, "Node", "cc.Node", {
+        {"setonEnterTransitionDidFinishCallback",
+         &setTransitionCallback<&Node::setonEnterTransitionDidFinishCallback, &kEnterTransitionFinishHandler>},
+        {"setonExitTransitionDidStartCallback",
+         &setTransitionCallback<&Node::setonExitTransitionDidStartCallback, &kExitTransitionStartHandler>},
+    });
 
     // The orientations of the flips, as the engine's scripts name them.
     const struct {
