@@ -4,6 +4,8 @@
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
+#include "base/CCEventFocus.h"
+#include "base/CCEventListenerFocus.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -18,6 +20,8 @@ LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeLayoutParameter, "ccui.RelativeLayoutPar
 LUA_BIND_TYPE_NAME(cocos2d::ui::HBox, "ccui.HBox");
 LUA_BIND_TYPE_NAME(cocos2d::ui::VBox, "ccui.VBox");
 LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeBox, "ccui.RelativeBox");
+LUA_BIND_TYPE_NAME(cocos2d::EventFocus, "cc.EventFocus");
+LUA_BIND_TYPE_NAME(cocos2d::EventListenerFocus, "cc.EventListenerFocus");
 
 namespace {
 
@@ -295,6 +299,54 @@ int registerLayouts(lua_State* L)
     return 1;
 }
 
+// ---- focus
+
+EventFocus* focusEventNew(Widget* lose, Widget* get)
+{
+    auto* event = new EventFocus(lose, get);
+    event->autorelease();
+    return event;
+}
+EventListenerFocus* focusListenerCreate() { return EventListenerFocus::create(); }
+
+int registerFocus(lua_State* L)
+{
+    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
+        {"new", LUA_FN(&createWidget<Widget>)},
+        {"setFocused", LUA_FN(&Widget::setFocused)},
+        {"isFocused", LUA_FN(&Widget::isFocused)},
+        {"setFocusEnabled", LUA_FN(&Widget::setFocusEnabled)},
+        {"isFocusEnabled", LUA_FN(&Widget::isFocusEnabled)},
+        {"findNextFocusedWidget", LUA_FN(&Widget::findNextFocusedWidget)},
+        {"requestFocus", LUA_FN(&Widget::requestFocus)},
+        {"getCurrentFocusedWidget", LUA_FN(&Widget::getCurrentFocusedWidget)},
+        {"enableDpadNavigation", LUA_FN(&Widget::enableDpadNavigation)},
+    });
+    lua_binding::extendClass(L, "Layout", "ccui.Layout", {
+        {"setLoopFocus", LUA_FN(&Layout::setLoopFocus)},
+        {"isLoopFocus", LUA_FN(&Layout::isLoopFocus)},
+        {"setPassFocusToChild", LUA_FN(&Layout::setPassFocusToChild)},
+        {"isPassFocusToChild", LUA_FN(&Layout::isPassFocusToChild)},
+    });
+    return 1;
+}
+
+// cc.EventFocus and cc.EventListenerFocus live in module "cc".
+void registerFocusEvents(lua_State* L)
+{
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    defineClass<EventFocus>(L, "EventFocus", "cc.EventFocus", "cc.Event", {
+        {"new", LUA_FN(&focusEventNew)},
+    });
+    defineClass<EventListenerFocus>(L, "EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", {
+        {"create", LUA_FN(&focusListenerCreate)},
+        {"checkAvailable", LUA_FN(&EventListenerFocus::checkAvailable)},
+        {"clone", LUA_FN(&EventListenerFocus::clone)},
+    });
+    tolua_endmodule(L);
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -351,6 +403,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     registerTexts(L);
     registerLists(L);
     registerLayouts(L);
+    registerFocus(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
@@ -365,6 +418,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
         {"addEventListenerPageView", addEventListener<PageView>},
     });
     tolua_endmodule(L);
+    registerFocusEvents(L);
     registerEnums(L);
     return 1;
 }
