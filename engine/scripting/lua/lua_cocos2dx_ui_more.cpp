@@ -347,6 +347,51 @@ void registerFocusEvents(lua_State* L)
     tolua_endmodule(L);
 }
 
+// ---- the engine's widgets made with new, and their instance factories
+
+template <class E>
+E* newElement()
+{
+    auto* element = new E();
+    element->autorelease();
+    return element;
+}
+
+int registerConstructors(lua_State* L)
+{
+#define TULSK_WIDGET_CONSTRUCTORS(CLASS)                                                                    \
+    lua_binding::extendClass(L, #CLASS, "ccui." #CLASS, {                                                  \
+        {"new", LUA_FN(&createWidget<CLASS>)},                                                             \
+        {"createInstance", LUA_FN(&createInstance<CLASS>)},                                                \
+    })
+    TULSK_WIDGET_CONSTRUCTORS(Button);
+    TULSK_WIDGET_CONSTRUCTORS(CheckBox);
+    TULSK_WIDGET_CONSTRUCTORS(ImageView);
+    TULSK_WIDGET_CONSTRUCTORS(Text);
+    TULSK_WIDGET_CONSTRUCTORS(LoadingBar);
+    TULSK_WIDGET_CONSTRUCTORS(Slider);
+    TULSK_WIDGET_CONSTRUCTORS(ScrollView);
+    TULSK_WIDGET_CONSTRUCTORS(RichText);
+#undef TULSK_WIDGET_CONSTRUCTORS
+    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
+        {"new", LUA_FN(&newElement<RichElement>)},
+        {"init", LUA_FN(&RichElement::init)},
+    });
+    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText", {
+        {"new", LUA_FN(&newElement<RichElementText>)},
+        {"init", LUA_FN(&RichElementText::init)},
+    });
+    lua_binding::extendClass(L, "RichElementImage", "ccui.RichElementImage", {
+        {"new", LUA_FN(&newElement<RichElementImage>)},
+        {"init", LUA_FN(&RichElementImage::init)},
+    });
+    lua_binding::extendClass(L, "RichElementCustomNode", "ccui.RichElementCustomNode", {
+        {"new", LUA_FN(&newElement<RichElementCustomNode>)},
+        {"init", LUA_FN(&RichElementCustomNode::init)},
+    });
+    return 1;
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -404,6 +449,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     registerLists(L);
     registerLayouts(L);
     registerFocus(L);
+    registerConstructors(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
