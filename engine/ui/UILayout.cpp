@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "2d/CCClippingNode.h"
+#include "2d/CCDrawNode.h"
 #include "2d/CCLayerColor.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
@@ -10,6 +12,7 @@
 #include "ui/UIImageLoading.h"
 #include "platform/CCGL.h"
 #include "platform/CCGLView.h"
+#include "renderer/CCGroupCommand.h"
 #include "renderer/CCRenderer.h"
 
 namespace cocos2d {
@@ -73,6 +76,23 @@ protected:
 
 } // namespace
 
+// The stencil steps of a clipping node, run by a layout around its own children: the layout's
+// rectangle is the stencil, and nested clipping (layouts or clipping nodes) shares the stencil
+// bits the same way.
+class LayoutStencil : public ClippingNode {
+public:
+    static LayoutStencil* create()
+    {
+        auto* stencil = new LayoutStencil();
+        stencil->init();
+        stencil->autorelease();
+        return stencil;
+    }
+    void begin() { onBeforeVisit(); }
+    void afterStencil() { onAfterDrawStencil(); }
+    void end() { onAfterVisit(); }
+};
+
 Layout::Layout()
     : _backGroundScale9Enabled(false), _backGroundImage(nullptr), _backGroundImageCapInsets(Rect::ZERO),
       _colorType(BackGroundColorType::NONE), _bgImageTexType(TextureResType::LOCAL),
@@ -84,7 +104,12 @@ Layout::Layout()
 {
 }
 
-Layout::~Layout() {}
+Layout::~Layout()
+{
+    if (_clippingStencil) _clippingStencil->release();
+    if (_stencilShape) _stencilShape->release();
+    delete _stencilGroup;
+}
 
 Layout* Layout::create()
 {
@@ -176,10 +201,14 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     }
 }
 
-// Both clipping types clip to the layout's rectangle on screen (within the clipping layouts above
-// it) with the scissor test, restoring the enclosing scissor afterwards, so nested clipping works.
+// Scissor clipping clips to the box around the layout's rectangle on screen (within the clipping
+// layouts above it), restoring the enclosing scissor afterwards, so nested clipping works.
 void Layout::clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
+    if (_clippingType == ClippingType::STENCIL) {
+        stencilClippingVisit(renderer, parentTransform, parentFlags);
+        return;
+    }
     _beforeClippingCommand.init(_globalZOrder);
     _beforeClippingCommand.func = [this] { onBeforeClipping(); };
     renderer->addCommand(&_beforeClippingCommand);
@@ -187,6 +216,42 @@ void Layout::clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint
     _afterClippingCommand.init(_globalZOrder);
     _afterClippingCommand.func = [this] { onAfterClipping(); };
     renderer->addCommand(&_afterClippingCommand);
+}
+
+// Stencil clipping draws the layout's rectangle, transformed as the layout is, into the stencil
+// buffer and its children only where it drew.
+void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_clippingStencil) {
+        _clippingStencil = LayoutStencil::create();
+        _clippingStencil->retain();
+        _stencilShape = DrawNode::create();
+        _stencilShape->retain();
+    }
+    if (!(_stencilShapeSize.equals(_contentSize))) {
+        _stencilShapeSize = _contentSize;
+        _stencilShape->clear();
+        Vec2 rect[4] = {Vec2::ZERO, Vec2(_contentSize.width, 0.0f), Vec2(_contentSize.width, _contentSize.height),
+                        Vec2(0.0f, _contentSize.height)};
+        _stencilShape->drawPolygon(rect, 4, Color4F(1, 1, 1, 1), 0.0f, Color4F(1, 1, 1, 1));
+    }
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (!_stencilGroup) _stencilGroup = new GroupCommand();
+    _stencilGroup->init(_globalZOrder);
+    renderer->addCommand(_stencilGroup);
+    renderer->pushGroup(_stencilGroup->getRenderQueueID());
+    _beforeClippingCommand.init(_globalZOrder);
+    _beforeClippingCommand.func = [this] { _clippingStencil->begin(); };
+    renderer->addCommand(&_beforeClippingCommand);
+    _stencilShape->visit(renderer, _modelViewTransform, flags);
+    _afterStencilCommand.init(_globalZOrder);
+    _afterStencilCommand.func = [this] { _clippingStencil->afterStencil(); };
+    renderer->addCommand(&_afterStencilCommand);
+    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    _afterClippingCommand.init(_globalZOrder);
+    _afterClippingCommand.func = [this] { _clippingStencil->end(); };
+    renderer->addCommand(&_afterClippingCommand);
+    renderer->popGroup();
 }
 
 void Layout::onBeforeClipping()

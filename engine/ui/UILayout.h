@@ -1,15 +1,20 @@
 #pragma once
 // A widget container: a background colour (solid or gradient) and image (plain or nine-slice),
-// clipping of its children to its rectangle, and absolute, vertical, horizontal or relative
+// clipping of its children to its rectangle (by the stencil buffer, exact for a rotated layout, or
+// by the scissor box around it), and absolute, vertical, horizontal or relative
 // placement of its child widgets.
 #include "renderer/CCCustomCommand.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d {
 
+class DrawNode;
+class GroupCommand;
 class LayerColor;
 
 namespace ui {
+
+class LayoutStencil;
 
 class Layout : public Widget {
 public:
@@ -104,6 +109,7 @@ protected:
     // The widget that gets the focus when it enters this layout coming from `from`.
     Widget* focusTarget(FocusDirection direction, Widget* from);
     void clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void onBeforeClipping();
     void onAfterClipping();
 
@@ -137,6 +143,11 @@ protected:
 
     CustomCommand _beforeClippingCommand;
     CustomCommand _afterClippingCommand;
+    CustomCommand _afterStencilCommand;
+    LayoutStencil* _clippingStencil = nullptr;
+    DrawNode* _stencilShape = nullptr;
+    Size _stencilShapeSize;
+    GroupCommand* _stencilGroup = nullptr;
     Rect _scissorRect;
     bool _scissorOldState;
     Rect _clippingOldRect;

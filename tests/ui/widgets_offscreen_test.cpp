@@ -232,3 +232,37 @@ TEST_F(WidgetsOffscreenTest, PagesMidTurnAndRelativeGradientPanel)
     EXPECT_TRUE(near(481, 200, 150, 80, 30, 20));
     EXPECT_FALSE(near(478, 200, 150, 80, 30, 20));
 }
+
+TEST_F(WidgetsOffscreenTest, StencilClipsToTheRotatedRectangleAndScissorToTheBoxAroundIt)
+{
+    Layout* root = backdrop();
+    // Two 100 x 100 layouts turned 45 degrees, each with a larger red child filling it; the left
+    // clips by stencil, the right by scissor.
+    const Layout::ClippingType types[] = {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR};
+    for (int i = 0; i < 2; ++i) {
+        auto* clip = Layout::create();
+        clip->setContentSize(Size(100, 100));
+        clip->setAnchorPoint(Vec2(0.5f, 0.5f));
+        clip->setPosition(Vec2(180 + 280 * i, 200));
+        clip->setRotation(45);
+        clip->setClippingEnabled(true);
+        clip->setClippingType(types[i]);
+        auto* fill = Layout::create();
+        fill->setContentSize(Size(300, 300));
+        fill->setPosition(Vec2(-100, -100));
+        fill->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+        fill->setBackGroundColor(Color3B(220, 40, 40));
+        clip->addChild(fill);
+        root->addChild(clip);
+    }
+    drawFrames(2, "widgets_clipping.png");
+    // The centres are red; 60 points right and up of a centre lies outside the turned square
+    // (|dx| + |dy| > 70.7) but inside the box around it (|dx|, |dy| < 70.7).
+    EXPECT_TRUE(near(180, 200, 220, 40, 40));
+    EXPECT_TRUE(near(460, 200, 220, 40, 40));
+    EXPECT_TRUE(near(240, 260, 30, 40, 70)) << "stencil: the backdrop outside the turned square";
+    EXPECT_TRUE(near(520, 260, 220, 40, 40)) << "scissor: the whole box around it";
+    // Nothing outside the box in either case.
+    EXPECT_TRUE(near(180 + 80, 200 + 80, 30, 40, 70));
+    EXPECT_TRUE(near(460 + 80, 200 + 80, 30, 40, 70));
+}
