@@ -235,7 +235,9 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
                         Vec2(0.0f, _contentSize.height)};
         _stencilShape->drawPolygon(rect, 4, Color4F(1, 1, 1, 1), 0.0f, Color4F(1, 1, 1, 1));
     }
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    // The shape's transform is worked out apart, so that the layout's own visit below still tells
+    // its children when the layout has moved.
+    const Mat4 layoutTransform = transform(parentTransform);
     if (!_stencilGroup) _stencilGroup = new GroupCommand();
     _stencilGroup->init(_globalZOrder);
     renderer->addCommand(_stencilGroup);
@@ -243,7 +245,7 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     _beforeClippingCommand.init(_globalZOrder);
     _beforeClippingCommand.func = [this] { _clippingStencil->begin(); };
     renderer->addCommand(&_beforeClippingCommand);
-    _stencilShape->visit(renderer, _modelViewTransform, flags);
+    _stencilShape->visit(renderer, layoutTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
     _afterStencilCommand.init(_globalZOrder);
     _afterStencilCommand.func = [this] { _clippingStencil->afterStencil(); };
     renderer->addCommand(&_afterStencilCommand);
@@ -829,7 +831,9 @@ Widget* Layout::nextFocus(FocusDirection direction, Widget* current)
     Widget* holder = current;
     while (holder && holder->getParent() != this) holder = dynamic_cast<Widget*>(holder->getParent());
     Widget* candidate = nullptr;
-    if (holder) {
+    // A protected child (a scroll view's inner container) is not among the children to move
+    // between: the focus leaves through the enclosing layout.
+    if (holder && getChildren().contains(holder)) {
         if (isLinear(_layoutType)) {
             if (alongChildren(_layoutType, direction)) {
                 const Vector<Node*>& children = getChildren();

@@ -147,6 +147,31 @@ TEST_F(FocusTest, AbsoluteLayoutsMoveToTheNearestChildInTheDirection)
     EXPECT_FALSE(pad->isPassFocusToChild());
 }
 
+TEST_F(FocusTest, TheEndsOfAListKeepTheFocus)
+{
+    ListView* list = ListView::create();
+    list->setContentSize(Size(200, 400));
+    list->setPosition(Vec2(500, 100));
+    for (int i = 0; i < 4; ++i) {
+        Button* item = Button::create("red.png");
+        item->setName("item" + std::to_string(i));
+        list->pushBackCustomItem(item);
+    }
+    scene->addChild(list);
+    step();
+    list->getItem(0)->requestFocus();
+    Widget* focused = list->getItem(0);
+    const struct {
+        Dir d;
+        const char* to;
+    } steps[] = {{Dir::UP, "item0"}, {Dir::DOWN, "item1"}, {Dir::DOWN, "item2"}, {Dir::DOWN, "item3"},
+                 {Dir::DOWN, "item3"}, {Dir::UP, "item2"}};
+    for (const auto& s : steps) {
+        focused = focused->findNextFocusedWidget(s.d, focused);
+        EXPECT_EQ(focused->getName(), s.to) << int(s.d);
+    }
+}
+
 class FocusLuaTest : public LuaWidgetTest {};
 
 TEST_F(FocusLuaTest, ScriptsRequestAndMoveTheFocus)

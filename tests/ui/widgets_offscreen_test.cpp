@@ -265,4 +265,11 @@ TEST_F(WidgetsOffscreenTest, StencilClipsToTheRotatedRectangleAndScissorToTheBox
     // Nothing outside the box in either case.
     EXPECT_TRUE(near(180 + 80, 200 + 80, 30, 40, 70));
     EXPECT_TRUE(near(460 + 80, 200 + 80, 30, 40, 70));
+
+    // The stencil-clipped layout moves: its children go with it.
+    Node* left = root->getChildren().at(0);
+    left->setPosition(Vec2(180, 100));
+    drawFrames(1, "widgets_clipping_moved.png");
+    EXPECT_TRUE(near(180, 100, 220, 40, 40));
+    EXPECT_TRUE(near(180, 200, 30, 40, 70));
 }
