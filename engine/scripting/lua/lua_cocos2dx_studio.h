@@ -6,6 +6,9 @@
 int register_all_cocos2dx_studio(lua_State* L);
 // The armature classes of module "ccs" (called inside the open module).
 void register_cocos2dx_studio_armature(lua_State* L);
+// The armature data records, skins, batch nodes, display managers and tweens, and the armature
+// classes' further methods; called inside the "ccs" module after the armature classes.
+void register_cocos2dx_studio_armature_data(lua_State* L);
 // The UI reader, UI animations and scene components of module "ccs" (called inside the open module).
 void register_cocos2dx_studio_gui(lua_State* L);
 // cc.Component and the node's component methods (called inside the open module "cc").
