@@ -122,6 +122,7 @@ TEST_F(StudioGuiLuaTest, FramesAndComponentsAreThere)
             and audio:getFile() == "x.wav" and audio:isLoop() and controller:isEnabled()
             and tolua.type(node:getComponent("CCComController")) == "ccs.ComController"
             and node:removeComponent("stats") and node:getComponent("stats") == nil
+            and (function() node:removeAllComponents() return node:getComponent("CCComController") == nil end)()
             and ccs.SceneReader:getInstance():getAttachComponentType() == 0
     )"));
 }

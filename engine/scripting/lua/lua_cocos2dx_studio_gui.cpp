@@ -355,5 +355,6 @@ void register_cocos2dx_component(lua_State* L)
         {"addComponent", LUA_FN(&Node::addComponent)},
         {"getComponent", LUA_OVERLOADS(LUA_W(&nodeGetComponent))},
         {"removeComponent", LUA_OVERLOADS(LUA_W(&nodeRemoveComponentByName), LUA_W(&nodeRemoveComponent))},
+        {"removeAllComponents", LUA_FN(&Node::removeAllComponents)},
     });
 }
