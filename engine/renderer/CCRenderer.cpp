@@ -16,9 +16,20 @@
 
 namespace cocos2d {
 
+namespace {
+// Epochs are unique across renderers, so that an answer a node kept from one director's renderer
+// never passes for another's.
+uint32_t nextCullingEpoch()
+{
+    static uint32_t last = 0;
+    if (++last == 0) last = 1;
+    return last;
+}
+} // namespace
+
 Renderer::Renderer()
 : _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
-  _drawnBatches(0), _drawnVertices(0), _rendering(false)
+  _cullEpoch(nextCullingEpoch()), _cullDirector(nullptr), _cullProjectionRevision(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
 {
     _renderGroups.emplace_back();
     _commandGroupStack.push_back(0);
@@ -81,18 +92,27 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     return checkVisibility(transform, Rect(0, 0, size.width, size.height));
 }
 
+uint32_t Renderer::getCullingEpoch()
+{
+    // Outside the director's frame (between clear() and render()) nothing is culled.
+    if (!_cullingEnabled || !_cullKnown) return 0;
+    const uint32_t revision = _cullDirector->getProjectionRevision();
+    if (revision != _cullProjectionRevision) {
+        const Mat4 projection = _cullDirector->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return 0;
+        _cullProjectionRevision = revision;  // the screen's projection again
+    }
+    return _cullEpoch;
+}
+
 bool Renderer::checkVisibility(const Mat4& transform, const Rect& box)
 {
-    if (!_cullingEnabled) return true;
     const float* m = transform.m;
     // Only a transform within the screen's plane maps the box to the screen exactly.
     if (m[2] != 0.0f || m[6] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[14] != 0.0f ||
         m[15] != 1.0f)
         return true;
-    // Outside the director's frame (between clear() and render()) nothing is culled.
-    if (!_cullKnown) return true;
-    const Mat4 projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return true;
+    if (getCullingEpoch() == 0) return true;
 
     // The box's corners in world coordinates; the box is visible unless it lies wholly beyond
     // one edge of the visible rectangle (touching an edge counts as visible).
@@ -155,8 +175,16 @@ void Renderer::clear()
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();
     _cullKnown = visible.width > 0 && visible.height > 0;
-    _cullRect = {origin.x, origin.y, origin.x + visible.width, origin.y + visible.height};
-    _cullProjection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const QuadBounds rect{origin.x, origin.y, origin.x + visible.width, origin.y + visible.height};
+    const Mat4 projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (std::memcmp(&rect, &_cullRect, sizeof rect) != 0 ||
+        std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) {
+        _cullEpoch = nextCullingEpoch();
+        _cullRect = rect;
+        _cullProjection = projection;
+    }
+    _cullDirector = director;
+    _cullProjectionRevision = director->getProjectionRevision();
     if (isGLContextAvailable()) {
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
