@@ -274,12 +274,14 @@ void Renderer::forgetKinds()
 
 void Renderer::beginBatching()
 {
-    // Cells about as large as the typical quad of the last frame: a quad touches few cells and a
-    // cell few quads.
+    // Cells as large as three quads in four of the last frame: a quad touches few cells and a
+    // cell holds few quads. Not the median: a frame with many tiny quads (gauges, particles) and
+    // fewer large ones would get cells so small that the large quads crowd the index's list of
+    // parts too large for cells, which then answers "may be covered" for everything before them.
     if (!_extents.empty()) {
-        auto mid = _extents.begin() + std::ptrdiff_t(_extents.size() / 2);
-        std::nth_element(_extents.begin(), mid, _extents.end());
-        _cellSize = std::max(*mid, 1.0f);
+        auto at = _extents.begin() + std::ptrdiff_t(_extents.size() * 3 / 4);
+        std::nth_element(_extents.begin(), at, _extents.end());
+        _cellSize = std::max(*at, 1.0f);
         _extents.clear();
     }
     Director* director = Director::getInstance();
@@ -293,56 +295,50 @@ namespace {
 const float kUnbounded = std::numeric_limits<float>::infinity();
 const size_t kExtentSamples = 4096;
 
-// Writes the quads, moved to world coordinates by mv, to out (tl, bl, tr, br each); bounds gets
-// their screen rectangle, unbounded when a vertex leaves the screen's plane (then overlap on
-// screen cannot be told from these coordinates).
-void writeWorldQuads(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv, V3F_C4B_T2F* out,
-                     QuadBounds* bounds)
+// Writes one quad, moved to world coordinates by mv, to out (tl, bl, tr, br) and answers its
+// screen rectangle, unbounded when a vertex leaves the screen's plane (then overlap on screen
+// cannot be told from these coordinates).
+QuadBounds writeWorldQuad(const V3F_C4B_T2F_Quad& quad, const Mat4& mv, V3F_C4B_T2F* out)
 {
     const float* m = mv.m;
     float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
     bool flat = true;
-    for (ssize_t q = 0; q < count; ++q) {
-        const V3F_C4B_T2F* in[4] = {&quads[q].tl, &quads[q].bl, &quads[q].tr, &quads[q].br};
-        for (const V3F_C4B_T2F* v : in) {
-            const float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
-            const float wx = x * m[0] + y * m[4] + z * m[8] + m[12];
-            const float wy = x * m[1] + y * m[5] + z * m[9] + m[13];
-            const float wz = x * m[2] + y * m[6] + z * m[10] + m[14];
-            out->vertices.x = wx;
-            out->vertices.y = wy;
-            out->vertices.z = wz;
-            out->colors = v->colors;
-            out->texCoords = v->texCoords;
-            ++out;
-            minX = std::min(minX, wx);
-            maxX = std::max(maxX, wx);
-            minY = std::min(minY, wy);
-            maxY = std::max(maxY, wy);
-            flat = flat && wz == 0.0f;
-        }
+    for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        const float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
+        const float wx = x * m[0] + y * m[4] + z * m[8] + m[12];
+        const float wy = x * m[1] + y * m[5] + z * m[9] + m[13];
+        const float wz = x * m[2] + y * m[6] + z * m[10] + m[14];
+        out->vertices.x = wx;
+        out->vertices.y = wy;
+        out->vertices.z = wz;
+        out->colors = v->colors;
+        out->texCoords = v->texCoords;
+        ++out;
+        minX = std::min(minX, wx);
+        maxX = std::max(maxX, wx);
+        minY = std::min(minY, wy);
+        maxY = std::max(maxY, wy);
+        flat = flat && wz == 0.0f;
     }
-    if (!flat) minX = minY = -kUnbounded, maxX = maxY = kUnbounded;
-    *bounds = {minX, minY, maxX, maxY};
+    if (!flat) return {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+    return {minX, minY, maxX, maxY};
 }
 
-// The screen rectangle that writeWorldQuads would give, without writing anything.
-QuadBounds worldBounds(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv)
+// The screen rectangle that writeWorldQuad would give, without writing anything.
+QuadBounds worldBounds(const V3F_C4B_T2F_Quad& quad, const Mat4& mv)
 {
     const float* m = mv.m;
     float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
     bool flat = true;
-    for (ssize_t q = 0; q < count; ++q) {
-        for (const Vec3* p : {&quads[q].tl.vertices, &quads[q].bl.vertices, &quads[q].tr.vertices, &quads[q].br.vertices}) {
-            const float wx = p->x * m[0] + p->y * m[4] + p->z * m[8] + m[12];
-            const float wy = p->x * m[1] + p->y * m[5] + p->z * m[9] + m[13];
-            const float wz = p->x * m[2] + p->y * m[6] + p->z * m[10] + m[14];
-            minX = std::min(minX, wx);
-            maxX = std::max(maxX, wx);
-            minY = std::min(minY, wy);
-            maxY = std::max(maxY, wy);
-            flat = flat && wz == 0.0f;
-        }
+    for (const Vec3* p : {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices}) {
+        const float wx = p->x * m[0] + p->y * m[4] + p->z * m[8] + m[12];
+        const float wy = p->x * m[1] + p->y * m[5] + p->z * m[9] + m[13];
+        const float wz = p->x * m[2] + p->y * m[6] + p->z * m[10] + m[14];
+        minX = std::min(minX, wx);
+        maxX = std::max(maxX, wx);
+        minY = std::min(minY, wy);
+        maxY = std::max(maxY, wy);
+        flat = flat && wz == 0.0f;
     }
     if (!flat) return {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
     return {minX, minY, maxX, maxY};
@@ -379,17 +375,24 @@ void Renderer::appendQuads(QuadCommand* cmd)
     _overlaps.earnVisits();
 
     // Where the quads go: after a quad of their own kind straight into its batch; else into the
-    // newest batch of their kind if nothing drawn since overlaps them; else into a new batch.
+    // newest batch of their kind if nothing drawn since overlaps any of them (each quad is asked
+    // about on its own: the box around all of them may cover much that they do not); else into a
+    // new batch.
     uint32_t target;
     bool newest;
     if (_batchesUsed > 0 && _batches[_batchesUsed - 1].kind == kind) {
         target = uint32_t(_batchesUsed - 1);
         newest = true;
     } else {
-        const QuadBounds bounds = worldBounds(quads, count, mv);
         const KindSlot* found = findKind(kind);
-        if (found) indexNewestBatch();
-        if (found && _overlaps.join(bounds, found->batch)) {
+        bool joins = false;
+        if (found) {
+            indexNewestBatch();
+            joins = true;
+            for (ssize_t q = 0; q < count && joins; ++q)
+                joins = !_overlaps.coveredAfter(worldBounds(quads[q], mv), found->batch);
+        }
+        if (joins) {
             target = found->batch;
             newest = false;
         } else {
@@ -401,13 +404,16 @@ void Renderer::appendQuads(QuadCommand* cmd)
     Batch& b = _batches[target];
     const size_t need = b.used + size_t(count) * 4;
     if (b.verts.size() < need) b.verts.resize(std::max(need, b.verts.size() * 2));
-    QuadBounds bounds;
-    writeWorldQuads(quads, count, mv, b.verts.data() + b.used, &bounds);
+    V3F_C4B_T2F* out = b.verts.data() + b.used;
+    for (ssize_t q = 0; q < count; ++q, out += 4) {
+        const QuadBounds bounds = writeWorldQuad(quads[q], mv, out);
+        // A quad joining an older batch is learnt now; the newest batch's when another kind asks.
+        if (newest) _newestParts.push_back(bounds);
+        else _overlaps.add(bounds, target);
+        if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
+            _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
+    }
     b.used = need;
-    // The index learnt these quads already when they joined an older batch.
-    if (newest) _newestParts.push_back(bounds);
-    if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
-        _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
 }
 
 void Renderer::flush()
