@@ -568,6 +568,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!_culling.mayShow(renderer, transform, (flags & FLAGS_DIRTY_MASK) != 0, _quad)) return;
     updateColor();
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }
 

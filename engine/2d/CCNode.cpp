@@ -13,6 +13,7 @@
 #include "base/CCTouch.h"
 #include "base/ccMacros.h"
 #include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramState.h"
 
 namespace cocos2d {
 
@@ -58,6 +59,7 @@ Node::~Node()
     removeAllComponents();
     CC_SAFE_DELETE(_componentContainer);
     CC_SAFE_RELEASE_NULL(_glProgram);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
 
     // A node destroyed without cleanup must not stay in the scheduler: it would be called after its death.
     _scheduler->unscheduleAllForTarget(this);
@@ -615,6 +617,28 @@ void Node::setGLProgram(GLProgram* glprogram)
         CC_SAFE_RELEASE(_glProgram);
         _glProgram = glprogram;
     }
+    if (_glProgramState && _glProgramState->getGLProgram() != glprogram) CC_SAFE_RELEASE_NULL(_glProgramState);
+}
+
+GLProgramState* Node::getGLProgramState() const
+{
+    return _glProgramState ? _glProgramState : GLProgramState::getOrCreateWithGLProgram(_glProgram);
+}
+
+GLProgramState* Node::getGLProgramStateWithValues() const
+{
+    if (!_glProgramState && !GLProgramState::sharedStatesHaveValues()) return nullptr;
+    GLProgramState* state = getGLProgramState();
+    return state && state->getGLProgram() == _glProgram && state->getValueCount() > 0 ? state : nullptr;
+}
+
+void Node::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (glProgramState == _glProgramState) return;
+    CC_SAFE_RETAIN(glProgramState);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
+    if (glProgramState) setGLProgram(glProgramState->getGLProgram());
+    _glProgramState = glProgramState;
 }
 
 void Node::draw() { draw(nullptr, _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }

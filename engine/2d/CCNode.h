@@ -172,6 +172,13 @@ public:
     // The shader program the node draws with (retained). Drawing nodes override these.
     virtual GLProgram* getGLProgram() const { return _glProgram; }
     virtual void setGLProgram(GLProgram* glprogram);
+    // The program with values for its uniforms. Without a state of its own the node answers its
+    // program's shared state; setting a state also sets its program, and setting another program
+    // drops the state.
+    GLProgramState* getGLProgramState() const;
+    void setGLProgramState(GLProgramState* glProgramState);
+    // The state whose uniform values a quad command must carry (null when it has none).
+    GLProgramState* getGLProgramStateWithValues() const;
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     virtual void draw() final;
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -377,6 +384,7 @@ protected:
 
     ComponentContainer* _componentContainer;
     GLProgram* _glProgram;
+    GLProgramState* _glProgramState = nullptr;
     int _updateScriptHandler;
 
     GLubyte _displayedOpacity;

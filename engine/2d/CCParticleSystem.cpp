@@ -501,6 +501,7 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
     if (!_texture || !_glProgram || _particleIdx <= 0) return;
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, _quads.data(), _particleIdx, transform);
+    _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }
 

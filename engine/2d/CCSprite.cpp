@@ -358,6 +358,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // content size (a content size set by hand).
     if (!_culling.mayShow(renderer, transform, (flags & FLAGS_DIRTY_MASK) != 0, _quad)) return;
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
+    _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }
 

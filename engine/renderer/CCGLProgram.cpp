@@ -1,7 +1,10 @@
 #include "renderer/CCGLProgram.h"
 
+#include <cmath>
+#include <random>
 #include <vector>
 
+#include "base/CCDirector.h"
 #include "base/ccMacros.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/ccGLStateCache.h"
@@ -331,6 +334,18 @@ void GLProgram::setUniformLocationWith2i(GLint location, GLint i1, GLint i2)
     glUniform2i(location, i1, i2);
 }
 
+void GLProgram::setUniformLocationWith3i(GLint location, GLint i1, GLint i2, GLint i3)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform3i(location, i1, i2, i3);
+}
+
+void GLProgram::setUniformLocationWith4i(GLint location, GLint i1, GLint i2, GLint i3, GLint i4)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform4i(location, i1, i2, i3, i4);
+}
+
 void GLProgram::setUniformLocationWith1f(GLint location, GLfloat f1)
 {
     TULSK_UNIFORM_GUARD(location);
@@ -353,6 +368,24 @@ void GLProgram::setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2,
 {
     TULSK_UNIFORM_GUARD(location);
     glUniform4f(location, f1, f2, f3, f4);
+}
+
+void GLProgram::setUniformLocationWith1fv(GLint location, const GLfloat* floats, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform1fv(location, GLsizei(n), floats);
+}
+
+void GLProgram::setUniformLocationWith2fv(GLint location, const GLfloat* floats, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform2fv(location, GLsizei(n), floats);
+}
+
+void GLProgram::setUniformLocationWith3fv(GLint location, const GLfloat* floats, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform3fv(location, GLsizei(n), floats);
 }
 
 void GLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int n)
@@ -385,6 +418,26 @@ void GLProgram::setUniformsForBuiltins(const Mat4& mv)
     if (_builtInUniforms[UNIFORM_MVP_MATRIX] >= 0) {
         Mat4 mvp = s_projection * mv;
         glUniformMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], 1, GL_FALSE, mvp.m);
+    }
+    const bool usesTime = _builtInUniforms[UNIFORM_TIME] >= 0 || _builtInUniforms[UNIFORM_SIN_TIME] >= 0 ||
+                          _builtInUniforms[UNIFORM_COS_TIME] >= 0;
+    if (usesTime) {
+        // Time as the engine counts it: frames run so far times the frame interval.
+        auto* director = Director::getInstance();
+        const float time = float(director->getTotalFrames() * director->getAnimationInterval());
+        if (_builtInUniforms[UNIFORM_TIME] >= 0)
+            glUniform4f(_builtInUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2, time * 4);
+        if (_builtInUniforms[UNIFORM_SIN_TIME] >= 0)
+            glUniform4f(_builtInUniforms[UNIFORM_SIN_TIME], std::sin(time / 8.0f), std::sin(time / 4.0f),
+                        std::sin(time / 2.0f), std::sin(time));
+        if (_builtInUniforms[UNIFORM_COS_TIME] >= 0)
+            glUniform4f(_builtInUniforms[UNIFORM_COS_TIME], std::cos(time / 8.0f), std::cos(time / 4.0f),
+                        std::cos(time / 2.0f), std::cos(time));
+    }
+    if (_builtInUniforms[UNIFORM_RANDOM01] >= 0) {
+        static std::minstd_rand random(5489u);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        glUniform4f(_builtInUniforms[UNIFORM_RANDOM01], unit(random), unit(random), unit(random), unit(random));
     }
 }
 

@@ -96,6 +96,9 @@ public:
     bool initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename);
 
     Uniform* getUniform(const std::string& name);
+    // How many uniforms of its own (not CC_...) and attributes the linked program has.
+    size_t getUserUniformCount() const { return _userUniforms.size(); }
+    size_t getVertexAttribCount() const { return _vertexAttribs.size(); }
     VertexAttrib* getVertexAttrib(const std::string& name);
 
     void bindAttribLocation(const std::string& attributeName, GLuint index) const;
@@ -109,14 +112,20 @@ public:
     GLint getUniformLocationForName(const char* name) const;
     void setUniformLocationWith1i(GLint location, GLint i1);
     void setUniformLocationWith2i(GLint location, GLint i1, GLint i2);
+    void setUniformLocationWith3i(GLint location, GLint i1, GLint i2, GLint i3);
+    void setUniformLocationWith4i(GLint location, GLint i1, GLint i2, GLint i3, GLint i4);
     void setUniformLocationWith1f(GLint location, GLfloat f1);
     void setUniformLocationWith2f(GLint location, GLfloat f1, GLfloat f2);
     void setUniformLocationWith3f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3);
     void setUniformLocationWith4f(GLint location, GLfloat f1, GLfloat f2, GLfloat f3, GLfloat f4);
+    void setUniformLocationWith1fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith2fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith3fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
 
-    // Sets CC_PMatrix (the current projection), CC_MVMatrix and CC_MVPMatrix.
+    // Sets CC_PMatrix (the current projection), CC_MVMatrix and CC_MVPMatrix, and the CC_Time,
+    // CC_SinTime, CC_CosTime and CC_Random01 uniforms where the program uses them.
     void setUniformsForBuiltins();
     void setUniformsForBuiltins(const Mat4& modelView);
 

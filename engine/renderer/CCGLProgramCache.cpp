@@ -1,5 +1,7 @@
 #include "renderer/CCGLProgramCache.h"
 
+#include "renderer/CCGLProgramState.h"
+
 #include "renderer/CCGLProgram.h"
 #include "renderer/ccShaders.h"
 
@@ -18,6 +20,7 @@ GLProgramCache* GLProgramCache::getInstance()
 
 void GLProgramCache::destroyInstance()
 {
+    GLProgramState::removeAllStates();
     CC_SAFE_RELEASE_NULL(s_sharedCache);
 }
 

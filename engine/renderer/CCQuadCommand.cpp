@@ -16,6 +16,7 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgram* program, 
     _globalOrder = globalOrder;
     _textureID = textureID;
     _program = program;
+    _state = nullptr;
     _blendType = blendType;
     _quads = quads;
     _quadsCount = quadCount;

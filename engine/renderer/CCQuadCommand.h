@@ -25,10 +25,15 @@ public:
     GLProgram* getGLProgram() const { return _program; }
     BlendFunc getBlendType() const { return _blendType; }
     const Mat4& getModelView() const { return _mv; }
+    // Values for the program's own uniforms, written before the quads are drawn (null: none). A
+    // state with values keeps its quads out of other nodes' batches. init() clears it.
+    void setGLProgramState(GLProgramState* state) { _state = state; }
+    GLProgramState* getGLProgramState() const { return _state; }
 
 protected:
     GLuint _textureID;
     GLProgram* _program;
+    GLProgramState* _state = nullptr;
     BlendFunc _blendType;
     V3F_C4B_T2F_Quad* _quads;
     ssize_t _quadsCount;

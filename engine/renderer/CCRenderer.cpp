@@ -10,6 +10,7 @@
 #include "platform/CCGLContext.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramState.h"
 #include "renderer/CCGroupCommand.h"
 #include "renderer/CCQuadCommand.h"
 #include "renderer/ccGLStateCache.h"
@@ -249,7 +250,7 @@ void Renderer::setNewestOfKind(const BatchKind& kind, uint32_t batch)
         // Grow, keeping this flush's kinds.
         std::vector<KindSlot> old;
         old.swap(_kinds);
-        _kinds.assign(std::max<size_t>(64, old.size() * 2), KindSlot{{0, nullptr, BlendFunc::DISABLE}, 0, 0});
+        _kinds.assign(std::max<size_t>(64, old.size() * 2), KindSlot{{0, nullptr, BlendFunc::DISABLE, nullptr}, 0, 0});
         const uint32_t stamp = _kindStamp;
         _kindStamp = 1;
         _kindCount = 0;
@@ -370,7 +371,7 @@ void Renderer::appendQuads(QuadCommand* cmd)
     const V3F_C4B_T2F_Quad* quads = cmd->getQuads();
     const ssize_t count = cmd->getQuadCount();
     if (!quads || count <= 0 || !cmd->getGLProgram()) return;
-    const BatchKind kind{cmd->getTextureID(), cmd->getGLProgram(), cmd->getBlendType()};
+    const BatchKind kind{cmd->getTextureID(), cmd->getGLProgram(), cmd->getBlendType(), cmd->getGLProgramState()};
     const Mat4& mv = cmd->getModelView();
     _overlaps.earnVisits();
 
@@ -419,6 +420,7 @@ void Renderer::appendQuads(QuadCommand* cmd)
 void Renderer::flush()
 {
     GLProgram* program = nullptr;
+    GLProgramState* state = nullptr;
     bool first = true;
     for (size_t i = 0; i < _batchesUsed; ++i) {
         Batch& b = _batches[i];
@@ -440,10 +442,12 @@ void Renderer::flush()
         }
         // Within one flush nothing else touches GL: a program keeps its uniforms from the batch
         // before, and the buffers and attributes stay as set for the first batch.
-        if (b.kind.program != program) {
+        if (b.kind.program != program || b.kind.state != state) {
             program = b.kind.program;
+            state = b.kind.state;
             program->use();
             program->setUniformsForBuiltins(Mat4::IDENTITY);
+            if (state) state->applyUniforms();
         }
         GL::bindTexture2D(b.kind.texture);
         GL::blendFunc(b.kind.blend.src, b.kind.blend.dst);

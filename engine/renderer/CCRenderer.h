@@ -13,6 +13,7 @@ namespace cocos2d {
 class Director;
 class QuadCommand;
 class GLProgram;
+class GLProgramState;
 
 // Collects the frame's render commands (in visit order, stably sorted by global z) and draws them
 // with OpenGL 2.1, batching quads by texture, program and blend function; the cost of a frame is
@@ -83,9 +84,10 @@ protected:
         GLuint texture;
         GLProgram* program;
         BlendFunc blend;
+        GLProgramState* state;
         bool operator==(const BatchKind& o) const
         {
-            return texture == o.texture && program == o.program && blend == o.blend;
+            return texture == o.texture && program == o.program && blend == o.blend && state == o.state;
         }
     };
     // The newest batch of each kind in this flush: open addressing; slots of older flushes are

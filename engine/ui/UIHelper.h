@@ -13,6 +13,9 @@ public:
     static Widget* seekWidgetByTag(Widget* root, int tag);
     static Widget* seekWidgetByName(Widget* root, const std::string& name);
     static Widget* seekActionWidgetByActionTag(Widget* root, int tag);
+    // `length` characters of a UTF-8 text from character `start` (fewer at its end).
+    static std::string getSubStringOfUTF8String(const std::string& str, std::string::size_type start,
+                                                std::string::size_type length);
 };
 
 } // namespace ui

@@ -5,11 +5,13 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBindingSupport.h"
+#include "lua_cocos2dx_controls.h"
 #include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
 #include "LuaClassInheritance.h"
 #include "lua_cocos2dx_studio.h"
 #include "lua_cocos2dx_ui.h"
+#include "lua_cocos2dx_ui_more.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
 
@@ -103,19 +105,27 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
+    lua_register_cocos2dx_XMLHttpRequest(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
+    lua_register_cocos2dx_Grid(L);
+    lua_register_cocos2dx_TransitionsMore(L);
+    lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
+    register_cocos2dx_controls(L);
+    register_cocos2dx_extension_views(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
+    register_all_cocos2dx_ui_more(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;
