@@ -77,6 +77,7 @@
 #include "2d/CCLayerColor.h"
 #include "2d/CCClippingNode.h"
 #include "2d/CCDrawNode.h"
+#include "2d/CCDrawingPrimitives.h"
 #include "2d/CCParticleSystem.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCMenuItemFont.h"

@@ -28,6 +28,7 @@ int lua_register_cocos2dx_ActionsMore(lua_State* L);
 int lua_register_cocos2dx_ParticleExamples(lua_State* L);
 int lua_register_cocos2dx_RenderTexture(lua_State* L);
 int lua_register_cocos2dx_Shaders(lua_State* L);
+int lua_register_cocos2dx_DrawPrimitives(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
