@@ -112,6 +112,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
+    lua_register_cocos2dx_Grid(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
     tolua_endmodule(L);

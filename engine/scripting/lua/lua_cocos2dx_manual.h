@@ -31,6 +31,7 @@ int lua_register_cocos2dx_Shaders(lua_State* L);
 int lua_register_cocos2dx_DrawPrimitives(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
+int lua_register_cocos2dx_Grid(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
 int lua_register_cocos2dx_MenuItems(lua_State* L);

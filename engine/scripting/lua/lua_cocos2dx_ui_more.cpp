@@ -12,6 +12,8 @@ using namespace cocos2d::ui;
 LUA_BIND_TYPE_NAME(cocos2d::ui::TextField, "ccui.TextField");
 LUA_BIND_TYPE_NAME(cocos2d::ui::TextAtlas, "ccui.TextAtlas");
 LUA_BIND_TYPE_NAME(cocos2d::ui::TextBMFont, "ccui.TextBMFont");
+LUA_BIND_TYPE_NAME(cocos2d::ui::ListView, "ccui.ListView");
+LUA_BIND_TYPE_NAME(cocos2d::ui::PageView, "ccui.PageView");
 
 namespace {
 
@@ -148,6 +150,89 @@ int registerTexts(lua_State* L)
     return 1;
 }
 
+// ---- lists and pages
+
+const Vector<Widget*>& listItems(ListView* l) { return l->getItems(); }
+int listIndex(ListView* l, Widget* item) { return static_cast<int>(l->getIndex(item)); }
+int listSelected(ListView* l) { return static_cast<int>(l->getCurSelectedIndex()); }
+void listUpdate(ListView* l, float dt) { l->update(dt); }
+
+const Vector<Layout*>& pageList(PageView* p) { return p->getPages(); }
+int pageIndex(PageView* p) { return static_cast<int>(p->getCurPageIndex()); }
+void pageUpdate(PageView* p, float dt) { p->update(dt); }
+
+int registerLists(lua_State* L)
+{
+    defineClass<ListView>(L, "ListView", "ccui.ListView", "ccui.ScrollView", {
+        {"create", LUA_FN(&createWidget<ListView>)},
+        {"new", LUA_FN(&createWidget<ListView>)},
+        {"createInstance", LUA_FN(&createInstance<ListView>)},
+        {"setItemModel", LUA_FN(&ListView::setItemModel)},
+        {"pushBackDefaultItem", LUA_FN(&ListView::pushBackDefaultItem)},
+        {"insertDefaultItem", LUA_FN(&ListView::insertDefaultItem)},
+        {"pushBackCustomItem", LUA_FN(&ListView::pushBackCustomItem)},
+        {"insertCustomItem", LUA_FN(&ListView::insertCustomItem)},
+        {"removeLastItem", LUA_FN(&ListView::removeLastItem)},
+        {"removeItem", LUA_FN(&ListView::removeItem)},
+        {"removeAllItems", LUA_FN(&ListView::removeAllItems)},
+        {"getItem", LUA_FN(&ListView::getItem)},
+        {"getItems", LUA_OVERLOADS(LUA_W(listItems))},
+        {"getIndex", LUA_OVERLOADS(LUA_W(listIndex))},
+        {"setGravity", LUA_FN(&ListView::setGravity)},
+        {"setItemsMargin", LUA_FN(&ListView::setItemsMargin)},
+        {"getItemsMargin", LUA_FN(&ListView::getItemsMargin)},
+        {"setDirection", LUA_FN(&ListView::setDirection)},
+        {"requestRefreshView", LUA_FN(&ListView::requestRefreshView)},
+        {"refreshView", LUA_FN(&ListView::refreshView)},
+        {"doLayout", LUA_FN(&ListView::doLayout)},
+        {"getCurSelectedIndex", LUA_OVERLOADS(LUA_W(listSelected))},
+        {"getDescription", LUA_FN(&ListView::getDescription)},
+        {"update", LUA_OVERLOADS(LUA_W(listUpdate))},
+    });
+    defineClass<PageView>(L, "PageView", "ccui.PageView", "ccui.Layout", {
+        {"create", LUA_FN(&createWidget<PageView>)},
+        {"new", LUA_FN(&createWidget<PageView>)},
+        {"createInstance", LUA_FN(&createInstance<PageView>)},
+        {"addWidgetToPage", LUA_FN(&PageView::addWidgetToPage)},
+        {"addPage", LUA_FN(&PageView::addPage)},
+        {"insertPage", LUA_FN(&PageView::insertPage)},
+        {"removePage", LUA_FN(&PageView::removePage)},
+        {"removePageAtIndex", LUA_FN(&PageView::removePageAtIndex)},
+        {"removeAllPages", LUA_FN(&PageView::removeAllPages)},
+        {"scrollToPage", LUA_FN(&PageView::scrollToPage)},
+        {"getCurPageIndex", LUA_OVERLOADS(LUA_W(pageIndex))},
+        {"getPages", LUA_OVERLOADS(LUA_W(pageList))},
+        {"getPage", LUA_FN(&PageView::getPage)},
+        {"setCustomScrollThreshold", LUA_FN(&PageView::setCustomScrollThreshold)},
+        {"getCustomScrollThreshold", LUA_FN(&PageView::getCustomScrollThreshold)},
+        {"setUsingCustomScrollThreshold", LUA_FN(&PageView::setUsingCustomScrollThreshold)},
+        {"isUsingCustomScrollThreshold", LUA_FN(&PageView::isUsingCustomScrollThreshold)},
+        {"setLayoutType", LUA_FN(&PageView::setLayoutType)},
+        {"getLayoutType", LUA_FN(&PageView::getLayoutType)},
+        {"update", LUA_OVERLOADS(LUA_W(pageUpdate))},
+        {"getDescription", LUA_FN(&PageView::getDescription)},
+    });
+    return 1;
+}
+
+// listView:addScrollViewEventListener(function(sender, eventType) end): the scroll view's events,
+// kept under their own handler kind so that both listeners live side by side.
+int lua_ListView_addScrollViewEventListener(lua_State* L)
+{
+    auto* self = lua_binding::selfOf<ListView>(L);
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    const auto kind = static_cast<ScriptHandlerMgr::HandlerType>(static_cast<int>(kWidgetEventHandler) + 1);
+    int handler = lua_binding::functionArg(L, 2, 1, self, kind);
+    self->addScrollViewEventListener([handler](Ref* sender, ScrollView::EventType type) {
+        lua_binding::callHandler(handler, [sender, type](lua_State* S) {
+            object_to_luaval<Ref>(S, "cc.Ref", sender);
+            lua_pushinteger(S, static_cast<int>(type));
+            return 2;
+        });
+    });
+    return 0;
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -175,6 +260,13 @@ void registerEnums(lua_State* L)
     // Spelled as the engine's scripts know it.
     setEnum(L, "TextFiledEventType",
             {{"attach_with_ime", 0}, {"detach_with_ime", 1}, {"insert_text", 2}, {"delete_backward", 3}});
+    setEnum(L, "ListViewDirection", {{"none", 0}, {"vertical", 1}, {"horizontal", 2}});
+    setEnum(L, "ListViewMoveDirection", {{"none", 0}, {"up", 1}, {"down", 2}, {"left", 3}, {"right", 4}});
+    setEnum(L, "ListViewEventType", {{"ONSELECTEDITEM_START", 0}, {"ONSELECTEDITEM_END", 1}});
+    setEnum(L, "ListViewGravity",
+            {{"left", 0}, {"right", 1}, {"centerHorizontal", 2}, {"top", 3}, {"bottom", 4}, {"centerVertical", 5}});
+    setEnum(L, "PageViewEventType", {{"turning", 0}});
+    setEnum(L, "PVTouchDir", {{"touchLeft", 0}, {"touchRight", 1}});
     lua_pop(L, 1);
 }
 
@@ -186,9 +278,19 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     tolua_beginmodule(L, "ccui");
     registerTextField(L);
     registerTexts(L);
+    registerLists(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
+    });
+    lua_binding::extendClass(L, "ListView", "ccui.ListView", {
+        {"addEventListener", addEventListener<ListView>},
+        {"addEventListenerListView", addEventListener<ListView>},
+        {"addScrollViewEventListener", lua_ListView_addScrollViewEventListener},
+    });
+    lua_binding::extendClass(L, "PageView", "ccui.PageView", {
+        {"addEventListener", addEventListener<PageView>},
+        {"addEventListenerPageView", addEventListener<PageView>},
     });
     tolua_endmodule(L);
     registerEnums(L);

@@ -1,0 +1,272 @@
+// Grid effects from scripts: a cc.NodeGrid runs the engine's grid actions, whose vertices and tiles
+// are sampled during the action against the engine's formulas (written out here in Lua), grids
+// are stopped and reused as the engine does, wrong targets and sizes are refused without harm,
+// and on a real GL context the moved picture is what is drawn.
+#include "lua_startup_view_fixture.h"
+
+#include "captured_pixels.h"
+#include "platform/CCGLViewSDL.h"
+
+namespace {
+
+class LuaGridTest : public LuaStartUpViewTest {
+protected:
+    // Runs `action` (a Lua expression) on a new NodeGrid for `seconds`, in frames of 0.1 s, and
+    // leaves `node`, `action` and `t` (the action's progress) as globals.
+    void run(const std::string& action, float seconds)
+    {
+        eval("node = cc.NodeGrid:create() scene:addChild(node) action = " + action +
+             " action:retain() node:runAction(action)");
+        frame(0.1f);  // the action's first step
+        for (float s = 0; s < seconds - 0.001f; s += 0.1f) frame(0.1f);
+        eval("t = math.min(1, action:getElapsed() / action:getDuration()) done = action:isDone() action:release()");
+    }
+    // |actual - expected| of a Lua expression pair, formatted for a message, or "ok".
+    std::string compare(const std::string& actual, const std::string& expected)
+    {
+        return eval("local a, e = " + actual + ", " + expected +
+                    " if math.abs(a - e) <= 0.01 then return 'ok' end "
+                    "return string.format('%.4f, expected %.4f', a, e)");
+    }
+};
+
+struct SampleCase {
+    const char* name;
+    const char* action;    // creating the action
+    float seconds;         // run for this long
+    const char* actual;    // read from the grid (`g` is node:getGrid())
+    const char* expected;  // the engine's formula, with t the progress and o the original vertex or tile
+};
+
+// The window is 1280 x 768 points: a grid of 4 x 3 cells has steps of 320 x 256.
+const SampleCase kSamples[] = {
+    {"Waves3D", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 1)).z",
+     "math.sin(math.pi * t * 2 * 2 + (256 + 320) * 0.01) * 10"},
+    {"Waves3DKeepsXY", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(2, 3)).x + g:getVertex(cc.p(2, 3)).y", "640 + 768"},
+    {"Ripple3D", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
+     "g:getVertex(cc.p(1, 1)).z",
+     "(function() local r = 500 - math.sqrt(320 * 320 + 128 * 128) "
+     "return math.sin(t * math.pi * 2 * 2 + r * 0.1) * 20 * (r / 500) ^ 2 end)()"},
+    {"Ripple3DOutside", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
+     "g:getVertex(cc.p(0, 0)).z", "0"},
+    {"Lens3D", "cc.Lens3D:create(1, cc.size(4, 3), cc.p(640, 384), 400)", 0.2f, "g:getVertex(cc.p(2, 1)).z",
+     "(function() local r = 400 - 128 return math.exp(math.log(r / 400) * 0.7) * 400 * 0.7 end)()"},
+    {"Liquid", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 2)).x",
+     "320 + math.sin(t * math.pi * 2 * 2 + 320 * 0.01) * 10"},
+    {"LiquidBorderStays", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(4, 1)).x", "1280"},
+    {"WavesHorizontal", "cc.Waves:create(1, cc.size(4, 3), 2, 10, true, false)", 0.3f, "g:getVertex(cc.p(1, 1)).y",
+     "256 + math.sin(t * math.pi * 2 * 2 + 320 * 0.01) * 10"},
+    {"WavesVertical", "cc.Waves:create(1, cc.size(4, 3), 2, 10, false, true)", 0.3f, "g:getVertex(cc.p(1, 1)).x",
+     "320 + math.sin(t * math.pi * 2 * 2 + 256 * 0.01) * 10"},
+    {"Twirl", "cc.Twirl:create(1, cc.size(4, 4), cc.p(640, 384), 1, 2)", 0.3f, "g:getVertex(cc.p(0, 0)).x",
+     "(function() local r = math.sqrt(8) local a = r * math.cos(math.pi / 2 + t * math.pi * 2) * 0.1 * 2 "
+     "return 640 + math.sin(a) * (0 - 384) + math.cos(a) * (0 - 640) end)()"},
+    {"FlipX3D", "cc.FlipX3D:create(1)", 0.4f, "g:getVertex(cc.p(0, 0)).x", "1280 - 1280 * math.cos(math.pi * t / 2)"},
+    {"FlipX3DDepth", "cc.FlipX3D:create(1)", 0.4f, "g:getVertex(cc.p(1, 1)).z",
+     "-math.abs(math.floor(1280 * math.sin(math.pi * t) / 4))"},
+    {"FlipY3D", "cc.FlipY3D:create(1)", 0.4f, "g:getVertex(cc.p(1, 1)).y", "768 - (768 - 768 * math.cos(math.pi * t / 2))"},
+    {"PageTurn3D", "cc.PageTurn3D:create(1, cc.size(4, 3))", 0.5f, "g:getVertex(cc.p(1, 0)).y",
+     "(function() local tt = math.max(0, t - 0.25) local ay = -100 - tt * tt * 500 "
+     "local theta = math.pi / 2 - math.pi / 2 * math.sqrt(t) local s = math.sin(theta) "
+     "local R = math.sqrt(320 * 320 + ay * ay) local r = R * s local beta = math.asin(320 / R) / s "
+     "return R + ay - r * (1 - math.cos(beta)) * s end)()"},
+    {"JumpTiles3DEven", "cc.JumpTiles3D:create(1, cc.size(4, 3), 2, 30)", 0.3f, "g:getTile(cc.p(1, 1)).tr.z",
+     "math.sin(math.pi * t * 2 * 2) * 30"},
+    {"JumpTiles3DOdd", "cc.JumpTiles3D:create(1, cc.size(4, 3), 2, 30)", 0.3f, "g:getTile(cc.p(1, 0)).bl.z",
+     "math.sin(math.pi * (t * 2 * 2 + 1)) * 30"},
+    {"WavesTiles3D", "cc.WavesTiles3D:create(1, cc.size(4, 3), 2, 15)", 0.3f, "g:getTile(cc.p(2, 1)).tl.z",
+     "math.sin(t * math.pi * 2 * 2 + (256 + 640) * 0.01) * 15"},
+    {"SplitRowsEvenGoLeft", "cc.SplitRows:create(1, 3)", 0.4f, "g:getTile(cc.p(0, 0)).br.x", "1280 - 1280 * t"},
+    {"SplitRowsOddGoRight", "cc.SplitRows:create(1, 3)", 0.4f, "g:getTile(cc.p(0, 1)).bl.x", "1280 * t"},
+    {"SplitColsEvenGoDown", "cc.SplitCols:create(1, 3)", 0.4f, "g:getTile(cc.p(2, 0)).tl.y", "768 - 768 * t"},
+    {"FadeOutTRNearCornerGone", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.4f,
+     "g:getTile(cc.p(0, 0)).tr.x + g:getTile(cc.p(0, 0)).tr.y", "0"},
+    {"FadeOutTRShrinking", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(2, 1)).bl.x",
+     "(function() local d = ((2 + 1) / (7 * t)) ^ 6 if d >= 1 then return 640 end return 640 + 160 * (1 - d) end)()"},
+    {"FadeOutUpShrinking", "cc.FadeOutUpTiles:create(1, cc.size(4, 3))", 0.8f, "g:getTile(cc.p(3, 2)).tl.y",
+     "(function() local d = (2 / (3 * t)) ^ 6 if d >= 1 then return 768 end return 768 - 128 * (1 - d) end)()"},
+    {"FadeOutDownTopGoneFirst", "cc.FadeOutDownTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(1, 2)).tl.y",
+     "(function() local d = (3 * (1 - t) / 2) ^ 6 if d == 0 then return 0 elseif d >= 1 then return 768 end "
+     "return 768 - 128 * (1 - d) end)()"},
+};
+
+} // namespace
+
+TEST_F(LuaGridTest, VerticesAndTilesFollowTheEngineFormulasDuringTheAction)
+{
+    for (const auto& c : kSamples) {
+        run(c.action, c.seconds);
+        eval("g = node:getGrid()");
+        EXPECT_EQ("ok", compare(c.actual, c.expected)) << c.name << " at t = " << eval("return t");
+        eval("node:removeFromParent()");
+    }
+}
+
+TEST_F(LuaGridTest, GridsAreLaidOutOverTheWindowAndStopAndReuseAsTheEngineDoes)
+{
+    run("cc.Waves3D:create(0.5, cc.size(4, 3), 1, 20)", 0.6f);
+    EXPECT_EQ("cc.Grid3D true 4 3 320 256", eval(R"(
+        local g = node:getGrid()
+        local s, step = g:getGridSize(), g:getStep()
+        return tolua.type(g) .. ' ' .. tostring(g:isActive()) .. ' ' .. s.width .. ' ' .. s.height .. ' ' ..
+            step.x .. ' ' .. step.y)"));
+    // Done, but the grid stays on with its last shape until a StopGrid.
+    EXPECT_EQ("true", eval("return tostring(done and node:getGrid():isActive())"));
+    eval("node:runAction(cc.StopGrid:create())");
+    frame(0.1f);
+    EXPECT_EQ("false", eval("return tostring(node:getGrid():isActive())"));
+
+    // A reused grid keeps the first effect's end shape as the second one's start.
+    eval(R"(
+        node2 = cc.NodeGrid:create() scene:addChild(node2)
+        node2:runAction(cc.Sequence:create(cc.Waves:create(0.3, cc.size(4, 3), 1, 30, true, true), cc.ReuseGrid:create(1),
+            cc.Waves:create(0.3, cc.size(4, 3), 1, 30, true, true)))
+    )");
+    frames(6, 0.1f);
+    // The first Waves ended at t = 1: x = 320 + sin(2 pi + 256 * 0.01) * 30, then y moved with that new x.
+    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).x", "320 + math.sin(2 * math.pi + 2.56) * 30"));
+    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).y",
+                            "256 + math.sin(2 * math.pi + (320 + math.sin(2.56) * 30) * 0.01) * 30"));
+    EXPECT_EQ("0", eval("return node2:getGrid():getReuseGrid()"));
+}
+
+TEST_F(LuaGridTest, ShuffledAndTurnedOffTilesAreASeededPermutation)
+{
+    // Every tile ends on the place of another, each place taken once, the same for the same seed.
+    auto finalPlaces = [this](const char* seed) {
+        run(std::string("cc.ShuffleTiles:create(0.5, cc.size(5, 4), ") + seed + ")", 0.6f);
+        return eval(R"(
+            local places, g = {}, node:getGrid()
+            for i = 0, 4 do for j = 0, 3 do
+                local bl = g:getTile(cc.p(i, j)).bl
+                places[#places + 1] = string.format('%d,%d', bl.x / 256, bl.y / 192)
+            end end
+            local sorted = {} for k, v in ipairs(places) do sorted[k] = v end
+            table.sort(sorted)
+            return table.concat(sorted, ' ') .. ' | ' .. table.concat(places, ' '))");
+    };
+    const std::string a = finalPlaces("7");
+    const std::string b = finalPlaces("7");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ("0,0 0,1 0,2 0,3 1,0 1,1 1,2 1,3 2,0 2,1 2,2 2,3 3,0 3,1 3,2 3,3 4,0 4,1 4,2 4,3", a.substr(0, a.find(" |")));
+    EXPECT_NE(a.substr(a.find("| ")), "| 0,0 0,1 0,2 0,3 1,0 1,1 1,2 1,3 2,0 2,1 2,2 2,3 3,0 3,1 3,2 3,3 4,0 4,1 4,2 4,3");
+
+    // Halfway, half of the 20 tiles are off (all four corners at 0).
+    run("cc.TurnOffTiles:create(1, cc.size(5, 4), 3)", 0.4f);
+    EXPECT_EQ(eval("return math.floor(t * 20)"), eval(R"(
+        local off, g = 0, node:getGrid()
+        for i = 0, 4 do for j = 0, 3 do
+            local q = g:getTile(cc.p(i, j))
+            if q.tr.x == 0 and q.tr.y == 0 and q.bl.x == 0 then off = off + 1 end
+        end end
+        return off)"));
+}
+
+TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
+{
+    // A grid action on a node that is no NodeGrid changes nothing and logs why.
+    eval("plain = cc.Node:create() scene:addChild(plain) plain:runAction(cc.Waves3D:create(0.2, cc.size(2, 2), 1, 5))");
+    frames(3, 0.1f);
+    EXPECT_TRUE(logContains("cc.NodeGrid"));
+    EXPECT_EQ("nil nil nil", eval(R"(
+        return tostring(cc.Grid3D:create(cc.size(0, 3))) .. ' ' .. tostring(cc.TiledGrid3D:create(cc.size(200, 200))) .. ' ' ..
+            tostring(cc.Grid3D:create(cc.size(-2, 3))))"));
+    // Vertices outside the grid read as zero and are not written; the grid is untouched.
+    EXPECT_EQ("0 0 0 | 1280 768", eval(R"(
+        local g = cc.Grid3D:create(cc.size(2, 2))
+        g:setVertex(cc.p(5, 5), {x = 1, y = 2, z = 3})
+        g:setVertex(cc.p(0.5, 1), {x = 1, y = 2, z = 3})
+        local v, w = g:getVertex(cc.p(3, 0)), g:getVertex(cc.p(2, 2))
+        return v.x .. ' ' .. v.y .. ' ' .. v.z .. ' | ' .. w.x .. ' ' .. w.y)"));
+    EXPECT_NE("", errorOf("cc.Grid3D:create(cc.size(2, 2)):setVertex(cc.p(0, 0), 'up')"));
+    // A zero range shakes nothing (rather than dividing by zero).
+    run("cc.Shaky3D:create(0.3, cc.size(2, 2), 0, true)", 0.2f);
+    EXPECT_EQ("640 384 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
+}
+
+// ---- drawn on a real GL context
+
+namespace {
+
+class LuaGridOffscreenTest : public LuaTest {
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 150;
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        cocos2d::Director::destroyInstance();
+        auto* director = cocos2d::Director::getInstance();
+        director->setTextureCache(cocos2d::TextureCache::getInstance());
+        view = cocos2d::GLViewSDL::create(cocos2d::DisplayMode::OFFSCREEN, "test", cocos2d::Rect(0, 0, kWidth, kHeight));
+        ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kWidth, kHeight, cocos2d::ResolutionPolicy::EXACT_FIT);
+        director->getRenderer()->setCullingEnabled(false);
+        director->runWithScene(cocos2d::Scene::create());
+        director->mainLoop(1.0f / 60);
+        director->mainLoop(1.0f / 60);
+        eval("scene = cc.Director:getInstance():getRunningScene()");
+    }
+    void TearDown() override
+    {
+        cocos2d::Director::destroyInstance();
+        cocos2d::TextureCache::getInstance()->removeAllTextures();
+        LuaTest::TearDown();
+    }
+    void drawTo(const std::string& screenshot, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames - 1) view->captureNextFrame();
+            cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+        }
+        ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
+        captured::saveScreenshot(view->getCapturedPixels(), kWidth, kHeight, screenshot);
+    }
+    // The pixel at (x, y) from the bottom left, within 8 of (r, g, b).
+    ::testing::AssertionResult near(float x, float y, int r, int g, int b)
+    {
+        return captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, x, y, r, g, b, 8);
+    }
+    cocos2d::GLViewSDL* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(LuaGridOffscreenTest, SplitColumnsDrawTheGrabbedPictureMoved)
+{
+    // A red left half and a green right half, split into two columns that slide apart.
+    eval(R"(
+        node = cc.NodeGrid:create()
+        scene:addChild(node)
+        local red = cc.LayerColor:create(cc.c4b(255, 0, 0, 255), 100, 150)
+        local green = cc.LayerColor:create(cc.c4b(0, 255, 0, 255), 100, 150)
+        green:setPosition(100, 0)
+        node:addChild(red)
+        node:addChild(green)
+        node:runAction(cc.SplitCols:create(2, 2))
+    )");
+    drawTo("grid_split_cols.png", 31);  // half a second: each column has moved by a quarter of the height
+    // The left column went down (its top edge is black now), the right one up (its bottom edge).
+    EXPECT_TRUE(near(50, 140, 0, 0, 0));
+    EXPECT_TRUE(near(50, 20, 255, 0, 0));
+    EXPECT_TRUE(near(150, 10, 0, 0, 0));
+    EXPECT_TRUE(near(150, 140, 0, 255, 0));
+}
+
+TEST_F(LuaGridOffscreenTest, WavesBendAPicture)
+{
+    eval(R"(
+        node = cc.NodeGrid:create()
+        scene:addChild(node)
+        for i = 0, 9 do
+            local stripe = cc.LayerColor:create(i % 2 == 0 and cc.c4b(255, 255, 255, 255) or cc.c4b(40, 80, 200, 255), 20, 150)
+            stripe:setPosition(i * 20, 0)
+            node:addChild(stripe)
+        end
+        node:runAction(cc.Waves:create(4, cc.size(20, 15), 2, 8, false, true))
+    )");
+    drawTo("grid_waves.png", 20);
+    // The middle of a stripe is still drawn in the stripe's colours (the picture went through).
+    EXPECT_TRUE(near(100, 75, 255, 255, 255) || near(100, 75, 40, 80, 200));
+}
