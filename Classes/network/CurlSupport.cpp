@@ -1,23 +1,14 @@
 #include "network/CurlSupport.h"
 
 #include <atomic>
-#include <mutex>
 
-#include "network/TransferRules.h"
+#include "transfer_rules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
-void zw_curl_global_init()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void zw_curl_global_init() { transfer_global_init(); }
 
 namespace {
-
-std::atomic<long> g_connectTimeout{15};
-std::atomic<long> g_stallTime{30};
-std::atomic<bool> g_aborting{false};
 
 int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
@@ -28,16 +19,7 @@ int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void zw_curl_set_defaults(CURL* curl)
 {
-    transfer_restrict_to_web(curl);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    // No transfer may hang for good: a server that never accepts, never answers or stops
-    // sending ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, g_connectTimeout.load());
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, g_stallTime.load());
+    transfer_apply_rules(curl);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortCheck);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -45,47 +27,14 @@ void zw_curl_set_defaults(CURL* curl)
 
 void zw_curl_set_limits(long connectTimeoutSeconds, long stallSeconds)
 {
-    g_connectTimeout.store(connectTimeoutSeconds);
-    g_stallTime.store(stallSeconds);
+    transfer_set_limits(connectTimeoutSeconds, stallSeconds);
 }
 
-void zw_curl_abort_transfers(bool abort) { g_aborting.store(abort); }
+void zw_curl_abort_transfers(bool abort) { transfer_abort_all(abort); }
 
-bool zw_curl_aborting() { return g_aborting.load(); }
+bool zw_curl_aborting() { return transfer_aborting(); }
 
-CURLcode zw_curl_perform(CURL* curl, const std::atomic<bool>* cancel)
-{
-    CURLM* multi = curl_multi_init();
-    if (!multi) return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
-        curl_multi_cleanup(multi);
-        return CURLE_FAILED_INIT;
-    }
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        int queued = 0;
-        if (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg == CURLMSG_DONE) {
-                result = msg->data.result;
-                break;
-            }
-        }
-        if (running == 0) {
-            result = CURLE_FAILED_INIT;  // ended without a result: never seen, but never a loop
-            break;
-        }
-        if (zw_curl_aborting() || (cancel && cancel->load())) break;
-        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
-    }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    return result;
-}
+CURLcode zw_curl_perform(CURL* curl, const std::atomic<bool>* cancel) { return transfer_perform(curl, cancel); }
 
 CURL* zw_curl_new_get(const std::string& url)
 {
@@ -93,7 +42,7 @@ CURL* zw_curl_new_get(const std::string& url)
     if (!curl) return nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     zw_curl_set_defaults(curl);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 4L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     return curl;
 }
 

@@ -7,7 +7,7 @@
 
 #include "network/CurlSupport.h"
 #include "network/NetServices.h"
-#include "network/TransferRules.h"
+#include "transfer_rules.h"
 #include "network/ZWNetSocketWrapper.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"

@@ -5,7 +5,7 @@
 
 #include "network/CurlSupport.h"
 #include "network/NetServices.h"
-#include "network/TransferRules.h"
+#include "transfer_rules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
 
@@ -24,7 +24,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
     auto* body = static_cast<Body*>(user);
     const size_t n = size * count;
-    if (n > kMaxHttpBodyBytes - body->text->size()) {
+    if (!transfer_body_fits(body->text->size(), n)) {
         body->tooLarge = true;
         return 0;
     }

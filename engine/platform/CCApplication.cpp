@@ -80,6 +80,12 @@ const char* Application::getCurrentLanguageCode()
     return code.c_str();
 }
 
+bool Application::openURL(const std::string& url)
+{
+    log("Application::openURL: not opened by the engine on Linux: %s", url.c_str());
+    return false;
+}
+
 namespace {
 // Frames run past --frames at most while a screenshot waits for a drawn frame.
 const int kScreenshotExtraFrames = 3;

@@ -37,6 +37,10 @@ public:
     virtual const char* getCurrentLanguageCode() override;
     virtual Platform getTargetPlatform() override { return Platform::OS_LINUX; }
 
+    // Linux leaves opening a URL to the platform layer of the program (which knows whether a
+    // browser may be started): the engine logs the request and answers false.
+    bool openURL(const std::string& url);
+
     void setResourceRootPath(const std::string& rootResDir);
     const std::string& getResourceRootPath() const { return _resourceRootPath; }
 

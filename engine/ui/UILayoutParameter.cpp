@@ -40,5 +40,24 @@ void LinearLayoutParameter::copyProperties(LayoutParameter* model)
     }
 }
 
+RelativeLayoutParameter* RelativeLayoutParameter::create()
+{
+    auto* p = new RelativeLayoutParameter();
+    p->autorelease();
+    return p;
+}
+
+LayoutParameter* RelativeLayoutParameter::createCloneInstance() { return RelativeLayoutParameter::create(); }
+
+void RelativeLayoutParameter::copyProperties(LayoutParameter* model)
+{
+    LayoutParameter::copyProperties(model);
+    if (auto* relative = dynamic_cast<RelativeLayoutParameter*>(model)) {
+        setAlign(relative->_relativeAlign);
+        setRelativeName(relative->_relativeLayoutName);
+        setRelativeToWidgetName(relative->_relativeWidgetName);
+    }
+}
+
 } // namespace ui
 } // namespace cocos2d

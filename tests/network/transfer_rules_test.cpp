@@ -14,7 +14,7 @@
 #include "network/CurlSupport.h"
 #include "network/DownloadMgr.h"
 #include "network/HttpClientGet.h"
-#include "network/TransferRules.h"
+#include "transfer_rules.h"
 #include "utils/LuaBridge.h"
 #include "temp_folder.h"
 

@@ -226,7 +226,8 @@ void LoopbackHttpServer::serve(int fd)
     {
         std::unique_lock<std::mutex> lock(_mutex);
         _requests.push_back(target);
-        _received.push_back(Received{sp1 == std::string::npos ? std::string() : request.substr(0, sp1), target, body});
+        _received.push_back(Received{sp1 == std::string::npos ? std::string() : request.substr(0, sp1), target, body,
+                                     headEnd == std::string::npos ? request : request.substr(0, headEnd)});
         auto it = _routes.find(target.substr(0, target.find('?')));
         if (it != _routes.end()) {
             response = it->second;

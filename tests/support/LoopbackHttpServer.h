@@ -51,6 +51,7 @@ public:
         std::string method;
         std::string target;
         std::string body;
+        std::string head;  // the request line and header lines, without the blank line
     };
     // Every request with its method and body, in arrival order.
     std::vector<Received> received() const;

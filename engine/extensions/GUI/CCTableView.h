@@ -73,6 +73,10 @@ public:
     const Vector<TableViewCell*>& getUsedCells() const { return _cellsUsed; }
     ssize_t getFreeCellCount() const { return _cellsFreed.size(); }
 
+    // Sizes the container to the data source's cells again (and moves to the start of the content
+    // when the direction changed).
+    void _updateContentSize();
+
     virtual void scrollViewDidScroll(ScrollView* view) override;
     virtual void scrollViewDidZoom(ScrollView* view) override { (void)view; }
 
@@ -91,7 +95,6 @@ protected:
     void _setIndexForCell(ssize_t index, TableViewCell* cell);
     void _addCellIfNecessary(TableViewCell* cell);
     void _updateCellPositions();
-    void _updateContentSize();
     void _replaceCells(ssize_t from, ssize_t delta);
 
     TableViewCell* _touchedCell;

@@ -104,6 +104,8 @@ int LuaEngine::sendEvent(ScriptEvent* evt)
         return handleScheduler(evt->data);
     case kMenuClickedEvent:
         return handleMenuClickedEvent(evt->data);
+    case kControlEvent:
+        return handleControlEvent(evt->data);
     case kCommonEvent: {
         auto* common = static_cast<CommonScriptData*>(evt->data);
         if (!common || !common->eventName) return 0;
@@ -173,6 +175,31 @@ int LuaEngine::handleMenuClickedEvent(void* data)
     _stack->pushInt(item->getTag());
     _stack->pushObject(item, "cc.MenuItem");
     // The stack is left as it was: the tap may come from a script's own call to activate().
+    return _stack->executeFunctionByHandler(handler, 2);
+}
+
+// A control's handler of one event (as registered for it) gets the control and the event.
+int LuaEngine::handleControlEvent(void* data)
+{
+    auto* basic = static_cast<BasicScriptData*>(data);
+    if (!basic || !basic->nativeObject || !basic->value) {
+        return 0;
+    }
+    const int event = *static_cast<int*>(basic->value);
+    int index = 0;
+    while (index < 9 && event != (1 << index)) {
+        ++index;
+    }
+    if (index == 9) {
+        return 0;
+    }
+    auto kind = static_cast<ScriptHandlerMgr::HandlerType>(static_cast<int>(ScriptHandlerMgr::HandlerType::CONTROL_TOUCH_DOWN) + index);
+    int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(basic->nativeObject, kind);
+    if (handler == 0) {
+        return 0;
+    }
+    _stack->pushObject(static_cast<Ref*>(basic->nativeObject), "cc.Ref");
+    _stack->pushInt(event);
     return _stack->executeFunctionByHandler(handler, 2);
 }
 

@@ -37,6 +37,7 @@ public:
     int handleNodeEvent(void* data);
     int handleScheduler(void* data);
     int handleMenuClickedEvent(void* data);
+    int handleControlEvent(void* data);
 
     // Calls the handler registered for the object and kind, if any, with the object's event name.
     int executeEvent(int handler, const char* eventName, Ref* eventSource = nullptr,

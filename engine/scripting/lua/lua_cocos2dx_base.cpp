@@ -5,6 +5,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBindingSupport.h"
+#include "lua_cocos2dx_controls.h"
 #include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
 #include "LuaClassInheritance.h"
@@ -104,6 +105,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Textures(L);
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
+    lua_register_cocos2dx_XMLHttpRequest(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
@@ -116,8 +118,12 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
+    lua_register_cocos2dx_TransitionsMore(L);
+    lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
+    register_cocos2dx_controls(L);
+    register_cocos2dx_extension_views(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);

@@ -35,6 +35,8 @@ int lua_register_cocos2dx_NodeMore(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
 int lua_register_cocos2dx_Grid(lua_State* L);
+int lua_register_cocos2dx_TransitionsMore(lua_State* L);
+int lua_register_cocos2dx_Cameras(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
 int lua_register_cocos2dx_MenuItems(lua_State* L);
@@ -45,5 +47,7 @@ int lua_register_cocos2dx_Textures(lua_State* L);
 // cc.Image, and what textures, their cache and the frame cache offer for image files.
 int lua_register_cocos2dx_Images(lua_State* L);
 int lua_register_cocos2dx_Services(lua_State* L);
+// cc.XMLHttpRequest and its response-type constants.
+int lua_register_cocos2dx_XMLHttpRequest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);

@@ -1,5 +1,6 @@
-// Process services for scripts: the application and the simple audio engine.
+// Process services for scripts: the application, the device and the simple audio engine.
 #include "LuaBindingMethods.h"
+#include "platform/CCDevice.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 
@@ -58,6 +59,28 @@ std::string applicationLanguageCode(Application* self)
     return code ? code : "";
 }
 
+bool applicationOpenURL(Application* self, const std::string& url) { return self->openURL(url); }
+
+void setConstant(lua_State* L, const char* name, int value)
+{
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, name);
+}
+
+// The values scripts of the engine 3.2 compare getTargetPlatform() and getCurrentLanguage() with,
+// as 3.2 defines them for scripts.
+void setApplicationConstants(lua_State* L)
+{
+    const char* platforms[] = {"PLATFORM_OS_WINDOWS", "PLATFORM_OS_LINUX", "PLATFORM_OS_MAC", "PLATFORM_OS_ANDROID",
+                               "PLATFORM_OS_IPHONE", "PLATFORM_OS_IPAD", "PLATFORM_OS_BLACKBERRY", "PLATFORM_OS_NACL",
+                               "PLATFORM_OS_EMSCRIPTEN", "PLATFORM_OS_TIZEN", "PLATFORM_OS_WINRT", "PLATFORM_OS_WP8"};
+    for (int i = 0; i < int(sizeof(platforms) / sizeof(platforms[0])); ++i) setConstant(L, platforms[i], i);
+    const char* languages[] = {"LANGUAGE_ENGLISH", "LANGUAGE_CHINESE", "LANGUAGE_FRENCH", "LANGUAGE_ITALIAN",
+                               "LANGUAGE_GERMAN", "LANGUAGE_SPANISH", "LANGUAGE_RUSSIAN", "LANGUAGE_KOREAN",
+                               "LANGUAGE_JAPANESE", "LANGUAGE_HUNGARIAN", "LANGUAGE_PORTUGUESE", "LANGUAGE_ARABIC"};
+    for (int i = 0; i < int(sizeof(languages) / sizeof(languages[0])); ++i) setConstant(L, languages[i], i);
+}
+
 } // namespace
 
 int lua_register_cocos2dx_Services(lua_State* L)
@@ -95,6 +118,13 @@ int lua_register_cocos2dx_Services(lua_State* L)
         {"getCurrentLanguageCode", LUA_OVERLOADS(LUA_W(applicationLanguageCode))},
         {"getTargetPlatform", LUA_OVERLOADS(LUA_W(applicationPlatform))},
         {"setAnimationInterval", LUA_FN(&Application::setAnimationInterval)},
+        {"openURL", LUA_OVERLOADS(LUA_W(applicationOpenURL))},
     });
+    definePlainClass(L, "Device", "cc.Device", "", {
+        {"getDPI", LUA_FN(&Device::getDPI)},
+        {"setAccelerometerEnabled", LUA_FN(&Device::setAccelerometerEnabled)},
+        {"setAccelerometerInterval", LUA_FN(&Device::setAccelerometerInterval)},
+    });
+    setApplicationConstants(L);
     return 1;
 }

@@ -4,6 +4,8 @@
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
+#include "base/CCEventFocus.h"
+#include "base/CCEventListenerFocus.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -14,6 +16,12 @@ LUA_BIND_TYPE_NAME(cocos2d::ui::TextAtlas, "ccui.TextAtlas");
 LUA_BIND_TYPE_NAME(cocos2d::ui::TextBMFont, "ccui.TextBMFont");
 LUA_BIND_TYPE_NAME(cocos2d::ui::ListView, "ccui.ListView");
 LUA_BIND_TYPE_NAME(cocos2d::ui::PageView, "ccui.PageView");
+LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeLayoutParameter, "ccui.RelativeLayoutParameter");
+LUA_BIND_TYPE_NAME(cocos2d::ui::HBox, "ccui.HBox");
+LUA_BIND_TYPE_NAME(cocos2d::ui::VBox, "ccui.VBox");
+LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeBox, "ccui.RelativeBox");
+LUA_BIND_TYPE_NAME(cocos2d::EventFocus, "cc.EventFocus");
+LUA_BIND_TYPE_NAME(cocos2d::EventListenerFocus, "cc.EventListenerFocus");
 
 namespace {
 
@@ -233,6 +241,157 @@ int lua_ListView_addScrollViewEventListener(lua_State* L)
     return 0;
 }
 
+// ---- layout parameters and boxes
+
+template <class P>
+P* newParameter()
+{
+    return P::create();
+}
+
+template <class B>
+B* boxWithSize(const Size& size)
+{
+    return B::create(size);
+}
+
+int registerLayouts(lua_State* L)
+{
+    lua_binding::extendClass(L, "LayoutParameter", "ccui.LayoutParameter", {
+        {"new", LUA_FN(&newParameter<LayoutParameter>)},
+        {"createCloneInstance", LUA_FN(&LayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&LayoutParameter::copyProperties)},
+    });
+    lua_binding::extendClass(L, "LinearLayoutParameter", "ccui.LinearLayoutParameter", {
+        {"new", LUA_FN(&newParameter<LinearLayoutParameter>)},
+        {"createCloneInstance", LUA_FN(&LinearLayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&LinearLayoutParameter::copyProperties)},
+    });
+    defineClass<RelativeLayoutParameter>(L, "RelativeLayoutParameter", "ccui.RelativeLayoutParameter",
+                                         "ccui.LayoutParameter", {
+        {"create", LUA_FN(&newParameter<RelativeLayoutParameter>)},
+        {"new", LUA_FN(&newParameter<RelativeLayoutParameter>)},
+        {"setAlign", LUA_FN(&RelativeLayoutParameter::setAlign)},
+        {"getAlign", LUA_FN(&RelativeLayoutParameter::getAlign)},
+        {"setRelativeToWidgetName", LUA_FN(&RelativeLayoutParameter::setRelativeToWidgetName)},
+        {"getRelativeToWidgetName", LUA_FN(&RelativeLayoutParameter::getRelativeToWidgetName)},
+        {"setRelativeName", LUA_FN(&RelativeLayoutParameter::setRelativeName)},
+        {"getRelativeName", LUA_FN(&RelativeLayoutParameter::getRelativeName)},
+        {"createCloneInstance", LUA_FN(&RelativeLayoutParameter::createCloneInstance)},
+        {"copyProperties", LUA_FN(&RelativeLayoutParameter::copyProperties)},
+    });
+    defineClass<HBox>(L, "HBox", "ccui.HBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<HBox>), LUA_F(&boxWithSize<HBox>))},
+        {"new", LUA_FN(&createWidget<HBox>)},
+    });
+    defineClass<VBox>(L, "VBox", "ccui.VBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<VBox>), LUA_F(&boxWithSize<VBox>))},
+        {"new", LUA_FN(&createWidget<VBox>)},
+    });
+    defineClass<RelativeBox>(L, "RelativeBox", "ccui.RelativeBox", "ccui.Layout", {
+        {"create", LUA_OVERLOADS(LUA_F(&createWidget<RelativeBox>), LUA_F(&boxWithSize<RelativeBox>))},
+        {"new", LUA_FN(&createWidget<RelativeBox>)},
+    });
+    lua_binding::extendClass(L, "Layout", "ccui.Layout", {
+        {"new", LUA_FN(&createWidget<Layout>)},
+        {"createInstance", LUA_FN(&createInstance<Layout>)},
+    });
+    return 1;
+}
+
+// ---- focus
+
+EventFocus* focusEventNew(Widget* lose, Widget* get)
+{
+    auto* event = new EventFocus(lose, get);
+    event->autorelease();
+    return event;
+}
+EventListenerFocus* focusListenerCreate() { return EventListenerFocus::create(); }
+
+int registerFocus(lua_State* L)
+{
+    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
+        {"new", LUA_FN(&createWidget<Widget>)},
+        {"setFocused", LUA_FN(&Widget::setFocused)},
+        {"isFocused", LUA_FN(&Widget::isFocused)},
+        {"setFocusEnabled", LUA_FN(&Widget::setFocusEnabled)},
+        {"isFocusEnabled", LUA_FN(&Widget::isFocusEnabled)},
+        {"findNextFocusedWidget", LUA_FN(&Widget::findNextFocusedWidget)},
+        {"requestFocus", LUA_FN(&Widget::requestFocus)},
+        {"getCurrentFocusedWidget", LUA_FN(&Widget::getCurrentFocusedWidget)},
+        {"enableDpadNavigation", LUA_FN(&Widget::enableDpadNavigation)},
+    });
+    lua_binding::extendClass(L, "Layout", "ccui.Layout", {
+        {"setLoopFocus", LUA_FN(&Layout::setLoopFocus)},
+        {"isLoopFocus", LUA_FN(&Layout::isLoopFocus)},
+        {"setPassFocusToChild", LUA_FN(&Layout::setPassFocusToChild)},
+        {"isPassFocusToChild", LUA_FN(&Layout::isPassFocusToChild)},
+    });
+    return 1;
+}
+
+// cc.EventFocus and cc.EventListenerFocus live in module "cc".
+void registerFocusEvents(lua_State* L)
+{
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    defineClass<EventFocus>(L, "EventFocus", "cc.EventFocus", "cc.Event", {
+        {"new", LUA_FN(&focusEventNew)},
+    });
+    defineClass<EventListenerFocus>(L, "EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", {
+        {"create", LUA_FN(&focusListenerCreate)},
+        {"checkAvailable", LUA_FN(&EventListenerFocus::checkAvailable)},
+        {"clone", LUA_FN(&EventListenerFocus::clone)},
+    });
+    tolua_endmodule(L);
+}
+
+// ---- the engine's widgets made with new, and their instance factories
+
+template <class E>
+E* newElement()
+{
+    auto* element = new E();
+    element->autorelease();
+    return element;
+}
+
+int registerConstructors(lua_State* L)
+{
+#define TULSK_WIDGET_CONSTRUCTORS(CLASS)                                                                    \
+    lua_binding::extendClass(L, #CLASS, "ccui." #CLASS, {                                                  \
+        {"new", LUA_FN(&createWidget<CLASS>)},                                                             \
+        {"createInstance", LUA_FN(&createInstance<CLASS>)},                                                \
+    })
+    TULSK_WIDGET_CONSTRUCTORS(Button);
+    TULSK_WIDGET_CONSTRUCTORS(CheckBox);
+    TULSK_WIDGET_CONSTRUCTORS(ImageView);
+    TULSK_WIDGET_CONSTRUCTORS(Text);
+    TULSK_WIDGET_CONSTRUCTORS(LoadingBar);
+    TULSK_WIDGET_CONSTRUCTORS(Slider);
+    TULSK_WIDGET_CONSTRUCTORS(ScrollView);
+    TULSK_WIDGET_CONSTRUCTORS(RichText);
+#undef TULSK_WIDGET_CONSTRUCTORS
+    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
+        {"new", LUA_FN(&newElement<RichElement>)},
+        {"init", LUA_FN(&RichElement::init)},
+    });
+    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText", {
+        {"new", LUA_FN(&newElement<RichElementText>)},
+        {"init", LUA_FN(&RichElementText::init)},
+    });
+    lua_binding::extendClass(L, "RichElementImage", "ccui.RichElementImage", {
+        {"new", LUA_FN(&newElement<RichElementImage>)},
+        {"init", LUA_FN(&RichElementImage::init)},
+    });
+    lua_binding::extendClass(L, "RichElementCustomNode", "ccui.RichElementCustomNode", {
+        {"new", LUA_FN(&newElement<RichElementCustomNode>)},
+        {"init", LUA_FN(&RichElementCustomNode::init)},
+    });
+    return 1;
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -267,6 +426,15 @@ void registerEnums(lua_State* L)
             {{"left", 0}, {"right", 1}, {"centerHorizontal", 2}, {"top", 3}, {"bottom", 4}, {"centerVertical", 5}});
     setEnum(L, "PageViewEventType", {{"turning", 0}});
     setEnum(L, "PVTouchDir", {{"touchLeft", 0}, {"touchRight", 1}});
+    setEnum(L, "RelativeAlign",
+            {{"alignNone", 0}, {"alignParentTopLeft", 1}, {"alignParentTopCenterHorizontal", 2},
+             {"alignParentTopRight", 3}, {"alignParentLeftCenterVertical", 4}, {"centerInParent", 5},
+             {"alignParentRightCenterVertical", 6}, {"alignParentLeftBottom", 7},
+             {"alignParentBottomCenterHorizontal", 8}, {"alignParentRightBottom", 9},
+             {"locationAboveLeftAlign", 10}, {"locationAboveCenter", 11}, {"locationAboveRightAlign", 12},
+             {"locationLeftOfTopAlign", 13}, {"locationLeftOfCenter", 14}, {"locationLeftOfBottomAlign", 15},
+             {"locationRightOfTopAlign", 16}, {"locationRightOfCenter", 17}, {"locationRightOfBottomAlign", 18},
+             {"locationBelowLeftAlign", 19}, {"locationBelowCenter", 20}, {"locationBelowRightAlign", 21}});
     lua_pop(L, 1);
 }
 
@@ -279,6 +447,9 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     registerTextField(L);
     registerTexts(L);
     registerLists(L);
+    registerLayouts(L);
+    registerFocus(L);
+    registerConstructors(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
@@ -293,6 +464,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
         {"addEventListenerPageView", addEventListener<PageView>},
     });
     tolua_endmodule(L);
+    registerFocusEvents(L);
     registerEnums(L);
     return 1;
 }
