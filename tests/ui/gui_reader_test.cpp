@@ -374,6 +374,9 @@ TEST_F(UiFileTest, DamagedPartsAreLeftOutAndTheRestLoads)
             {"classname": "Button", "options": {"name": "kept", "normalData": "red.png", "fontSize": "big",
               "layoutParameter": {"type": 1, "gravity": 77}}},
             {"classname": "ImageView", "options": {"name": "img", "fileNameData": {"path": 4, "resourceType": 9}}},
+            {"classname": "TextField", "options": {"name": "field", "areaWidth": -889192000, "areaHeight": 1e30,
+              "touchSizeWidth": -5, "touchSizeHeight": 20}},
+            {"classname": "Label", "options": {"name": "label", "areaWidth": -1, "areaHeight": 4e9}},
             )" + deep + R"(
           ]}})";
     dir.write("damaged.json", text);
@@ -386,6 +389,9 @@ TEST_F(UiFileTest, DamagedPartsAreLeftOutAndTheRestLoads)
     EXPECT_EQ(Helper::seekWidgetByName(root, "lost"), nullptr);
     EXPECT_NE(Helper::seekWidgetByName(root, "kept"), nullptr);
     EXPECT_NE(Helper::seekWidgetByName(root, "img"), nullptr);
+    auto* field = dynamic_cast<TextField*>(Helper::seekWidgetByName(root, "field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getTouchSize(), Size(0, 20)) << "an area side out of any screen's range reads as 0";
     EXPECT_EQ(Helper::seekWidgetByName(root, "leaf"), nullptr) << "nesting beyond the reader's depth is cut";
     EXPECT_NE(ActionManagerEx::getInstance()->getActionByName("damaged.json", "a"), nullptr);
     scene->addChild(root);

@@ -18,8 +18,7 @@ void TextFieldReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson
     field->setFontSize(dict->getIntValue_json(options, "fontSize", 20));
     field->setFontName(dict->getStringValue_json(options, "fontName", "微软雅黑"));
     if (dict->checkObjectExist_json(options, "touchSizeWidth") && dict->checkObjectExist_json(options, "touchSizeHeight"))
-        field->setTouchSize(Size(dict->getFloatValue_json(options, "touchSizeWidth"),
-                                 dict->getFloatValue_json(options, "touchSizeHeight")));
+        field->setTouchSize(areaFromOptions(options, "touchSizeWidth", "touchSizeHeight"));
     bool maxLengthEnabled = dict->getBooleanValue_json(options, "maxLengthEnable");
     field->setMaxLengthEnabled(maxLengthEnabled);
     if (maxLengthEnabled) field->setMaxLength(dict->getIntValue_json(options, "maxLength", 10));
@@ -27,8 +26,7 @@ void TextFieldReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson
     field->setPasswordEnabled(password);
     if (password) field->setPasswordStyleText(dict->getStringValue_json(options, "passwordStyleText", "*"));
     if (dict->checkObjectExist_json(options, "areaWidth") && dict->checkObjectExist_json(options, "areaHeight"))
-        field->setTextAreaSize(Size(dict->getFloatValue_json(options, "areaWidth"),
-                                    dict->getFloatValue_json(options, "areaHeight")));
+        field->setTextAreaSize(areaFromOptions(options, "areaWidth", "areaHeight"));
     int h = dict->getIntValue_json(options, "hAlignment", -1);
     if (h >= 0 && h <= 2) field->setTextHorizontalAlignment(TextHAlignment(h));
     int v = dict->getIntValue_json(options, "vAlignment", -1);

@@ -41,8 +41,7 @@ void TextReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Val
     std::string fontPath = GUIReader::getInstance()->getFilePath() + fontName;
     label->setFontName(FileUtils::getInstance()->isFileExist(fontPath) ? fontPath : fontName);
     if (dict->checkObjectExist_json(options, "areaWidth") && dict->checkObjectExist_json(options, "areaHeight"))
-        label->setTextAreaSize(Size(dict->getFloatValue_json(options, "areaWidth"),
-                                    dict->getFloatValue_json(options, "areaHeight")));
+        label->setTextAreaSize(areaFromOptions(options, "areaWidth", "areaHeight"));
     TextHAlignment h;
     if (dict->checkObjectExist_json(options, "hAlignment") && horizontal(dict->getIntValue_json(options, "hAlignment"), &h))
         label->setTextHorizontalAlignment(h);

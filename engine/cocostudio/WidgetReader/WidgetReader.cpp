@@ -17,6 +17,13 @@ Size WidgetReader::sizeFromOptions(const rapidjson::Value& options)
     return Size(dict->getFloatValue_json(options, "width"), dict->getFloatValue_json(options, "height"));
 }
 
+Size WidgetReader::areaFromOptions(const rapidjson::Value& options, const char* widthKey, const char* heightKey)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    auto side = [](float v) { return v >= 0.0f && v <= 16384.0f ? v : 0.0f; };
+    return Size(side(dict->getFloatValue_json(options, widthKey)), side(dict->getFloatValue_json(options, heightKey)));
+}
+
 Widget::TextureResType WidgetReader::resourceType(const rapidjson::Value& dict)
 {
     int type = DictionaryHelper::getInstance()->getIntValue_json(dict, "resourceType");

@@ -31,6 +31,9 @@ protected:
                                 cocos2d::ui::Widget::TextureResType texType);
     // The resource type of an entry, 0 (local file) or 1 (sprite frame); anything else reads as 0.
     static cocos2d::ui::Widget::TextureResType resourceType(const rapidjson::Value& dict);
+    // A text or touch area read from a file: a side that is negative, not finite or beyond any
+    // screen becomes 0 (no area), since the renderers take it as a whole unsigned number.
+    static cocos2d::Size areaFromOptions(const rapidjson::Value& options, const char* widthKey, const char* heightKey);
     // Reads the size from "width"/"height", or the window's when "adaptScreen" is set.
     static cocos2d::Size sizeFromOptions(const rapidjson::Value& options);
 };
