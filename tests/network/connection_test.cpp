@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
+
+#include <sys/socket.h>
 
 #include "net_test_util.h"
 #include "network/ZWNetSocketWrapper.h"
@@ -465,11 +468,19 @@ TEST_F(Connection, AFloodIsHeldBackAtTheBoundAndEveryPacketArrivesOnceInOrder)
     )"));
     std::thread sender([&] { server.sendBytes(flood); });
     size_t most = 0;
-    for (uint32_t frames = 0; frames < kPackets + 20000; ++frames) {
+    // Run frames until every packet is in, not for a fixed count: on a loaded machine the sender
+    // thread may be late, and frames that find nothing to read must not use up the budget. The
+    // deadline only stops a broken client; shutting the socket down then frees the sender, which
+    // would otherwise wait in send() for a reader that is gone and hang the join below.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (uint32_t frames = 1;; ++frames) {
         services.step();
         most = std::max(most, imp()->bufferedBytes());
-        if (frames % 4096 == 0 && luaNumber("expected") == int(kPackets)) break;
+        if (frames % 1024 == 0 &&
+            (luaNumber("expected") == int(kPackets) || std::chrono::steady_clock::now() > deadline))
+            break;
     }
+    shutdown(server.clientFd, SHUT_RDWR);
     sender.join();
     EXPECT_EQ(int(kPackets), luaNumber("expected"));
     EXPECT_EQ(0, luaNumber("wrong"));
