@@ -101,24 +101,34 @@ void ActionNode::setObject(Ref* node)
 
 Node* ActionNode::getActionNode() const { return dynamic_cast<Node*>(_object); }
 
+namespace {
+
+// A frame's list, or null for a frame whose type was set to no property.
+Vector<ActionFrame*>* listOf(std::vector<Vector<ActionFrame*>>& lists, ActionFrame* frame)
+{
+    if (!frame) return nullptr;
+    int type = frame->getFrameType();
+    return type >= 0 && type < int(lists.size()) ? &lists[size_t(type)] : nullptr;
+}
+
+} // namespace
+
 void ActionNode::insertFrame(int index, ActionFrame* frame)
 {
-    if (!frame) return;
-    auto& frames = _frameArray[frame->getFrameType()];
-    if (index < 0 || index > int(frames.size())) index = int(frames.size());
-    frames.insert(index, frame);
+    auto* list = listOf(_frameArray, frame);
+    if (!list) return;
+    if (index < 0 || index > int(list->size())) index = int(list->size());
+    list->insert(index, frame);
 }
 
 void ActionNode::addFrame(ActionFrame* frame)
 {
-    if (!frame) return;
-    _frameArray[frame->getFrameType()].pushBack(frame);
+    if (auto* list = listOf(_frameArray, frame)) list->pushBack(frame);
 }
 
 void ActionNode::deleteFrame(ActionFrame* frame)
 {
-    if (!frame) return;
-    _frameArray[frame->getFrameType()].eraseObject(frame);
+    if (auto* list = listOf(_frameArray, frame)) list->eraseObject(frame);
 }
 
 void ActionNode::clearAllFrame()

@@ -28,7 +28,8 @@ public:
     cocos2d::Ref* getObject() const { return _object; }
     cocos2d::Node* getActionNode() const;
 
-    // Frames are kept in frame-index order per property.
+    // Frames are kept in frame-index order per property; a frame whose type names no property is
+    // refused.
     void insertFrame(int index, ActionFrame* frame);
     void addFrame(ActionFrame* frame);
     void deleteFrame(ActionFrame* frame);

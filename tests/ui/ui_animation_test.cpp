@@ -192,3 +192,40 @@ TEST_F(UiAnimationTest, EasingTypesShapeTheProgress)
     turn->update(0.5f);
     EXPECT_NEAR(node->getRotation(), 180, 0.01);
 }
+
+TEST_F(UiAnimationTest, AnimationsAreBuiltByHandToo)
+{
+    auto frame = [](int index, float x) {
+        auto* f = new ActionMoveFrame();
+        f->autorelease();
+        f->setFrameIndex(index);
+        f->setPosition(Vec2(x, 50));
+        return f;
+    };
+    auto* node = new ActionNode();
+    node->autorelease();
+    node->addFrame(frame(2, 0));
+    node->addFrame(frame(12, 100));
+    ActionMoveFrame* stray = frame(20, 500);
+    stray->setFrameType(42);  // names no property: refused, not stored out of bounds
+    node->addFrame(stray);
+    node->insertFrame(7, stray);
+    node->deleteFrame(stray);
+    EXPECT_EQ(node->getFirstFrameIndex(), 2);
+    EXPECT_EQ(node->getLastFrameIndex(), 12);
+    node->setObject(bar);
+
+    auto* action = new ActionObject();  // held by the test, as ActionManagerEx holds the files' ones
+    action->setUnitTime(0.05f);
+    action->addActionNode(node);
+    action->play();
+    EXPECT_EQ(bar->getPosition(), Vec2(0, 50));
+    step(16);  // half of the 0.5 s between the two frames
+    EXPECT_NEAR(bar->getPositionX(), 50, 0.01);
+    step(20);
+    EXPECT_EQ(bar->getPosition(), Vec2(100, 50));
+    action->removeActionNode(node);
+    action->play();
+    EXPECT_EQ(bar->getPosition(), Vec2(100, 50)) << "a removed node is no longer animated";
+    action->release();
+}
