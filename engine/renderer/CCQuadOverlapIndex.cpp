@@ -23,16 +23,28 @@ void QuadOverlapIndex::reset(const QuadBounds& area, float cellSize)
     if (!(w > 0.0f) || !std::isfinite(w)) w = 1.0f;
     if (!(h > 0.0f) || !std::isfinite(h)) h = 1.0f;
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) cellSize = std::max(w, h);
-    _columns = std::clamp(int(std::ceil(w / cellSize)), 1, kMaxCellsPerSide);
-    _rows = std::clamp(int(std::ceil(h / cellSize)), 1, kMaxCellsPerSide);
     _originX = std::isfinite(area.minX) ? area.minX : 0.0f;
     _originY = std::isfinite(area.minY) ? area.minY : 0.0f;
-    _cellWidth = w / float(_columns);
-    _cellHeight = h / float(_rows);
-    _invCellWidth = 1.0f / _cellWidth;
-    _invCellHeight = 1.0f / _cellHeight;
-    const size_t n = size_t(_columns) * size_t(_rows);
-    if (_cells.size() < n) _cells.resize(n);
+    int columns = std::clamp(int(std::ceil(w / cellSize)), 1, kMaxCellsPerSide);
+    int rows = std::clamp(int(std::ceil(h / cellSize)), 1, kMaxCellsPerSide);
+    _levels.clear();
+    size_t cells = 0;
+    for (;;) {
+        Level level;
+        level.columns = columns;
+        level.rows = rows;
+        level.invCellWidth = float(columns) / w;
+        level.invCellHeight = float(rows) / h;
+        level.first = cells;
+        level.stamp = 0;
+        _levels.push_back(level);
+        cells += size_t(columns) * size_t(rows);
+        // The coarsest grid has few enough cells for any part.
+        if (columns * rows <= kLargeCells) break;
+        columns = (columns + kLevelFactor - 1) / kLevelFactor;
+        rows = (rows + kLevelFactor - 1) / kLevelFactor;
+    }
+    if (_cells.size() < cells) _cells.resize(cells);
     clear();
     _visits = 0;
 }
@@ -42,22 +54,23 @@ void QuadOverlapIndex::clear()
     if (++_stamp == 0) {
         // After 4 billion flushes the stamps wrap: empty every cell for real.
         for (Cell& c : _cells) c.stamp = 0;
+        for (Level& l : _levels) l.stamp = 0;
         _stamp = 1;
     }
     _largeCount = 0;
     _largeForgotten = 0;
 }
 
-QuadOverlapIndex::Range QuadOverlapIndex::rangeOf(const QuadBounds& b) const
+QuadOverlapIndex::Range QuadOverlapIndex::rangeOf(const Level& level, const QuadBounds& b) const
 {
     Range r;
-    r.x0 = cellOf(b.minX, _originX, _invCellWidth, _columns);
-    r.y0 = cellOf(b.minY, _originY, _invCellHeight, _rows);
+    r.x0 = cellOf(b.minX, _originX, level.invCellWidth, level.columns);
+    r.y0 = cellOf(b.minY, _originY, level.invCellHeight, level.rows);
     // A part ending exactly on a cell's edge does not reach into the next cell.
-    const float ex = (b.maxX - _originX) * _invCellWidth;
-    const float ey = (b.maxY - _originY) * _invCellHeight;
-    r.x1 = !(ex >= 0.0f) ? 0 : ex >= float(_columns) ? _columns - 1 : std::max(0, int(std::ceil(ex)) - 1);
-    r.y1 = !(ey >= 0.0f) ? 0 : ey >= float(_rows) ? _rows - 1 : std::max(0, int(std::ceil(ey)) - 1);
+    const float ex = (b.maxX - _originX) * level.invCellWidth;
+    const float ey = (b.maxY - _originY) * level.invCellHeight;
+    r.x1 = !(ex >= 0.0f) ? 0 : ex >= float(level.columns) ? level.columns - 1 : std::max(0, int(std::ceil(ex)) - 1);
+    r.y1 = !(ey >= 0.0f) ? 0 : ey >= float(level.rows) ? level.rows - 1 : std::max(0, int(std::ceil(ey)) - 1);
     r.x1 = std::max(r.x1, r.x0);
     r.y1 = std::max(r.y1, r.y0);
     return r;
@@ -120,16 +133,15 @@ void QuadOverlapIndex::insert(Entry* entries, uint32_t* count, uint32_t* forgott
     *count = n;
 }
 
-bool QuadOverlapIndex::coveredIn(const Range& r, const QuadBounds& b, uint32_t batch)
+bool QuadOverlapIndex::coveredIn(const Level& level, const Range& r, const QuadBounds& b, uint32_t batch)
 {
-    if (coveredIn(_large, _largeCount, _largeForgotten, b, batch)) return true;
     const int cells = r.cells();
     if (cells > kLargeCells) {
         if (_visits < cells) return true;
         _visits -= cells;
     }
     for (int y = r.y0; y <= r.y1; ++y) {
-        const Cell* row = &_cells[size_t(y) * size_t(_columns)];
+        const Cell* row = &_cells[level.first + size_t(y) * size_t(level.columns)];
         for (int x = r.x0; x <= r.x1; ++x) {
             const Cell& c = row[x];
             if (c.stamp == _stamp && coveredIn(c.entries, c.count, c.forgotten, b, batch)) return true;
@@ -138,16 +150,11 @@ bool QuadOverlapIndex::coveredIn(const Range& r, const QuadBounds& b, uint32_t b
     return false;
 }
 
-void QuadOverlapIndex::addIn(const Range& r, const QuadBounds& b, uint32_t batch)
+void QuadOverlapIndex::addIn(const Level& level, const Range& r, const QuadBounds& b, uint32_t batch)
 {
     const Entry e{batch, b};
-    if (r.cells() > kLargeCells || !std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
-        !std::isfinite(b.maxY)) {
-        insert(_large, &_largeCount, &_largeForgotten, kLargeEntries, e);
-        return;
-    }
     for (int y = r.y0; y <= r.y1; ++y) {
-        Cell* row = &_cells[size_t(y) * size_t(_columns)];
+        Cell* row = &_cells[level.first + size_t(y) * size_t(level.columns)];
         for (int x = r.x0; x <= r.x1; ++x) {
             Cell& c = row[x];
             if (c.stamp != _stamp) {
@@ -162,19 +169,35 @@ void QuadOverlapIndex::addIn(const Range& r, const QuadBounds& b, uint32_t batch
 
 bool QuadOverlapIndex::coveredAfter(const QuadBounds& b, uint32_t batch)
 {
-    return coveredIn(rangeOf(b), b, batch);
+    if (coveredIn(_large, _largeCount, _largeForgotten, b, batch)) return true;
+    for (const Level& level : _levels)
+        if (level.stamp == _stamp && coveredIn(level, rangeOf(level, b), b, batch)) return true;
+    return false;
 }
 
 void QuadOverlapIndex::add(const QuadBounds& b, uint32_t batch)
 {
-    addIn(rangeOf(b), b, batch);
+    if (_levels.empty() || !std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
+        !std::isfinite(b.maxY)) {
+        insert(_large, &_largeCount, &_largeForgotten, kLargeEntries, Entry{batch, b});
+        return;
+    }
+    // The finest grid where the part touches few cells; the coarsest takes whatever is left.
+    for (size_t i = 0; i < _levels.size(); ++i) {
+        Level& level = _levels[i];
+        const Range r = rangeOf(level, b);
+        if (r.cells() <= kLargeCells || i + 1 == _levels.size()) {
+            level.stamp = _stamp;
+            addIn(level, r, b, batch);
+            return;
+        }
+    }
 }
 
 bool QuadOverlapIndex::join(const QuadBounds& b, uint32_t batch)
 {
-    const Range r = rangeOf(b);
-    if (coveredIn(r, b, batch)) return false;
-    addIn(r, b, batch);
+    if (coveredAfter(b, batch)) return false;
+    add(b, batch);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,9 +17,12 @@ struct QuadBounds {
 // Where the batches of the frame being gathered lie on screen, so that the renderer can tell
 // whether a quad may join an earlier batch: it may when no part of a later batch overlaps it.
 //
-// A grid of cells over the screen holds, per cell, the parts that touch it (their batch and
-// bounds); the outer cells also hold everything beyond the grid, and parts that touch many cells
-// are kept in a short list of their own.
+// Grids of cells over the screen hold, per cell, the parts that touch it (their batch and
+// bounds); the outer cells also hold everything beyond the grid. The finest grid's cells are about
+// as large as a typical quad; each further grid's cells are 4 times as wide and high, up to one of
+// at most 64 cells. A part goes into the finest grid where it touches at most 64 cells, so a few
+// large quads among many small ones cost no more than small ones; a query looks into every grid
+// that holds parts. Parts without finite bounds are kept in a short list of their own.
 // A part inside another part of the same or a later batch is dropped, since every quad it could
 // stop is stopped by the other. A full cell (or list) forgets its lowest batch and remembers only
 // that batch number: from then on it stops every quad that would join a batch before it. Every
@@ -27,7 +31,8 @@ struct QuadBounds {
 // not, which only costs a draw call.
 class QuadOverlapIndex {
 public:
-    // Lays a grid of cells of about cellSize (at most 256 a side) over area and forgets all parts.
+    // Lays grids over area, the finest with cells of about cellSize (at most 256 a side), and
+    // forgets all parts.
     void reset(const QuadBounds& area, float cellSize);
     // Forgets all parts and keeps the grid.
     void clear();
@@ -49,6 +54,7 @@ private:
     static constexpr int kLargeEntries = 16;
     static constexpr int kLargeCells = 64;
     static constexpr int kMaxCellsPerSide = 256;
+    static constexpr int kLevelFactor = 4;
 
     struct Entry {
         uint32_t batch;
@@ -66,20 +72,25 @@ private:
         int cells() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
     };
 
-    Range rangeOf(const QuadBounds& b) const;
-    bool coveredIn(const Range& r, const QuadBounds& b, uint32_t batch);
-    void addIn(const Range& r, const QuadBounds& b, uint32_t batch);
+    // One grid: its cells are _cells[first, first + columns * rows).
+    struct Level {
+        int columns, rows;
+        float invCellWidth, invCellHeight;
+        size_t first;
+        uint32_t stamp;  // holds parts of this flush when equal to _stamp
+    };
+
+    Range rangeOf(const Level& level, const QuadBounds& b) const;
+    bool coveredIn(const Level& level, const Range& r, const QuadBounds& b, uint32_t batch);
+    void addIn(const Level& level, const Range& r, const QuadBounds& b, uint32_t batch);
     static bool coveredIn(const Entry* entries, uint32_t count, uint32_t forgotten, const QuadBounds& b,
                           uint32_t batch);
     static void insert(Entry* entries, uint32_t* count, uint32_t* forgotten, int capacity, const Entry& e);
 
     std::vector<Cell> _cells;
-    int _columns = 0;
-    int _rows = 0;
+    std::vector<Level> _levels;  // finest first
     float _originX = 0, _originY = 0;
-    float _cellWidth = 1, _cellHeight = 1;
-    float _invCellWidth = 1, _invCellHeight = 1;
-    uint32_t _stamp = 1;  // cells with another stamp are empty
+    uint32_t _stamp = 1;  // cells and levels with another stamp are empty
 
     Entry _large[kLargeEntries];
     uint32_t _largeCount = 0;

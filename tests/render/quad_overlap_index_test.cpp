@@ -69,6 +69,29 @@ TEST(QuadOverlapIndex, AnUnboundedPartCoversEverything)
     EXPECT_FALSE(index.coveredAfter({1, 1, 2, 2}, 4));
 }
 
+TEST(QuadOverlapIndex, LargePartsAmongManyTinyOnesStayExact)
+{
+    // Cells fitted to tiny quads: 40 large parts of batches 1 to 40 at the left would each touch
+    // hundreds of cells. Every one must still be told apart, so that a quad at the right may join
+    // batch 0 while one on a large part may join only from that part's batch on.
+    QuadOverlapIndex index;
+    index.reset({0, 0, 960, 640}, 2);
+    for (int i = 0; i < 1000; ++i) {
+        const float x = float(i % 100) * 9.0f, y = float(i / 100) * 9.0f;
+        index.add({x, y, x + 2, y + 2}, 0);
+    }
+    for (uint32_t batch = 1; batch <= 40; ++batch) {
+        const float x = float((batch - 1) % 4) * 110.0f, y = 100.0f + float((batch - 1) / 4) * 50.0f;
+        index.earnVisits();
+        index.add({x, y, x + 100, y + 100}, batch);
+    }
+    EXPECT_FALSE(index.coveredAfter({800, 400, 810, 410}, 0)) << "right of every large part";
+    EXPECT_TRUE(index.coveredAfter({5, 105, 15, 115}, 0)) << "on the first large part";
+    EXPECT_FALSE(index.coveredAfter({5, 105, 15, 115}, 1)) << "on the first large part, joining it";
+    EXPECT_TRUE(index.coveredAfter({335, 555, 345, 565}, 39)) << "on the last large part";
+    EXPECT_FALSE(index.coveredAfter({335, 555, 345, 565}, 40)) << "on the last large part, joining it";
+}
+
 struct RandomCase {
     const char* name;
     int parts;
@@ -116,7 +139,7 @@ TEST_P(QuadOverlapIndexRandom, NeverAnswersFreeWhereALaterBatchOverlaps)
 
 const RandomCase kRandomCases[] = {
     {"SparseSmall", 2000, 2, 8, 8, 0.02},
-    {"CellsTooSmall", 2000, 10, 40, 4, 1.0},  // most quads take the short list of large ones
+    {"CellsTooSmall", 2000, 10, 40, 4, 0.05},  // quads over many cells go to a coarser grid
     {"CellsTooLarge", 2000, 2, 8, 200, 1.0},  // conservative: only soundness is asked
     {"Crowded", 4000, 20, 120, 30, 1.0},
     {"HugeQuads", 500, 200, 900, 16, 1.0},
