@@ -1,5 +1,7 @@
 #include "ui/UIWidget.h"
 
+#include "base/CCEventFocus.h"
+
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
@@ -18,7 +20,50 @@ Widget::Widget()
 {
 }
 
-Widget::~Widget() { cleanupWidget(); }
+namespace {
+Widget* s_focusedWidget = nullptr;
+} // namespace
+
+Widget::~Widget()
+{
+    if (s_focusedWidget == this) s_focusedWidget = nullptr;
+    cleanupWidget();
+}
+
+void Widget::setFocused(bool focus)
+{
+    _focused = focus;
+    if (focus) {
+        s_focusedWidget = this;
+    } else if (s_focusedWidget == this) {
+        s_focusedWidget = nullptr;
+    }
+}
+
+void Widget::requestFocus()
+{
+    if (this == s_focusedWidget) return;
+    dispatchFocusEvent(s_focusedWidget, this);
+}
+
+Widget* Widget::getCurrentFocusedWidget() { return s_focusedWidget; }
+
+void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus)
+{
+    // A widget named as losing the focus that does not hold it stands for the one that does.
+    if (widgetLoseFocus && !widgetLoseFocus->isFocused()) widgetLoseFocus = s_focusedWidget;
+    if (widgetGetFocus == widgetLoseFocus) return;
+    if (widgetGetFocus) widgetGetFocus->onFocusChange(widgetLoseFocus, widgetGetFocus);
+    if (widgetLoseFocus) widgetLoseFocus->onFocusChange(widgetLoseFocus, widgetGetFocus);
+    EventFocus event(widgetLoseFocus, widgetGetFocus);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void Widget::onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus)
+{
+    if (widgetLostFocus) widgetLostFocus->setFocused(false);
+    if (widgetGetFocus) widgetGetFocus->setFocused(true);
+}
 
 Widget* Widget::create()
 {

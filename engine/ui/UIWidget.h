@@ -133,7 +133,19 @@ public:
     // Removes the widget's touch listener (touch stays "enabled" as a flag).
     void cleanupWidget();
 
+    // ---- focus: at most one widget holds it. requestFocus moves it here; every move is told to
+    // both widgets and to the focus listeners of the event dispatcher (an EventFocus).
+    bool isFocused() const { return _focused; }
+    void setFocused(bool focus);
+    bool isFocusEnabled() const { return _focusEnabled; }
+    void setFocusEnabled(bool enable) { _focusEnabled = enable; }
+    void requestFocus();
+    // The widget holding the focus; null when none does (or it was destroyed).
+    static Widget* getCurrentFocusedWidget();
+    void dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus);
+
 protected:
+    virtual void onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus);
     virtual void onSizeChanged();
     virtual void initRenderer() {}
     virtual void onPressStateChangedToNormal() {}
@@ -166,6 +178,8 @@ protected:
     bool _propagateTouchEvents;
     bool _swallowTouches;
     bool _soundEnabled = true;
+    bool _focused = false;
+    bool _focusEnabled = true;
 
     BrightStyle _brightStyle;
     SizeType _sizeType;

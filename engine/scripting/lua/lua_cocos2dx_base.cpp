@@ -106,6 +106,8 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_XMLHttpRequest(L);
+    lua_register_cocos2dx_InputEvents(L);
+    lua_register_cocos2dx_FilesMore(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
@@ -124,6 +126,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
     register_all_cocos2dx_ui_more(L);
+    register_ccui_widget_focus(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;
