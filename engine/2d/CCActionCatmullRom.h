@@ -49,9 +49,10 @@ public:
     CardinalSplineTo() : _points(nullptr), _deltaT(0), _tension(0) {}
     virtual ~CardinalSplineTo();
     bool initWithDuration(float duration, PointArray* points, float tension);
+    // Moves the target to a point of the spline (By adds its start and what others moved it).
+    virtual void updatePosition(const Vec2& newPosition);
 
 protected:
-    virtual void updatePosition(const Vec2& newPosition);
 
     PointArray* _points;
     float _deltaT;
@@ -67,9 +68,9 @@ public:
     virtual CardinalSplineBy* clone() const override;
     virtual CardinalSplineBy* reverse() const override;
     virtual void startWithTarget(Node* target) override;
+    virtual void updatePosition(const Vec2& newPosition) override;
 
 protected:
-    virtual void updatePosition(const Vec2& newPosition) override;
 
     Vec2 _startPosition;
 };

@@ -39,9 +39,20 @@ protected:
     float _rate;
 };
 
+// The bounce easings' common base, as scripts name it.
+class EaseBounce : public ActionEase {
+public:
+    virtual EaseBounce* clone() const override = 0;
+    virtual ActionEase* reverse() const override = 0;
+
+protected:
+    EaseBounce() {}
+};
+
 // Easings whose curve takes the time alone. Each class names its curve.
-#define CC_DECLARE_EASE(CLASS)                                                                             \
-    class CLASS : public ActionEase {                                                                      \
+#define CC_DECLARE_EASE(CLASS) CC_DECLARE_EASE_ON(CLASS, ActionEase)
+#define CC_DECLARE_EASE_ON(CLASS, BASE)                                                                    \
+    class CLASS : public BASE {                                                                            \
     public:                                                                                                \
         static CLASS* create(ActionInterval* action);                                                      \
         virtual void update(float time) override;                                                          \
@@ -75,9 +86,9 @@ CC_DECLARE_EASE(EaseExponentialInOut);
 CC_DECLARE_EASE(EaseSineIn);
 CC_DECLARE_EASE(EaseSineOut);
 CC_DECLARE_EASE(EaseSineInOut);
-CC_DECLARE_EASE(EaseBounceIn);
-CC_DECLARE_EASE(EaseBounceOut);
-CC_DECLARE_EASE(EaseBounceInOut);
+CC_DECLARE_EASE_ON(EaseBounceIn, EaseBounce);
+CC_DECLARE_EASE_ON(EaseBounceOut, EaseBounce);
+CC_DECLARE_EASE_ON(EaseBounceInOut, EaseBounce);
 CC_DECLARE_EASE(EaseBackIn);
 CC_DECLARE_EASE(EaseBackOut);
 CC_DECLARE_EASE(EaseBackInOut);
@@ -116,6 +127,7 @@ CC_DECLARE_EASE_ELASTIC(EaseElasticOut);
 CC_DECLARE_EASE_ELASTIC(EaseElasticInOut);
 
 #undef CC_DECLARE_EASE
+#undef CC_DECLARE_EASE_ON
 #undef CC_DECLARE_EASE_RATE
 #undef CC_DECLARE_EASE_ELASTIC
 

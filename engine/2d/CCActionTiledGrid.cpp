@@ -120,8 +120,9 @@ ShuffleTiles* ShuffleTiles::clone() const { return create(_duration, _gridSize, 
 Size ShuffleTiles::getDelta(const Size& pos) const
 {
     const unsigned int rows = unsigned(_gridSize.height);
-    const size_t idx = size_t(pos.width * _gridSize.height + pos.height);
-    if (rows == 0 || pos.width < 0 || pos.height < 0 || idx >= _tilesOrder.size()) return Size::ZERO;
+    const float at = pos.width * _gridSize.height + pos.height;
+    if (rows == 0 || !(pos.width >= 0) || !(pos.height >= 0) || !(at < float(_tilesOrder.size()))) return Size::ZERO;
+    const size_t idx = size_t(at);
     const float x = float(_tilesOrder[idx] / rows);
     const float y = float(_tilesOrder[idx] % rows);
     return Size(float(int(x - pos.width)), float(int(y - pos.height)));

@@ -2,11 +2,23 @@
 #include "2d/CCScene.h"
 
 namespace cocos2d {
+class ActionInterval;
+}
+
+namespace cocos2d {
 
 // A scene that shows the outgoing and the incoming scene for a while, then replaces itself by
 // the incoming one. Input is off while it runs.
 class TransitionScene : public Scene {
 public:
+    // Which way an oriented transition (a flip) turns; the horizontal and vertical names share values.
+    enum class Orientation {
+        LEFT_OVER = 0,
+        RIGHT_OVER = 1,
+        UP_OVER = 0,
+        DOWN_OVER = 1,
+    };
+
     static TransitionScene* create(float t, Scene* scene);
 
     void finish();
@@ -33,6 +45,13 @@ protected:
     float _duration;
     bool _isInSceneOnTop;
     bool _isSendCleanupToScene;
+};
+
+// A transition whose action goes through an ease of its choice.
+class TransitionEaseScene {
+public:
+    virtual ~TransitionEaseScene() {}
+    virtual ActionInterval* easeActionWithAction(ActionInterval* action) = 0;
 };
 
 // Fades the screen to a colour, switches scenes, and fades back.

@@ -8,12 +8,12 @@
 namespace cocos2d {
 
 // The incoming scene moves in from one side (L, R, T, B) to (0, 0), easing out.
-class TransitionMoveInL : public TransitionScene {
+class TransitionMoveInL : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionMoveInL* create(float t, Scene* scene);
     virtual void onEnter() override;
     virtual ActionInterval* action();
-    virtual ActionInterval* easeActionWithAction(ActionInterval* action);
+    virtual ActionInterval* easeActionWithAction(ActionInterval* action) override;
 
 protected:
     virtual void initScenes();
@@ -35,12 +35,12 @@ CC_DECLARE_MOVE_IN(TransitionMoveInB);
 
 // Both scenes slide together by the window's size (less half a point), easing out; the old scene
 // is on top when the new one comes from the left or the top.
-class TransitionSlideInL : public TransitionScene {
+class TransitionSlideInL : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionSlideInL* create(float t, Scene* scene);
     virtual void onEnter() override;
     virtual ActionInterval* action();
-    virtual ActionInterval* easeActionWithAction(ActionInterval* action);
+    virtual ActionInterval* easeActionWithAction(ActionInterval* action) override;
 
 protected:
     virtual void initScenes();
@@ -64,11 +64,11 @@ CC_DECLARE_SLIDE_IN(TransitionSlideInB);
 #undef CC_DECLARE_SLIDE_IN
 
 // The old scene shrinks while the new one grows, easing out.
-class TransitionShrinkGrow : public TransitionScene {
+class TransitionShrinkGrow : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionShrinkGrow* create(float t, Scene* scene);
     virtual void onEnter() override;
-    virtual ActionInterval* easeActionWithAction(ActionInterval* action);
+    virtual ActionInterval* easeActionWithAction(ActionInterval* action) override;
 };
 
 // The old scene spins away shrinking in the first half; the new one spins in growing in the second.

@@ -1,6 +1,5 @@
-// The mouse, accelerometer and focus events and their listeners.
+// The mouse and accelerometer events and their listeners.
 #include "base/CCEventAcceleration.h"
-#include "base/CCEventFocus.h"
 #include "base/CCEventListenerMouse.h"
 
 namespace cocos2d {
@@ -8,7 +7,6 @@ namespace cocos2d {
 // The listener ids match the ones the event dispatcher files these event types under.
 const std::string EventListenerMouse::LISTENER_ID = "__cc_mouse";
 const std::string EventListenerAcceleration::LISTENER_ID = "__cc_acceleration";
-const std::string EventListenerFocus::LISTENER_ID = "__cc_focus_event";
 
 EventMouse::EventMouse(MouseEventType mouseEventCode) : Event(Type::MOUSE), _mouseEventType(mouseEventCode) {}
 
@@ -97,35 +95,6 @@ EventListenerAcceleration* EventListenerAcceleration::clone()
 {
     auto* copy = create(onAccelerationEvent);
     if (copy) copy->setEnabled(isEnabled());
-    return copy;
-}
-
-EventListenerFocus::EventListenerFocus() = default;
-
-EventListenerFocus* EventListenerFocus::create()
-{
-    auto* listener = new EventListenerFocus();
-    if (listener->init()) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
-}
-
-bool EventListenerFocus::init()
-{
-    return EventListener::init(Type::FOCUS, LISTENER_ID, [this](Event* event) {
-        auto* focus = static_cast<EventFocus*>(event);
-        if (onFocusChanged) onFocusChanged(focus->getWidgetLoseFocus(), focus->getWidgetGetFocus());
-    });
-}
-
-EventListenerFocus* EventListenerFocus::clone()
-{
-    auto* copy = create();
-    copy->onFocusChanged = onFocusChanged;
-    copy->setEnabled(isEnabled());
     return copy;
 }
 

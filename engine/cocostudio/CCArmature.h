@@ -12,6 +12,7 @@
 #include "cocostudio/CCDatas.h"
 
 namespace cocostudio {
+class BatchNode;
 
 class Armature : public cocos2d::Node, public cocos2d::BlendProtocol {
 public:
@@ -66,6 +67,9 @@ public:
     Bone* getParentBone() const { return _parentBone; }
     bool getArmatureTransformDirty() const { return true; }
     void setVersion(float version) { _version = version; }
+    // The batch node the armature was added to (null when none); drawing stays the armature's own.
+    void setBatchNode(BatchNode* batchNode) { _batchNode = batchNode; }
+    BatchNode* getBatchNode() const { return _batchNode; }
     float getVersion() const { return _version; }
 
     std::string getDescription() const override;
@@ -81,6 +85,7 @@ protected:
     cocos2d::Vector<Bone*> _topBoneList;
     ArmatureAnimation* _animation;  // retained
     float _version;
+    BatchNode* _batchNode = nullptr;  // not retained: the batch node holds the armature
 };
 
 } // namespace cocostudio

@@ -89,6 +89,13 @@ Mat4 Skin::getNodeToWorldTransform() const
     return armature->getNodeToWorldTransform() * getNodeToArmatureTransform();
 }
 
+Mat4 Skin::getNodeToWorldTransformAR() const
+{
+    Mat4 transform = getNodeToWorldTransform();
+    transform.translate(_anchorPointInPoints.x, _anchorPointInPoints.y, 0);
+    return transform;
+}
+
 Mat4 Skin::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
 
 Rect Skin::getBoundingBoxInArmature() const

@@ -32,6 +32,8 @@ public:
     cocos2d::Mat4 getNodeToArmatureTransform() const;
     cocos2d::Mat4 getNodeToWorldTransform() const override;
     cocos2d::Mat4 getWorldToNodeTransform() const override;
+    // From the space whose origin is the skin's anchor point to the world's.
+    cocos2d::Mat4 getNodeToWorldTransformAR() const;
     // The skin's rectangle in the armature's space.
     cocos2d::Rect getBoundingBoxInArmature() const;
 

@@ -4,6 +4,7 @@
 #include "cocostudio/CCArmatureAnimation.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCArmatureDefine.h"
+#include "cocostudio/CCBatchNode.h"
 #include "cocostudio/CCDataReaderHelper.h"
 #include "cocostudio/CCBone.h"
 #include "cocostudio/CCComRender.h"

@@ -53,7 +53,7 @@ public:
     void sound();
     // Sets the shader of the normal, pressed and disabled images (not the title); hides
     // Node::setGLProgram for callers that hold a Button.
-    void setGLProgram(GLProgram* program);
+    void setGLProgram(GLProgram* program) override;
 
     void setFlippedX(bool flippedX) override;
     void setFlippedY(bool flippedY) override;

@@ -2,6 +2,7 @@
 
 #include "2d/CCSprite.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "ui/UIImageLoading.h"
 
 namespace cocos2d {
 namespace ui {
@@ -60,16 +61,8 @@ void ImageView::loadTexture(const std::string& fileName, TextureResType texType)
     if (fileName.empty()) return;
     _textureFile = fileName;
     _imageTexType = texType;
-    if (_scale9Enabled) {
-        auto* image = static_cast<extension::Scale9Sprite*>(_imageRenderer);
-        if (texType == TextureResType::LOCAL) image->initWithFile(fileName);
-        else image->initWithSpriteFrameName(fileName);
-        image->setCapInsets(_capInsets);
-    } else {
-        auto* sprite = static_cast<Sprite*>(_imageRenderer);
-        if (texType == TextureResType::LOCAL) sprite->setTexture(fileName);
-        else sprite->setSpriteFrame(fileName);
-    }
+    loadWidgetImage(_imageRenderer, _scale9Enabled, fileName, texType);
+    if (_scale9Enabled) static_cast<extension::Scale9Sprite*>(_imageRenderer)->setCapInsets(_capInsets);
     _imageTextureSize = _imageRenderer->getContentSize();
     updateFlipped();
     updateContentSizeWithTextureSize(_imageTextureSize);

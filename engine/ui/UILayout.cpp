@@ -3,12 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "2d/CCClippingNode.h"
+#include "2d/CCDrawNode.h"
 #include "2d/CCLayerColor.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "ui/UIImageLoading.h"
 #include "platform/CCGL.h"
 #include "platform/CCGLView.h"
+#include "renderer/CCGroupCommand.h"
 #include "renderer/CCRenderer.h"
 
 namespace cocos2d {
@@ -72,6 +76,23 @@ protected:
 
 } // namespace
 
+// The stencil steps of a clipping node, run by a layout around its own children: the layout's
+// rectangle is the stencil, and nested clipping (layouts or clipping nodes) shares the stencil
+// bits the same way.
+class LayoutStencil : public ClippingNode {
+public:
+    static LayoutStencil* create()
+    {
+        auto* stencil = new LayoutStencil();
+        stencil->init();
+        stencil->autorelease();
+        return stencil;
+    }
+    void begin() { onBeforeVisit(); }
+    void afterStencil() { onAfterDrawStencil(); }
+    void end() { onAfterVisit(); }
+};
+
 Layout::Layout()
     : _backGroundScale9Enabled(false), _backGroundImage(nullptr), _backGroundImageCapInsets(Rect::ZERO),
       _colorType(BackGroundColorType::NONE), _bgImageTexType(TextureResType::LOCAL),
@@ -83,7 +104,12 @@ Layout::Layout()
 {
 }
 
-Layout::~Layout() {}
+Layout::~Layout()
+{
+    if (_clippingStencil) _clippingStencil->release();
+    if (_stencilShape) _stencilShape->release();
+    delete _stencilGroup;
+}
 
 Layout* Layout::create()
 {
@@ -175,10 +201,14 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     }
 }
 
-// Both clipping types clip to the layout's rectangle on screen (within the clipping layouts above
-// it) with the scissor test, restoring the enclosing scissor afterwards, so nested clipping works.
+// Scissor clipping clips to the box around the layout's rectangle on screen (within the clipping
+// layouts above it), restoring the enclosing scissor afterwards, so nested clipping works.
 void Layout::clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
+    if (_clippingType == ClippingType::STENCIL) {
+        stencilClippingVisit(renderer, parentTransform, parentFlags);
+        return;
+    }
     _beforeClippingCommand.init(_globalZOrder);
     _beforeClippingCommand.func = [this] { onBeforeClipping(); };
     renderer->addCommand(&_beforeClippingCommand);
@@ -186,6 +216,44 @@ void Layout::clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint
     _afterClippingCommand.init(_globalZOrder);
     _afterClippingCommand.func = [this] { onAfterClipping(); };
     renderer->addCommand(&_afterClippingCommand);
+}
+
+// Stencil clipping draws the layout's rectangle, transformed as the layout is, into the stencil
+// buffer and its children only where it drew.
+void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_clippingStencil) {
+        _clippingStencil = LayoutStencil::create();
+        _clippingStencil->retain();
+        _stencilShape = DrawNode::create();
+        _stencilShape->retain();
+    }
+    if (!(_stencilShapeSize.equals(_contentSize))) {
+        _stencilShapeSize = _contentSize;
+        _stencilShape->clear();
+        Vec2 rect[4] = {Vec2::ZERO, Vec2(_contentSize.width, 0.0f), Vec2(_contentSize.width, _contentSize.height),
+                        Vec2(0.0f, _contentSize.height)};
+        _stencilShape->drawPolygon(rect, 4, Color4F(1, 1, 1, 1), 0.0f, Color4F(1, 1, 1, 1));
+    }
+    // The shape's transform is worked out apart, so that the layout's own visit below still tells
+    // its children when the layout has moved.
+    const Mat4 layoutTransform = transform(parentTransform);
+    if (!_stencilGroup) _stencilGroup = new GroupCommand();
+    _stencilGroup->init(_globalZOrder);
+    renderer->addCommand(_stencilGroup);
+    renderer->pushGroup(_stencilGroup->getRenderQueueID());
+    _beforeClippingCommand.init(_globalZOrder);
+    _beforeClippingCommand.func = [this] { _clippingStencil->begin(); };
+    renderer->addCommand(&_beforeClippingCommand);
+    _stencilShape->visit(renderer, layoutTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    _afterStencilCommand.init(_globalZOrder);
+    _afterStencilCommand.func = [this] { _clippingStencil->afterStencil(); };
+    renderer->addCommand(&_afterStencilCommand);
+    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    _afterClippingCommand.init(_globalZOrder);
+    _afterClippingCommand.func = [this] { _clippingStencil->end(); };
+    renderer->addCommand(&_afterClippingCommand);
+    renderer->popGroup();
 }
 
 void Layout::onBeforeClipping()
@@ -313,16 +381,8 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
     if (!_backGroundImage) addBackGroundImage();
     _backGroundImageFileName = fileName;
     _bgImageTexType = texType;
-    if (_backGroundScale9Enabled) {
-        auto* image = static_cast<extension::Scale9Sprite*>(_backGroundImage);
-        if (texType == TextureResType::LOCAL) image->initWithFile(fileName);
-        else image->initWithSpriteFrameName(fileName);
-        image->setPreferredSize(_contentSize);
-    } else {
-        auto* sprite = static_cast<Sprite*>(_backGroundImage);
-        if (texType == TextureResType::LOCAL) sprite->setTexture(fileName);
-        else sprite->setSpriteFrame(fileName);
-    }
+    loadWidgetImage(_backGroundImage, _backGroundScale9Enabled, fileName, texType);
+    if (_backGroundScale9Enabled) static_cast<extension::Scale9Sprite*>(_backGroundImage)->setPreferredSize(_contentSize);
     _backGroundImageTextureSize = _backGroundImage->getContentSize();
     _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
     updateBackGroundImageRGBA();
@@ -675,6 +735,150 @@ void Layout::layoutRelative()
     }
 }
 
+// ---------------------------------------------------------------- focus
+
+namespace {
+
+using Dir = Widget::FocusDirection;
+
+bool isLinear(Layout::Type type) { return type == Layout::Type::VERTICAL || type == Layout::Type::HORIZONTAL; }
+
+// Whether the direction runs along the layout's children.
+bool alongChildren(Layout::Type type, Dir d)
+{
+    return (type == Layout::Type::HORIZONTAL && (d == Dir::LEFT || d == Dir::RIGHT)) ||
+           (type == Layout::Type::VERTICAL && (d == Dir::UP || d == Dir::DOWN));
+}
+
+// Right and down run to later children.
+bool towardsLater(Dir d) { return d == Dir::RIGHT || d == Dir::DOWN; }
+
+std::vector<Widget*> focusableChildren(Layout* layout)
+{
+    std::vector<Widget*> out;
+    for (Node* node : layout->getChildren()) {
+        auto* w = dynamic_cast<Widget*>(node);
+        if (w && w->isFocusEnabled()) out.push_back(w);
+    }
+    return out;
+}
+
+Vec2 centreOf(Widget* w)
+{
+    return w->convertToWorldSpace(Vec2(w->getContentSize().width / 2, w->getContentSize().height / 2));
+}
+
+// The candidate nearest to `from` that lies in the direction from it (none: null).
+Widget* nearestInDirection(const std::vector<Widget*>& candidates, Widget* from, Dir d)
+{
+    const Vec2 origin = centreOf(from);
+    Widget* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Widget* w : candidates) {
+        if (w == from) continue;
+        const Vec2 delta = centreOf(w) - origin;
+        const bool ahead = (d == Dir::LEFT && delta.x < 0) || (d == Dir::RIGHT && delta.x > 0) ||
+                           (d == Dir::UP && delta.y > 0) || (d == Dir::DOWN && delta.y < 0);
+        if (!ahead) continue;
+        const float distance = delta.getLength();
+        if (!best || distance < bestDistance) {
+            best = w;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+Widget* Layout::focusTarget(FocusDirection direction, Widget* from)
+{
+    if (!_passFocusToChild) return this;
+    std::vector<Widget*> children = focusableChildren(this);
+    if (children.empty()) return nullptr;
+    Widget* pick = nullptr;
+    if (isLinear(_layoutType)) {
+        // Coming in backwards lands on the last child.
+        pick = alongChildren(_layoutType, direction) && !towardsLater(direction) ? children.back() : children.front();
+    } else {
+        const Vec2 origin = from ? centreOf(from) : Vec2::ZERO;
+        float bestDistance = 0.0f;
+        for (Widget* w : children) {
+            const float distance = (centreOf(w) - origin).getLength();
+            if (!pick || distance < bestDistance) {
+                pick = w;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (auto* inner = dynamic_cast<Layout*>(pick)) {
+        if (Widget* target = inner->focusTarget(direction, from)) return target;
+    }
+    return pick;
+}
+
+Widget* Layout::nextFocus(FocusDirection direction, Widget* current)
+{
+    if (current == this) {
+        // The focus on this layout itself goes into it, or (with nothing to take it) on past it.
+        if (_passFocusToChild) {
+            if (Widget* target = focusTarget(direction, current)) return target;
+        }
+        if (auto* parent = dynamic_cast<Layout*>(getParent())) return parent->nextFocus(direction, current);
+        return nullptr;
+    }
+    // The child of this layout that holds `current`.
+    Widget* holder = current;
+    while (holder && holder->getParent() != this) holder = dynamic_cast<Widget*>(holder->getParent());
+    Widget* candidate = nullptr;
+    // A protected child (a scroll view's inner container) is not among the children to move
+    // between: the focus leaves through the enclosing layout.
+    if (holder && getChildren().contains(holder)) {
+        if (isLinear(_layoutType)) {
+            if (alongChildren(_layoutType, direction)) {
+                const Vector<Node*>& children = getChildren();
+                const ssize_t at = children.getIndex(holder);
+                const ssize_t step = towardsLater(direction) ? 1 : -1;
+                for (ssize_t i = at + step; i >= 0 && i < children.size() && !candidate; i += step) {
+                    auto* w = dynamic_cast<Widget*>(children.at(i));
+                    if (w && w->isFocusEnabled()) candidate = w;
+                }
+                if (!candidate && _loopFocus) {
+                    std::vector<Widget*> all = focusableChildren(this);
+                    if (!all.empty()) candidate = towardsLater(direction) ? all.front() : all.back();
+                    if (candidate == holder) candidate = nullptr;
+                }
+            }
+        } else {
+            candidate = nearestInDirection(focusableChildren(this), holder, direction);
+        }
+    }
+    if (candidate) {
+        if (auto* inner = dynamic_cast<Layout*>(candidate)) {
+            if (Widget* target = inner->focusTarget(direction, current)) return target;
+        }
+        return candidate;
+    }
+    // Nothing more here in that direction: the enclosing layout decides.
+    if (auto* parent = dynamic_cast<Layout*>(getParent())) return parent->nextFocus(direction, current);
+    return nullptr;
+}
+
+Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
+{
+    if (onNextFocusedWidget) {
+        auto next = onNextFocusedWidget;
+        if (Widget* chosen = next(direction)) {
+            dispatchFocusEvent(current, chosen);
+            return chosen;
+        }
+    }
+    Widget* next = current ? nextFocus(direction, current) : focusTarget(direction, nullptr);
+    if (!next) return current;
+    if (next != current) dispatchFocusEvent(current, next);
+    return next;
+}
+
 // ---------------------------------------------------------------- boxes
 
 #define TULSK_LAYOUT_BOX(CLASS, TYPE)                                                                       \
@@ -727,6 +931,8 @@ void Layout::copySpecialProperties(Widget* widget)
     setLayoutType(layout->_layoutType);
     setClippingEnabled(layout->_clippingEnabled);
     setClippingType(layout->_clippingType);
+    _loopFocus = layout->_loopFocus;
+    _passFocusToChild = layout->_passFocusToChild;
 }
 
 } // namespace ui

@@ -1,15 +1,20 @@
 #pragma once
 // A widget container: a background colour (solid or gradient) and image (plain or nine-slice),
-// clipping of its children to its rectangle, and absolute, vertical, horizontal or relative
+// clipping of its children to its rectangle (by the stencil buffer, exact for a rotated layout, or
+// by the scissor box around it), and absolute, vertical, horizontal or relative
 // placement of its child widgets.
 #include "renderer/CCCustomCommand.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d {
 
+class DrawNode;
+class GroupCommand;
 class LayerColor;
 
 namespace ui {
+
+class LayoutStencil;
 
 class Layout : public Widget {
 public:
@@ -66,6 +71,17 @@ public:
     void removeAllChildren() override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
+    // Focus moving out of the last child (or before the first) of a linear layout wraps around.
+    void setLoopFocus(bool loop) { _loopFocus = loop; }
+    bool isLoopFocus() const { return _loopFocus; }
+    // Focus given to this layout goes on to one of its children.
+    void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
+    bool isPassFocusToChild() const { return _passFocusToChild; }
+    // From a widget inside this layout (or from the layout itself): a vertical layout moves up and
+    // down through its children, a horizontal one left and right, an absolute or relative one to
+    // the nearest child in the direction; what leaves the layout is passed to the enclosing one.
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
+
     // Lays the children out again before the next drawing.
     void requestDoLayout() { _doLayoutDirty = true; }
     void forceDoLayout();
@@ -88,7 +104,12 @@ protected:
     void layoutLinearVertical();
     void layoutLinearHorizontal();
     void layoutRelative();
+    // Where the focus goes from `current` (null: nowhere), without moving it.
+    Widget* nextFocus(FocusDirection direction, Widget* current);
+    // The widget that gets the focus when it enters this layout coming from `from`.
+    Widget* focusTarget(FocusDirection direction, Widget* from);
     void clippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void onBeforeClipping();
     void onAfterClipping();
 
@@ -117,9 +138,16 @@ protected:
     Rect _clippingRect;
     Layout* _clippingParent;
     bool _doLayoutDirty;
+    bool _loopFocus = false;
+    bool _passFocusToChild = true;
 
     CustomCommand _beforeClippingCommand;
     CustomCommand _afterClippingCommand;
+    CustomCommand _afterStencilCommand;
+    LayoutStencil* _clippingStencil = nullptr;
+    DrawNode* _stencilShape = nullptr;
+    Size _stencilShapeSize;
+    GroupCommand* _stencilGroup = nullptr;
     Rect _scissorRect;
     bool _scissorOldState;
     Rect _clippingOldRect;

@@ -5,6 +5,7 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "ui/UIImageLoading.h"
 
 namespace cocos2d {
 namespace ui {
@@ -79,16 +80,11 @@ void LoadingBar::loadTexture(const std::string& texture, TextureResType texType)
     if (texture.empty()) return;
     _renderBarTexType = texType;
     _textureFile = texture;
+    loadWidgetImage(_barRenderer, _scale9Enabled, texture, texType);
     if (_scale9Enabled) {
-        auto* bar = static_cast<extension::Scale9Sprite*>(_barRenderer);
-        if (texType == TextureResType::LOCAL) bar->initWithFile(texture);
-        else bar->initWithSpriteFrameName(texture);
-        bar->setCapInsets(_capInsets);
+        static_cast<extension::Scale9Sprite*>(_barRenderer)->setCapInsets(_capInsets);
     } else {
-        auto* bar = static_cast<Sprite*>(_barRenderer);
-        if (texType == TextureResType::LOCAL) bar->setTexture(texture);
-        else bar->setSpriteFrame(texture);
-        _barTextureRect = bar->getTextureRect();
+        _barTextureRect = static_cast<Sprite*>(_barRenderer)->getTextureRect();
     }
     _barRendererTextureSize = _barRenderer->getContentSize();
     _barRenderer->setAnchorPoint(_direction == Direction::LEFT ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));

@@ -14,6 +14,22 @@ namespace cocos2d {
 namespace ui {
 
 namespace {
+// Whether the element is of the class its type names.
+bool isOfItsType(RichElement* element)
+{
+    switch (element->getType()) {
+    case RichElement::Type::TEXT:
+        return dynamic_cast<RichElementText*>(element) != nullptr;
+    case RichElement::Type::IMAGE:
+        return dynamic_cast<RichElementImage*>(element) != nullptr;
+    case RichElement::Type::CUSTOM:
+        return dynamic_cast<RichElementCustomNode*>(element) != nullptr;
+    }
+    return false;
+}
+} // namespace
+
+namespace {
 
 // Byte length of the UTF-8 character that starts with `lead`; 0 when no character starts so.
 size_t utf8CharLength(unsigned char lead)
@@ -245,6 +261,8 @@ void RichText::formatText()
     // Copy: a custom node's code may change the element list while it is laid out.
     Vector<RichElement*> elements = _richElements;
     for (RichElement* element : elements) {
+        // A bare element (a script may make one with new) has nothing to show.
+        if (!isOfItsType(element)) continue;
         if (_ignoreSize) {
             // One line: every element as one node.
             Node* elementRenderer = nullptr;

@@ -3,6 +3,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCTouch.h"
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "ui/UIImageLoading.h"
 
 namespace cocos2d {
 namespace ui {
@@ -60,21 +61,12 @@ void Slider::initRenderer()
 
 void Slider::loadImage(Node* renderer, bool scale9, const std::string& file, TextureResType type)
 {
-    if (scale9) {
-        auto* image = static_cast<extension::Scale9Sprite*>(renderer);
-        if (type == TextureResType::LOCAL) image->initWithFile(file);
-        else image->initWithSpriteFrameName(file);
-    } else {
-        auto* image = static_cast<Sprite*>(renderer);
-        if (type == TextureResType::LOCAL) image->setTexture(file);
-        else image->setSpriteFrame(file);
-    }
+    loadWidgetImage(renderer, scale9, file, type);
 }
 
 void Slider::loadBall(Sprite* renderer, const std::string& file, TextureResType type)
 {
-    if (type == TextureResType::LOCAL) renderer->setTexture(file);
-    else renderer->setSpriteFrame(file);
+    loadWidgetImage(renderer, false, file, type);
 }
 
 void Slider::loadBarTexture(const std::string& fileName, TextureResType texType)

@@ -1,15 +1,73 @@
 #include "ui/UIWidget.h"
 
-#include "base/CCEventFocus.h"
-
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/CCEventFocus.h"
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventListenerFocus.h"
+#include "base/CCEventListenerKeyboard.h"
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
 #include "ui/UILayout.h"
 
 namespace cocos2d {
 namespace ui {
+
+Widget* Widget::_focusedWidget = nullptr;
+
+namespace {
+
+// D-pad navigation: the d-pad keys move the focus from the widget that last got it.
+class FocusNavigation {
+public:
+    FocusNavigation()
+    {
+        _dispatcher = Director::getInstance()->getEventDispatcher();
+        _dispatcher->retain();
+        _keys = EventListenerKeyboard::create();
+        _keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) { onKeyPressed(code); };
+        _dispatcher->addEventListenerWithFixedPriority(_keys, 1);
+        _focus = EventListenerFocus::create();
+        _focus->onFocusChanged = [this](Widget*, Widget* got) { focused = got; };
+        _dispatcher->addEventListenerWithFixedPriority(_focus, 1);
+    }
+    ~FocusNavigation()
+    {
+        _dispatcher->removeEventListener(_keys);
+        _dispatcher->removeEventListener(_focus);
+        _dispatcher->release();
+    }
+    Widget* focused = nullptr;
+
+private:
+    void onKeyPressed(EventKeyboard::KeyCode code)
+    {
+        if (!focused) return;
+        switch (code) {
+        case EventKeyboard::KeyCode::KEY_DPAD_LEFT:
+            focused = focused->findNextFocusedWidget(Widget::FocusDirection::LEFT, focused);
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_RIGHT:
+            focused = focused->findNextFocusedWidget(Widget::FocusDirection::RIGHT, focused);
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_UP:
+            focused = focused->findNextFocusedWidget(Widget::FocusDirection::UP, focused);
+            break;
+        case EventKeyboard::KeyCode::KEY_DPAD_DOWN:
+            focused = focused->findNextFocusedWidget(Widget::FocusDirection::DOWN, focused);
+            break;
+        default:
+            break;
+        }
+    }
+    EventDispatcher* _dispatcher;
+    EventListenerKeyboard* _keys;
+    EventListenerFocus* _focus;
+};
+
+FocusNavigation* g_focusNavigation = nullptr;
+
+} // namespace
 
 Widget::Widget()
     : _enabled(true), _bright(true), _touchEnabled(false), _highlight(false), _affectByClipping(false),
@@ -18,51 +76,15 @@ Widget::Widget()
       _customSize(Size::ZERO), _sizePercent(Vec2::ZERO), _positionPercent(Vec2::ZERO), _hitted(false),
       _touchListener(nullptr), _flippedX(false), _flippedY(false), _layoutParameterType(LayoutParameter::Type::NONE)
 {
+    onFocusChanged = [this](Widget* lost, Widget* got) { onFocusChange(lost, got); };
 }
-
-namespace {
-Widget* s_focusedWidget = nullptr;
-} // namespace
 
 Widget::~Widget()
 {
-    if (s_focusedWidget == this) s_focusedWidget = nullptr;
     cleanupWidget();
-}
-
-void Widget::setFocused(bool focus)
-{
-    _focused = focus;
-    if (focus) {
-        s_focusedWidget = this;
-    } else if (s_focusedWidget == this) {
-        s_focusedWidget = nullptr;
-    }
-}
-
-void Widget::requestFocus()
-{
-    if (this == s_focusedWidget) return;
-    dispatchFocusEvent(s_focusedWidget, this);
-}
-
-Widget* Widget::getCurrentFocusedWidget() { return s_focusedWidget; }
-
-void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus)
-{
-    // A widget named as losing the focus that does not hold it stands for the one that does.
-    if (widgetLoseFocus && !widgetLoseFocus->isFocused()) widgetLoseFocus = s_focusedWidget;
-    if (widgetGetFocus == widgetLoseFocus) return;
-    if (widgetGetFocus) widgetGetFocus->onFocusChange(widgetLoseFocus, widgetGetFocus);
-    if (widgetLoseFocus) widgetLoseFocus->onFocusChange(widgetLoseFocus, widgetGetFocus);
-    EventFocus event(widgetLoseFocus, widgetGetFocus);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-}
-
-void Widget::onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus)
-{
-    if (widgetLostFocus) widgetLostFocus->setFocused(false);
-    if (widgetGetFocus) widgetGetFocus->setFocused(true);
+    // Nobody may hold on to a widget that is gone.
+    if (_focusedWidget == this) _focusedWidget = nullptr;
+    if (g_focusNavigation && g_focusNavigation->focused == this) g_focusNavigation->focused = nullptr;
 }
 
 Widget* Widget::create()
@@ -483,6 +505,76 @@ void Widget::cancelUpEvent()
     release();
 }
 
+// ---------------------------------------------------------------- focus
+
+void Widget::setFocused(bool focus)
+{
+    _focused = focus;
+    if (focus) _focusedWidget = this;
+}
+
+Widget* Widget::getCurrentFocusedWidget() const { return _focusedWidget; }
+
+void Widget::requestFocus()
+{
+    if (this == _focusedWidget) return;
+    dispatchFocusEvent(_focusedWidget, this);
+}
+
+void Widget::onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus)
+{
+    if (widgetLostFocus) widgetLostFocus->setFocused(false);
+    if (widgetGetFocus) widgetGetFocus->setFocused(true);
+}
+
+void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus)
+{
+    // A widget that does not hold the focus cannot lose it: the holder does.
+    if (widgetLoseFocus && !widgetLoseFocus->isFocused()) widgetLoseFocus = _focusedWidget;
+    if (widgetGetFocus == widgetLoseFocus) return;
+    if (widgetGetFocus && widgetGetFocus->onFocusChanged) {
+        auto f = widgetGetFocus->onFocusChanged;
+        f(widgetLoseFocus, widgetGetFocus);
+    }
+    if (widgetLoseFocus && widgetLoseFocus->onFocusChanged) {
+        auto f = widgetLoseFocus->onFocusChanged;
+        f(widgetLoseFocus, widgetGetFocus);
+    }
+    EventFocus event(widgetLoseFocus, widgetGetFocus);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
+{
+    if (onNextFocusedWidget) {
+        auto next = onNextFocusedWidget;
+        if (Widget* chosen = next(direction)) {
+            dispatchFocusEvent(this, chosen);
+            return chosen;
+        }
+    }
+    if (!isFocused() && !dynamic_cast<Layout*>(current)) return current;
+    // The layout around this widget decides where the direction leads.
+    if (auto* layout = dynamic_cast<Layout*>(getParent())) return layout->findNextFocusedWidget(direction, current);
+    if (auto* layout = dynamic_cast<Layout*>(current)) {
+        if (layout != this) return layout->findNextFocusedWidget(direction, current);
+    }
+    return current;
+}
+
+void Widget::enableDpadNavigation(bool enable)
+{
+    if (enable) {
+        if (!g_focusNavigation) {
+            g_focusNavigation = new FocusNavigation();
+            g_focusNavigation->focused = _focusedWidget;
+        }
+    } else {
+        delete g_focusNavigation;
+        g_focusNavigation = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- layout parameters
 
 void Widget::setLayoutParameter(LayoutParameter* parameter)
@@ -554,6 +646,9 @@ void Widget::copyProperties(Widget* widget)
     _clickEventListener = widget->_clickEventListener;
     _propagateTouchEvents = widget->_propagateTouchEvents;
     setSwallowTouches(widget->_swallowTouches);
+    // The focus itself stays where it is; whether a clone can take it is copied.
+    setFocusEnabled(widget->isFocusEnabled());
+    onNextFocusedWidget = widget->onNextFocusedWidget;
 
     copySpecialProperties(widget);
 

@@ -25,6 +25,7 @@ public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     enum class TextureResType { LOCAL = 0, PLIST = 1 };
     enum class BrightStyle { NONE = -1, NORMAL, HIGHLIGHT };
+    enum class FocusDirection { LEFT, RIGHT, UP, DOWN };
 
     typedef std::function<void(Ref*, Widget::TouchEventType)> ccWidgetTouchCallback;
     typedef std::function<void(Ref*)> ccWidgetClickCallback;
@@ -125,6 +126,25 @@ public:
 
     bool init() override;
 
+    // Keyboard focus: at most one widget holds it. A layout around the focused widget decides
+    // where a direction leads (see Layout::findNextFocusedWidget); with d-pad navigation on, the
+    // d-pad keys move the focus that way.
+    bool isFocused() const { return _focused; }
+    void setFocused(bool focus);
+    bool isFocusEnabled() const { return _focusEnabled; }
+    void setFocusEnabled(bool enable) { _focusEnabled = enable; }
+    // The widget the focus goes to from `current` in the direction (the focus moves there);
+    // `current` itself when there is nowhere to go.
+    virtual Widget* findNextFocusedWidget(FocusDirection direction, Widget* current);
+    void requestFocus();
+    // The widget that holds the focus (null when none).
+    Widget* getCurrentFocusedWidget() const;
+    static void enableDpadNavigation(bool enable);
+    // Called on both widgets when the focus moves (lost, got); by default it moves the flags.
+    std::function<void(Widget*, Widget*)> onFocusChanged;
+    // When set and answering a widget, that widget is where the focus goes next.
+    std::function<Widget*(FocusDirection)> onNextFocusedWidget;
+
     // Called by a child widget (through propagateTouchEvent) for the touches it handles itself, so a
     // container such as a scroll view can follow them.
     virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch);
@@ -133,19 +153,7 @@ public:
     // Removes the widget's touch listener (touch stays "enabled" as a flag).
     void cleanupWidget();
 
-    // ---- focus: at most one widget holds it. requestFocus moves it here; every move is told to
-    // both widgets and to the focus listeners of the event dispatcher (an EventFocus).
-    bool isFocused() const { return _focused; }
-    void setFocused(bool focus);
-    bool isFocusEnabled() const { return _focusEnabled; }
-    void setFocusEnabled(bool enable) { _focusEnabled = enable; }
-    void requestFocus();
-    // The widget holding the focus; null when none does (or it was destroyed).
-    static Widget* getCurrentFocusedWidget();
-    void dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus);
-
 protected:
-    virtual void onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus);
     virtual void onSizeChanged();
     virtual void initRenderer() {}
     virtual void onPressStateChangedToNormal() {}
@@ -164,6 +172,8 @@ protected:
     virtual void copyClonedWidgetChildren(Widget* model);
 
     Widget* getWidgetParent();
+    void dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus);
+    void onFocusChange(Widget* widgetLostFocus, Widget* widgetGetFocus);
     void updateContentSizeWithTextureSize(const Size& size);
     bool isAncestorsEnabled();
     Widget* getAncensterWidget(Node* node);
@@ -180,6 +190,7 @@ protected:
     bool _soundEnabled = true;
     bool _focused = false;
     bool _focusEnabled = true;
+    static Widget* _focusedWidget;
 
     BrightStyle _brightStyle;
     SizeType _sizeType;

@@ -214,3 +214,33 @@ TEST_F(ControlsLuaTest, KnobTurnsWithTheSweptAngle)
         knob:setMinimumValue(2) knob:setMaximumValue(3) knob:setMinimumValue(2)
         return a .. " | " .. table.concat({knob:getMinimumValue(), knob:getValue() - 1, knob:getMaximumValue()}, " "))"));
 }
+
+TEST_F(ControlsLuaTest, ControlsMadeInTwoStepsAreSafeBeforeAndWorkAfterTheirInit)
+{
+    // Made with new and not yet initialised, each control takes its setters without harm.
+    const char* const early[] = {
+        "cc.ControlSwitch:new():setOn(false)",
+        "cc.ControlPotentiometer:new():setValue(0.5)",
+        "cc.ControlColourPicker:new():setColor(cc.c3b(10, 20, 30))",
+        "cc.ControlSlider:new():setValue(1)",
+        "cc.ControlStepper:new():setValue(3)",
+        "cc.ControlHuePicker:new():setHue(90)",
+        "cc.ControlSaturationBrightnessPicker:new():setEnabled(false)",
+    };
+    for (const char* code : early) EXPECT_EQ("", errorOf(code)) << code;
+
+    // Initialised afterwards, a slider works as a created one; initialised again, it still hears
+    // each touch once.
+    eval(R"(
+        slider = cc.ControlSlider:new()
+        slider:initWithSprites(cc.Sprite:create("track.png"), cc.Sprite:create("progress.png"), cc.Sprite:create("thumb.png"))
+        slider:setPosition(cc.p(480, 320))
+        scene:addChild(slider)
+        slider:initWithSprites(cc.Sprite:create("track.png"), cc.Sprite:create("progress.png"), cc.Sprite:create("thumb.png"))
+    )");
+    listenToAll("slider");
+    touch(0, 430, 320);
+    touch(2, 430, 320);
+    EXPECT_EQ("changed changed", heard());
+    EXPECT_FLOAT_EQ(std::stof(eval("return slider:getValue()")), 0.25f);
+}

@@ -171,4 +171,32 @@ TEST_F(LayoutFormsLuaTest, ScriptsAlignWidgetsRelativeToEachOther)
     )"));
 }
 
+TEST_F(LayoutFormsLuaTest, ScriptsMakeEveryWidgetWithNewAndBareRichElementsShowNothing)
+{
+    EXPECT_EQ("true", eval(R"(
+        local ok = true
+        -- The boxes have no instance factory of their own (a layout's makes a layout).
+        local boxes = {HBox = true, VBox = true, RelativeBox = true}
+        for _, name in ipairs({"Widget", "Layout", "Button", "CheckBox", "ImageView", "Text", "LoadingBar", "Slider",
+                               "ScrollView", "RichText", "TextField", "TextAtlas", "TextBMFont", "ListView",
+                               "PageView", "HBox", "VBox", "RelativeBox"}) do
+            local made = ccui[name]:new()
+            if tolua.type(made) ~= "ccui." .. name then error(name .. " new gives " .. tolua.type(made)) end
+            if not boxes[name] and ccui[name].createInstance
+                    and tolua.type(ccui[name]:createInstance()) ~= "ccui." .. name then
+                error(name .. " createInstance gives " .. tolua.type(ccui[name]:createInstance()))
+            end
+        end
+        local rich = ccui.RichText:create()
+        local text = ccui.RichElementText:new()
+        text:init(1, cc.c3b(255, 255, 255), 255, "hello", "Arial", 20)
+        rich:pushBackElement(ccui.RichElement:new())
+        rich:pushBackElement(text)
+        scene:addChild(rich)
+        rich:formatText()
+        return ok and rich:getContentSize().width > 20 and text:getTag() == 1
+            and tolua.type(ccui.RichElementImage:new()) == "ccui.RichElementImage"
+    )"));
+}
+
 } // namespace

@@ -179,6 +179,11 @@ void ScrollView::setZoomScale(float s)
 
 float ScrollView::getZoomScale() { return _container->getScale(); }
 
+void ScrollView::updateTweenAction(float value, const std::string& key)
+{
+    if (key == "zoomScale") setZoomScale(value);
+}
+
 void ScrollView::setZoomScale(float s, bool animated)
 {
     if (animated) setZoomScaleInDuration(s, kBounceDuration);

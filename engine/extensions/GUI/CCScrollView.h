@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/CCActionTween.h"
 #include "2d/CCLayer.h"
 #include "renderer/CCCustomCommand.h"
 
@@ -24,7 +25,7 @@ public:
 // offset: (0, 0) shows its lower left corner at the view's lower left. Children added to the view
 // go into the container. A vertical scroll bar at the right edge shows while the player touches a
 // view whose content is taller than the view.
-class ScrollView : public Layer {
+class ScrollView : public Layer, public ActionTweenDelegate {
 public:
     enum class Direction {
         NONE = -1,
@@ -55,6 +56,8 @@ public:
     void setZoomScale(float s);
     void setZoomScale(float s, bool animated);
     float getZoomScale();
+    // A tween of "zoomScale" (cc.ActionTween) zooms the view.
+    virtual void updateTweenAction(float value, const std::string& key) override;
     void setZoomScaleInDuration(float s, float dt);
 
     // The offsets at which the content's right/top and left/bottom edges meet the view's.

@@ -184,3 +184,12 @@ void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func)
     setField(L, "src", func.src);
     setField(L, "dst", func.dst);
 }
+
+void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat)
+{
+    lua_createtable(L, 16, 0);
+    for (int i = 0; i < 16; ++i) {
+        lua_pushnumber(L, mat.m[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+}

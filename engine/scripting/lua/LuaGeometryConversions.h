@@ -5,6 +5,7 @@
 #include "LuaBasicConversions.h"
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
+#include "math/Mat4.h"
 #include "math/Vec2.h"
 
 bool luaval_to_vec2(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* funcName = "");
@@ -25,3 +26,5 @@ void color3b_to_luaval(lua_State* L, const cocos2d::Color3B& color);
 void color4b_to_luaval(lua_State* L, const cocos2d::Color4B& color);
 void color4f_to_luaval(lua_State* L, const cocos2d::Color4F& color);
 void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func);
+// A matrix as the table of its 16 numbers, column by column.
+void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat);

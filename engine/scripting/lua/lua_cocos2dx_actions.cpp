@@ -181,6 +181,12 @@ void ease(lua_State* L, const char* name, const char* luaType)
 }
 
 template <class E>
+void easeBounce(lua_State* L, const char* name, const char* luaType)
+{
+    lua_binding::defineClass<E>(L, name, luaType, "cc.EaseBounce", {{"create", LUA_FN(&easeCreate<E>)}});
+}
+
+template <class E>
 void easeRate(lua_State* L, const char* name, const char* luaType)
 {
     lua_binding::defineClass<E>(L, name, luaType, "cc.EaseRateAction", {{"create", LUA_FN(&easeRateCreate<E>)}});
@@ -335,9 +341,13 @@ int lua_register_cocos2dx_Actions(lua_State* L)
     ease<EaseSineIn>(L, "EaseSineIn", "cc.EaseSineIn");
     ease<EaseSineOut>(L, "EaseSineOut", "cc.EaseSineOut");
     ease<EaseSineInOut>(L, "EaseSineInOut", "cc.EaseSineInOut");
-    ease<EaseBounceIn>(L, "EaseBounceIn", "cc.EaseBounceIn");
-    ease<EaseBounceOut>(L, "EaseBounceOut", "cc.EaseBounceOut");
-    ease<EaseBounceInOut>(L, "EaseBounceInOut", "cc.EaseBounceInOut");
+    defineClass<EaseBounce>(L, "EaseBounce", "cc.EaseBounce", "cc.ActionEase", {
+        {"clone", LUA_FN(&EaseBounce::clone)},
+        {"reverse", LUA_FN(&EaseBounce::reverse)},
+    });
+    easeBounce<EaseBounceIn>(L, "EaseBounceIn", "cc.EaseBounceIn");
+    easeBounce<EaseBounceOut>(L, "EaseBounceOut", "cc.EaseBounceOut");
+    easeBounce<EaseBounceInOut>(L, "EaseBounceInOut", "cc.EaseBounceInOut");
     ease<EaseBackIn>(L, "EaseBackIn", "cc.EaseBackIn");
     ease<EaseBackOut>(L, "EaseBackOut", "cc.EaseBackOut");
     ease<EaseBackInOut>(L, "EaseBackInOut", "cc.EaseBackInOut");

@@ -116,6 +116,8 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
+    lua_register_cocos2dx_TransitionsMore(L);
+    lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
@@ -126,7 +128,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
     register_all_cocos2dx_ui_more(L);
-    register_ccui_widget_focus(L);
+    register_cc_focus_listener_scripts(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;

@@ -1,6 +1,7 @@
-// Events for scripts beyond touches and keys: mouse, focus and accelerometer listeners and their
-// events, constructors of the engine's events, touches, dispatchers and schedulers, listener
-// clones that carry copies of their script functions, script timers and components.
+// Events for scripts beyond touches and keys: mouse and accelerometer listeners and their events,
+// focus listeners that call script functions, constructors of the engine's events, touches,
+// dispatchers and schedulers, listener clones that carry copies of their script functions, script
+// timers and components.
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
@@ -8,6 +9,7 @@
 
 #include "base/CCEventAcceleration.h"
 #include "base/CCEventFocus.h"
+#include "base/CCEventListenerFocus.h"
 #include "base/CCEventListenerMouse.h"
 #include "base/CCTimerScriptHandler.h"
 #include "ui/UIWidget.h"
@@ -175,8 +177,6 @@ int lua_EventListenerFocus_registerScriptHandler(lua_State* L)
     return 0;
 }
 
-EventFocus* eventFocusNew(ui::Widget* lost, ui::Widget* got) { return autoreleased(new EventFocus(lost, got)); }
-
 // ---- custom listeners and the base class
 
 EventListenerCustom* customListenerOf(EventDispatcher* dispatcher, const std::string& name, lua_State* L, int fnIndex,
@@ -291,22 +291,18 @@ Component* nodeGetComponent(Node* self, const std::string& name) { return self->
 bool nodeRemoveComponentNamed(Node* self, const std::string& name) { return self->removeComponent(name); }
 bool nodeRemoveComponent(Node* self, Component* component) { return self->removeComponent(component); }
 
-ui::Widget* currentFocusedWidget(ui::Widget*) { return ui::Widget::getCurrentFocusedWidget(); }
-
 } // namespace
 
-int register_ccui_widget_focus(lua_State* L)
+// The focus listener's class is registered with the ui module; scripts' listeners call their
+// functions, and their clones carry copies of them.
+int register_cc_focus_listener_scripts(lua_State* L)
 {
-    tolua_module(L, "ccui", 0);
-    tolua_beginmodule(L, "ccui");
-    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
-        {"isFocused", LUA_FN(&ui::Widget::isFocused)},
-        {"setFocused", LUA_FN(&ui::Widget::setFocused)},
-        {"isFocusEnabled", LUA_FN(&ui::Widget::isFocusEnabled)},
-        {"setFocusEnabled", LUA_FN(&ui::Widget::setFocusEnabled)},
-        {"requestFocus", LUA_FN(&ui::Widget::requestFocus)},
-        {"getCurrentFocusedWidget", LUA_OVERLOADS(LUA_W(currentFocusedWidget))},
-        {"dispatchFocusEvent", LUA_FN(&ui::Widget::dispatchFocusEvent)},
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    lua_binding::extendClass(L, "EventListenerFocus", "cc.EventListenerFocus", {
+        {"create", LUA_FN(&focusListenerCreate)},
+        {"registerScriptHandler", lua_EventListenerFocus_registerScriptHandler},
+        {"clone", LUA_OVERLOADS(LUA_W(focusListenerClone))},
     });
     tolua_endmodule(L);
     return 1;
@@ -350,14 +346,6 @@ int lua_register_cocos2dx_InputEvents(lua_State* L)
                                            "cc.EventListener", {
         {"create", lua_EventListenerAcceleration_create},
         {"clone", lua_EventListenerAcceleration_clone},
-    });
-    defineClass<EventListenerFocus>(L, "EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", {
-        {"create", LUA_FN(&focusListenerCreate)},
-        {"registerScriptHandler", lua_EventListenerFocus_registerScriptHandler},
-        {"clone", LUA_OVERLOADS(LUA_W(focusListenerClone))},
-    });
-    defineClass<EventFocus>(L, "EventFocus", "cc.EventFocus", "cc.Event", {
-        {"new", LUA_FN(&eventFocusNew)},
     });
     extendClass(L, "EventTouch", "cc.EventTouch", {
         {"new", LUA_FN(&eventTouchNew)},

@@ -31,6 +31,8 @@ int lua_register_cocos2dx_Shaders(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
 int lua_register_cocos2dx_Grid(lua_State* L);
+int lua_register_cocos2dx_TransitionsMore(lua_State* L);
+int lua_register_cocos2dx_Cameras(lua_State* L);
 int lua_register_cocos2dx_LayerColor(lua_State* L);
 int lua_register_cocos2dx_Menu(lua_State* L);
 int lua_register_cocos2dx_MenuItems(lua_State* L);
@@ -47,7 +49,7 @@ int lua_register_cocos2dx_XMLHttpRequest(lua_State* L);
 int lua_register_cocos2dx_InputEvents(lua_State* L);
 // The rest of cc.FileUtils, cc.UserDefault and cc.TextureCache.
 int lua_register_cocos2dx_FilesMore(lua_State* L);
-// ccui.Widget's focus methods (inside the ui module).
-int register_ccui_widget_focus(lua_State* L);
+// Script functions for cc.EventListenerFocus (after the ui module registered the class).
+int register_cc_focus_listener_scripts(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);

@@ -145,6 +145,7 @@ int register_all_cocos2dx_studio(lua_State* L)
     tolua_beginmodule(L, "ccs");
     registerArmatureDataManager(L);
     register_cocos2dx_studio_armature(L);
+    register_cocos2dx_studio_armature_data(L);
     tolua_endmodule(L);
     return 1;
 }

@@ -6,3 +6,6 @@
 int register_all_cocos2dx_studio(lua_State* L);
 // The armature classes of module "ccs" (called inside the open module).
 void register_cocos2dx_studio_armature(lua_State* L);
+// The armature data records, skins, batch nodes, display managers and tweens, and the armature
+// classes' further methods; called inside the "ccs" module after the armature classes.
+void register_cocos2dx_studio_armature_data(lua_State* L);

@@ -9,14 +9,7 @@ using namespace cocos2d;
 
 namespace {
 
-void pushMat4(lua_State* L, const Mat4& m)
-{
-    lua_createtable(L, 16, 0);
-    for (int i = 0; i < 16; ++i) {
-        lua_pushnumber(L, m.m[i]);
-        lua_rawseti(L, -2, i + 1);
-    }
-}
+void pushMat4(lua_State* L, const Mat4& m) { mat4_to_luaval(L, m); }
 
 bool readMat4(lua_State* L, int idx, Mat4* out)
 {

@@ -4,6 +4,8 @@
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
+#include "base/CCEventFocus.h"
+#include "base/CCEventListenerFocus.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -18,6 +20,8 @@ LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeLayoutParameter, "ccui.RelativeLayoutPar
 LUA_BIND_TYPE_NAME(cocos2d::ui::HBox, "ccui.HBox");
 LUA_BIND_TYPE_NAME(cocos2d::ui::VBox, "ccui.VBox");
 LUA_BIND_TYPE_NAME(cocos2d::ui::RelativeBox, "ccui.RelativeBox");
+LUA_BIND_TYPE_NAME(cocos2d::EventFocus, "cc.EventFocus");
+LUA_BIND_TYPE_NAME(cocos2d::EventListenerFocus, "cc.EventListenerFocus");
 
 namespace {
 
@@ -295,6 +299,99 @@ int registerLayouts(lua_State* L)
     return 1;
 }
 
+// ---- focus
+
+EventFocus* focusEventNew(Widget* lose, Widget* get)
+{
+    auto* event = new EventFocus(lose, get);
+    event->autorelease();
+    return event;
+}
+EventListenerFocus* focusListenerCreate() { return EventListenerFocus::create(); }
+
+int registerFocus(lua_State* L)
+{
+    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
+        {"new", LUA_FN(&createWidget<Widget>)},
+        {"setFocused", LUA_FN(&Widget::setFocused)},
+        {"isFocused", LUA_FN(&Widget::isFocused)},
+        {"setFocusEnabled", LUA_FN(&Widget::setFocusEnabled)},
+        {"isFocusEnabled", LUA_FN(&Widget::isFocusEnabled)},
+        {"findNextFocusedWidget", LUA_FN(&Widget::findNextFocusedWidget)},
+        {"requestFocus", LUA_FN(&Widget::requestFocus)},
+        {"getCurrentFocusedWidget", LUA_FN(&Widget::getCurrentFocusedWidget)},
+        {"enableDpadNavigation", LUA_FN(&Widget::enableDpadNavigation)},
+    });
+    lua_binding::extendClass(L, "Layout", "ccui.Layout", {
+        {"setLoopFocus", LUA_FN(&Layout::setLoopFocus)},
+        {"isLoopFocus", LUA_FN(&Layout::isLoopFocus)},
+        {"setPassFocusToChild", LUA_FN(&Layout::setPassFocusToChild)},
+        {"isPassFocusToChild", LUA_FN(&Layout::isPassFocusToChild)},
+    });
+    return 1;
+}
+
+// cc.EventFocus and cc.EventListenerFocus live in module "cc".
+void registerFocusEvents(lua_State* L)
+{
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    defineClass<EventFocus>(L, "EventFocus", "cc.EventFocus", "cc.Event", {
+        {"new", LUA_FN(&focusEventNew)},
+    });
+    defineClass<EventListenerFocus>(L, "EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", {
+        {"create", LUA_FN(&focusListenerCreate)},
+        {"checkAvailable", LUA_FN(&EventListenerFocus::checkAvailable)},
+        {"clone", LUA_FN(&EventListenerFocus::clone)},
+    });
+    tolua_endmodule(L);
+}
+
+// ---- the engine's widgets made with new, and their instance factories
+
+template <class E>
+E* newElement()
+{
+    auto* element = new E();
+    element->autorelease();
+    return element;
+}
+
+int registerConstructors(lua_State* L)
+{
+#define TULSK_WIDGET_CONSTRUCTORS(CLASS)                                                                    \
+    lua_binding::extendClass(L, #CLASS, "ccui." #CLASS, {                                                  \
+        {"new", LUA_FN(&createWidget<CLASS>)},                                                             \
+        {"createInstance", LUA_FN(&createInstance<CLASS>)},                                                \
+    })
+    TULSK_WIDGET_CONSTRUCTORS(Button);
+    TULSK_WIDGET_CONSTRUCTORS(CheckBox);
+    TULSK_WIDGET_CONSTRUCTORS(ImageView);
+    TULSK_WIDGET_CONSTRUCTORS(Text);
+    TULSK_WIDGET_CONSTRUCTORS(LoadingBar);
+    TULSK_WIDGET_CONSTRUCTORS(Slider);
+    TULSK_WIDGET_CONSTRUCTORS(ScrollView);
+    TULSK_WIDGET_CONSTRUCTORS(RichText);
+#undef TULSK_WIDGET_CONSTRUCTORS
+    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
+        {"new", LUA_FN(&newElement<RichElement>)},
+        {"init", LUA_FN(&RichElement::init)},
+    });
+    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText", {
+        {"new", LUA_FN(&newElement<RichElementText>)},
+        {"init", LUA_FN(&RichElementText::init)},
+    });
+    lua_binding::extendClass(L, "RichElementImage", "ccui.RichElementImage", {
+        {"new", LUA_FN(&newElement<RichElementImage>)},
+        {"init", LUA_FN(&RichElementImage::init)},
+    });
+    lua_binding::extendClass(L, "RichElementCustomNode", "ccui.RichElementCustomNode", {
+        {"new", LUA_FN(&newElement<RichElementCustomNode>)},
+        {"init", LUA_FN(&RichElementCustomNode::init)},
+    });
+    return 1;
+}
+
 // ---- event tables
 
 struct EnumValue {
@@ -351,6 +448,8 @@ int register_all_cocos2dx_ui_more(lua_State* L)
     registerTexts(L);
     registerLists(L);
     registerLayouts(L);
+    registerFocus(L);
+    registerConstructors(L);
     lua_binding::extendClass(L, "TextField", "ccui.TextField", {
         {"addEventListener", addEventListener<TextField>},
         {"addEventListenerTextField", addEventListener<TextField>},
@@ -365,6 +464,7 @@ int register_all_cocos2dx_ui_more(lua_State* L)
         {"addEventListenerPageView", addEventListener<PageView>},
     });
     tolua_endmodule(L);
+    registerFocusEvents(L);
     registerEnums(L);
     return 1;
 }

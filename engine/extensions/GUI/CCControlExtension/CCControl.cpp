@@ -35,6 +35,8 @@ bool Control::init()
     setEnabled(true);
     setSelected(false);
     setHighlighted(false);
+    // Made once: a control initialised again keeps its listener.
+    if (_controlTouchListener) return true;
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };

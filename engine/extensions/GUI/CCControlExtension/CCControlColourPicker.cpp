@@ -102,12 +102,14 @@ void ControlColourPicker::setEnabled(bool enabled)
 
 void ControlColourPicker::updateControlPicker()
 {
+    if (!_huePicker || !_colourPicker) return;
     _huePicker->setHue(float(_hsv.h));
     _colourPicker->updateWithHSV(_hsv);
 }
 
 void ControlColourPicker::updateHueAndControlPicker()
 {
+    if (!_huePicker || !_colourPicker) return;
     _huePicker->setHue(float(_hsv.h));
     _colourPicker->updateWithHSV(_hsv);
     _colourPicker->updateDraggerWithHSV(_hsv);

@@ -81,8 +81,8 @@ void ControlPotentiometer::setValue(float value)
     value = std::max(_minimumValue, std::min(value, _maximumValue));
     _value = value;
     const float percent = (value - _minimumValue) / (_maximumValue - _minimumValue);
-    _progressTimer->setPercentage(percent * 100.0f);
-    _thumbSprite->setRotation(percent * 360.0f);
+    if (_progressTimer) _progressTimer->setPercentage(percent * 100.0f);
+    if (_thumbSprite) _thumbSprite->setRotation(percent * 360.0f);
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
@@ -102,6 +102,7 @@ void ControlPotentiometer::setMaximumValue(float maximumValue)
 
 bool ControlPotentiometer::isTouchInside(Touch* touch)
 {
+    if (!_progressTimer) return false;
     const float distance = distanceBetweenPointAndPoint(_progressTimer->getPosition(), getTouchLocation(touch));
     return distance < std::min(getContentSize().width / 2, getContentSize().height / 2);
 }

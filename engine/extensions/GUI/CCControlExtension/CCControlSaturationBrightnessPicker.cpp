@@ -58,6 +58,7 @@ bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, const
 
 void ControlSaturationBrightnessPicker::updateWithHSV(HSV hsv)
 {
+    if (!_background) return;
     const RGBA rgb = ControlUtils::RGBfromHSV(HSV{hsv.h, 1.0, 1.0});
     _background->setColor(Color3B(GLubyte(rgb.r * 255), GLubyte(rgb.g * 255), GLubyte(rgb.b * 255)));
 }
@@ -69,6 +70,7 @@ void ControlSaturationBrightnessPicker::updateDraggerWithHSV(HSV hsv)
 
 void ControlSaturationBrightnessPicker::updateSliderPosition(Vec2 location)
 {
+    if (!_background || !_slider) return;
     const Rect box = _background->getBoundingBox();
     const float centerX = _startPos.x + box.size.width * 0.5f;
     const float centerY = _startPos.y + box.size.height * 0.5f;

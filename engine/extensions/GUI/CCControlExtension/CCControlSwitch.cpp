@@ -161,6 +161,10 @@ void ControlSwitch::setOn(bool isOn) { setOn(isOn, false); }
 void ControlSwitch::setOn(bool isOn, bool animated)
 {
     _on = isOn;
+    if (!_switchSprite) {
+        sendActionsForControlEvents(EventType::VALUE_CHANGED);
+        return;
+    }
     const float target = _on ? _switchSprite->getOnPosition() : _switchSprite->getOffPosition();
     _switchSprite->stopActionByTag(kSlideActionTag);
     if (animated) {
