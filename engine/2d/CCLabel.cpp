@@ -541,6 +541,7 @@ void Label::rasterize()
     _quad.br.texCoords = Tex2F(1, 1);
     _quad.tl.texCoords = Tex2F(0, 0);
     _quad.tr.texCoords = Tex2F(1, 0);
+    _culling.forget();
     updateColor();
 }
 
@@ -558,15 +559,13 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
-void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t)
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     // A bitmap-font label's letters are its children and draw themselves.
     if (!isGLContextAvailable() || _utf32Text.empty() || !_glProgram || _bitmapFont) return;
     if (_textureDirty) rasterize();
     if (!_texture) return;
-    bool flat = true;
-    const Rect box = quadBox(_quad, &flat);
-    if (flat && !renderer->checkVisibility(transform, box)) return;
+    if (!_culling.mayShow(renderer, transform, (flags & FLAGS_DIRTY_MASK) != 0, _quad)) return;
     updateColor();
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
     _quadCommand.setGLProgramState(getGLProgramStateWithValues());

@@ -6,6 +6,7 @@
 
 #include "2d/CCBlendProtocols.h"
 #include "2d/CCNode.h"
+#include "renderer/CCCullingMemo.h"
 #include "renderer/CCQuadCommand.h"
 
 namespace cocos2d {
@@ -201,6 +202,7 @@ protected:
     BlendFunc _blendFunc;
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
+    CullingMemo _culling;
 
 private:
     CC_DISALLOW_COPY_AND_ASSIGN(Label);

@@ -45,9 +45,11 @@ public:
     LabelAtlas();
     virtual ~LabelAtlas();
 
+    // Rebuilds the quads from the string (setString does it already).
+    void updateAtlasValues();
+
 protected:
     virtual void updateColor() override;
-    void updateAtlasValues();
 
     std::string _string;
     int _itemWidth;

@@ -102,6 +102,9 @@ public:
     Node* getLabel() const { return _label; }
     void setLabel(Node* node);
     void setString(const std::string& text);
+    // The label's colour while the item is disabled.
+    const Color3B& getDisabledColor() const { return _disabledColor; }
+    void setDisabledColor(const Color3B& color) { _disabledColor = color; }
 
     virtual void activate() override;
     virtual void selected() override;

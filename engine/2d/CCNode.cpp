@@ -691,20 +691,22 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
     if (!_children.empty()) {
         sortAllChildren();
-        // A retained copy: drawing code may change the children.
-        Vector<Node*> children = _children;
+        // The list itself, by index, as the engine walks it (no copy of it each frame); a child
+        // is held while it draws, since its drawing may remove it.
         ssize_t i = 0;
-        for (; i < children.size(); i++) {
-            auto node = children.at(i);
-            if (node->_localZOrder < 0) {
-                node->visit(renderer, _modelViewTransform, flags);
-            } else {
-                break;
-            }
+        for (; i < _children.size(); i++) {
+            Node* node = _children.at(i);
+            if (node->_localZOrder >= 0) break;
+            node->retain();
+            node->visit(renderer, _modelViewTransform, flags);
+            node->release();
         }
         this->draw(renderer, _modelViewTransform, flags);
-        for (; i < children.size(); i++) {
-            children.at(i)->visit(renderer, _modelViewTransform, flags);
+        for (; i < _children.size(); i++) {
+            Node* node = _children.at(i);
+            node->retain();
+            node->visit(renderer, _modelViewTransform, flags);
+            node->release();
         }
     } else {
         this->draw(renderer, _modelViewTransform, flags);

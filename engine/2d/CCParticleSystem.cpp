@@ -1,5 +1,9 @@
 #include "2d/CCParticleSystem.h"
 
+#include "base/CCDirector.h"
+#include "2d/CCParticleBatchNode.h"
+#include "2d/CCSpriteFrame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -272,6 +276,8 @@ void ParticleSystem::setTotalParticles(int total)
     _particles.resize(size_t(total));
     _quads.resize(size_t(total));
     _particleCount = std::min(_particleCount, total);
+    // New quads need the texture's coordinates like the others.
+    if (_texture) initTexCoordsFromRect(_texRect);
 }
 
 void ParticleSystem::onEnter()
@@ -447,21 +453,55 @@ void ParticleSystem::updateQuadWithParticle(tParticle* p, const Vec2& pos)
 
 void ParticleSystem::setTexture(Texture2D* texture)
 {
+    setTextureWithRect(texture, texture ? Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height) : Rect());
+}
+
+void ParticleSystem::setTextureWithRect(Texture2D* texture, const Rect& rect)
+{
     if (_texture != texture) {
         CC_SAFE_RETAIN(texture);
         CC_SAFE_RELEASE(_texture);
         _texture = texture;
     }
     updateBlendFunc();
-    // Texture coordinates of every quad: the whole texture.
-    float top = 0, bottom = 1;
+    initTexCoordsFromRect(rect);
+}
+
+void ParticleSystem::setDisplayFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame || !spriteFrame->getTexture()) return;
+    if (!_texture || spriteFrame->getTexture()->getName() != _texture->getName()) setTexture(spriteFrame->getTexture());
+}
+
+void ParticleSystem::initTexCoordsFromRect(const Rect& pointRect)
+{
+    _texRect = pointRect;
+    float left = 0, bottom = 1, right = 1, top = 0;
+    if (_texture && _texture->getPixelsWide() > 0 && _texture->getPixelsHigh() > 0 && pointRect.size.width > 0 &&
+        pointRect.size.height > 0) {
+        // Points to pixels, then to the texture's 0..1 range.
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        const float wide = float(_texture->getPixelsWide());
+        const float high = float(_texture->getPixelsHigh());
+        left = pointRect.origin.x * scale / wide;
+        right = left + pointRect.size.width * scale / wide;
+        top = pointRect.origin.y * scale / high;
+        bottom = top + pointRect.size.height * scale / high;
+    }
     if (_yCoordFlipped == -1) std::swap(top, bottom);
     for (auto& q : _quads) {
-        q.bl.texCoords = Tex2F(0, bottom);
-        q.br.texCoords = Tex2F(1, bottom);
-        q.tl.texCoords = Tex2F(0, top);
-        q.tr.texCoords = Tex2F(1, top);
+        q.bl.texCoords = Tex2F(left, bottom);
+        q.br.texCoords = Tex2F(right, bottom);
+        q.tl.texCoords = Tex2F(left, top);
+        q.tr.texCoords = Tex2F(right, top);
     }
+}
+
+void ParticleSystem::hideParticleQuad(int index)
+{
+    if (index < 0 || size_t(index) >= _quads.size()) return;
+    V3F_C4B_T2F_Quad& quad = _quads[size_t(index)];
+    quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = Vec3(0, 0, 0);
 }
 
 void ParticleSystem::updateBlendFunc()
@@ -500,7 +540,9 @@ void ParticleSystem::setBlendAdditive(bool additive)
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
     if (!_texture || !_glProgram || _particleIdx <= 0) return;
-    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, _quads.data(), _particleIdx, transform);
+    // A batched system draws with its batch node's blending.
+    const BlendFunc blend = _batchNode ? _batchNode->getBlendFunc() : _blendFunc;
+    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, blend, _quads.data(), _particleIdx, transform);
     _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
 }

@@ -10,6 +10,8 @@
 namespace cocos2d {
 
 class GLProgram;
+class ParticleBatchNode;
+class SpriteFrame;
 class Texture2D;
 
 struct tParticle {
@@ -111,6 +113,54 @@ public:
     PositionType getPositionType() const { return _positionType; }
     void setPositionType(PositionType type) { _positionType = type; }
 
+    // Gravity mode.
+    float getTangentialAccel() const { return modeA.tangentialAccel; }
+    void setTangentialAccel(float t) { modeA.tangentialAccel = t; }
+    float getTangentialAccelVar() const { return modeA.tangentialAccelVar; }
+    void setTangentialAccelVar(float t) { modeA.tangentialAccelVar = t; }
+    float getRadialAccel() const { return modeA.radialAccel; }
+    void setRadialAccel(float t) { modeA.radialAccel = t; }
+    float getRadialAccelVar() const { return modeA.radialAccelVar; }
+    void setRadialAccelVar(float t) { modeA.radialAccelVar = t; }
+    bool getRotationIsDir() const { return modeA.rotationIsDir; }
+    void setRotationIsDir(bool t) { modeA.rotationIsDir = t; }
+    // Radius mode.
+    float getStartRadius() const { return modeB.startRadius; }
+    void setStartRadius(float r) { modeB.startRadius = r; }
+    float getStartRadiusVar() const { return modeB.startRadiusVar; }
+    void setStartRadiusVar(float r) { modeB.startRadiusVar = r; }
+    float getEndRadius() const { return modeB.endRadius; }
+    void setEndRadius(float r) { modeB.endRadius = r; }
+    float getEndRadiusVar() const { return modeB.endRadiusVar; }
+    void setEndRadiusVar(float r) { modeB.endRadiusVar = r; }
+    float getRotatePerSecond() const { return modeB.rotatePerSecond; }
+    void setRotatePerSecond(float d) { modeB.rotatePerSecond = d; }
+    float getRotatePerSecondVar() const { return modeB.rotatePerSecondVar; }
+    void setRotatePerSecondVar(float d) { modeB.rotatePerSecondVar = d; }
+    float getStartSpinVar() const { return _startSpinVar; }
+    void setStartSpinVar(float v) { _startSpinVar = v; }
+    float getEndSpinVar() const { return _endSpinVar; }
+    void setEndSpinVar(float v) { _endSpinVar = v; }
+
+    // An update that moves nothing on: the quads follow the particles as they are now.
+    void updateWithNoTime() { update(0.0f); }
+    // Called after each update; the quads are drawn straight from memory, so nothing is uploaded.
+    virtual void postStep() {}
+
+    // The batch node that draws the system (not retained; null when it draws itself), and where
+    // its particles start among the batch's.
+    ParticleBatchNode* getBatchNode() const { return _batchNode; }
+    void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
+    int getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(int index) { _atlasIndex = index; }
+    // Hides one particle's quad until the particle is next drawn.
+    void hideParticleQuad(int index);
+
+    // The texture, of which only `rect` (in points) is drawn on each particle.
+    void setTextureWithRect(Texture2D* texture, const Rect& rect);
+    // A sprite frame's texture (the whole texture, as the engine does).
+    void setDisplayFrame(SpriteFrame* spriteFrame);
+
     virtual Texture2D* getTexture() const override { return _texture; }
     virtual void setTexture(Texture2D* texture) override;
     virtual void setBlendFunc(const BlendFunc& blendFunc) override;
@@ -134,6 +184,8 @@ public:
 
 protected:
     void updateBlendFunc();
+    // Texture coordinates of every quad from the rectangle (in points) of the texture.
+    void initTexCoordsFromRect(const Rect& pointRect);
     void updateQuadWithParticle(tParticle* particle, const Vec2& newPosition);
 
     std::string _plistFile;
@@ -189,6 +241,10 @@ protected:
     int _yCoordFlipped;
     PositionType _positionType;
     bool _isAutoRemoveOnFinish;
+    ParticleBatchNode* _batchNode = nullptr;
+    int _atlasIndex = 0;
+    // The part of the texture drawn on each particle, in points (empty: the whole texture).
+    Rect _texRect;
 
     std::vector<V3F_C4B_T2F_Quad> _quads;
     QuadCommand _quadCommand;

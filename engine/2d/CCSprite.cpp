@@ -229,6 +229,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _quad.br.vertices = Vec3(x2, y1, 0);
     _quad.tl.vertices = Vec3(x1, y2, 0);
     _quad.tr.vertices = Vec3(x2, y2, 0);
+    _culling.forget();
     updateColor();
 }
 
@@ -350,14 +351,12 @@ void Sprite::updateBlendFunc()
     }
 }
 
-void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t)
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_texture || !_glProgram || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     // Off screen: nothing to queue. The quad's own box decides, as it may reach beyond the
     // content size (a content size set by hand).
-    bool flat = true;
-    const Rect box = quadBox(_quad, &flat);
-    if (flat && !renderer->checkVisibility(transform, box)) return;
+    if (!_culling.mayShow(renderer, transform, (flags & FLAGS_DIRTY_MASK) != 0, _quad)) return;
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
     _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);

@@ -3,6 +3,7 @@
 
 #include "2d/CCBlendProtocols.h"
 #include "2d/CCNode.h"
+#include "renderer/CCCullingMemo.h"
 #include "renderer/CCQuadCommand.h"
 
 namespace cocos2d {
@@ -90,6 +91,7 @@ protected:
     BlendFunc _blendFunc;
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
+    CullingMemo _culling;
     Rect _rect;
     bool _rectRotated;
     Vec2 _offsetPosition;

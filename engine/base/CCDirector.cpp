@@ -190,6 +190,7 @@ void Director::initMatrixStack()
     _modelViewMatrixStack.push(Mat4::IDENTITY);
     _projectionMatrixStack.push(Mat4::IDENTITY);
     _textureMatrixStack.push(Mat4::IDENTITY);
+    ++_projectionRevision;
 }
 
 void Director::resetMatrixStack() { initMatrixStack(); }
@@ -211,12 +212,14 @@ static std::stack<Mat4>* stackFor(MATRIX_STACK_TYPE type, std::stack<Mat4>* mv, 
 void Director::pushMatrix(MATRIX_STACK_TYPE type)
 {
     auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    if (s == &_projectionMatrixStack) ++_projectionRevision;
     s->push(s->top());
 }
 
 void Director::popMatrix(MATRIX_STACK_TYPE type)
 {
     auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    if (s == &_projectionMatrixStack) ++_projectionRevision;
     // The bottom matrix always stays.
     if (s->size() > 1) s->pop();
 }
@@ -224,18 +227,21 @@ void Director::popMatrix(MATRIX_STACK_TYPE type)
 void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
 {
     auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    if (s == &_projectionMatrixStack) ++_projectionRevision;
     s->top() = Mat4::IDENTITY;
 }
 
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
     auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    if (s == &_projectionMatrixStack) ++_projectionRevision;
     s->top() = mat;
 }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
     auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    if (s == &_projectionMatrixStack) ++_projectionRevision;
     s->top() = s->top() * mat;
 }
 

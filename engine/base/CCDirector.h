@@ -148,6 +148,9 @@ public:
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     Mat4 getMatrix(MATRIX_STACK_TYPE type);
     void resetMatrixStack();
+    // Changes whenever the projection stack changes, so that a caller can tell cheaply that the
+    // projection is still the one it saw.
+    uint32_t getProjectionRevision() const { return _projectionRevision; }
 
     // A step that replaces drawing in some frames (the soft restart): called by mainLoop after
     // the purge check; when it returns true the frame ends there (no drawing, pool not emptied).
@@ -215,6 +218,7 @@ protected:
 
     std::stack<Mat4> _modelViewMatrixStack;
     std::stack<Mat4> _projectionMatrixStack;
+    uint32_t _projectionRevision = 0;
     std::stack<Mat4> _textureMatrixStack;
 
     std::function<bool(Director*)> _mainLoopHook;

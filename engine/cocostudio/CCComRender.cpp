@@ -10,6 +10,7 @@
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCDataReaderHelper.h"
+#include "cocostudio/CCSGUIReader.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 
@@ -127,6 +128,12 @@ bool ComRender::serialize(void* r)
                 if (actionName && *actionName) armature->getAnimation()->play(actionName);
             }
             node = armature;
+        }
+    } else if (std::string(className) == "GUIComponent") {
+        if (extension == ".JSON" || extension == ".EXPORTJSON") {
+            rapidjson::Document doc;
+            if (!readJson(filePath, doc)) return false;
+            node = GUIReader::getInstance()->widgetFromJsonDocument(doc, filePath.c_str());
         }
     } else {
         log("ComRender: the component \"%s\" is not supported", className);

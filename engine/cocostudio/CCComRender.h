@@ -24,7 +24,8 @@ public:
     void onEnter() override;
     void onExit() override;
     // Makes the node from a component entry of a scene file ("CCSprite", "CCArmature",
-    // "CCParticleSystemQuad"); false when the entry gives nothing.
+    // "CCParticleSystemQuad", or "GUIComponent": a UI file's widget tree); false when the entry
+    // gives nothing.
     bool serialize(void* r) override;
 
     cocos2d::Node* getNode() { return _render; }

@@ -1,6 +1,9 @@
 #include "cocostudio/CCSSceneReader.h"
 
 #include "base/ccMacros.h"
+#include "cocostudio/CCComAttribute.h"
+#include "cocostudio/CCComAudio.h"
+#include "cocostudio/CCComController.h"
 #include "cocostudio/CCComRender.h"
 #include "cocostudio/CCDataReaderHelper.h"
 #include "cocostudio/DictionaryHelper.h"
@@ -56,6 +59,7 @@ Node* SceneReader::createObject(const rapidjson::Value& dict, Node* parent, Atta
 {
     DictionaryHelper* helper = DictionaryHelper::getInstance();
     ComRender* render = nullptr;
+    Vector<Component*> others;  // audio, attribute and controller components, in file order
     int count = helper->getArrayCount_json(dict, "components");
     for (int i = 0; i < count; ++i) {
         const rapidjson::Value& sub = helper->getSubDictionary_json(dict, "components", i);
@@ -63,17 +67,28 @@ Node* SceneReader::createObject(const rapidjson::Value& dict, Node* parent, Atta
         const char* className = helper->getStringValue_json(sub, "classname");
         if (!className) continue;
         std::string name = className;
-        if (name == "CCSprite" || name == "CCArmature" || name == "CCParticleSystemQuad") {
+        void* entry = const_cast<rapidjson::Value*>(&sub);
+        if (name == "CCSprite" || name == "CCArmature" || name == "CCParticleSystemQuad" || name == "GUIComponent") {
             const char* comName = helper->getStringValue_json(sub, "name");
             ComRender* com = ComRender::create(nullptr, comName ? comName : className);
-            if (com->serialize(const_cast<rapidjson::Value*>(&sub))) {
-                if (_fnSelector) _fnSelector(com, const_cast<rapidjson::Value*>(&sub));
+            if (com->serialize(entry)) {
+                if (_fnSelector) _fnSelector(com, entry);
                 // One render component per game object; a later one replaces an earlier one.
                 render = com;
             }
-        } else {
-            log("SceneReader: the component \"%s\" is not supported", className);
+            continue;
         }
+        Component* com = nullptr;
+        if (name == "CCComAudio" || name == "CCBackgroundAudio") com = ComAudio::create();
+        else if (name == "CCComAttribute") com = ComAttribute::create();
+        else if (name == "CCComController") com = ComController::create();
+        if (!com) {
+            log("SceneReader: the component \"%s\" is not supported", className);
+            continue;
+        }
+        if (!com->serialize(entry)) continue;
+        if (_fnSelector) _fnSelector(com, entry);
+        others.pushBack(com);
     }
 
     Node* gb = nullptr;
@@ -92,6 +107,7 @@ Node* SceneReader::createObject(const rapidjson::Value& dict, Node* parent, Atta
         if (render) gb->addComponent(render);
         parent->addChild(gb);
     }
+    for (Component* com : others) gb->addComponent(com);
     setPropertyFromJsonDict(dict, gb);
 
     if (depth < kMaxDepth) {

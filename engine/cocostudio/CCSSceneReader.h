@@ -1,6 +1,7 @@
 #pragma once
 // Builds a node tree from a scene-editor file: game objects with their names, tags, transforms,
-// z-orders and visibility, and their sprite, armature and particle components.
+// z-orders and visibility, and their components: sprite, armature, particle and UI-file render
+// nodes, audio, attributes and controllers.
 #include <functional>
 #include <string>
 

@@ -45,7 +45,7 @@ public:
     void earnVisits() { if (_visits < (1 << 30)) _visits += kVisitsPerQuad; }
 
 private:
-    static constexpr int kCellEntries = 6;
+    static constexpr int kCellEntries = 16;
     static constexpr int kLargeEntries = 16;
     static constexpr int kLargeCells = 64;
     static constexpr int kMaxCellsPerSide = 256;

@@ -17,9 +17,20 @@
 
 namespace cocos2d {
 
+namespace {
+// Epochs are unique across renderers, so that an answer a node kept from one director's renderer
+// never passes for another's.
+uint32_t nextCullingEpoch()
+{
+    static uint32_t last = 0;
+    if (++last == 0) last = 1;
+    return last;
+}
+} // namespace
+
 Renderer::Renderer()
 : _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
-  _drawnBatches(0), _drawnVertices(0), _rendering(false)
+  _cullEpoch(nextCullingEpoch()), _cullDirector(nullptr), _cullProjectionRevision(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
 {
     _renderGroups.emplace_back();
     _commandGroupStack.push_back(0);
@@ -82,18 +93,27 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     return checkVisibility(transform, Rect(0, 0, size.width, size.height));
 }
 
+uint32_t Renderer::getCullingEpoch()
+{
+    // Outside the director's frame (between clear() and render()) nothing is culled.
+    if (!_cullingEnabled || !_cullKnown) return 0;
+    const uint32_t revision = _cullDirector->getProjectionRevision();
+    if (revision != _cullProjectionRevision) {
+        const Mat4 projection = _cullDirector->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return 0;
+        _cullProjectionRevision = revision;  // the screen's projection again
+    }
+    return _cullEpoch;
+}
+
 bool Renderer::checkVisibility(const Mat4& transform, const Rect& box)
 {
-    if (!_cullingEnabled) return true;
     const float* m = transform.m;
     // Only a transform within the screen's plane maps the box to the screen exactly.
     if (m[2] != 0.0f || m[6] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[14] != 0.0f ||
         m[15] != 1.0f)
         return true;
-    // Outside the director's frame (between clear() and render()) nothing is culled.
-    if (!_cullKnown) return true;
-    const Mat4 projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return true;
+    if (getCullingEpoch() == 0) return true;
 
     // The box's corners in world coordinates; the box is visible unless it lies wholly beyond
     // one edge of the visible rectangle (touching an edge counts as visible).
@@ -156,8 +176,16 @@ void Renderer::clear()
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();
     _cullKnown = visible.width > 0 && visible.height > 0;
-    _cullRect = {origin.x, origin.y, origin.x + visible.width, origin.y + visible.height};
-    _cullProjection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const QuadBounds rect{origin.x, origin.y, origin.x + visible.width, origin.y + visible.height};
+    const Mat4 projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (std::memcmp(&rect, &_cullRect, sizeof rect) != 0 ||
+        std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) {
+        _cullEpoch = nextCullingEpoch();
+        _cullRect = rect;
+        _cullProjection = projection;
+    }
+    _cullDirector = director;
+    _cullProjectionRevision = director->getProjectionRevision();
     if (isGLContextAvailable()) {
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -247,12 +275,14 @@ void Renderer::forgetKinds()
 
 void Renderer::beginBatching()
 {
-    // Cells about as large as the typical quad of the last frame: a quad touches few cells and a
-    // cell few quads.
+    // Cells as large as three quads in four of the last frame: a quad touches few cells and a
+    // cell holds few quads. Not the median: a frame with many tiny quads (gauges, particles) and
+    // fewer large ones would get cells so small that the large quads crowd the index's list of
+    // parts too large for cells, which then answers "may be covered" for everything before them.
     if (!_extents.empty()) {
-        auto mid = _extents.begin() + std::ptrdiff_t(_extents.size() / 2);
-        std::nth_element(_extents.begin(), mid, _extents.end());
-        _cellSize = std::max(*mid, 1.0f);
+        auto at = _extents.begin() + std::ptrdiff_t(_extents.size() * 3 / 4);
+        std::nth_element(_extents.begin(), at, _extents.end());
+        _cellSize = std::max(*at, 1.0f);
         _extents.clear();
     }
     Director* director = Director::getInstance();
@@ -266,56 +296,50 @@ namespace {
 const float kUnbounded = std::numeric_limits<float>::infinity();
 const size_t kExtentSamples = 4096;
 
-// Writes the quads, moved to world coordinates by mv, to out (tl, bl, tr, br each); bounds gets
-// their screen rectangle, unbounded when a vertex leaves the screen's plane (then overlap on
-// screen cannot be told from these coordinates).
-void writeWorldQuads(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv, V3F_C4B_T2F* out,
-                     QuadBounds* bounds)
+// Writes one quad, moved to world coordinates by mv, to out (tl, bl, tr, br) and answers its
+// screen rectangle, unbounded when a vertex leaves the screen's plane (then overlap on screen
+// cannot be told from these coordinates).
+QuadBounds writeWorldQuad(const V3F_C4B_T2F_Quad& quad, const Mat4& mv, V3F_C4B_T2F* out)
 {
     const float* m = mv.m;
     float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
     bool flat = true;
-    for (ssize_t q = 0; q < count; ++q) {
-        const V3F_C4B_T2F* in[4] = {&quads[q].tl, &quads[q].bl, &quads[q].tr, &quads[q].br};
-        for (const V3F_C4B_T2F* v : in) {
-            const float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
-            const float wx = x * m[0] + y * m[4] + z * m[8] + m[12];
-            const float wy = x * m[1] + y * m[5] + z * m[9] + m[13];
-            const float wz = x * m[2] + y * m[6] + z * m[10] + m[14];
-            out->vertices.x = wx;
-            out->vertices.y = wy;
-            out->vertices.z = wz;
-            out->colors = v->colors;
-            out->texCoords = v->texCoords;
-            ++out;
-            minX = std::min(minX, wx);
-            maxX = std::max(maxX, wx);
-            minY = std::min(minY, wy);
-            maxY = std::max(maxY, wy);
-            flat = flat && wz == 0.0f;
-        }
+    for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        const float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
+        const float wx = x * m[0] + y * m[4] + z * m[8] + m[12];
+        const float wy = x * m[1] + y * m[5] + z * m[9] + m[13];
+        const float wz = x * m[2] + y * m[6] + z * m[10] + m[14];
+        out->vertices.x = wx;
+        out->vertices.y = wy;
+        out->vertices.z = wz;
+        out->colors = v->colors;
+        out->texCoords = v->texCoords;
+        ++out;
+        minX = std::min(minX, wx);
+        maxX = std::max(maxX, wx);
+        minY = std::min(minY, wy);
+        maxY = std::max(maxY, wy);
+        flat = flat && wz == 0.0f;
     }
-    if (!flat) minX = minY = -kUnbounded, maxX = maxY = kUnbounded;
-    *bounds = {minX, minY, maxX, maxY};
+    if (!flat) return {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+    return {minX, minY, maxX, maxY};
 }
 
-// The screen rectangle that writeWorldQuads would give, without writing anything.
-QuadBounds worldBounds(const V3F_C4B_T2F_Quad* quads, ssize_t count, const Mat4& mv)
+// The screen rectangle that writeWorldQuad would give, without writing anything.
+QuadBounds worldBounds(const V3F_C4B_T2F_Quad& quad, const Mat4& mv)
 {
     const float* m = mv.m;
     float minX = kUnbounded, minY = kUnbounded, maxX = -kUnbounded, maxY = -kUnbounded;
     bool flat = true;
-    for (ssize_t q = 0; q < count; ++q) {
-        for (const Vec3* p : {&quads[q].tl.vertices, &quads[q].bl.vertices, &quads[q].tr.vertices, &quads[q].br.vertices}) {
-            const float wx = p->x * m[0] + p->y * m[4] + p->z * m[8] + m[12];
-            const float wy = p->x * m[1] + p->y * m[5] + p->z * m[9] + m[13];
-            const float wz = p->x * m[2] + p->y * m[6] + p->z * m[10] + m[14];
-            minX = std::min(minX, wx);
-            maxX = std::max(maxX, wx);
-            minY = std::min(minY, wy);
-            maxY = std::max(maxY, wy);
-            flat = flat && wz == 0.0f;
-        }
+    for (const Vec3* p : {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices}) {
+        const float wx = p->x * m[0] + p->y * m[4] + p->z * m[8] + m[12];
+        const float wy = p->x * m[1] + p->y * m[5] + p->z * m[9] + m[13];
+        const float wz = p->x * m[2] + p->y * m[6] + p->z * m[10] + m[14];
+        minX = std::min(minX, wx);
+        maxX = std::max(maxX, wx);
+        minY = std::min(minY, wy);
+        maxY = std::max(maxY, wy);
+        flat = flat && wz == 0.0f;
     }
     if (!flat) return {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
     return {minX, minY, maxX, maxY};
@@ -352,17 +376,24 @@ void Renderer::appendQuads(QuadCommand* cmd)
     _overlaps.earnVisits();
 
     // Where the quads go: after a quad of their own kind straight into its batch; else into the
-    // newest batch of their kind if nothing drawn since overlaps them; else into a new batch.
+    // newest batch of their kind if nothing drawn since overlaps any of them (each quad is asked
+    // about on its own: the box around all of them may cover much that they do not); else into a
+    // new batch.
     uint32_t target;
     bool newest;
     if (_batchesUsed > 0 && _batches[_batchesUsed - 1].kind == kind) {
         target = uint32_t(_batchesUsed - 1);
         newest = true;
     } else {
-        const QuadBounds bounds = worldBounds(quads, count, mv);
         const KindSlot* found = findKind(kind);
-        if (found) indexNewestBatch();
-        if (found && _overlaps.join(bounds, found->batch)) {
+        bool joins = false;
+        if (found) {
+            indexNewestBatch();
+            joins = true;
+            for (ssize_t q = 0; q < count && joins; ++q)
+                joins = !_overlaps.coveredAfter(worldBounds(quads[q], mv), found->batch);
+        }
+        if (joins) {
             target = found->batch;
             newest = false;
         } else {
@@ -374,13 +405,16 @@ void Renderer::appendQuads(QuadCommand* cmd)
     Batch& b = _batches[target];
     const size_t need = b.used + size_t(count) * 4;
     if (b.verts.size() < need) b.verts.resize(std::max(need, b.verts.size() * 2));
-    QuadBounds bounds;
-    writeWorldQuads(quads, count, mv, b.verts.data() + b.used, &bounds);
+    V3F_C4B_T2F* out = b.verts.data() + b.used;
+    for (ssize_t q = 0; q < count; ++q, out += 4) {
+        const QuadBounds bounds = writeWorldQuad(quads[q], mv, out);
+        // A quad joining an older batch is learnt now; the newest batch's when another kind asks.
+        if (newest) _newestParts.push_back(bounds);
+        else _overlaps.add(bounds, target);
+        if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
+            _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
+    }
     b.used = need;
-    // The index learnt these quads already when they joined an older batch.
-    if (newest) _newestParts.push_back(bounds);
-    if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
-        _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
 }
 
 void Renderer::flush()

@@ -10,6 +10,7 @@
 
 namespace cocos2d {
 
+class Director;
 class QuadCommand;
 class GLProgram;
 class GLProgramState;
@@ -57,6 +58,11 @@ public:
     // Culling is on by default; tests turn it off to compare pictures.
     void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
     bool isCullingEnabled() const { return _cullingEnabled; }
+    // What checkVisibility's answers hold for: 0 while it answers true for everything (culling
+    // off, outside a frame, a projection other than the screen's); otherwise a number that stays
+    // the same from frame to frame until the visible rectangle or the screen's projection changes.
+    // A node may keep an answer while this number and its transform stay the same.
+    uint32_t getCullingEpoch();
 
     // Commands queued since the last render (all queues); for tests in display mode "none".
     size_t getQueuedCommandCount() const;
@@ -119,6 +125,9 @@ protected:
     bool _cullKnown;         // _cullRect and _cullProjection are this frame's
     QuadBounds _cullRect;    // the visible rectangle in world coordinates
     Mat4 _cullProjection;    // the screen's projection when _cullRect was taken
+    uint32_t _cullEpoch;     // changes with _cullRect and _cullProjection; never 0
+    Director* _cullDirector; // the director of this frame, whose projection stack is watched
+    uint32_t _cullProjectionRevision;  // a revision of its stack known to hold _cullProjection
 
     ssize_t _drawnBatches;
     ssize_t _drawnVertices;

@@ -225,7 +225,10 @@ const DrawnCase kDrawn[] = {
     {"ProgressOutIn", "cc.TransitionProgressOutIn:create(2, B)", 62, 100, 75, 1, 5, 5, 2},
     {"FadeTR", "cc.TransitionFadeTR:create(2, B)", 62, 10, 10, 2, 190, 140, 1},
     {"FadeUp", "cc.TransitionFadeUp:create(2, B)", 62, 100, 10, 2, 100, 140, 1},
-    {"SplitCols", "cc.TransitionSplitCols:create(2, B)", 62, 100, 75, 0, 100, 75, 0},
+    // Halfway the columns are all out; a quarter in (eased: an eighth of the split) the left one
+    // has dropped 19 points and uncovered the black behind its top.
+    {"SplitCols", "cc.TransitionSplitCols:create(2, B)", 62, 100, 75, 0, 30, 30, 0},
+    {"SplitColsQuarter", "cc.TransitionSplitCols:create(2, B)", 32, 30, 145, 0, 100, 140, 1},
     {"FlipX", "cc.TransitionFlipX:create(2, B)", 92, 100, 75, 2, 195, 75, 0},
     // Both pictures blended: neither colour pure anywhere.
     {"CrossFade", "cc.TransitionCrossFade:create(2, B)", 62, 100, 75, -1, 10, 10, -1},
@@ -240,7 +243,7 @@ TEST_F(LuaTransitionsOffscreenTest, BothScenesShowHalfwayAsTheEngineDrawsThem)
         startAndDraw(c.create, c.frames, std::string("transition_") + c.name + ".png");
         EXPECT_EQ(c.colour1, colourAt(c.x1, c.y1)) << c.name << " at (" << c.x1 << ", " << c.y1 << ")";
         EXPECT_EQ(c.colour2, colourAt(c.x2, c.y2)) << c.name << " at (" << c.x2 << ", " << c.y2 << ")";
-        for (int i = 0; i < 90; ++i) cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+        for (int i = 0; i < 130; ++i) cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
         EXPECT_EQ("true", eval("return tostring(cc.Director:getInstance():getRunningScene() == B)")) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 // submitted, never the picture: frames are compared pixel for pixel with frames drawn one quad per
 // call in order, and with culling off. The screen is the start-up's: a 1280 x 768 design whose
 // visible 960 x 640 lie at (160, 64).
+#include <functional>
 #include <random>
 
 #include "../support/captured_pixels.h"
@@ -259,6 +260,51 @@ TEST_F(StartupScreenTest, NodesOffScreenAreNotSubmittedAndThePictureStaysTheSame
     EXPECT_EQ(drawnQuads(), onScreen);
     EXPECT_EQ(allQuads, onScreen + offScreen);
     captured::saveScreenshot(culled, view->getCapturedWidth(), view->getCapturedHeight(), "render_culling.png");
+}
+
+TEST_F(StartupScreenTest, AKeptAnswerFollowsMovesQuadsVisibleAreasAndCullingSwitches)
+{
+    // A still sprite keeps its answer from frame to frame; each step here changes what the answer
+    // must be in one way, and the frame after it must draw (1) or skip (0) the sprite.
+    fixture::solidPng(dir, "red.png", 40, 30, {230, 40, 40, 255});
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Sprite* s = Sprite::create("red.png");
+    ASSERT_NE(s, nullptr);
+    holder->addChild(s);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const float left = kVisible.getMinX();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        ssize_t quads;
+    };
+    const Step steps[] = {
+        {"inside", [&] { s->setPosition(Vec2(400, 300)); }, 1},
+        {"moved far away", [&] { s->setPosition(Vec2(-3000, -3000)); }, 0},
+        {"still", [] {}, 0},
+        {"its parent moved it back", [&] { holder->setPosition(Vec2(3400, 3300)); }, 1},
+        {"still again", [] {}, 1},
+        // A narrow picture at the right of its box, the box reaching 1 point in: off screen until
+        // the picture widens, which moves no node.
+        {"narrow picture", [&] {
+             holder->setPosition(Vec2::ZERO);
+             s->setPosition(Vec2(left - 19, 300));
+             s->setTextureRect(Rect(0, 0, 4, 30), false, Size(40, 30));
+         }, 0},
+        {"picture widened", [&] { s->setTextureRect(Rect(0, 0, 40, 30), false, Size(40, 30)); }, 1},
+        {"culling off", [&] { renderer->setCullingEnabled(false); }, 1},
+        {"moved away while culling is off", [&] { s->setPosition(Vec2(left - 100, 300)); }, 1},
+        {"culling on", [&] { renderer->setCullingEnabled(true); }, 0},
+        {"visible area widened to the whole design", [&] { view->setDesignResolutionSize(Size(1280, 768), Rect(0, 0, 1280, 768)); }, 1},
+        {"visible area narrowed back", [&] { view->setDesignResolutionSize(Size(1280, 768), kVisible); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame();
+        EXPECT_EQ(drawnQuads(), step.quads);
+    }
 }
 
 TEST_F(StartupScreenTest, NothingIsCulledWhileTheProjectionIsNotTheScreens)

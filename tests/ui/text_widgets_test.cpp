@@ -4,6 +4,8 @@
 #include "2d/CCLabel.h"
 #include "2d/CCLabelAtlas.h"
 #include "base/CCIMEDispatcher.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramCache.h"
 #include "ui_fixture.h"
 
 using namespace cocos2d;
@@ -254,6 +256,23 @@ TEST_F(TextLabelsTest, BitmapFontTextWaitsForItsFontAndMatchesTheFontsLabel)
     auto* copy = static_cast<TextBMFont*>(text->clone());
     EXPECT_EQ(copy->getContentSize(), reference->getContentSize());
     EXPECT_EQ(TextBMFont::create("AB", "missing.fnt")->getContentSize(), Size(0, 0));
+}
+
+TEST_F(TextLabelsTest, AlphaTestReachesTheRenderersOfTheNewWidgets)
+{
+    GLProgram* alphaTest =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+    ASSERT_NE(alphaTest, nullptr);
+    ListView* list = ListView::create();
+    Widget* texts[] = {TextField::create(), TextAtlas::create("12", "digits.png", 12, 16, "0"),
+                       TextBMFont::create("AB", "test.fnt")};
+    // Each widget with the protected child that draws it.
+    std::vector<std::pair<Widget*, Node*>> cases = {{list, list->getInnerContainer()}};
+    for (Widget* w : texts) cases.emplace_back(w, w->getVirtualRenderer());
+    for (const auto& c : cases) {
+        c.first->setProtectedNodeAlphaTest(0.5f);
+        EXPECT_EQ(c.second->getGLProgram(), alphaTest) << c.first->getDescription();
+    }
 }
 
 class TextWidgetsLuaTest : public LuaWidgetTest {

@@ -125,6 +125,21 @@ TEST_F(WidgetsOffscreenTest, LoginFormWithFieldsDigitsAndAList)
     score->setScale(1.5f);
     root->addChild(score);
 
+    // A title in a bitmap font whose 'A' is a green block and whose 'B' is a white frame.
+    fixture::writePng(dir, "glyphs.png", 32, 16, [](int x, int y) {
+        if (x < 12) return fixture::RGBA{60, 220, 90, 255};
+        bool frame = x >= 16 && x < 28 && (x < 18 || x >= 26 || y < 2 || y >= 14);
+        return frame ? fixture::RGBA{255, 255, 255, 255} : fixture::RGBA{0, 0, 0, 0};
+    });
+    dir.write("blocks.fnt", "info face=\"Blocks\" size=16\ncommon lineHeight=18 base=14 scaleW=32 scaleH=16 pages=1\n"
+                            "page id=0 file=\"glyphs.png\"\nchars count=2\n"
+                            "char id=65 x=0 y=0 width=12 height=16 xoffset=0 yoffset=1 xadvance=14 page=0\n"
+                            "char id=66 x=16 y=0 width=12 height=16 xoffset=0 yoffset=1 xadvance=14 page=0\n");
+    auto* blocks = TextBMFont::create("ABAB", "blocks.fnt");
+    blocks->setScale(2);
+    blocks->setPosition(Vec2(480, 270));
+    root->addChild(blocks);
+
     // A list of six buttons in a 200 x 150 view: three and a bit show, the rest is clipped.
     auto* list = ListView::create();
     list->setContentSize(Size(200, 150));
@@ -157,6 +172,12 @@ TEST_F(WidgetsOffscreenTest, LoginFormWithFieldsDigitsAndAList)
     EXPECT_FALSE(anyNear(430, 20, 530, 38, 235, 150, 60)) << "nothing drawn below the view";
     // The digits: the bars of a 9 are there.
     EXPECT_TRUE(anyNear(360, 320, 610, 365, 255, 230, 90));
+    // The bitmap-font title: 56 x 18 points scaled twice around (480, 270), its first letter a
+    // green block at the left, the second a white frame.
+    EXPECT_EQ(blocks->getContentSize(), Size(56, 18)) << "four advances of 14";
+    EXPECT_TRUE(near(430, 270, 60, 220, 90, 20));
+    EXPECT_TRUE(anyNear(456, 250, 480, 290, 255, 255, 255, 20));
+    EXPECT_FALSE(anyNear(400, 250, 420, 290, 60, 220, 90, 20)) << "nothing left of the title";
 }
 
 TEST_F(WidgetsOffscreenTest, PagesMidTurnAndRelativeGradientPanel)

@@ -141,11 +141,16 @@ void registerArmatureDataManager(lua_State* L)
 
 int register_all_cocos2dx_studio(lua_State* L)
 {
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    register_cocos2dx_component(L);
+    tolua_endmodule(L);
     tolua_module(L, "ccs", 0);
     tolua_beginmodule(L, "ccs");
     registerArmatureDataManager(L);
     register_cocos2dx_studio_armature(L);
     register_cocos2dx_studio_armature_data(L);
+    register_cocos2dx_studio_gui(L);
     tolua_endmodule(L);
     return 1;
 }
