@@ -78,6 +78,7 @@
 #include "2d/CCClippingNode.h"
 #include "2d/CCDrawNode.h"
 #include "2d/CCDrawingPrimitives.h"
+#include "2d/CCLabelTTF.h"
 #include "2d/CCLayerGradient.h"
 #include "2d/CCParallaxNode.h"
 #include "2d/CCParticleBatchNode.h"

@@ -117,6 +117,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_LayersMore(L);
     lua_register_cocos2dx_ParticlesMore(L);
     lua_register_cocos2dx_NodeMore(L);
+    lua_register_cocos2dx_LabelTTF(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
