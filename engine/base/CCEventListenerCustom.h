@@ -17,6 +17,9 @@ public:
     virtual bool checkAvailable() override;
     virtual EventListenerCustom* clone() override;
 
+    // The name of the events it hears.
+    const std::string& getEventName() const { return _listenerID; }
+
     EventListenerCustom();
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 

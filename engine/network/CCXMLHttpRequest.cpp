@@ -61,23 +61,11 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-// Header lines as they arrive. Each response of a redirect chain starts with its status line, so
-// only the last response's headers remain.
 size_t takeHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* job = static_cast<XMLHttpRequest::Job*>(user);
     const size_t n = size * count;
-    const std::string line = trimmed(std::string(data, n));
-    if (line.compare(0, 5, "HTTP/") == 0) {
-        job->responseHeaders.clear();
-        size_t codeAt = line.find(' ');
-        job->statusText = codeAt == std::string::npos ? std::string() : trimmed(line.substr(codeAt + 1));
-        return n;
-    }
-    size_t colon = line.find(':');
-    if (colon != std::string::npos && colon > 0) {
-        job->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
-    }
+    xmlHttpReadHeaderLine(std::string(data, n), &job->statusText, &job->responseHeaders);
     return n;
 }
 
@@ -115,6 +103,22 @@ void runJob(XMLHttpRequest::Job* job)
 }
 
 } // namespace
+
+void xmlHttpReadHeaderLine(const std::string& raw, std::string* statusText,
+                           std::vector<std::pair<std::string, std::string>>* headers)
+{
+    const std::string line = trimmed(raw);
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        headers->clear();
+        size_t codeAt = line.find(' ');
+        *statusText = codeAt == std::string::npos ? std::string() : trimmed(line.substr(codeAt + 1));
+        return;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) return;
+    std::string name = trimmed(line.substr(0, colon));
+    if (!name.empty()) headers->emplace_back(std::move(name), trimmed(line.substr(colon + 1)));
+}
 
 XMLHttpRequest* XMLHttpRequest::create()
 {

@@ -7,10 +7,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/CCRef.h"
 
 namespace cocos2d {
+
+// Reads one header line of a response as it arrives. A status line ("HTTP/1.1 200 OK") starts a
+// new response (each one of a redirect chain does): the headers so far are dropped and statusText
+// becomes the code and reason ("200 OK"). A "Field: value" line adds the field with both sides
+// trimmed of blanks and line ends. Anything else is ignored.
+void xmlHttpReadHeaderLine(const std::string& line, std::string* statusText,
+                           std::vector<std::pair<std::string, std::string>>* headers);
 
 class XMLHttpRequest : public Ref {
 public:

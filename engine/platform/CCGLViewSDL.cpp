@@ -1,4 +1,5 @@
 #include "platform/CCGLViewSDL.h"
+#include "platform/CCWindowMouse.h"
 
 #include <SDL2/SDL.h>
 
@@ -264,6 +265,11 @@ void GLViewSDL::pollEvents()
         intptr_t ids[1] = {id};
         float xs[1] = {x}, ys[1] = {y};
         handleTouchesEnd(1, ids, xs, ys);
+    };
+    ev.mouse = [this](int action, float x, float y, int button, float wheelX, float wheelY) {
+        static const WindowMouseAction actions[] = {WindowMouseAction::DOWN, WindowMouseAction::UP,
+                                                    WindowMouseAction::MOVE, WindowMouseAction::SCROLL};
+        if (action >= 0 && action < 4) dispatchWindowMouse(this, actions[action], x, y, button, wheelX, wheelY);
     };
     ev.key = [](int sym, bool pressed) {
         KC code = mapKey(sym);

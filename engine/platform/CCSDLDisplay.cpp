@@ -138,6 +138,20 @@ bool SDLDisplay::readPixels(std::vector<unsigned char>* rgba, int* width, int* h
     return true;
 }
 
+namespace {
+// SDL counts buttons from 1 as left, middle, right; the engine's mouse events from 0 as left,
+// right, middle.
+int mouseButtonIndex(int sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return sdlButton - 1;
+    }
+}
+} // namespace
+
 void SDLDisplay::pollEvents(const SDLDisplayEvents& ev)
 {
     SDL_Event e;
@@ -147,6 +161,7 @@ void SDLDisplay::pollEvents(const SDLDisplayEvents& ev)
             if (ev.quit) ev.quit();
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (ev.mouse) ev.mouse(0, float(e.button.x), float(e.button.y), mouseButtonIndex(e.button.button), 0, 0);
             if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
                 _mouseDown = true;
                 if (ev.touchBegan) ev.touchBegan(0, float(e.button.x), float(e.button.y));
@@ -154,12 +169,29 @@ void SDLDisplay::pollEvents(const SDLDisplayEvents& ev)
             break;
         case SDL_MOUSEMOTION:
             if (_mouseDown && ev.touchMoved) ev.touchMoved(0, float(e.motion.x), float(e.motion.y));
+            if (ev.mouse) {
+                const int held = (e.motion.state & SDL_BUTTON_RMASK) ? 1 : (e.motion.state & SDL_BUTTON_MMASK) ? 2 : 0;
+                ev.mouse(2, float(e.motion.x), float(e.motion.y), held, 0, 0);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (ev.mouse) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float dx = float(e.wheel.x), dy = float(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    dx = -dx;
+                    dy = -dy;
+                }
+                ev.mouse(3, float(x), float(y), 0, dx, dy);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
                 _mouseDown = false;
                 if (ev.touchEnded) ev.touchEnded(0, float(e.button.x), float(e.button.y));
             }
+            if (ev.mouse) ev.mouse(1, float(e.button.x), float(e.button.y), mouseButtonIndex(e.button.button), 0, 0);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && ev.key) ev.key(int(e.key.keysym.sym), true);

@@ -23,6 +23,9 @@ struct SDLDisplayEvents {
     std::function<void(int id, float x, float y)> touchBegan;
     std::function<void(int id, float x, float y)> touchMoved;
     std::function<void(int id, float x, float y)> touchEnded;
+    // Every mouse button, move and wheel turn: action 0 down, 1 up, 2 move, 3 wheel; the button
+    // counts from 0 (left, right, middle; for a move the one held, else 0); wheel steps in x and y.
+    std::function<void(int action, float x, float y, int button, float wheelX, float wheelY)> mouse;
     std::function<void(int sdlKeycode, bool pressed)> key;
     // Every key press, repeats included, with SDL's modifier bits: for text editing.
     std::function<void(int sdlKeycode, int sdlMod)> keyDown;

@@ -1,5 +1,7 @@
 #include "renderer/CCTextureCache.h"
 
+#include <cstdio>
+
 #include <set>
 #include <sstream>
 
@@ -295,7 +297,10 @@ std::string TextureCache::getCachedTextureInfo() const
             << t->getPixelsWide() << " x " << t->getPixelsHigh() << " @ " << t->getBitsPerPixelForFormat() << " bpp => "
             << b / 1024 << " KB\n";
     }
-    out << "TextureCache dumpDebugInfo: " << _textures.size() << " textures, for " << bytes / 1024 << " KB\n";
+    char megabytes[32];
+    snprintf(megabytes, sizeof(megabytes), "%.2f", double(bytes) / (1024.0 * 1024.0));
+    out << "TextureCache dumpDebugInfo: " << _textures.size() << " textures, for " << bytes / 1024 << " KB ("
+        << megabytes << " MB)\n";
     return out.str();
 }
 

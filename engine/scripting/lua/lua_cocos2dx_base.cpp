@@ -106,6 +106,8 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Images(L);
     lua_register_cocos2dx_Services(L);
     lua_register_cocos2dx_XMLHttpRequest(L);
+    lua_register_cocos2dx_InputEvents(L);
+    lua_register_cocos2dx_FilesMore(L);
     // These extend or derive from classes registered above.
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
@@ -131,6 +133,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui(L);
     register_all_cocos2dx_ui_manual(L);
     register_all_cocos2dx_ui_more(L);
+    register_cc_focus_listener_scripts(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;

@@ -50,5 +50,11 @@ int lua_register_cocos2dx_Images(lua_State* L);
 int lua_register_cocos2dx_Services(lua_State* L);
 // cc.XMLHttpRequest and its response-type constants.
 int lua_register_cocos2dx_XMLHttpRequest(lua_State* L);
+// Mouse, focus and accelerometer events, event and dispatcher constructors, script timers, components.
+int lua_register_cocos2dx_InputEvents(lua_State* L);
+// The rest of cc.FileUtils, cc.UserDefault and cc.TextureCache.
+int lua_register_cocos2dx_FilesMore(lua_State* L);
+// Script functions for cc.EventListenerFocus (after the ui module registered the class).
+int register_cc_focus_listener_scripts(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);
