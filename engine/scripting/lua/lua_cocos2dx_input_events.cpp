@@ -283,14 +283,6 @@ void timerSetup(Timer* self, float seconds, unsigned int repeat, float delay)
     self->setupTimerWithInterval(seconds, repeat, delay);
 }
 
-// ---- components
-
-Component* componentCreate() { return Component::create(); }
-bool nodeAddComponent(Node* self, Component* component) { return self->addComponent(component); }
-Component* nodeGetComponent(Node* self, const std::string& name) { return self->getComponent(name); }
-bool nodeRemoveComponentNamed(Node* self, const std::string& name) { return self->removeComponent(name); }
-bool nodeRemoveComponent(Node* self, Component* component) { return self->removeComponent(component); }
-
 } // namespace
 
 // The focus listener's class is registered with the ui module; scripts' listeners call their
@@ -374,23 +366,6 @@ int lua_register_cocos2dx_InputEvents(lua_State* L)
     defineClass<TimerScriptHandler>(L, "TimerScriptHandler", "cc.TimerScriptHandler", "cc.Timer", {
         {"create", lua_TimerScriptHandler_create},
         {"getScriptHandler", LUA_FN(&TimerScriptHandler::getScriptHandler)},
-    });
-    defineClass<Component>(L, "Component", "cc.Component", "cc.Ref", {
-        {"create", LUA_FN(&componentCreate)},
-        {"init", LUA_FN(&Component::init)},
-        {"update", LUA_FN(&Component::update)},
-        {"isEnabled", LUA_FN(&Component::isEnabled)},
-        {"setEnabled", LUA_FN(&Component::setEnabled)},
-        {"getName", LUA_FN(&Component::getName)},
-        {"setName", LUA_FN(&Component::setName)},
-        {"getOwner", LUA_FN(&Component::getOwner)},
-        {"setOwner", LUA_FN(&Component::setOwner)},
-    });
-    extendClass(L, "Node", "cc.Node", {
-        {"addComponent", LUA_OVERLOADS(LUA_W(nodeAddComponent))},
-        {"getComponent", LUA_OVERLOADS(LUA_W(nodeGetComponent))},
-        {"removeComponent", LUA_OVERLOADS(LUA_W(nodeRemoveComponent), LUA_W(nodeRemoveComponentNamed))},
-        {"removeAllComponents", LUA_FN(&Node::removeAllComponents)},
     });
     return 1;
 }
