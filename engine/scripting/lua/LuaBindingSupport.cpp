@@ -36,3 +36,20 @@ void lua_binding_close_class(lua_State* L)
     tolua_endmodule(L);
     tolua_endmodule(L);
 }
+
+void lua_binding_set_integers(lua_State* L, std::initializer_list<LuaNamedInteger> values)
+{
+    for (const LuaNamedInteger& v : values) {
+        lua_pushstring(L, v.name);
+        lua_pushinteger(L, v.value);
+        lua_rawset(L, -3);
+    }
+}
+
+void lua_binding_set_integer_table(lua_State* L, const char* table,
+                                   std::initializer_list<LuaNamedInteger> values)
+{
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    lua_binding_set_integers(L, values);
+    lua_setfield(L, -2, table);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the hand-written class bindings: take self, check argument counts, and
 // register a class with its Lua name.
+#include <initializer_list>
 #include <typeinfo>
 
 #include "LuaBasicConversions.h"
@@ -74,3 +75,15 @@ void lua_binding_map_type(const char* luaType)
 // or class does not exist in this state.
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name);
 void lua_binding_close_class(lua_State* L);
+
+// A name and its integer, for the constant tables scripts read (cc.CONTROL_STATE_NORMAL,
+// ccui.BrightStyle.normal, ...).
+struct LuaNamedInteger {
+    const char* name;
+    lua_Integer value;
+};
+// Sets each name to its integer in the table on the top of the stack.
+void lua_binding_set_integers(lua_State* L, std::initializer_list<LuaNamedInteger> values);
+// Sets field `table` of the table on the top of the stack to a new table of those names.
+void lua_binding_set_integer_table(lua_State* L, const char* table,
+                                   std::initializer_list<LuaNamedInteger> values);

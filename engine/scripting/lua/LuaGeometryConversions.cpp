@@ -193,3 +193,34 @@ void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat)
         lua_rawseti(L, -2, i + 1);
     }
 }
+
+bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, bool zOptional)
+{
+    if (!lua_istable(L, lo)) return false;
+    const char* keys[3] = {"x", "y", "z"};
+    float* fields[3] = {&outValue->x, &outValue->y, &outValue->z};
+    for (int k = 0; k < 3; ++k) {
+        lua_getfield(L, lo, keys[k]);
+        if (k == 2 && zOptional && lua_isnil(L, -1)) {
+            *fields[k] = 0;
+        } else if (!lua_isnumber(L, -1)) {
+            lua_pop(L, 1);
+            return false;
+        } else {
+            *fields[k] = float(lua_tonumber(L, -1));
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+void vec3_to_luaval(lua_State* L, const cocos2d::Vec3& vec3)
+{
+    lua_createtable(L, 0, 3);
+    lua_pushnumber(L, vec3.x);
+    lua_setfield(L, -2, "x");
+    lua_pushnumber(L, vec3.y);
+    lua_setfield(L, -2, "y");
+    lua_pushnumber(L, vec3.z);
+    lua_setfield(L, -2, "z");
+}

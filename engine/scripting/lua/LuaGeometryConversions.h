@@ -7,6 +7,7 @@
 #include "math/CCGeometry.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
+#include "math/Vec3.h"
 
 bool luaval_to_vec2(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* funcName = "");
 bool luaval_to_point(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* funcName = "");
@@ -28,3 +29,7 @@ void color4f_to_luaval(lua_State* L, const cocos2d::Color4F& color);
 void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func);
 // A matrix as the table of its 16 numbers, column by column.
 void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat);
+// {x, y, z}. Unlike the tables above, every field must be a number, except z when zOptional
+// (a point {x, y} given for a vertex), which then reads as 0.
+bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, bool zOptional = false);
+void vec3_to_luaval(lua_State* L, const cocos2d::Vec3& vec3);

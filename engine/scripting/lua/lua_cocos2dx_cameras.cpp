@@ -20,38 +20,12 @@ using namespace cocos2d;
 
 namespace {
 
-void pushVec3(lua_State* L, const Vec3& v)
-{
-    lua_createtable(L, 0, 3);
-    lua_pushnumber(L, v.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, v.y);
-    lua_setfield(L, -2, "y");
-    lua_pushnumber(L, v.z);
-    lua_setfield(L, -2, "z");
-}
-
-bool readVec3(lua_State* L, int idx, Vec3* out)
-{
-    if (!lua_istable(L, idx)) return false;
-    const char* keys[3] = {"x", "y", "z"};
-    float* fields[3] = {&out->x, &out->y, &out->z};
-    for (int k = 0; k < 3; ++k) {
-        lua_getfield(L, idx, keys[k]);
-        const bool ok = lua_isnumber(L, -1) != 0;
-        if (ok) *fields[k] = float(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-        if (!ok) return false;
-    }
-    return true;
-}
-
 template <const Vec3& (ActionCamera::*Get)() const>
 int cameraGet(lua_State* L)
 {
     ActionCamera* self = lua_binding::selfOf<ActionCamera>(L);
     if (lua_gettop(L) != 1) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "0");
-    pushVec3(L, (self->*Get)());
+    vec3_to_luaval(L, (self->*Get)());
     return 1;
 }
 
@@ -61,7 +35,7 @@ int cameraSet(lua_State* L)
     ActionCamera* self = lua_binding::selfOf<ActionCamera>(L);
     if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     Vec3 v;
-    if (!readVec3(L, 2, &v)) lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
+    if (!luaval_to_vec3(L, 2, &v)) lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
     (self->*Set)(v);
     return 0;
 }
@@ -79,7 +53,7 @@ int cameraSetEye(lua_State* L)
     }
     if (argc != 1) lua_binding::raiseArgCount(L, argc, "1 or 3");
     Vec3 v;
-    if (!readVec3(L, 2, &v)) lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
+    if (!luaval_to_vec3(L, 2, &v)) lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
     self->setEye(v);
     return 0;
 }

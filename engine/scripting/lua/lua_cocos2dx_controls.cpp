@@ -9,6 +9,7 @@
 #include "2d/CCProgressTimer.h"
 #include "2d/CCSprite.h"
 #include "LuaBindingMethods.h"
+#include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "extensions/GUI/CCControlExtension/CCControlButton.h"
@@ -189,10 +190,7 @@ ControlSaturationBrightnessPicker* sbNew()
 
 void setConstants(lua_State* L)
 {
-    const struct {
-        const char* name;
-        int value;
-    } constants[] = {
+    lua_binding_set_integers(L, {
         {"CONTROL_EVENTTYPE_TOUCH_DOWN", 1},       {"CONTROL_EVENTTYPE_DRAG_INSIDE", 2},
         {"CONTROL_EVENTTYPE_DRAG_OUTSIDE", 4},     {"CONTROL_EVENTTYPE_DRAG_ENTER", 8},
         {"CONTROL_EVENTTYPE_DRAG_EXIT", 16},       {"CONTROL_EVENTTYPE_TOUCH_UP_INSIDE", 32},
@@ -200,12 +198,7 @@ void setConstants(lua_State* L)
         {"CONTROL_EVENTTYPE_VALUE_CHANGED", 256},  {"CONTROL_STATE_NORMAL", 1},
         {"CONTROL_STATE_HIGH_LIGHTED", 2},         {"CONTROL_STATE_DISABLED", 4},
         {"CONTROL_STATE_SELECTED", 8},
-    };
-    for (const auto& c : constants) {
-        lua_pushstring(L, c.name);
-        lua_pushinteger(L, c.value);
-        lua_rawset(L, -3);
-    }
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "CCLuaEngine.h"
 #include "LuaBindingMethods.h"
+#include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "extensions/GUI/CCEditBox.h"
@@ -254,10 +255,7 @@ int lua_ScrollView_unregisterScriptHandler(lua_State* L)
 
 void setConstants(lua_State* L)
 {
-    const struct {
-        const char* name;
-        int value;
-    } constants[] = {
+    lua_binding_set_integers(L, {
         {"SCROLLVIEW_SCRIPT_SCROLL", 0},
         {"SCROLLVIEW_SCRIPT_ZOOM", 1},
         {"TABLECELL_TOUCHED", 2},
@@ -290,12 +288,7 @@ void setConstants(lua_State* L)
         {"KEYBOARD_RETURNTYPE_SEND", 2},
         {"KEYBOARD_RETURNTYPE_SEARCH", 3},
         {"KEYBOARD_RETURNTYPE_GO", 4},
-    };
-    for (const auto& c : constants) {
-        lua_pushstring(L, c.name);
-        lua_pushinteger(L, c.value);
-        lua_rawset(L, -3);
-    }
+    });
 }
 
 } // namespace

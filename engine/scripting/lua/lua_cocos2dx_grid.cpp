@@ -2,6 +2,7 @@
 // actions (cc.GridAction and its kinds, cc.StopGrid, cc.ReuseGrid), under the engine's names.
 // Grid vertices travel as tables {x, y, z}; tiles as {bl = ..., br = ..., tl = ..., tr = ...}.
 #include "LuaBindingMethods.h"
+#include "LuaGeometryConversions.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCActionGrid.h"
@@ -14,48 +15,16 @@ using namespace cocos2d;
 
 namespace {
 
-void pushVec3(lua_State* L, const Vec3& v)
-{
-    lua_createtable(L, 0, 3);
-    lua_pushnumber(L, v.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, v.y);
-    lua_setfield(L, -2, "y");
-    lua_pushnumber(L, v.z);
-    lua_setfield(L, -2, "z");
-}
-
-bool readVec3(lua_State* L, int idx, Vec3* out)
-{
-    if (!lua_istable(L, idx)) return false;
-    const char* keys[3] = {"x", "y", "z"};
-    float* fields[3] = {&out->x, &out->y, &out->z};
-    for (int k = 0; k < 3; ++k) {
-        lua_getfield(L, idx, keys[k]);
-        // A missing z is 0, as a point {x, y} given for a vertex means.
-        if (k == 2 && lua_isnil(L, -1)) {
-            *fields[k] = 0;
-        } else if (!lua_isnumber(L, -1)) {
-            lua_pop(L, 1);
-            return false;
-        } else {
-            *fields[k] = float(lua_tonumber(L, -1));
-        }
-        lua_pop(L, 1);
-    }
-    return true;
-}
-
 void pushQuad3(lua_State* L, const Quad3& q)
 {
     lua_createtable(L, 0, 4);
-    pushVec3(L, q.bl);
+    vec3_to_luaval(L, q.bl);
     lua_setfield(L, -2, "bl");
-    pushVec3(L, q.br);
+    vec3_to_luaval(L, q.br);
     lua_setfield(L, -2, "br");
-    pushVec3(L, q.tl);
+    vec3_to_luaval(L, q.tl);
     lua_setfield(L, -2, "tl");
-    pushVec3(L, q.tr);
+    vec3_to_luaval(L, q.tr);
     lua_setfield(L, -2, "tr");
 }
 
@@ -66,7 +35,7 @@ bool readQuad3(lua_State* L, int idx, Quad3* out)
     Vec3* corners[4] = {&out->bl, &out->br, &out->tl, &out->tr};
     for (int k = 0; k < 4; ++k) {
         lua_getfield(L, idx, keys[k]);
-        const bool ok = readVec3(L, lua_gettop(L), corners[k]);
+        const bool ok = luaval_to_vec3(L, lua_gettop(L), corners[k], true);
         lua_pop(L, 1);
         if (!ok) return false;
     }
@@ -82,7 +51,7 @@ int getAt(lua_State* L)
     Vec2 pos;
     if (!luaval_to_vec2(L, 2, &pos)) lua_binding::raiseArgError(L, 1, "point {x, y}");
     if constexpr (std::is_same<V, Vec3>::value) {
-        pushVec3(L, (self->*Get)(pos));
+        vec3_to_luaval(L, (self->*Get)(pos));
     } else {
         pushQuad3(L, (self->*Get)(pos));
     }
@@ -98,7 +67,7 @@ int setAt(lua_State* L)
     if (!luaval_to_vec2(L, 2, &pos)) lua_binding::raiseArgError(L, 1, "point {x, y}");
     V value;
     if constexpr (std::is_same<V, Vec3>::value) {
-        if (!readVec3(L, 3, &value)) lua_binding::raiseArgError(L, 2, "vertex {x, y, z}");
+        if (!luaval_to_vec3(L, 3, &value, true)) lua_binding::raiseArgError(L, 2, "vertex {x, y, z}");
     } else {
         if (!readQuad3(L, 3, &value)) lua_binding::raiseArgError(L, 2, "tile {bl, br, tl, tr}");
     }

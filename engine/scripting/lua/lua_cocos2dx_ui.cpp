@@ -3,6 +3,7 @@
 #include "lua_cocos2dx_ui.h"
 
 #include "LuaBindingMethods.h"
+#include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_additions.h"
@@ -256,21 +257,6 @@ int lua_ScrollView_addEventListener(lua_State* L)
 
 // ---- enumeration tables
 
-struct EnumValue {
-    const char* name;
-    int value;
-};
-
-void setEnum(lua_State* L, const char* table, std::initializer_list<EnumValue> values)
-{
-    lua_createtable(L, 0, static_cast<int>(values.size()));
-    for (const EnumValue& v : values) {
-        lua_pushinteger(L, v.value);
-        lua_setfield(L, -2, v.name);
-    }
-    lua_setfield(L, -2, table);
-}
-
 void registerEnums(lua_State* L)
 {
     lua_getglobal(L, "ccui");
@@ -278,26 +264,26 @@ void registerEnums(lua_State* L)
         lua_pop(L, 1);
         return;
     }
-    setEnum(L, "BrightStyle", {{"none", -1}, {"normal", 0}, {"highlight", 1}});
-    setEnum(L, "TextureResType", {{"localType", 0}, {"plistType", 1}});
-    setEnum(L, "TouchEventType", {{"began", 0}, {"moved", 1}, {"ended", 2}, {"canceled", 3}});
-    setEnum(L, "SizeType", {{"absolute", 0}, {"percent", 1}});
-    setEnum(L, "PositionType", {{"absolute", 0}, {"percent", 1}});
-    setEnum(L, "CheckBoxEventType", {{"selected", 0}, {"unselected", 1}});
-    setEnum(L, "LayoutBackGroundColorType", {{"none", 0}, {"solid", 1}, {"gradient", 2}});
-    setEnum(L, "LayoutType", {{"ABSOLUTE", 0}, {"VERTICAL", 1}, {"HORIZONTAL", 2}, {"RELATIVE", 3}});
-    setEnum(L, "LayoutClippingType", {{"STENCIL", 0}, {"SCISSOR", 1}});
-    setEnum(L, "LayoutParameterType", {{"none", 0}, {"linear", 1}, {"relative", 2}});
-    setEnum(L, "LinearGravity",
+    lua_binding_set_integer_table(L, "BrightStyle", {{"none", -1}, {"normal", 0}, {"highlight", 1}});
+    lua_binding_set_integer_table(L, "TextureResType", {{"localType", 0}, {"plistType", 1}});
+    lua_binding_set_integer_table(L, "TouchEventType", {{"began", 0}, {"moved", 1}, {"ended", 2}, {"canceled", 3}});
+    lua_binding_set_integer_table(L, "SizeType", {{"absolute", 0}, {"percent", 1}});
+    lua_binding_set_integer_table(L, "PositionType", {{"absolute", 0}, {"percent", 1}});
+    lua_binding_set_integer_table(L, "CheckBoxEventType", {{"selected", 0}, {"unselected", 1}});
+    lua_binding_set_integer_table(L, "LayoutBackGroundColorType", {{"none", 0}, {"solid", 1}, {"gradient", 2}});
+    lua_binding_set_integer_table(L, "LayoutType", {{"ABSOLUTE", 0}, {"VERTICAL", 1}, {"HORIZONTAL", 2}, {"RELATIVE", 3}});
+    lua_binding_set_integer_table(L, "LayoutClippingType", {{"STENCIL", 0}, {"SCISSOR", 1}});
+    lua_binding_set_integer_table(L, "LayoutParameterType", {{"none", 0}, {"linear", 1}, {"relative", 2}});
+    lua_binding_set_integer_table(L, "LinearGravity",
             {{"none", 0}, {"left", 1}, {"top", 2}, {"right", 3}, {"bottom", 4}, {"centerVertical", 5},
              {"centerHorizontal", 6}});
-    setEnum(L, "ScrollViewDir", {{"none", 0}, {"vertical", 1}, {"horizontal", 2}, {"both", 3}});
-    setEnum(L, "ScrollviewEventType",
+    lua_binding_set_integer_table(L, "ScrollViewDir", {{"none", 0}, {"vertical", 1}, {"horizontal", 2}, {"both", 3}});
+    lua_binding_set_integer_table(L, "ScrollviewEventType",
             {{"scrollToTop", 0}, {"scrollToBottom", 1}, {"scrollToLeft", 2}, {"scrollToRight", 3}, {"scrolling", 4},
              {"bounceTop", 5}, {"bounceBottom", 6}, {"bounceLeft", 7}, {"bounceRight", 8}});
-    setEnum(L, "TextType", {{"SYSTEM", 0}, {"TTF", 1}});
-    setEnum(L, "LoadingBarDirection", {{"LEFT", 0}, {"RIGHT", 1}});
-    setEnum(L, "SliderEventType", {{"percentChanged", 0}});
+    lua_binding_set_integer_table(L, "TextType", {{"SYSTEM", 0}, {"TTF", 1}});
+    lua_binding_set_integer_table(L, "LoadingBarDirection", {{"LEFT", 0}, {"RIGHT", 1}});
+    lua_binding_set_integer_table(L, "SliderEventType", {{"percentChanged", 0}});
     lua_pop(L, 1);
 }
 

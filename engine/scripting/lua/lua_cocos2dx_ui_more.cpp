@@ -2,6 +2,7 @@
 #include "lua_cocos2dx_ui_more.h"
 
 #include "LuaBindingMethods.h"
+#include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "base/CCEventFocus.h"
@@ -394,21 +395,6 @@ int registerConstructors(lua_State* L)
 
 // ---- event tables
 
-struct EnumValue {
-    const char* name;
-    int value;
-};
-
-void setEnum(lua_State* L, const char* table, std::initializer_list<EnumValue> values)
-{
-    lua_createtable(L, 0, static_cast<int>(values.size()));
-    for (const EnumValue& v : values) {
-        lua_pushinteger(L, v.value);
-        lua_setfield(L, -2, v.name);
-    }
-    lua_setfield(L, -2, table);
-}
-
 void registerEnums(lua_State* L)
 {
     lua_getglobal(L, "ccui");
@@ -417,16 +403,16 @@ void registerEnums(lua_State* L)
         return;
     }
     // Spelled as the engine's scripts know it.
-    setEnum(L, "TextFiledEventType",
+    lua_binding_set_integer_table(L, "TextFiledEventType",
             {{"attach_with_ime", 0}, {"detach_with_ime", 1}, {"insert_text", 2}, {"delete_backward", 3}});
-    setEnum(L, "ListViewDirection", {{"none", 0}, {"vertical", 1}, {"horizontal", 2}});
-    setEnum(L, "ListViewMoveDirection", {{"none", 0}, {"up", 1}, {"down", 2}, {"left", 3}, {"right", 4}});
-    setEnum(L, "ListViewEventType", {{"ONSELECTEDITEM_START", 0}, {"ONSELECTEDITEM_END", 1}});
-    setEnum(L, "ListViewGravity",
+    lua_binding_set_integer_table(L, "ListViewDirection", {{"none", 0}, {"vertical", 1}, {"horizontal", 2}});
+    lua_binding_set_integer_table(L, "ListViewMoveDirection", {{"none", 0}, {"up", 1}, {"down", 2}, {"left", 3}, {"right", 4}});
+    lua_binding_set_integer_table(L, "ListViewEventType", {{"ONSELECTEDITEM_START", 0}, {"ONSELECTEDITEM_END", 1}});
+    lua_binding_set_integer_table(L, "ListViewGravity",
             {{"left", 0}, {"right", 1}, {"centerHorizontal", 2}, {"top", 3}, {"bottom", 4}, {"centerVertical", 5}});
-    setEnum(L, "PageViewEventType", {{"turning", 0}});
-    setEnum(L, "PVTouchDir", {{"touchLeft", 0}, {"touchRight", 1}});
-    setEnum(L, "RelativeAlign",
+    lua_binding_set_integer_table(L, "PageViewEventType", {{"turning", 0}});
+    lua_binding_set_integer_table(L, "PVTouchDir", {{"touchLeft", 0}, {"touchRight", 1}});
+    lua_binding_set_integer_table(L, "RelativeAlign",
             {{"alignNone", 0}, {"alignParentTopLeft", 1}, {"alignParentTopCenterHorizontal", 2},
              {"alignParentTopRight", 3}, {"alignParentLeftCenterVertical", 4}, {"centerInParent", 5},
              {"alignParentRightCenterVertical", 6}, {"alignParentLeftBottom", 7},
