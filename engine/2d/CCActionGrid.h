@@ -11,6 +11,19 @@ namespace cocos2d {
 
 class NodeGrid;
 
+// A grid action just made with new, initialised for the duration and grid size and autoreleased;
+// null (and the action freed) when the initialisation fails.
+template <class T>
+T* startedGridAction(T* action, float duration, const Size& gridSize)
+{
+    if (!action->initWithDuration(duration, gridSize)) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
 class GridAction : public ActionInterval {
 public:
     // A new grid of this action's kind and size (not the one the target draws through).

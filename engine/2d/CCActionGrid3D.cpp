@@ -28,14 +28,11 @@ int gridRandomOffset(int range)
 
 Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    auto* a = new Waves3D();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Waves3D(), duration, gridSize);
+    if (a) {
+        a->_waves = waves;
+        a->_amplitude = amplitude;
     }
-    a->_waves = waves;
-    a->_amplitude = amplitude;
-    a->autorelease();
     return a;
 }
 
@@ -55,13 +52,7 @@ void Waves3D::update(float time)
 
 FlipX3D* FlipX3D::create(float duration)
 {
-    auto* a = new FlipX3D();
-    if (!a->initWithDuration(duration, Size(1, 1))) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return startedGridAction(new FlipX3D(), duration, Size(1, 1));
 }
 
 FlipX3D* FlipX3D::clone() const { return create(_duration); }
@@ -114,13 +105,7 @@ void FlipX3D::update(float time)
 
 FlipY3D* FlipY3D::create(float duration)
 {
-    auto* a = new FlipY3D();
-    if (!a->initWithDuration(duration, Size(1, 1))) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return startedGridAction(new FlipY3D(), duration, Size(1, 1));
 }
 
 FlipY3D* FlipY3D::clone() const { return create(_duration); }
@@ -175,14 +160,11 @@ void FlipY3D::update(float time)
 
 Lens3D* Lens3D::create(float duration, const Size& gridSize, const Vec2& position, float radius)
 {
-    auto* a = new Lens3D();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Lens3D(), duration, gridSize);
+    if (a) {
+        a->_position = position;
+        a->_radius = radius;
     }
-    a->_position = position;
-    a->_radius = radius;
-    a->autorelease();
     return a;
 }
 
@@ -226,16 +208,13 @@ void Lens3D::update(float)
 Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius,
                            unsigned int waves, float amplitude)
 {
-    auto* a = new Ripple3D();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Ripple3D(), duration, gridSize);
+    if (a) {
+        a->_position = position;
+        a->_radius = radius;
+        a->_waves = waves;
+        a->_amplitude = amplitude;
     }
-    a->_position = position;
-    a->_radius = radius;
-    a->_waves = waves;
-    a->_amplitude = amplitude;
-    a->autorelease();
     return a;
 }
 
@@ -261,14 +240,11 @@ void Ripple3D::update(float time)
 
 Shaky3D* Shaky3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
 {
-    auto* a = new Shaky3D();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Shaky3D(), duration, gridSize);
+    if (a) {
+        a->_randrange = range;
+        a->_shakeZ = shakeZ;
     }
-    a->_randrange = range;
-    a->_shakeZ = shakeZ;
-    a->autorelease();
     return a;
 }
 
@@ -289,14 +265,11 @@ void Shaky3D::update(float)
 
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    auto* a = new Liquid();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Liquid(), duration, gridSize);
+    if (a) {
+        a->_waves = waves;
+        a->_amplitude = amplitude;
     }
-    a->_waves = waves;
-    a->_amplitude = amplitude;
-    a->autorelease();
     return a;
 }
 
@@ -321,16 +294,13 @@ void Liquid::update(float time)
 Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, float amplitude, bool horizontal,
                      bool vertical)
 {
-    auto* a = new Waves();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Waves(), duration, gridSize);
+    if (a) {
+        a->_waves = waves;
+        a->_amplitude = amplitude;
+        a->_horizontal = horizontal;
+        a->_vertical = vertical;
     }
-    a->_waves = waves;
-    a->_amplitude = amplitude;
-    a->_horizontal = horizontal;
-    a->_vertical = vertical;
-    a->autorelease();
     return a;
 }
 
@@ -352,15 +322,12 @@ void Waves::update(float time)
 
 Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position, unsigned int twirls, float amplitude)
 {
-    auto* a = new Twirl();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
+    auto* a = startedGridAction(new Twirl(), duration, gridSize);
+    if (a) {
+        a->_position = position;
+        a->_twirls = twirls;
+        a->_amplitude = amplitude;
     }
-    a->_position = position;
-    a->_twirls = twirls;
-    a->_amplitude = amplitude;
-    a->autorelease();
     return a;
 }
 
@@ -388,13 +355,7 @@ void Twirl::update(float time)
 
 PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize)
 {
-    auto* a = new PageTurn3D();
-    if (!a->initWithDuration(duration, gridSize)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return startedGridAction(new PageTurn3D(), duration, gridSize);
 }
 
 PageTurn3D* PageTurn3D::clone() const { return create(_duration, _gridSize); }

@@ -11,17 +11,6 @@ namespace cocos2d {
 namespace {
 const float kPi = 3.14159265358979323846f;
 
-template <class T>
-T* started(T* action, float duration, const Size& gridSize)
-{
-    if (!action->initWithDuration(duration, gridSize)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
 void shakeQuad(Quad3* q, int range, bool z)
 {
     Vec3* corners[4] = {&q->bl, &q->br, &q->tl, &q->tr};
@@ -58,7 +47,7 @@ std::vector<unsigned int> shuffledOrder(unsigned int count, unsigned int seed)
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ)
 {
-    auto* a = started(new ShakyTiles3D(), duration, gridSize);
+    auto* a = startedGridAction(new ShakyTiles3D(), duration, gridSize);
     if (a) {
         a->_randrange = range;
         a->_shakeZ = shakeZ;
@@ -83,7 +72,7 @@ void ShakyTiles3D::update(float)
 
 ShatteredTiles3D* ShatteredTiles3D::create(float duration, const Size& gridSize, int range, bool shatterZ)
 {
-    auto* a = started(new ShatteredTiles3D(), duration, gridSize);
+    auto* a = startedGridAction(new ShatteredTiles3D(), duration, gridSize);
     if (a) {
         a->_randrange = range;
         a->_shatterZ = shatterZ;
@@ -110,7 +99,7 @@ void ShatteredTiles3D::update(float)
 
 ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigned int seed)
 {
-    auto* a = started(new ShuffleTiles(), duration, gridSize);
+    auto* a = startedGridAction(new ShuffleTiles(), duration, gridSize);
     if (a) a->_seed = seed;
     return a;
 }
@@ -160,7 +149,7 @@ void ShuffleTiles::update(float time)
 
 FadeOutTRTiles* FadeOutTRTiles::create(float duration, const Size& gridSize)
 {
-    return started(new FadeOutTRTiles(), duration, gridSize);
+    return startedGridAction(new FadeOutTRTiles(), duration, gridSize);
 }
 
 FadeOutTRTiles* FadeOutTRTiles::clone() const { return create(_duration, _gridSize); }
@@ -214,7 +203,7 @@ void FadeOutTRTiles::update(float time)
 
 FadeOutBLTiles* FadeOutBLTiles::create(float duration, const Size& gridSize)
 {
-    return started(new FadeOutBLTiles(), duration, gridSize);
+    return startedGridAction(new FadeOutBLTiles(), duration, gridSize);
 }
 
 FadeOutBLTiles* FadeOutBLTiles::clone() const { return create(_duration, _gridSize); }
@@ -228,7 +217,7 @@ float FadeOutBLTiles::testFunc(const Size& pos, float time)
 
 FadeOutUpTiles* FadeOutUpTiles::create(float duration, const Size& gridSize)
 {
-    return started(new FadeOutUpTiles(), duration, gridSize);
+    return startedGridAction(new FadeOutUpTiles(), duration, gridSize);
 }
 
 FadeOutUpTiles* FadeOutUpTiles::clone() const { return create(_duration, _gridSize); }
@@ -255,7 +244,7 @@ void FadeOutUpTiles::transformTile(const Vec2& pos, float distance)
 
 FadeOutDownTiles* FadeOutDownTiles::create(float duration, const Size& gridSize)
 {
-    return started(new FadeOutDownTiles(), duration, gridSize);
+    return startedGridAction(new FadeOutDownTiles(), duration, gridSize);
 }
 
 FadeOutDownTiles* FadeOutDownTiles::clone() const { return create(_duration, _gridSize); }
@@ -272,7 +261,7 @@ TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize) { retur
 
 TurnOffTiles* TurnOffTiles::create(float duration, const Size& gridSize, unsigned int seed)
 {
-    auto* a = started(new TurnOffTiles(), duration, gridSize);
+    auto* a = startedGridAction(new TurnOffTiles(), duration, gridSize);
     if (a) a->_seed = seed;
     return a;
 }
@@ -310,7 +299,7 @@ void TurnOffTiles::update(float time)
 
 WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigned int waves, float amplitude)
 {
-    auto* a = started(new WavesTiles3D(), duration, gridSize);
+    auto* a = startedGridAction(new WavesTiles3D(), duration, gridSize);
     if (a) {
         a->_waves = waves;
         a->_amplitude = amplitude;
@@ -339,7 +328,7 @@ void WavesTiles3D::update(float time)
 
 JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned int numberOfJumps, float amplitude)
 {
-    auto* a = started(new JumpTiles3D(), duration, gridSize);
+    auto* a = startedGridAction(new JumpTiles3D(), duration, gridSize);
     if (a) {
         a->_jumps = numberOfJumps;
         a->_amplitude = amplitude;
@@ -366,7 +355,7 @@ void JumpTiles3D::update(float time)
 
 SplitRows* SplitRows::create(float duration, unsigned int rows)
 {
-    auto* a = started(new SplitRows(), duration, Size(1, float(rows)));
+    auto* a = startedGridAction(new SplitRows(), duration, Size(1, float(rows)));
     if (a) a->_rows = rows;
     return a;
 }
@@ -391,7 +380,7 @@ void SplitRows::update(float time)
 
 SplitCols* SplitCols::create(float duration, unsigned int cols)
 {
-    auto* a = started(new SplitCols(), duration, Size(float(cols), 1));
+    auto* a = startedGridAction(new SplitCols(), duration, Size(float(cols), 1));
     if (a) a->_cols = cols;
     return a;
 }
