@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -466,14 +467,29 @@ TEST_F(Connection, AFloodIsHeldBackAtTheBoundAndEveryPacketArrivesOnceInOrder)
             expected = expected + 1
         end
     )"));
-    std::thread sender([&] { server.sendBytes(flood); });
+    // The sender goes in 4 KiB pieces and counts what the kernel took, so that a frame can wait
+    // until the sender is a read ahead of the client: on a loaded machine the sender thread may
+    // be starved while frames run, and a client that keeps draining the socket would never see the
+    // flood it is meant to hold back.
+    std::atomic<size_t> sent{0};
+    std::atomic<bool> senderDone{false};
+    std::thread sender([&] {
+        for (size_t at = 0; at < flood.size(); at += 4096) {
+            const size_t end = std::min(flood.size(), at + 4096);
+            server.sendBytes(Bytes(flood.begin() + long(at), flood.begin() + long(end)));
+            sent = end;
+        }
+        senderDone = true;
+    });
     size_t most = 0;
-    // Run frames until every packet is in, not for a fixed count: on a loaded machine the sender
-    // thread may be late, and frames that find nothing to read must not use up the budget. The
-    // deadline only stops a broken client; shutting the socket down then frees the sender, which
-    // would otherwise wait in send() for a reader that is gone and hang the join below.
+    // Run frames until every packet is in, not for a fixed count. The deadline only stops a broken
+    // client; shutting the socket down then frees the sender, which would otherwise wait in send()
+    // for a reader that is gone and hang the join below.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     for (uint32_t frames = 1;; ++frames) {
+        const size_t readByClient = size_t(luaNumber("expected")) * 256 + imp()->bufferedBytes();
+        while (!senderDone && sent < readByClient + 4096 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         services.step();
         most = std::max(most, imp()->bufferedBytes());
         if (frames % 1024 == 0 &&
