@@ -29,13 +29,13 @@ static void releaseScriptHandler(int& handler);
 static int s_attachedNodeCount = 0;
 
 Node::Node()
-    : _rotationX(0.0f), _rotationY(0.0f), _rotationZ_X(0.0f), _rotationZ_Y(0.0f), _scaleX(1.0f), _scaleY(1.0f),
-      _scaleZ(1.0f), _positionZ(0.0f), _usingNormalizedPosition(false), _skewX(0.0f), _skewY(0.0f),
-      _contentSizeDirty(true), _transformDirty(true), _inverseDirty(true), _useAdditionalTransform(false),
-      _transformUpdated(true), _localZOrder(0), _globalZOrder(0), _parent(nullptr), _tag(Node::INVALID_TAG),
-      _userData(nullptr), _userObject(nullptr), _running(false), _visible(true),
-      _ignoreAnchorPointForPosition(false), _reorderChildDirty(false), _isTransitionFinished(false),
-      _componentContainer(nullptr), _glProgram(nullptr), _updateScriptHandler(0), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
+    : _visible(true), _usingNormalizedPosition(false), _transformUpdated(true), _contentSizeDirty(true),
+      _transformDirty(true), _reorderChildDirty(false), _localZOrder(0), _globalZOrder(0), _glProgram(nullptr),
+      _rotationX(0.0f), _rotationY(0.0f), _rotationZ_X(0.0f), _rotationZ_Y(0.0f), _scaleX(1.0f), _scaleY(1.0f),
+      _scaleZ(1.0f), _positionZ(0.0f), _skewX(0.0f), _skewY(0.0f), _inverseDirty(true), _useAdditionalTransform(false),
+      _parent(nullptr), _tag(Node::INVALID_TAG), _userData(nullptr), _userObject(nullptr), _running(false),
+      _ignoreAnchorPointForPosition(false), _isTransitionFinished(false), _componentContainer(nullptr),
+      _updateScriptHandler(0), _displayedOpacity(255), _realOpacity(255), _displayedColor(Color3B::WHITE),
       _realColor(Color3B::WHITE), _cascadeColorEnabled(false), _cascadeOpacityEnabled(false), _orderOfArrival(0)
 {
     Director* director = Director::getInstance();

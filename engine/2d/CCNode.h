@@ -326,6 +326,22 @@ protected:
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void sendScriptEvent(int action);
 
+    // What every frame's visit and draw of a still node read, together at the front of the
+    // node: the flags, the z orders, the children and the model-view matrix fill its first two
+    // cache lines, the program the third. Everything else follows.
+    bool _visible;
+    bool _usingNormalizedPosition;
+    bool _transformUpdated;
+    bool _contentSizeDirty;
+    mutable bool _transformDirty;
+    bool _reorderChildDirty;
+    int _localZOrder;
+    float _globalZOrder;
+    Vector<Node*> _children;
+    Mat4 _modelViewTransform;
+    GLProgram* _glProgram;
+    GLProgramState* _glProgramState = nullptr;
+
     float _rotationX;
     float _rotationY;
     float _rotationZ_X;
@@ -338,7 +354,6 @@ protected:
     Vec2 _position;
     float _positionZ;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition;
 
     float _skewX;
     float _skewY;
@@ -347,22 +362,13 @@ protected:
     Vec2 _anchorPoint;
 
     Size _contentSize;
-    bool _contentSizeDirty;
-
-    Mat4 _modelViewTransform;
 
     mutable Mat4 _transform;
-    mutable bool _transformDirty;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty;
-    mutable Mat4 _additionalTransform;
     bool _useAdditionalTransform;
-    bool _transformUpdated;
+    mutable Mat4 _additionalTransform;
 
-    int _localZOrder;
-    float _globalZOrder;
-
-    Vector<Node*> _children;
     Node* _parent;
 
     int _tag;
@@ -376,15 +382,10 @@ protected:
     EventDispatcher* _eventDispatcher;
 
     bool _running;
-    bool _visible;
     bool _ignoreAnchorPointForPosition;
-    bool _reorderChildDirty;
     bool _isTransitionFinished;
 
-
     ComponentContainer* _componentContainer;
-    GLProgram* _glProgram;
-    GLProgramState* _glProgramState = nullptr;
     int _updateScriptHandler;
 
     GLubyte _displayedOpacity;

@@ -106,8 +106,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 }
 
 Sprite::Sprite()
-: _texture(nullptr), _batchNode(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED),
-  _rectRotated(false), _opacityModifyRGB(true), _flippedX(false), _flippedY(false), _dirty(false)
+: _texture(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _batchNode(nullptr), _rectRotated(false), _opacityModifyRGB(true), _flippedX(false), _flippedY(false), _dirty(false)
 {
     _quad = V3F_C4B_T2F_Quad();
 }

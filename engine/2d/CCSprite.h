@@ -86,13 +86,15 @@ protected:
     virtual void setTextureCoords(Rect rect);
     virtual void updateBlendFunc();
 
+    // What draw reads and the renderer then reads of a still sprite, together: the command
+    // and the quad follow one another.
     Texture2D* _texture;
-    SpriteBatchNode* _batchNode;
     BlendFunc _blendFunc;
-    QuadCommand _quadCommand;
-    V3F_C4B_T2F_Quad _quad;
     CullingMemo _culling;
     Rect _rect;
+    QuadCommand _quadCommand;
+    V3F_C4B_T2F_Quad _quad;
+    SpriteBatchNode* _batchNode;
     bool _rectRotated;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;

@@ -195,59 +195,21 @@ void Director::initMatrixStack()
 
 void Director::resetMatrixStack() { initMatrixStack(); }
 
-static std::stack<Mat4>* stackFor(MATRIX_STACK_TYPE type, std::stack<Mat4>* mv, std::stack<Mat4>* pr,
-                                  std::stack<Mat4>* tx)
-{
-    switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        return mv;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        return pr;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        return tx;
-    }
-    return mv;
-}
-
-void Director::pushMatrix(MATRIX_STACK_TYPE type)
-{
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
-    if (s == &_projectionMatrixStack) ++_projectionRevision;
-    s->push(s->top());
-}
-
-void Director::popMatrix(MATRIX_STACK_TYPE type)
-{
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
-    if (s == &_projectionMatrixStack) ++_projectionRevision;
-    // The bottom matrix always stays.
-    if (s->size() > 1) s->pop();
-}
-
 void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
 {
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
-    if (s == &_projectionMatrixStack) ++_projectionRevision;
+    std::stack<Mat4>* s = &changingStack(type);
     s->top() = Mat4::IDENTITY;
-}
-
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
-    if (s == &_projectionMatrixStack) ++_projectionRevision;
-    s->top() = mat;
 }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 {
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
-    if (s == &_projectionMatrixStack) ++_projectionRevision;
+    std::stack<Mat4>* s = &changingStack(type);
     s->top() = s->top() * mat;
 }
 
 Mat4 Director::getMatrix(MATRIX_STACK_TYPE type)
 {
-    auto* s = stackFor(type, &_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack);
+    std::stack<Mat4>* s = &matrixStack(type);
     return s->top();
 }
 

@@ -141,10 +141,20 @@ public:
     float getDeltaTime() const { return _deltaTime; }
     float getFrameRate() const { return _frameRate; }
 
-    void pushMatrix(MATRIX_STACK_TYPE type);
-    void popMatrix(MATRIX_STACK_TYPE type);
+    // Inline: every node's visit pushes, loads and pops the model-view matrix.
+    void pushMatrix(MATRIX_STACK_TYPE type)
+    {
+        std::stack<Mat4>& s = changingStack(type);
+        s.push(s.top());
+    }
+    void popMatrix(MATRIX_STACK_TYPE type)
+    {
+        std::stack<Mat4>& s = changingStack(type);
+        // The bottom matrix always stays.
+        if (s.size() > 1) s.pop();
+    }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
-    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) { changingStack(type).top() = mat; }
     void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
     Mat4 getMatrix(MATRIX_STACK_TYPE type);
     void resetMatrixStack();
@@ -173,6 +183,23 @@ protected:
     void calculateDeltaTime();
     void frameStep();
     void initMatrixStack();
+    std::stack<Mat4>& matrixStack(MATRIX_STACK_TYPE type)
+    {
+        switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+            return _projectionMatrixStack;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+            return _textureMatrixStack;
+        default:
+            return _modelViewMatrixStack;
+        }
+    }
+    // The stack about to change; a change of the projection stack is counted.
+    std::stack<Mat4>& changingStack(MATRIX_STACK_TYPE type)
+    {
+        if (type == MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) ++_projectionRevision;
+        return matrixStack(type);
+    }
     void destroyTextureCache();
 
     bool _purgeDirectorInNextLoop;

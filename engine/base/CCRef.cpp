@@ -26,12 +26,7 @@ Ref::~Ref()
     }
 }
 
-void Ref::retain()
-{
-    ++_referenceCount;
-}
-
-void Ref::release()
+void Ref::releaseLast()
 {
     if (_referenceCount == 0) {
         log("Ref::release: reference count is already 0");

@@ -18,8 +18,13 @@ public:
 // hands that reference to the current autorelease pool, which drops it at the end of the frame.
 class Ref {
 public:
-    void retain();
-    void release();
+    // Inline: every visit holds each child for the time it draws.
+    void retain() { ++_referenceCount; }
+    void release()
+    {
+        if (_referenceCount > 1) --_referenceCount;
+        else releaseLast();
+    }
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 
@@ -27,6 +32,10 @@ public:
 
 protected:
     Ref();
+
+private:
+    // The last reference going (or a release too many, which is reported and ignored).
+    void releaseLast();
 
 protected:
     unsigned int _referenceCount;

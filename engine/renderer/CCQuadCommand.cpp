@@ -10,19 +10,6 @@ QuadCommand::QuadCommand()
     _type = Type::QUAD_COMMAND;
 }
 
-void QuadCommand::init(float globalOrder, GLuint textureID, GLProgram* program, BlendFunc blendType,
-                       V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv)
-{
-    _globalOrder = globalOrder;
-    _textureID = textureID;
-    _program = program;
-    _state = nullptr;
-    _blendType = blendType;
-    _quads = quads;
-    _quadsCount = quadCount;
-    _mv = mv;
-}
-
 Rect quadBox(const V3F_C4B_T2F_Quad& quad, bool* flat)
 {
     const Vec3& a = quad.tl.vertices;

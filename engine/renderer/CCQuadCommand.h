@@ -16,8 +16,19 @@ class QuadCommand : public RenderCommand {
 public:
     QuadCommand();
 
+    // Inline: every drawn sprite sets its command each frame.
     void init(float globalOrder, GLuint textureID, GLProgram* program, BlendFunc blendType,
-              V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv);
+              V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv)
+    {
+        _globalOrder = globalOrder;
+        _textureID = textureID;
+        _program = program;
+        _state = nullptr;
+        _blendType = blendType;
+        _quads = quads;
+        _quadsCount = quadCount;
+        _mv = mv;
+    }
 
     GLuint getTextureID() const { return _textureID; }
     V3F_C4B_T2F_Quad* getQuads() const { return _quads; }

@@ -29,7 +29,7 @@ uint32_t nextCullingEpoch()
 } // namespace
 
 Renderer::Renderer()
-: _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
+: _globalOrdersSet(false), _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
   _cullEpoch(nextCullingEpoch()), _cullDirector(nullptr), _cullProjectionRevision(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
 {
     _renderGroups.emplace_back();
@@ -41,18 +41,6 @@ Renderer::~Renderer() {}
 void Renderer::initGLView()
 {
     GL::invalidateStateCache();
-}
-
-void Renderer::addCommand(RenderCommand* command)
-{
-    addCommand(command, _commandGroupStack.back());
-}
-
-void Renderer::addCommand(RenderCommand* command, int renderQueue)
-{
-    if (!command || renderQueue < 0 || renderQueue > 1000000) return;
-    if (size_t(renderQueue) >= _renderGroups.size()) _renderGroups.resize(size_t(renderQueue) + 1);
-    _renderGroups[size_t(renderQueue)].push_back(command);
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -93,17 +81,12 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     return checkVisibility(transform, Rect(0, 0, size.width, size.height));
 }
 
-uint32_t Renderer::getCullingEpoch()
+bool Renderer::projectionStillTheScreens()
 {
-    // Outside the director's frame (between clear() and render()) nothing is culled.
-    if (!_cullingEnabled || !_cullKnown) return 0;
-    const uint32_t revision = _cullDirector->getProjectionRevision();
-    if (revision != _cullProjectionRevision) {
-        const Mat4 projection = _cullDirector->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return 0;
-        _cullProjectionRevision = revision;  // the screen's projection again
-    }
-    return _cullEpoch;
+    const Mat4 projection = _cullDirector->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (std::memcmp(projection.m, _cullProjection.m, sizeof projection.m) != 0) return false;
+    _cullProjectionRevision = _cullDirector->getProjectionRevision();  // the screen's projection again
+    return true;
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Rect& box)
@@ -141,6 +124,7 @@ void Renderer::render()
         glDisable(GL_CULL_FACE);
         for (auto& q : _renderGroups) {
             // Most frames put everything at global z 0: nothing to sort then.
+            if (!_globalOrdersSet) break;
             const bool allZero = std::all_of(q.begin(), q.end(), [](RenderCommand* c) { return c->getGlobalOrder() == 0; });
             if (!allZero)
                 std::stable_sort(q.begin(), q.end(), [](RenderCommand* a, RenderCommand* b) {
@@ -158,6 +142,7 @@ void Renderer::render()
 void Renderer::clean()
 {
     for (auto& q : _renderGroups) q.clear();
+    _globalOrdersSet = false;
     _commandGroupStack.assign(1, 0);
     for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
     _batchesUsed = 0;
@@ -406,11 +391,16 @@ void Renderer::appendQuads(QuadCommand* cmd)
     const size_t need = b.used + size_t(count) * 4;
     if (b.verts.size() < need) b.verts.resize(std::max(need, b.verts.size() * 2));
     V3F_C4B_T2F* out = b.verts.data() + b.used;
+    // The first batch of a flush comes after no other, so no quad ever asks whether it is
+    // covered by it: its parts need not be learnt.
+    const bool learn = target > 0;
     for (ssize_t q = 0; q < count; ++q, out += 4) {
         const QuadBounds bounds = writeWorldQuad(quads[q], mv, out);
         // A quad joining an older batch is learnt now; the newest batch's when another kind asks.
-        if (newest) _newestParts.push_back(bounds);
-        else _overlaps.add(bounds, target);
+        if (learn) {
+            if (newest) _newestParts.push_back(bounds);
+            else _overlaps.add(bounds, target);
+        }
         if (_extents.size() < kExtentSamples && std::isfinite(bounds.minX) && std::isfinite(bounds.maxX))
             _extents.push_back(std::max(bounds.maxX - bounds.minX, bounds.maxY - bounds.minY));
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CCDirector.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
 #include "renderer/CCQuadOverlapIndex.h"
@@ -10,7 +11,6 @@
 
 namespace cocos2d {
 
-class Director;
 class QuadCommand;
 class GLProgram;
 class GLProgramState;
@@ -26,8 +26,15 @@ public:
 
     void initGLView();
 
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int renderQueue);
+    // Inline: every drawn node queues a command each frame.
+    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
+    void addCommand(RenderCommand* command, int renderQueue)
+    {
+        if (!command || renderQueue < 0 || renderQueue > 1000000) return;
+        if (size_t(renderQueue) >= _renderGroups.size()) _renderGroups.resize(size_t(renderQueue) + 1);
+        _renderGroups[size_t(renderQueue)].push_back(command);
+        if (command->getGlobalOrder() != 0) _globalOrdersSet = true;
+    }
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
@@ -62,18 +69,30 @@ public:
     // off, outside a frame, a projection other than the screen's); otherwise a number that stays
     // the same from frame to frame until the visible rectangle or the screen's projection changes.
     // A node may keep an answer while this number and its transform stay the same.
-    uint32_t getCullingEpoch();
+    uint32_t getCullingEpoch()
+    {
+        // Outside the director's frame (between clear() and render()) nothing is culled.
+        if (!_cullingEnabled || !_cullKnown) return 0;
+        if (_cullDirector->getProjectionRevision() != _cullProjectionRevision && !projectionStillTheScreens())
+            return 0;
+        return _cullEpoch;
+    }
 
     // Commands queued since the last render (all queues); for tests in display mode "none".
     size_t getQueuedCommandCount() const;
 
 protected:
     void visitRenderQueue(int queue);
+    // Whether the director's projection, changed since it was last seen, is the screen's again.
+    bool projectionStillTheScreens();
     void beginBatching();
     void appendQuads(QuadCommand* cmd);
     void flush();
 
     std::vector<std::vector<RenderCommand*>> _renderGroups;
+    // Whether a command of this frame has a global z other than 0; most frames have none, and
+    // then nothing needs sorting.
+    bool _globalOrdersSet;
     std::vector<int> _commandGroupStack;
 
     // Quads waiting to be drawn, gathered into batches of one texture, program and blending. A
