@@ -19,7 +19,7 @@ class TextureAtlas;
 class Sprite : public Node, public TextureProtocol {
 public:
     // The atlas index of a sprite that is in no batch node's atlas.
-    static const int INDEX_NOT_INITIALIZED = -1;
+    static constexpr int INDEX_NOT_INITIALIZED = -1;
 
     static Sprite* create();
     // Null when the image cannot be loaded.

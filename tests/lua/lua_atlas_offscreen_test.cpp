@@ -445,3 +445,46 @@ TEST_F(LuaAtlasTest, AParticleBatchNodesAtlasHoldsItsChildrensParticles)
         batch:removeAllChildrenWithCleanup(true)
         return afterRemove .. ' ' .. atlas:getTotalQuads())"));
 }
+
+TEST_F(LuaAtlasTest, SpritesAndTheirBatchNodeForgetEachOtherWhenOneGoes)
+{
+    using namespace cocos2d;
+    Texture2D* tex = TextureCache::getInstance()->addImage("cells.png");
+    const Rect cellRect(0, 0, 16, 16);
+    Sprite* kept = Sprite::createWithTexture(tex, cellRect);
+    kept->retain();
+    Sprite* child = Sprite::createWithTexture(tex, cellRect);
+    kept->addChild(child);
+
+    // Emptied: the sprites no longer point at it.
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(tex);
+    batch->addChild(kept);
+    EXPECT_EQ(2, batch->getTextureAtlas()->getTotalQuads());
+    EXPECT_EQ(batch, child->getBatchNode());
+    batch->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(nullptr, kept->getBatchNode());
+    EXPECT_EQ(0, batch->getTextureAtlas()->getTotalQuads());
+
+    // Destroyed while the sprites live on.
+    auto* owner = new SpriteBatchNode();
+    ASSERT_TRUE(owner->initWithTexture(tex, 4));
+    owner->addChild(kept);
+    EXPECT_EQ(owner, child->getBatchNode());
+    owner->release();
+    EXPECT_EQ(nullptr, kept->getBatchNode());
+    EXPECT_EQ(nullptr, child->getBatchNode());
+    EXPECT_EQ(nullptr, kept->getTextureAtlas());
+    EXPECT_EQ(Sprite::INDEX_NOT_INITIALIZED, child->getAtlasIndex());
+
+    // A sprite recorded without being a child goes away: its quad goes with it.
+    auto* loose = new Sprite();
+    ASSERT_TRUE(loose->initWithTexture(tex, cellRect));
+    batch->appendChild(kept);
+    batch->appendChild(loose);
+    EXPECT_EQ(3u, batch->getDescendants().size());
+    loose->release();
+    EXPECT_EQ(2u, batch->getDescendants().size());
+    EXPECT_EQ(2, batch->getTextureAtlas()->getTotalQuads());
+    batch->removeSpriteFromAtlas(kept);
+    kept->release();
+}
