@@ -113,6 +113,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_LayersMore(L);

@@ -47,6 +47,7 @@ int lua_register_cocos2dx_Actions(lua_State* L);
 int lua_register_cocos2dx_Effects(lua_State* L);
 int lua_register_cocos2dx_Events(lua_State* L);
 int lua_register_cocos2dx_Textures(lua_State* L);
+int lua_register_cocos2dx_TextureString(lua_State* L);
 // cc.Image, and what textures, their cache and the frame cache offer for image files.
 int lua_register_cocos2dx_Images(lua_State* L);
 int lua_register_cocos2dx_Services(lua_State* L);
