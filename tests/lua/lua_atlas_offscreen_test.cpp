@@ -488,3 +488,66 @@ TEST_F(LuaAtlasTest, SpritesAndTheirBatchNodeForgetEachOtherWhenOneGoes)
     batch->removeSpriteFromAtlas(kept);
     kept->release();
 }
+
+namespace {
+
+// A batch-node call that reaches outside the atlas, and the name its log line carries.
+struct BadBatchCall {
+    const char* call;
+    const char* logged;
+};
+
+const BadBatchCall kBadBatchCalls[] = {
+    {"batch:insertQuadFromSprite(loose, -1)", "insertQuadFromSprite"},
+    {"batch:insertQuadFromSprite(loose, batch:getTextureAtlas():getTotalQuads() + 1)", "insertQuadFromSprite"},
+    {"batch:rebuildIndexInOrder(placed, -1)", "rebuildIndexInOrder"},
+    {"batch:atlasIndexForChild(loose, 0)", "atlasIndexForChild"},
+    {"particles:insertChild(system, -1)", "insertChild"},
+    {"particles:insertChild(system, particles:getTextureAtlas():getTotalQuads() + 1)", "insertChild"},
+};
+
+} // namespace
+
+TEST_F(LuaAtlasTest, BatchNodesRefuseIndexesOutsideTheirAtlas)
+{
+    eval(R"(
+        batch = cc.SpriteBatchNode:create('cells.png')
+        batch:retain()
+        placed = cc.Sprite:createWithTexture(batch:getTexture(), cc.rect(0, 0, 16, 16))
+        batch:addChild(placed)
+        loose = cc.Sprite:createWithTexture(batch:getTexture(), cc.rect(0, 0, 16, 16))
+        loose:retain()
+        particles = cc.ParticleBatchNode:create('blue.png', 4)
+        particles:retain()
+        system = cc.ParticleSystemQuad:createWithTotalParticles(3)
+        system:setTexture(particles:getTexture())
+        system:retain()
+        function sizes()
+            return batch:getTextureAtlas():getTotalQuads() .. ' ' .. placed:getAtlasIndex() .. ' ' ..
+                tostring(loose:getBatchNode()) .. ' ' .. particles:getTextureAtlas():getTotalQuads()
+        end
+    )");
+    const std::string before = eval("return sizes()");
+    EXPECT_EQ("1 0 nil 0", before);
+    for (const auto& bad : kBadBatchCalls) {
+        logLines.clear();
+        EXPECT_EQ(before, eval(std::string(bad.call) + " return sizes()")) << bad.call;
+        EXPECT_TRUE(logContains(bad.logged)) << bad.call;
+    }
+    eval("batch:release() loose:release() particles:release() system:release()");
+}
+
+TEST_F(LuaAtlasTest, ALabelAtlasCutsItsCellsInPixelsOfTheContentScale)
+{
+    fixture::solidPng(dir, "wide.png", 80, 16, {255, 255, 255, 255});
+    struct ScaleGuard {
+        ScaleGuard() { cocos2d::Director::getInstance()->setContentScaleFactor(2); }
+        ~ScaleGuard() { cocos2d::Director::getInstance()->setContentScaleFactor(1); }
+    } scale;
+    // Items of 4 x 8 points are 8 x 16 pixels of the image.
+    EXPECT_EQ("0.10 0.20 8 8", eval(R"(
+        local label = cc.LabelAtlas:create('01', 'wide.png', 4, 8, 48)
+        local quad = label:getTextureAtlas():getQuads()[2]
+        local size = label:getContentSize()
+        return string.format('%.2f %.2f ', quad.bl.texCoords.u, quad.br.texCoords.u) .. size.width .. ' ' .. size.height)"));
+}
