@@ -64,6 +64,9 @@ public:
     // A node may keep an answer while this number and its transform stay the same.
     uint32_t getCullingEpoch();
 
+    // Whether render() is running its commands (a custom command's code runs inside it).
+    bool isRendering() const { return _rendering; }
+
     // Commands queued since the last render (all queues); for tests in display mode "none".
     size_t getQueuedCommandCount() const;
 

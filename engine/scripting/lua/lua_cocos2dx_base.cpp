@@ -90,6 +90,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Layer(L);
     lua_register_cocos2dx_LayerColor(L);
     lua_register_cocos2dx_Sprite(L);
+    lua_register_cocos2dx_Atlas(L);
     lua_register_cocos2dx_Label(L);
     lua_register_cocos2dx_Labels(L);
     lua_register_cocos2dx_Menu(L);

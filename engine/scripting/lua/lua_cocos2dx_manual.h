@@ -32,6 +32,8 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L);
 int lua_register_cocos2dx_LayersMore(lua_State* L);
 int lua_register_cocos2dx_ParticlesMore(lua_State* L);
 int lua_register_cocos2dx_NodeMore(lua_State* L);
+// cc.TextureAtlas, cc.AtlasNode and the atlas methods of cc.Sprite and cc.SpriteBatchNode.
+int lua_register_cocos2dx_Atlas(lua_State* L);
 int lua_register_cocos2dx_LabelTTF(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
