@@ -169,7 +169,8 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
 Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 : _systemFont("Helvetica"), _systemFontSize(12), _isSystemFont(true), _fontAtlas(nullptr), _systemFontRef(nullptr),
   _hAlignment(hAlignment), _vAlignment(vAlignment), _maxLineWidth(0), _labelWidth(0), _labelHeight(0),
-  _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _textColor(Color4B::WHITE),
+  _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _clipEnabled(false), _clipTotal(0),
+  _clipShift(0), _textColor(Color4B::WHITE),
   _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
   _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
   _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
@@ -362,6 +363,14 @@ void Label::setAdditionalKerning(float space)
     _contentDirty = _textureDirty = true;
 }
 
+void Label::setClipMarginEnabled(bool clipEnabled)
+{
+    if (_clipEnabled != clipEnabled) {
+        _clipEnabled = clipEnabled;
+        _contentDirty = _textureDirty = true;
+    }
+}
+
 int Label::getStringNumLines() const
 {
     if (_contentDirty) const_cast<Label*>(this)->updateContent();
@@ -467,8 +476,58 @@ void Label::layout()
         if (_labelWidth > 0) width = float(_labelWidth);
         if (_labelHeight > 0) height = float(_labelHeight);
     }
-    Node::setContentSize(Size(std::ceil(width), std::ceil(height)));
+    height = std::ceil(height);
+    _clipTotal = _clipShift = 0;
+    if (_clipEnabled && font && !_isSystemFont) measureClipMargins(font, outline, height);
+    Node::setContentSize(Size(std::ceil(width), std::max(0.0f, height - float(_clipTotal))));
     if (_bitmapFont) placeBitmapLetters();
+}
+
+float Label::textTop(float height) const
+{
+    const float textHeight = _layoutLineHeight * float(_lines.size());
+    if (_vAlignment == TextVAlignment::CENTER) return (height - textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) return height - textHeight;
+    return 0;
+}
+
+float Label::lineBaseline(size_t index, float top, FontFreeType* font, int outline) const
+{
+    // The font's own line gap is split evenly above and below the glyphs of a line.
+    const float gap = _layoutLineHeight - float(2 * outline) - float(font->getAscender() - font->getDescender());
+    return top + float(index) * _layoutLineHeight + float(outline) + std::max(0.0f, gap / 2) +
+           float(font->getAscender());
+}
+
+void Label::measureClipMargins(FontFreeType* font, int outline, float height)
+{
+    // The margin above is measured on the first line only and the one below on the last line
+    // that shows a glyph, each against its own line box, as the engine measures them; glyphs
+    // without pixels (spaces) take no part.
+    const float top = textTop(height);
+    float clipTop = 0;
+    float clipBottom = 0;
+    for (size_t li = 0; li < _lines.size(); ++li) {
+        const int baseline = int(std::lround(lineBaseline(li, top, font, outline)));
+        bool inked = false;
+        int inkTop = 0;
+        int inkBottom = 0;
+        for (char32_t c : _lines[li].chars) {
+            const GlyphBitmap& g = font->getGlyph(c, outline > 0);
+            if (!g.valid || g.height <= 0) continue;
+            const int glyphTop = baseline - g.top;
+            inkTop = inked ? std::min(inkTop, glyphTop) : glyphTop;
+            inkBottom = inked ? std::max(inkBottom, glyphTop + g.height) : glyphTop + g.height;
+            inked = true;
+        }
+        if (!inked) continue;
+        const float lineTop = top + float(li) * _layoutLineHeight;
+        if (li == 0) clipTop = float(inkTop) - lineTop;
+        clipBottom = lineTop + _layoutLineHeight - float(inkBottom);
+    }
+    // Whole rows come off, the sum truncated; the text keeps its place against the bottom edge.
+    _clipTotal = int(clipTop + clipBottom);
+    _clipShift = _clipTotal - int(std::lround(clipBottom));
 }
 
 bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* outH)
@@ -481,13 +540,8 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
     if (!font || w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
     rgba->assign(size_t(w) * h * 4, 0);
     const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
-    const float textHeight = _layoutLineHeight * float(_lines.size());
-    float y0 = 0;
-    if (_vAlignment == TextVAlignment::CENTER) y0 = (float(h) - textHeight) / 2;
-    else if (_vAlignment == TextVAlignment::BOTTOM) y0 = float(h) - textHeight;
-    // The font's own line gap is split evenly above and below the glyphs of a line.
-    const float ascent = float(font->getAscender());
-    const float gap = _layoutLineHeight - float(2 * outline) - float(font->getAscender() - font->getDescender());
+    // Laid out in the untrimmed canvas, then moved up past the trimmed rows.
+    const float y0 = textTop(float(h + _clipTotal)) - float(_clipShift);
 
     auto drawPass = [&](bool stroked, const Color4B& color, int dx, int dy) {
         for (size_t li = 0; li < _lines.size(); ++li) {
@@ -495,7 +549,7 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
             float x = 0;
             if (_hAlignment == TextHAlignment::CENTER) x = (float(w) - line.width) / 2;
             else if (_hAlignment == TextHAlignment::RIGHT) x = float(w) - line.width;
-            const float baseline = y0 + float(li) * _layoutLineHeight + float(outline) + std::max(0.0f, gap / 2) + ascent;
+            const float baseline = lineBaseline(li, y0, font, outline);
             char32_t prev = 0;
             for (char32_t c : line.chars) {
                 if (prev) x += float(font->getKerning(prev, c));

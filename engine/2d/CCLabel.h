@@ -120,6 +120,11 @@ public:
     float getLineHeight() const;
     void setAdditionalKerning(float space);
     float getAdditionalKerning() const { return _additionalKerning; }
+    // Trims a TTF label to its ink: the empty rows above the first line's glyphs and below the
+    // last line's leave the content height, and the text moves down with the bottom edge. Off by
+    // default; system-font, bitmap-font and character-map labels keep their line boxes.
+    void setClipMarginEnabled(bool clipEnabled);
+    bool isClipMarginEnabled() const { return _clipEnabled; }
 
     FontAtlas* getFontAtlas() { return _fontAtlas; }
 
@@ -159,6 +164,12 @@ protected:
     void removeBitmapLetters();
     void resetFont();
     void layout();
+    // The top of the first line in a canvas `height` rows high, after vertical alignment.
+    float textTop(float height) const;
+    // The baseline of line `index` (rows from the canvas top), for a first line at `top`.
+    float lineBaseline(size_t index, float top, FontFreeType* font, int outline) const;
+    // The empty rows to trim under setClipMarginEnabled, for a canvas `height` rows high.
+    void measureClipMargins(FontFreeType* font, int outline, float height);
     void rasterize();
     virtual void updateColor() override;
 
@@ -180,6 +191,9 @@ protected:
     float _lineHeightOverride;
     float _additionalKerning;
     bool _lineBreakWithoutSpaces;
+    bool _clipEnabled;
+    int _clipTotal;  // rows taken off the content height by the clip margins
+    int _clipShift;  // rows the text moves up in the trimmed canvas
 
     Color4B _textColor;
     bool _outlineEnabled;

@@ -1,12 +1,12 @@
 #include "2d/CCLabelAtlas.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "base/CCDirector.h"
 #include "platform/CCFileUtils.h"
-#include "renderer/CCGLProgram.h"
-#include "renderer/CCGLProgramCache.h"
-#include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureAtlas.h"
 #include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
@@ -53,16 +53,9 @@ LabelAtlas* LabelAtlas::create(const std::string& string, Texture2D* texture, in
     return nullptr;
 }
 
-LabelAtlas::LabelAtlas()
-: _itemWidth(0), _itemHeight(0), _mapStartChar(0), _texture(nullptr),
-  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _opacityModifyRGB(true)
-{
-}
+LabelAtlas::LabelAtlas() : _mapStartChar(0) {}
 
-LabelAtlas::~LabelAtlas()
-{
-    CC_SAFE_RELEASE(_texture);
-}
+LabelAtlas::~LabelAtlas() {}
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, int startCharMap)
@@ -88,93 +81,85 @@ bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, i
                                 int startCharMap)
 {
     if (!texture || itemWidth <= 0 || itemHeight <= 0 || !Node::init()) return false;
-    _itemWidth = itemWidth;
-    _itemHeight = itemHeight;
+    if (!AtlasNode::initWithTexture(texture, itemWidth, itemHeight, int(std::min<size_t>(string.size(), INT32_MAX))))
+        return false;
     _mapStartChar = startCharMap;
-    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
-    setTexture(texture);
     setString(string);
     return true;
 }
 
 void LabelAtlas::setTexture(Texture2D* texture)
 {
-    if (texture == _texture) return;
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(_texture);
-    _texture = texture;
-    if (_texture && !_texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        _opacityModifyRGB = false;
-    } else {
-        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-        _opacityModifyRGB = true;
-    }
+    if (texture == getTexture()) return;
+    AtlasNode::setTexture(texture);
+    calculateMaxItems();
     updateAtlasValues();
 }
 
 void LabelAtlas::setString(const std::string& label)
 {
+    const ssize_t length = ssize_t(label.size());
+    if (_textureAtlas && length > _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(length);
     _string = label;
-    setContentSize(Size(float(_string.size()) * float(_itemWidth), float(_itemHeight)));
     updateAtlasValues();
-}
-
-void LabelAtlas::setOpacityModifyRGB(bool value)
-{
-    _opacityModifyRGB = value;
-    updateColor();
+    setContentSize(Size(float(_string.size()) * float(_itemWidth), float(_itemHeight)));
+    _quadsToDraw = length;
 }
 
 void LabelAtlas::updateAtlasValues()
 {
-    _quads.assign(_string.size(), V3F_C4B_T2F_Quad());
-    if (!_texture || _itemWidth <= 0 || _itemHeight <= 0) return;
-    const float texW = float(_texture->getPixelsWide());
-    const float texH = float(_texture->getPixelsHigh());
-    const int columns = std::max(1, int(texW) / _itemWidth);
-    for (size_t i = 0; i < _string.size(); ++i) {
-        const int index = int(static_cast<unsigned char>(_string[i])) - _mapStartChar;
-        V3F_C4B_T2F_Quad& q = _quads[i];
+    Texture2D* texture = getTexture();
+    if (!_textureAtlas || !texture || _itemWidth <= 0 || _itemHeight <= 0) return;
+    const ssize_t length = ssize_t(_string.size());
+    if (length > _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(length);
+    V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
+    // Cells are cut in pixels: items are given in points.
+    const float scale = Director::contentScaleFactor();
+    const float texW = float(texture->getPixelsWide());
+    const float texH = float(texture->getPixelsHigh());
+    const float cellW = float(_itemWidth) * scale;
+    const float cellH = float(_itemHeight) * scale;
+    const int columns = std::max(1, int(texW / cellW));
+    const int rows = std::max(1, int(texH / cellH));
+    for (ssize_t i = 0; i < length; ++i) {
+        const int index = int(static_cast<unsigned char>(_string[size_t(i)])) - _mapStartChar;
+        V3F_C4B_T2F_Quad& q = quads[i];
+        q = V3F_C4B_T2F_Quad();
         const float x = float(i) * float(_itemWidth);
         q.bl.vertices = Vec3(x, 0, 0);
         q.br.vertices = Vec3(x + float(_itemWidth), 0, 0);
         q.tl.vertices = Vec3(x, float(_itemHeight), 0);
         q.tr.vertices = Vec3(x + float(_itemWidth), float(_itemHeight), 0);
-        const int rows = std::max(1, int(texH) / _itemHeight);
         if (index < 0 || index / columns >= rows) {
             // A character outside the map takes its place but draws nothing.
             q.br.vertices = q.tl.vertices = q.tr.vertices = q.bl.vertices;
             continue;
         }
-        const float left = float((index % columns) * _itemWidth) / texW;
-        const float top = float((index / columns) * _itemHeight) / texH;
-        const float right = left + float(_itemWidth) / texW;
-        const float bottom = top + float(_itemHeight) / texH;
+        const float left = float(index % columns) * cellW / texW;
+        const float top = float(index / columns) * cellH / texH;
+        const float right = left + cellW / texW;
+        const float bottom = top + cellH / texH;
         q.bl.texCoords = Tex2F(left, bottom);
         q.br.texCoords = Tex2F(right, bottom);
         q.tl.texCoords = Tex2F(left, top);
         q.tr.texCoords = Tex2F(right, top);
     }
+    if (length > _textureAtlas->getTotalQuads()) _textureAtlas->increaseTotalQuadsWith(length - _textureAtlas->getTotalQuads());
     updateColor();
 }
 
 void LabelAtlas::updateColor()
 {
+    if (!_textureAtlas) return;
     Color4B c(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    if (_opacityModifyRGB) {
+    if (_isOpacityModifyRGB) {
         c.r = GLubyte(c.r * _displayedOpacity / 255);
         c.g = GLubyte(c.g * _displayedOpacity / 255);
         c.b = GLubyte(c.b * _displayedOpacity / 255);
     }
-    for (auto& q : _quads) q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = c;
-}
-
-void LabelAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t)
-{
-    if (!_texture || !_glProgram || _quads.empty()) return;
-    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, _quads.data(), ssize_t(_quads.size()), transform);
-    renderer->addCommand(&_quadCommand);
+    V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
+    const ssize_t length = std::min(ssize_t(_string.size()), _textureAtlas->getCapacity());
+    for (ssize_t i = 0; i < length; ++i) quads[i].bl.colors = quads[i].br.colors = quads[i].tl.colors = quads[i].tr.colors = c;
 }
 
 std::string LabelAtlas::getDescription() const

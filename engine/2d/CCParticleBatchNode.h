@@ -6,11 +6,14 @@ namespace cocos2d {
 
 class ParticleSystem;
 class Texture2D;
+class TextureAtlas;
 
 // A node that draws particle systems sharing one texture and one blend function together. Its
 // children must be particle systems with its texture; the first child's blend function becomes the
 // node's, and a child with another texture or blend function is refused (logged). Each child's
-// particles start at its atlas index: the particles of the children before it.
+// particles start at its atlas index: the particles of the children before it. The node's texture
+// atlas holds one quad per particle of its children in that order, copied from what each child
+// draws (in the child's space) before the children draw themselves.
 class ParticleBatchNode : public Node, public TextureProtocol {
 public:
     static ParticleBatchNode* createWithTexture(Texture2D* tex, int capacity = 500);
@@ -27,6 +30,14 @@ public:
     void removeChildAtIndex(int index, bool doCleanup);
     virtual void removeAllChildrenWithCleanup(bool doCleanup) override;
     virtual void reorderChild(Node* child, int zOrder) override;
+    // Reserves the system's particles in the atlas from `index` (up to the quads in use), moving
+    // the quads after it, and gives the children their atlas indexes again; it does not add the
+    // system as a child.
+    void insertChild(ParticleSystem* system, int index);
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    // Null is refused (logged).
+    void setTextureAtlas(TextureAtlas* atlas);
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     // Hides the particle at this index of the whole batch until it is drawn again.
     void disableParticle(int particleIndex);
 
@@ -44,10 +55,15 @@ public:
 protected:
     bool accepts(Node* child) const;
     void updateAtlasIndexes();
+    // Puts the just-added child's particles in the atlas at their place.
+    void placeNewChild(ParticleSystem* system);
+    // Copies the children's quads into the atlas (its size following their particle counts).
+    void copyQuadsToAtlas();
 
     Texture2D* _texture;
     BlendFunc _blendFunc;
     int _capacity;
+    TextureAtlas* _textureAtlas;
 };
 
 } // namespace cocos2d

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ public:
     void setAtlasIndex(int index) { _atlasIndex = index; }
     // Hides one particle's quad until the particle is next drawn.
     void hideParticleQuad(int index);
+    // What the system draws now: the quads of its first getDrawnQuadCount() particles.
+    const V3F_C4B_T2F_Quad* getDrawnQuads() const { return _quads.data(); }
+    int getDrawnQuadCount() const { return std::min(_particleIdx, int(_quads.size())); }
 
     // The texture, of which only `rect` (in points) is drawn on each particle.
     void setTextureWithRect(Texture2D* texture, const Rect& rect);

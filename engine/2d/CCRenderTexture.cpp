@@ -54,11 +54,18 @@ RenderTexture::RenderTexture()
 RenderTexture::~RenderTexture()
 {
     CC_SAFE_RELEASE(_sprite);
-    CC_SAFE_RELEASE(_texture);
+    releaseTarget();
+}
+
+void RenderTexture::releaseTarget()
+{
     if (hasGL()) {
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         if (_depthRenderBuffer) glDeleteRenderbuffers(1, &_depthRenderBuffer);
     }
+    _fbo = 0;
+    _depthRenderBuffer = 0;
+    CC_SAFE_RELEASE_NULL(_texture);
 }
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
@@ -70,14 +77,21 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
         log("RenderTexture: invalid size %d x %d", w, h);
         return false;
     }
+    // A script may init a render texture again: it starts over with a new target.
+    releaseTarget();
+    setSprite(nullptr);
     // Drawing needs colour with alpha; other formats are drawn as RGBA8888, as the engine does.
     (void)format;
     _sizeInPoints = Size(float(w), float(h));
+    // The default viewport shows the texture from the world's origin, a point per pixel times the scale.
+    _rtBegin = Vec2::ZERO;
+    _fullRect = Rect(0, 0, float(w), float(h));
+    _fullViewport = Rect(0, 0, float(pw), float(ph));
     std::vector<unsigned char> clearPixels(size_t(pw) * ph * 4, 0);
     _texture = new Texture2D();
     if (!_texture->initWithData(clearPixels.data(), ssize_t(clearPixels.size()), Texture2D::PixelFormat::RGBA8888, pw,
                                 ph, Size(float(pw), float(ph)))) {
-        CC_SAFE_RELEASE_NULL(_texture);
+        releaseTarget();
         return false;
     }
     if (hasGL()) {
@@ -99,6 +113,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFBO));
         if (!complete) {
             log("RenderTexture: the frame buffer of %d x %d pixels is not complete", pw, ph);
+            releaseTarget();
             return false;
         }
     }
@@ -120,12 +135,22 @@ void RenderTexture::setSprite(Sprite* sprite)
     _sprite = sprite;
 }
 
+void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)
+{
+    _rtBegin = rtBegin;
+    _fullRect = fullRect;
+    _fullViewport = fullViewport;
+}
+
 void RenderTexture::begin()
 {
     Renderer* renderer = Director::getInstance()->getRenderer();
     _began = true;
     _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
+    // Without a texture the drawing between begin and end goes nowhere: its group is collected
+    // but never drawn (the frame's end drops it), so nothing lands on the screen instead.
+    if (_texture) renderer->addCommand(&_groupCommand);
+    else log("RenderTexture: begin before initWithWidthAndHeight; nothing is drawn");
     renderer->pushGroup(_groupCommand.getRenderQueueID());
     _beginCommand.init(_globalZOrder);
     _beginCommand.func = [this] { onBegin(); };
@@ -196,13 +221,19 @@ void RenderTexture::onBegin()
     if (!hasGL() || !_fbo) return;
     _oldProjection = GLProgram::getProjectionMatrix();
     // World points onto the texture: (0, 0) at its bottom left, its size in points at its top right.
-    Mat4 projection;
-    Mat4::createOrthographicOffCenter(0, _sizeInPoints.width, 0, _sizeInPoints.height, -1024, 1024, &projection);
-    GLProgram::setProjectionMatrix(projection);
+    // With keepMatrix the screen's projection stays, for a virtual viewport to place the texture.
+    if (!_keepMatrix) {
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, _sizeInPoints.width, 0, _sizeInPoints.height, -1024, 1024, &projection);
+        GLProgram::setProjectionMatrix(projection);
+    }
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glViewport(0, 0, GLsizei(_texture->getPixelsWide()), GLsizei(_texture->getPixelsHigh()));
+    const float ratioX = _fullRect.size.width != 0 ? _fullViewport.size.width / _fullRect.size.width : 0.0f;
+    const float ratioY = _fullRect.size.height != 0 ? _fullViewport.size.height / _fullRect.size.height : 0.0f;
+    glViewport(GLint((_fullRect.origin.x - _rtBegin.x) * ratioX), GLint((_fullRect.origin.y - _rtBegin.y) * ratioY),
+               GLsizei(std::max(0.0f, _fullViewport.size.width)), GLsizei(std::max(0.0f, _fullViewport.size.height)));
 }
 
 void RenderTexture::onClear()
@@ -233,6 +264,7 @@ void RenderTexture::onEnd()
 
 Image* RenderTexture::newImage(bool flipImage)
 {
+    if (!_texture) return nullptr;
     const int w = _texture->getPixelsWide();
     const int h = _texture->getPixelsHigh();
     std::vector<unsigned char> rows(size_t(w) * h * 4, 0);
@@ -272,6 +304,10 @@ bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA)
 bool RenderTexture::saveToFile(const std::string& filename, Image::Format format, bool isRGBA)
 {
     if (format != Image::Format::PNG && format != Image::Format::JPG) return false;
+    if (!_texture) {
+        log("RenderTexture::saveToFile before initWithWidthAndHeight");
+        return false;
+    }
     // Only a plain name: the file goes into the writable folder and nowhere else.
     if (filename.empty() || filename.find('/') != std::string::npos || filename.find('\\') != std::string::npos ||
         filename == "." || filename == "..") {
@@ -292,7 +328,7 @@ void RenderTexture::onSaveToFile(const std::string& path, bool isRGBA)
 
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible) return;
+    if (!_visible || !_sprite) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Director* director = Director::getInstance();
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

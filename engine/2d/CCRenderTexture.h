@@ -52,14 +52,24 @@ public:
     void setClearStencil(int clearStencil) { _clearStencil = clearStencil; }
     bool isAutoDraw() const { return _autoDraw; }
     void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    // Keeps the screen's projection while drawing into the texture (see setVirtualViewport).
     void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    // The viewport drawn into: fullViewport's size in pixels, moved by (fullRect's origin -
+    // rtBegin) scaled to pixels. With keepMatrix (the screen's projection kept) and fullRect and
+    // fullViewport the whole screen in points and in pixels, the texture holds the world from
+    // rtBegin on, a point per pixel times the scale. By default it shows the texture's own size.
+    void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
 
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     virtual std::string getDescription() const override;
 
+    // A render texture without a texture until initWithWidthAndHeight succeeds: it draws nothing,
+    // has no sprite, and its images and saves fail.
     RenderTexture();
     virtual ~RenderTexture();
+    // w x h points; false when the size is not positive or too large (an initialised render
+    // texture then keeps its texture). Again on an initialised one it starts over, new and clear.
     bool initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat = 0);
 
 protected:
@@ -68,6 +78,7 @@ protected:
     void onEnd();
     void onClear();
     void onSaveToFile(const std::string& path, bool isRGBA);
+    void releaseTarget();
 
     Texture2D* _texture;
     Sprite* _sprite;
@@ -77,6 +88,9 @@ protected:
     GLint _oldViewport[4];
     Mat4 _oldProjection;
     Size _sizeInPoints;
+    Vec2 _rtBegin;
+    Rect _fullRect;
+    Rect _fullViewport;
 
     GLbitfield _clearFlags;
     Color4F _clearColor;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "2d/CCAnimationCache.h"
+#include "2d/CCSpriteBatchNode.h"
 #include "2d/CCSpriteFrame.h"
 #include "2d/CCSpriteFrameCache.h"
 #include "base/CCDirector.h"
@@ -11,6 +12,7 @@
 #include "renderer/CCGLProgramCache.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureAtlas.h"
 #include "renderer/CCTextureCache.h"
 
 namespace cocos2d {
@@ -106,13 +108,18 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
 }
 
 Sprite::Sprite()
-: _texture(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _batchNode(nullptr), _rectRotated(false), _opacityModifyRGB(true), _flippedX(false), _flippedY(false), _dirty(false)
+: _texture(nullptr), _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED), _batchNode(nullptr), _textureAtlas(nullptr),
+  _atlasIndex(INDEX_NOT_INITIALIZED), _shouldBeHidden(false), _rectRotated(false), _opacityModifyRGB(true),
+  _flippedX(false), _flippedY(false), _dirty(false)
 {
     _quad = V3F_C4B_T2F_Quad();
 }
 
 Sprite::~Sprite()
 {
+    // Still recorded in a batch node's atlas (it was never removed from it): leave it now.
+    if (_batchNode) _batchNode->removeSpriteFromAtlas(this);
+    CC_SAFE_RELEASE(_textureAtlas);
     CC_SAFE_RELEASE(_texture);
 }
 
@@ -136,7 +143,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect)
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
     if (!Node::init()) return false;
-    _batchNode = nullptr;
+    setBatchNode(nullptr);
     _dirty = false;
     _opacityModifyRGB = true;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
@@ -229,6 +236,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _quad.tl.vertices = Vec3(x1, y2, 0);
     _quad.tr.vertices = Vec3(x2, y2, 0);
     _culling.forget();
+    // The atlas copy is rewritten at the next updateTransform.
+    if (_textureAtlas) _dirty = true;
     updateColor();
 }
 
@@ -337,6 +346,11 @@ void Sprite::updateColor()
         color.b = GLubyte(color.b * _displayedOpacity / 255);
     }
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+    // The atlas copy takes the new colour at once.
+    if (_textureAtlas && _atlasIndex >= 0 && _atlasIndex < _textureAtlas->getTotalQuads()) {
+        V3F_C4B_T2F_Quad& q = _textureAtlas->getQuads()[_atlasIndex];
+        q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = color;
+    }
 }
 
 void Sprite::updateBlendFunc()
@@ -359,6 +373,115 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _quadCommand.init(_globalZOrder, _texture->getName(), _glProgram, _blendFunc, &_quad, 1, transform);
     _quadCommand.setGLProgramState(getGLProgramStateWithValues());
     renderer->addCommand(&_quadCommand);
+}
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode)
+{
+    if (_batchNode != batchNode) {
+        if (_batchNode) _batchNode->unlinkSprite(this);
+        if (batchNode) batchNode->linkSprite(this);
+    }
+    _batchNode = batchNode;
+    if (!batchNode) {
+        _atlasIndex = INDEX_NOT_INITIALIZED;
+        setTextureAtlas(nullptr);
+        _dirty = false;
+    } else {
+        _transformToBatch = Mat4::IDENTITY;
+        setTextureAtlas(batchNode->getTextureAtlas());
+    }
+}
+
+void Sprite::setTextureAtlas(TextureAtlas* textureAtlas)
+{
+    if (textureAtlas == _textureAtlas) return;
+    CC_SAFE_RETAIN(textureAtlas);
+    CC_SAFE_RELEASE(_textureAtlas);
+    _textureAtlas = textureAtlas;
+}
+
+void Sprite::setDirtyRecursively(bool dirty)
+{
+    _dirty = dirty;
+    for (Node* child : _children)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->setDirtyRecursively(dirty);
+}
+
+V3F_C4B_T2F_Quad Sprite::quadInBatch() const
+{
+    V3F_C4B_T2F_Quad q = _quad;
+    const float* m = _transformToBatch.m;
+    for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const float x = v->vertices.x, y = v->vertices.y;
+        v->vertices = Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], _positionZ);
+    }
+    return q;
+}
+
+void Sprite::updateTransform()
+{
+    if (_textureAtlas && (_dirty || _transformUpdated)) {
+        auto* parentSprite = dynamic_cast<Sprite*>(_parent);
+        const bool parentInBatch = parentSprite && _batchNode && parentSprite->_batchNode == _batchNode;
+        V3F_C4B_T2F_Quad q = _quad;
+        if (!_visible || (parentInBatch && parentSprite->_shouldBeHidden)) {
+            // Hidden: a quad of one point draws nothing.
+            q.bl.vertices = q.br.vertices = q.tl.vertices = q.tr.vertices = Vec3::ZERO;
+            _shouldBeHidden = true;
+        } else {
+            _shouldBeHidden = false;
+            _transformToBatch =
+                parentInBatch ? parentSprite->_transformToBatch * getNodeToParentTransform() : getNodeToParentTransform();
+            q = quadInBatch();
+        }
+        if (_atlasIndex != INDEX_NOT_INITIALIZED) _textureAtlas->updateQuad(&q, _atlasIndex);
+        _dirty = false;
+        // The children's quads hang on this one.
+        for (Node* child : _children)
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->setDirtyRecursively(true);
+    }
+    Node::updateTransform();
+}
+
+void Sprite::addChild(Node* child, int zOrder, int tag)
+{
+    Node::addChild(child, zOrder, tag);
+    if (_batchNode && child && child->getParent() == this)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->appendChild(sprite);
+}
+
+void Sprite::addChild(Node* child, int zOrder, const std::string& name)
+{
+    Node::addChild(child, zOrder, name);
+    if (_batchNode && child && child->getParent() == this)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->appendChild(sprite);
+}
+
+void Sprite::removeChild(Node* child, bool cleanup)
+{
+    if (_batchNode && child && child->getParent() == this)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
+    Node::removeChild(child, cleanup);
+}
+
+void Sprite::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (_batchNode)
+        for (Node* child : _children)
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void Sprite::reorderChild(Node* child, int zOrder)
+{
+    Node::reorderChild(child, zOrder);
+    if (_batchNode) _batchNode->reorderBatch(true);
+}
+
+void Sprite::setVisible(bool visible)
+{
+    Node::setVisible(visible);
+    if (_batchNode) setDirtyRecursively(true);
 }
 
 std::string Sprite::getDescription() const

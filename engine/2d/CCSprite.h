@@ -12,11 +12,15 @@ class GLProgram;
 class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+class TextureAtlas;
 
 // A textured quad: a whole image, a rectangle of it, or a sheet frame (rotated and trimmed
 // frames included). A sprite without a texture draws white.
 class Sprite : public Node, public TextureProtocol {
 public:
+    // The atlas index of a sprite that is in no batch node's atlas.
+    static constexpr int INDEX_NOT_INITIALIZED = -1;
+
     static Sprite* create();
     // Null when the image cannot be loaded.
     static Sprite* create(const std::string& filename);
@@ -57,7 +61,29 @@ public:
     virtual void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
 
     virtual SpriteBatchNode* getBatchNode() const { return _batchNode; }
-    virtual void setBatchNode(SpriteBatchNode* batchNode) { _batchNode = batchNode; }
+    // Joining a batch node takes its atlas; leaving it forgets the atlas and the atlas index.
+    virtual void setBatchNode(SpriteBatchNode* batchNode);
+
+    // Where this sprite's quad sits in its batch node's atlas (INDEX_NOT_INITIALIZED: nowhere).
+    ssize_t getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(ssize_t atlasIndex) { _atlasIndex = atlasIndex; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    void setTextureAtlas(TextureAtlas* textureAtlas);
+    // With an atlas: when the sprite changed since its quad was last written (moved, turned,
+    // scaled, hidden, a new rectangle, or marked dirty), writes its quad into the atlas at its
+    // atlas index, in the batch node's space (a hidden sprite's quad collapses to a point); then
+    // does the same for its children. The sprite draws itself as before either way.
+    virtual void updateTransform() override;
+    // Sprites in a batch node record their children's quads in its atlas too.
+    using Node::addChild;
+    virtual void addChild(Node* child, int zOrder, int tag) override;
+    virtual void addChild(Node* child, int zOrder, const std::string& name) override;
+    virtual void removeChild(Node* child, bool cleanup) override;
+    virtual void removeAllChildrenWithCleanup(bool cleanup) override;
+    virtual void reorderChild(Node* child, int zOrder) override;
+    virtual void setVisible(bool visible) override;
+    // Marks this sprite and its sprite descendants for rewriting.
+    void setDirtyRecursively(bool dirty);
 
     bool isTextureRectRotated() const { return _rectRotated; }
     const Rect& getTextureRect() const { return _rect; }
@@ -86,6 +112,9 @@ protected:
     virtual void setTextureCoords(Rect rect);
     virtual void updateBlendFunc();
 
+    // The quad in the atlas's (batch node's) space, from the local quad.
+    V3F_C4B_T2F_Quad quadInBatch() const;
+
     // What draw reads and the renderer then reads of a still sprite, together: the command
     // and the quad follow one another.
     Texture2D* _texture;
@@ -95,6 +124,10 @@ protected:
     QuadCommand _quadCommand;
     V3F_C4B_T2F_Quad _quad;
     SpriteBatchNode* _batchNode;
+    TextureAtlas* _textureAtlas;
+    ssize_t _atlasIndex;
+    Mat4 _transformToBatch;
+    bool _shouldBeHidden;
     bool _rectRotated;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;

@@ -119,7 +119,13 @@ SpriteFrameCache::~SpriteFrameCache()
     for (auto& e : _spriteFrames) e.second->release();
 }
 
-bool SpriteFrameCache::init() { return true; }
+bool SpriteFrameCache::init()
+{
+    // As the engine's: the frames stay, the record of loaded sheets starts afresh (a sheet added
+    // again is read again).
+    _loadedFileNames.clear();
+    return true;
+}
 
 SpriteFrame* SpriteFrameCache::findFrame(const std::string& name) const
 {

@@ -35,6 +35,7 @@ public:
 
     SpriteFrameCache();
     virtual ~SpriteFrameCache();
+    // Forgets which sheets were loaded (their frames stay); true.
     bool init();
 
     // Loads a sheet once; its texture is "metadata"/"textureFileName" relative to the plist, or

@@ -168,6 +168,7 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
         CCLOG("Armature::addBone: no bone, or a bone of that name is already added");
         return;
     }
+    if (!readyOrIgnored(bone->getDisplayManager() != nullptr, "Armature::addBone of a bone")) return;
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
     if (parent) parent->addChildBone(bone);
     else _topBoneList.pushBack(bone);
@@ -241,6 +242,9 @@ void Armature::setParentBone(Bone* parentBone)
 
 void Armature::update(float dt)
 {
+    // A bare armature (a script's new() before init) has nothing to move yet; on the stage it
+    // is asked every frame, so quietly.
+    if (!_animation) return;
     _animation->update(dt);
     Vector<Bone*> topBones = _topBoneList;
     for (Bone* bone : topBones) bone->update(dt);
@@ -328,7 +332,7 @@ Rect Armature::getBoundingBoxInArmature() const
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (Node* child : _children) {
         Bone* bone = dynamic_cast<Bone*>(child);
-        if (!bone) continue;
+        if (!bone || !bone->getDisplayManager()) continue;
         Rect r = bone->getDisplayManager()->getBoundingBox();
         if (r.equals(Rect::ZERO)) continue;
         if (first) {
@@ -362,7 +366,7 @@ Bone* Armature::getBoneAtPoint(float x, float y) const
 {
     for (ssize_t i = _children.size() - 1; i >= 0; --i) {
         Bone* bone = dynamic_cast<Bone*>(_children.at(i));
-        if (bone && bone->getDisplayManager()->containPoint(x, y)) return bone;
+        if (bone && bone->getDisplayManager() && bone->getDisplayManager()->containPoint(x, y)) return bone;
     }
     return nullptr;
 }

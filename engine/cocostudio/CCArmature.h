@@ -22,6 +22,7 @@ public:
     static Armature* create(const std::string& name);
     static Armature* create(const std::string& name, Bone* parentBone);
 
+    // A bare armature (a script's new()) has no animation until init: it draws and moves nothing.
     Armature();
     virtual ~Armature();
 

@@ -11,6 +11,15 @@ using namespace cocos2d;
 
 namespace cocostudio {
 
+namespace {
+// The animation of the armature a bone shows; null when it shows none or a bare one.
+ArmatureAnimation* childAnimation(Bone* bone)
+{
+    Armature* child = bone->getChildArmature();
+    return child ? child->getAnimation() : nullptr;
+}
+} // namespace
+
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature)
 {
     auto* animation = new ArmatureAnimation();
@@ -79,13 +88,13 @@ void ArmatureAnimation::stop()
 
 void ArmatureAnimation::setSpeedScale(float speedScale)
 {
-    if (speedScale == _speedScale) return;
+    if (speedScale == _speedScale || !readyOrIgnored(_armature != nullptr, "ArmatureAnimation::setSpeedScale")) return;
     _speedScale = speedScale;
     _processScale = _movementData ? _speedScale * _movementData->scale : _speedScale;
     for (auto& element : _armature->getBoneDic()) {
         Bone* bone = element.second;
         bone->getTween()->setProcessScale(_processScale);
-        if (Armature* child = bone->getChildArmature()) child->getAnimation()->setSpeedScale(_processScale);
+        if (ArmatureAnimation* child = childAnimation(bone)) child->setSpeedScale(_processScale);
     }
 }
 
@@ -95,6 +104,7 @@ void ArmatureAnimation::play(const std::string& animationName, int durationTo, i
         CCLOG("ArmatureAnimation::play: no animation data or movement name");
         return;
     }
+    if (!readyOrIgnored(_armature != nullptr, "ArmatureAnimation::play")) return;
     MovementData* movementData = _animationData->getMovement(animationName);
     if (!movementData) {
         CCLOG("ArmatureAnimation::play: no movement \"%s\"", animationName.c_str());
@@ -130,7 +140,7 @@ void ArmatureAnimation::play(const std::string& animationName, int durationTo, i
             movementBoneData->duration = float(_movementData->duration);
             tween->play(movementBoneData, durationTo, durationTween, loop, tweenEasing);
             tween->setProcessScale(_processScale);
-            if (Armature* child = bone->getChildArmature()) child->getAnimation()->setSpeedScale(_processScale);
+            if (ArmatureAnimation* child = childAnimation(bone)) child->setSpeedScale(_processScale);
         } else if (!bone->isIgnoreMovementBoneData()) {
             // A bone the movement does not move is hidden.
             bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
@@ -208,6 +218,8 @@ std::string ArmatureAnimation::getCurrentMovementID() const
 
 void ArmatureAnimation::update(float dt)
 {
+    // Quietly: it runs every frame, and a bare animation has no armature to move.
+    if (!_armature) return;
     ProcessBase::update(dt);
     // A copy: a tween's key frame may play a movement on a child armature, never on this one.
     Vector<Tween*> tweens = _tweenList;

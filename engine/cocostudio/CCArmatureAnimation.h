@@ -44,6 +44,7 @@ struct MovementEvent {
 class ArmatureAnimation : public ProcessBase {
 public:
     static ArmatureAnimation* create(Armature* armature);
+    // Without an armature (a script's new() before init) it neither plays nor changes speed.
     ArmatureAnimation();
     virtual ~ArmatureAnimation();
     bool init(Armature* armature);

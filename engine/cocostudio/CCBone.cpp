@@ -59,6 +59,7 @@ bool Bone::init(const std::string& name)
 {
     if (!Node::init()) return false;
     _name = name;
+    if (_displayManager) return true;
     _tweenData = new FrameData();
     _tween = new Tween();
     _tween->init(this);
@@ -73,7 +74,7 @@ bool Bone::init(const std::string& name)
 
 void Bone::setBoneData(BoneData* boneData)
 {
-    if (!boneData) return;
+    if (!boneData || !isReady("Bone::setBoneData")) return;
     if (_boneData != boneData) {
         boneData->retain();
         CC_SAFE_RELEASE(_boneData);
@@ -86,6 +87,7 @@ void Bone::setBoneData(BoneData* boneData)
 
 void Bone::setArmature(Armature* armature)
 {
+    if (!isReady("Bone::setArmature")) return;
     _armature = armature;
     if (_armature) {
         _tween->setAnimation(_armature->getAnimation());
@@ -98,6 +100,8 @@ void Bone::setArmature(Armature* armature)
 
 void Bone::update(float delta)
 {
+    // Quietly: a bare bone a script scheduled would log every frame.
+    if (!_displayManager) return;
     // The key frame's pose is relative to the bone's rest pose in documents of the combined
     // format (scale 1 meaning unchanged).
     BaseData local;
@@ -124,6 +128,7 @@ void Bone::update(float delta)
 
 void Bone::applyParentTransform(Bone* parent)
 {
+    if (!parent->_worldInfo) return;  // a bare parent has no pose yet
     const Mat4& p = parent->_worldTransform;
     float x = _worldInfo->x;
     float y = _worldInfo->y;
@@ -164,6 +169,7 @@ void Bone::updateColor()
 
 void Bone::updateZOrder()
 {
+    if (!isReady("Bone::updateZOrder")) return;
     if (_dataVersion >= VERSION_COMBINED && _boneData) setLocalZOrder(_tweenData->zOrder + _boneData->zOrder);
     else setLocalZOrder(_tweenData->zOrder);
 }
@@ -184,20 +190,32 @@ void Bone::setBlendFunc(const BlendFunc& blendFunc)
 void Bone::setVisible(bool visible)
 {
     Node::setVisible(visible);
-    _displayManager->setVisible(visible);
+    if (_displayManager) _displayManager->setVisible(visible);
 }
 
-void Bone::addDisplay(DisplayData* displayData, int index) { _displayManager->addDisplay(displayData, index); }
+void Bone::addDisplay(DisplayData* displayData, int index)
+{
+    if (isReady("Bone::addDisplay")) _displayManager->addDisplay(displayData, index);
+}
 
-void Bone::addDisplay(Node* display, int index) { _displayManager->addDisplay(display, index); }
+void Bone::addDisplay(Node* display, int index)
+{
+    if (isReady("Bone::addDisplay")) _displayManager->addDisplay(display, index);
+}
 
-void Bone::removeDisplay(int index) { _displayManager->removeDisplay(index); }
+void Bone::removeDisplay(int index)
+{
+    if (isReady("Bone::removeDisplay")) _displayManager->removeDisplay(index);
+}
 
-void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+void Bone::changeDisplayWithIndex(int index, bool force)
+{
+    if (isReady("Bone::changeDisplayWithIndex")) _displayManager->changeDisplayWithIndex(index, force);
+}
 
 void Bone::changeDisplayWithName(const std::string& name, bool force)
 {
-    _displayManager->changeDisplayWithName(name, force);
+    if (isReady("Bone::changeDisplayWithName")) _displayManager->changeDisplayWithName(name, force);
 }
 
 void Bone::addChildBone(Bone* child)
@@ -215,7 +233,7 @@ void Bone::removeChildBone(Bone* bone, bool recursion)
         for (Bone* child : grandChildren) bone->removeChildBone(child, recursion);
     }
     bone->setParentBone(nullptr);
-    bone->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
+    if (DisplayManager* displays = bone->getDisplayManager()) displays->setCurrentDecorativeDisplay(nullptr);
     _childBones.eraseObject(bone);
 }
 

@@ -5,6 +5,7 @@
 
 #include "2d/CCNode.h"
 #include "base/CCVector.h"
+#include "cocostudio/CCArmatureDefine.h"
 #include "cocostudio/CCDatas.h"
 #include "cocostudio/CCDisplayManager.h"
 #include "cocostudio/CCTween.h"
@@ -18,9 +19,13 @@ public:
     static Bone* create();
     static Bone* create(const std::string& name);
 
+    // A bare bone (as a script's new() makes it) has no tween, displays or data until init; the
+    // methods that need them log and do nothing until then.
     Bone();
     virtual ~Bone();
     bool init() override;
+    // Again on an initialised bone only the name changes: its tween may be in an animation's
+    // list, so its parts stay.
     virtual bool init(const std::string& name);
 
     // ---- displays
@@ -31,8 +36,15 @@ public:
     void changeDisplayWithName(const std::string& name, bool force);
     void changeDisplayByIndex(int index, bool force) { changeDisplayWithIndex(index, force); }
     void changeDisplayByName(const std::string& name, bool force) { changeDisplayWithName(name, force); }
-    cocos2d::Node* getDisplayRenderNode() const { return _displayManager->getDisplayRenderNode(); }
-    DisplayType getDisplayRenderNodeType() const { return _displayManager->getDisplayRenderNodeType(); }
+    // Null (and no display type) until init.
+    cocos2d::Node* getDisplayRenderNode() const
+    {
+        return _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
+    }
+    DisplayType getDisplayRenderNodeType() const
+    {
+        return _displayManager ? _displayManager->getDisplayRenderNodeType() : CS_DISPLAY_MAX;
+    }
     DisplayManager* getDisplayManager() const { return _displayManager; }
 
     // ---- bone tree
@@ -87,6 +99,7 @@ public:
 
 protected:
     void applyParentTransform(Bone* parent);
+    bool isReady(const char* what) const { return readyOrIgnored(_displayManager != nullptr, what); }
 
     BoneData* _boneData;
     Armature* _armature;

@@ -64,7 +64,7 @@ void DisplayManager::initDisplayList(BoneData* boneData)
 
 void DisplayManager::addDisplay(DisplayData* displayData, int index)
 {
-    if (!displayData) return;
+    if (!displayData || !readyOrIgnored(_bone != nullptr, "DisplayManager::addDisplay")) return;
     DecorativeDisplay* decoDisplay = nullptr;
     if (index >= 0 && index < _decoDisplayList.size()) {
         decoDisplay = _decoDisplayList.at(index);
@@ -82,7 +82,7 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index)
 
 void DisplayManager::addDisplay(Node* display, int index)
 {
-    if (!display) return;
+    if (!display || !readyOrIgnored(_bone != nullptr, "DisplayManager::addDisplay")) return;
     DecorativeDisplay* decoDisplay = nullptr;
     if (index >= 0 && index < _decoDisplayList.size()) {
         decoDisplay = _decoDisplayList.at(index);

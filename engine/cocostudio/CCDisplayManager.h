@@ -14,6 +14,7 @@ class Bone;
 class DisplayManager : public cocos2d::Ref {
 public:
     static DisplayManager* create(Bone* bone);
+    // Without a bone (a script's new() before init) it takes no displays.
     DisplayManager();
     ~DisplayManager();
     bool init(Bone* bone);

@@ -35,6 +35,10 @@ Tween::~Tween()
 
 bool Tween::init(Bone* bone)
 {
+    // A bone that is itself bare has no key-frame data for a tween to move.
+    if (!readyOrIgnored(bone->getTweenData() != nullptr, "Tween::init with a bone")) return false;
+    CC_SAFE_RELEASE(_from);
+    CC_SAFE_RELEASE(_between);
     _from = new FrameData();
     _between = new FrameData();
     _bone = bone;
@@ -54,6 +58,7 @@ void Tween::setMovementBoneData(MovementBoneData* data)
 
 void Tween::play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing)
 {
+    if (!readyOrIgnored(_bone != nullptr, "Tween::play") || !movementBoneData) return;
     ProcessBase::play(durationTo, durationTween, loop, tweenEasing);
     _loopType = loop ? ANIMATION_TO_LOOP_FRONT : ANIMATION_NO_LOOP;
     _totalDuration = 0;
@@ -194,7 +199,9 @@ void Tween::arriveKeyFrame(FrameData* keyFrameData)
     _bone->setBlendFunc(keyFrameData->blendFunc);
 
     if (Armature* child = _bone->getChildArmature()) {
-        if (!keyFrameData->strMovement.empty()) child->getAnimation()->play(keyFrameData->strMovement);
+        // A bare child armature has no animation to play.
+        if (!keyFrameData->strMovement.empty() && child->getAnimation())
+            child->getAnimation()->play(keyFrameData->strMovement);
     }
 }
 

@@ -13,6 +13,7 @@ class ArmatureAnimation;
 class Tween : public ProcessBase {
 public:
     static Tween* create(Bone* bone);
+    // Without a bone (a script's new() before init) it plays nothing; init refuses a bare bone.
     Tween();
     virtual ~Tween();
     bool init(Bone* bone);

@@ -14,19 +14,6 @@ namespace plistvalue {
 
 namespace {
 
-// The shortest text that reads back as the same double.
-std::string realText(double v)
-{
-    char buf[40];
-    for (int precision = 1; precision <= 17; ++precision)
-    {
-        snprintf(buf, sizeof(buf), "%.*g", precision, v);
-        if (strtod(buf, nullptr) == v)
-            break;
-    }
-    return buf;
-}
-
 Value convert(plist_t node, int depth)
 {
     // Hostile files may nest deeply; the depth bound keeps the recursion finite.
@@ -92,24 +79,27 @@ Value convert(plist_t node, int depth)
     }
     case PLIST_UINT:
     {
+        // Numbers and booleans keep their kinds, so scripts get numbers and booleans back. libplist
+        // keeps negative integers as their two's complement; one beyond an int is kept as a double
+        // rather than wrapped.
         uint64_t u = 0;
         plist_get_uint_val(node, &u);
-        // libplist keeps negative integers as their two's complement
-        char buf[32];
-        snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(u));
-        return Value(buf);
+        const long long v = static_cast<long long>(u);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return Value(static_cast<int>(v));
+        return Value(static_cast<double>(v));
     }
     case PLIST_REAL:
     {
         double d = 0;
         plist_get_real_val(node, &d);
-        return Value(realText(d));
+        return Value(d);
     }
     case PLIST_BOOLEAN:
     {
         uint8_t b = 0;
         plist_get_bool_val(node, &b);
-        return Value(b ? "1" : "0");
+        return Value(b != 0);
     }
     default:
         return Value();

@@ -78,6 +78,9 @@ public:
         return _cullEpoch;
     }
 
+    // Whether render() is running its commands (a custom command's code runs inside it).
+    bool isRendering() const { return _rendering; }
+
     // Commands queued since the last render (all queues); for tests in display mode "none".
     size_t getQueuedCommandCount() const;
 

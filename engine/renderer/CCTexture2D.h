@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include "base/CCRef.h"
+#include "base/ccTypes.h"
 #include "math/CCGeometry.h"
 #include "platform/CCGLContext.h"
 
@@ -86,6 +87,15 @@ public:
     // `format` AUTO or NONE keeps the image's own format. Images with mipmaps, compressed images
     // and those in a 16-bit or BGRA format keep their own format whatever is asked.
     bool initWithImage(Image* image, PixelFormat format);
+    // The text in a system font (a fontconfig family or a font file), as the labels draw it, at
+    // the content scale: white, aligned in `dimensions` when they are given, else as large as the
+    // text; in the default alpha pixel format, premultiplied. False for empty text. (Defined with
+    // the labels, in 2d/CCTextTexture.cpp.)
+    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions = Size(0, 0),
+                        TextHAlignment hAlignment = TextHAlignment::CENTER, TextVAlignment vAlignment = TextVAlignment::TOP);
+    // The same with the definition's font, size, alignments, dimensions, fill colour and stroke
+    // (drawn as an outline); text textures have no shadow.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
 
     void setTexParameters(const TexParams& texParams);
     void setAntiAliasTexParameters();

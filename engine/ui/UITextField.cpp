@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/CCDirector.h"
+#include "base/CCIMEDispatcher.h"
 #include "base/ccUTF8.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
@@ -25,7 +26,15 @@ void setKeyboardShown(bool shown)
 
 UICCTextField::UICCTextField() {}
 
-UICCTextField::~UICCTextField() {}
+UICCTextField::~UICCTextField()
+{
+    // Destroyed while typing (its screen closed): the keyboard must not stay up for nothing.
+    // The base destructor would only forget the delegate.
+    if (IMEDispatcher::sharedDispatcher()->getAttachedDelegate() == this) {
+        IMEDelegate::detachWithIME();
+        if (!IMEDispatcher::sharedDispatcher()->isAnyDelegateAttachedWithIME()) setKeyboardShown(false);
+    }
+}
 
 UICCTextField* UICCTextField::create(const std::string& placeholder, const std::string& fontName, float fontSize)
 {

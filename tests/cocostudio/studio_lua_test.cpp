@@ -150,3 +150,90 @@ TEST_F(StudioLuaTest, ScriptsReadSceneFiles)
               "ccs.Armature:true");
     cocostudio::SceneReader::destroyInstance();
 }
+
+TEST_F(StudioLuaTest, BareArmatureObjectsWaitForTheirInit)
+{
+    manager()->addArmatureFileInfo(writeArmature("units", "hero"));
+    std::vector<std::string> logs;
+    cocos2d::setLogSink([&logs](const std::string& line) { logs.push_back(line); });
+    // What a 3.2 script makes with new() and uses too early: nothing happens, nothing breaks.
+    EXPECT_EQ(eval(R"(
+        armature = ccs.Armature:new()
+        cc.Director:getInstance():getRunningScene():addChild(armature)
+        cc.Director:getInstance():getRunningScene():addChild(ccs.Skin:new())
+        bone = ccs.Bone:new()
+        bone:addDisplay(ccs.Skin:new(), 0)
+        bone:changeDisplayWithIndex(0, true)
+        bone:updateZOrder()
+        bone:setVisible(false)
+        armature:addBone(bone, '')
+        armature:addChild(ccs.Bone:new())
+        animation = ccs.ArmatureAnimation:new()
+        animation:setSpeedScale(2)
+        animation:play('idle1')
+        animation:update(0.1)
+        tween = ccs.Tween:new()
+        displays = ccs.DisplayManager:new()
+        displays:addDisplay(ccs.Skin:new(), 0)
+        -- Kept past the frame, as a script keeps what no node holds.
+        for _, object in ipairs({bone, animation, tween, displays}) do object:retain() end
+        local count = 0
+        for _ in pairs(armature:getBoneDic()) do count = count + 1 end
+        local p = bone:getWorldPosition()
+        local box = armature:getBoundingBox()
+        return table.concat({tolua.type(armature), tolua.type(bone), tolua.type(animation), tolua.type(tween),
+            tolua.type(displays), tostring(armature:getAnimation()), tostring(bone:getDisplayRenderNode()),
+            bone:getDisplayRenderNodeType(), count, p.x .. ',' .. p.y, box.width, tostring(tween:init(bone)),
+            tostring(armature:getBoneAtPoint(0, 0))}, ' ')
+    )"),
+              "ccs.Armature ccs.Bone ccs.ArmatureAnimation ccs.Tween ccs.DisplayManager nil nil " +
+                  std::to_string(int(cocostudio::CS_DISPLAY_MAX)) + " 0 0,0 0 false nil");
+    step(3);
+    for (const char* line : {"Bone::addDisplay before init: ignored", "Bone::changeDisplayWithIndex before init: ignored",
+                             "Bone::updateZOrder before init: ignored", "Armature::addBone of a bone before init: ignored",
+                             "ArmatureAnimation::setSpeedScale before init: ignored",
+                             "DisplayManager::addDisplay before init: ignored",
+                             "Tween::init with a bone before init: ignored"})
+        EXPECT_NE(std::find(logs.begin(), logs.end(), line), logs.end()) << line;
+    cocos2d::setLogSink(nullptr);
+
+    // Then each one's init, as the script goes on: they work as created ones do.
+    EXPECT_EQ(eval(R"(
+        local ok = armature:init('hero')
+        armature:getAnimation():play('idle1')
+        local boneOk = bone:init('extra')
+        bone:addDisplay(ccs.Skin:createWithSpriteFrameName('body.png'), 0)
+        bone:changeDisplayWithIndex(0, true)
+        armature:addBone(bone, 'body')
+        local tweenOk = tween:init(bone)
+        local animationOk = animation:init(armature)
+        animation:setAnimationData(armature:getAnimation():getAnimationData())
+        local displaysOk = displays:init(bone)
+        displays:addDisplay(ccs.Skin:createWithSpriteFrameName('body.png'), 0)
+        displays:changeDisplayWithIndex(0, false)
+        local skin = ccs.Skin:new()
+        local skinOk = skin:initWithSpriteFrameName('body.png')
+        return table.concat({tostring(ok), tostring(boneOk), tostring(tweenOk), tostring(animationOk),
+            tostring(displaysOk), tostring(skinOk), tostring(rawequal(armature:getBone('extra'), bone)),
+            tolua.type(bone:getDisplayRenderNode()), tolua.type(displays:getDisplayRenderNode()),
+            animation:getMovementCount(), tostring(skin:getContentSize().width > 0)}, ' ')
+    )"),
+              "true true true true true true true ccs.Skin ccs.Skin 8 true");
+    step(10);
+    EXPECT_EQ(eval("return armature:getAnimation():getCurrentMovementID() .. ' ' .. "
+                   "tostring(armature:getAnimation():isPlaying()) .. ' ' .. bone:getArmature():getName()"),
+              "idle1 true hero");
+    // A bare armature shown by a bone: the movement plays around it.
+    EXPECT_EQ(eval(R"(
+        local weapon = armature:getBone('weapon1')
+        weapon:addDisplay(ccs.Armature:new(), 1)
+        weapon:changeDisplayWithIndex(1, true)
+        armature:getAnimation():setSpeedScale(1.5)
+        armature:getAnimation():play('attack1')
+        return tolua.type(weapon:getChildArmature()) .. ' ' .. tostring(weapon:getChildArmature():getAnimation())
+    )"),
+              "ccs.Armature nil");
+    step(30);
+    EXPECT_EQ(eval("return armature:getAnimation():getCurrentMovementID()"), "");
+    eval("for _, object in ipairs({bone, animation, tween, displays}) do object:release() end");
+}

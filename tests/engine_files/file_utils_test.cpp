@@ -204,6 +204,11 @@ TEST_F(FileUtilsTest, PropertyLists)
     EXPECT_FLOAT_EQ(meta["scale"].asFloat(), 0.5f);
     EXPECT_TRUE(meta["ok"].asBool());
     EXPECT_EQ(m["list"].asValueVector().at(1).asInt(), -3);
+    // The kinds of 3.2's reader: integers, reals and booleans are not texts.
+    EXPECT_EQ(meta["format"].getType(), Value::Type::INTEGER);
+    EXPECT_EQ(meta["scale"].getType(), Value::Type::DOUBLE);
+    EXPECT_EQ(meta["ok"].getType(), Value::Type::BOOLEAN);
+    EXPECT_EQ(meta["ok"].asString(), "true");
 
     ValueMap b = fu->getValueMapFromFile("bin.plist");
     EXPECT_EQ(b["name"].asString(), "\xE4\xB8\xAD");

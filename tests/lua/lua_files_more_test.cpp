@@ -106,6 +106,9 @@ TEST_F(LuaFilesMoreTest, ResolutionOrdersLookupDictionaryAndWrittenPropertyLists
     EXPECT_EQ("false|true", eval("return tostring(popup) .. '|' .. tostring(cc.FileUtils:getInstance():isPopupNotify())"));
     EXPECT_EQ("true|hero|3|a,b", eval("return tostring(written) .. '|' .. back.name .. '|' .. back.level .. '|' .. "
                                       "table.concat(back.tags, ',')"));
+    // As 3.2 reads them: numbers and booleans come back as such, not as their texts.
+    EXPECT_EQ("number|boolean|true", eval("return type(back.level) .. '|' .. type(back.inner.ok) .. '|' .. "
+                                          "tostring(back.level == 3 and back.inner.ok == true)"));
     EXPECT_NE(std::string::npos, eval("return cc.FileUtils:getInstance():getStringFromFile("
                                       "cc.FileUtils:getInstance():getWritablePath() .. 'saved.plist')")
                                      .find("<key>ok</key>\n\t\t<true/>"));

@@ -3,7 +3,9 @@
 #include "../lua/lua_scene_fixture.h"
 #include "2d/CCLabel.h"
 #include "2d/CCLabelAtlas.h"
+#include "base/CCDirector.h"
 #include "base/CCIMEDispatcher.h"
+#include "platform/CCGLView.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
 #include "ui_fixture.h"
@@ -176,10 +178,15 @@ TEST_F(TextFieldTest, TouchAreaReplacesTheContentSizeAndAnotherFieldTakesTheKeyb
     EXPECT_EQ(static_cast<Label*>(copy->getVirtualRenderer())->getString(), "****");
     EXPECT_EQ(ime()->getAttachedDelegate(), dynamic_cast<IMEDelegate*>(shown(b)));
 
-    // A field going away while attached leaves the dispatcher with nobody.
+    // A field going away while attached leaves the dispatcher with nobody, and puts the keyboard
+    // away: nothing else would ever close it.
+    auto* view = static_cast<GLView*>(Director::getInstance()->getOpenGLView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isIMEKeyboardOpen());
     b->removeFromParent();
     step(2);
     EXPECT_FALSE(ime()->isAnyDelegateAttachedWithIME());
+    EXPECT_FALSE(view->isIMEKeyboardOpen());
     ime()->dispatchInsertText("x", 1);
 }
 

@@ -476,6 +476,16 @@ void detachPlainObject(lua_State* L, void* object, const char* luaType);
 // Adds methods to an already registered class of the current module ("Node" in "cc").
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods);
 
+// A script's `new()`: the object as its constructor leaves it, autoreleased like a create(), for
+// the script to init.
+template <class T>
+T* newAutoreleased()
+{
+    auto* object = new T();
+    object->autorelease();
+    return object;
+}
+
 } // namespace lua_binding
 
 // One candidate: a member function picked by its signature (for overloaded names)...

@@ -338,7 +338,7 @@ int lua_register_cocos2dx_Label(lua_State* L)
         {"getBlendFunc", LUA_FN(&Label::getBlendFunc)},
         {"setBlendFunc", LUA_FN(&Label::setBlendFunc)},
     });
-    defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.Node", {
+    defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.AtlasNode", {
         {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
         {"_create", LUA_FN(&labelAtlasCreateEmpty)},
         {"setString", LUA_FN(&LabelAtlas::setString)},

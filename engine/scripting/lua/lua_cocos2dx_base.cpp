@@ -90,6 +90,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Layer(L);
     lua_register_cocos2dx_LayerColor(L);
     lua_register_cocos2dx_Sprite(L);
+    lua_register_cocos2dx_Atlas(L);
     lua_register_cocos2dx_Label(L);
     lua_register_cocos2dx_Labels(L);
     lua_register_cocos2dx_Menu(L);
@@ -112,6 +113,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
+    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_LayersMore(L);

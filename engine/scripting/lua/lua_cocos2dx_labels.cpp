@@ -1,13 +1,17 @@
 // Bitmap-font labels for scripts: cc.Label:createWithBMFont and createWithCharMap with their 3.2
-// argument forms, a label's letters (getLetter), and cc.LabelBMFont.
+// argument forms, a label's letters (getLetter), and cc.LabelBMFont. Also a TTF label's clip
+// margins and its font atlas (cc.FontAtlas: a handle with nothing but the cc.Ref methods, as 3.2
+// gives scripts).
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
+#include "2d/CCFontAtlas.h"
 #include "2d/CCLabelBMFont.h"
 
 using namespace cocos2d;
 
 LUA_BIND_TYPE_NAME(cocos2d::LabelBMFont, "cc.LabelBMFont");
+LUA_BIND_TYPE_NAME(cocos2d::FontAtlas, "cc.FontAtlas");
 
 namespace {
 
@@ -114,7 +118,11 @@ int lua_register_cocos2dx_Labels(lua_State* L)
         {"updateContent", LUA_FN(&Label::updateContent)},
         {"setTTFConfig", lua_Label_setTTFConfig},
         {"getTTFConfig", lua_Label_getTTFConfig},
+        {"setClipMarginEnabled", LUA_FN(&Label::setClipMarginEnabled)},
+        {"isClipMarginEnabled", LUA_FN(&Label::isClipMarginEnabled)},
+        {"getFontAtlas", LUA_FN(&Label::getFontAtlas)},
     });
+    defineClass<FontAtlas>(L, "FontAtlas", "cc.FontAtlas", "cc.Ref", {});
     defineClass<LabelBMFont>(L, "LabelBMFont", "cc.LabelBMFont", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&bmFont0), LUA_F(&bmFont2), LUA_F(&bmFont3), LUA_F(&bmFont4), LUA_F(&bmFont5))},
         {"setString", LUA_FN(&LabelBMFont::setString)},

@@ -32,6 +32,8 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L);
 int lua_register_cocos2dx_LayersMore(lua_State* L);
 int lua_register_cocos2dx_ParticlesMore(lua_State* L);
 int lua_register_cocos2dx_NodeMore(lua_State* L);
+// cc.TextureAtlas, cc.AtlasNode and the atlas methods of cc.Sprite and cc.SpriteBatchNode.
+int lua_register_cocos2dx_Atlas(lua_State* L);
 int lua_register_cocos2dx_LabelTTF(lua_State* L);
 int lua_register_cocos2dx_Transforms(lua_State* L);
 int lua_register_cocos2dx_Transitions(lua_State* L);
@@ -45,6 +47,7 @@ int lua_register_cocos2dx_Actions(lua_State* L);
 int lua_register_cocos2dx_Effects(lua_State* L);
 int lua_register_cocos2dx_Events(lua_State* L);
 int lua_register_cocos2dx_Textures(lua_State* L);
+int lua_register_cocos2dx_TextureString(lua_State* L);
 // cc.Image, and what textures, their cache and the frame cache offer for image files.
 int lua_register_cocos2dx_Images(lua_State* L);
 int lua_register_cocos2dx_Services(lua_State* L);

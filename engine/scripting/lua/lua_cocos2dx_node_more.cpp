@@ -1,7 +1,8 @@
 // Methods of existing classes that 3.2's scripts call and the first bindings left out: the node's
-// enter/exit callbacks, protected children, sprite rectangle state, label atlas re-initialising,
-// a menu label's disabled colour, scenes of a given size, nine-slice insets and initialisers, and
-// a texture drawn inside a script's draw handler.
+// enter/exit callbacks, its transform update and its z order set without reordering, protected
+// children, sprite rectangle state, label atlas re-initialising, a menu label's disabled colour,
+// scenes of a given size, bare nine-slice sprites with their insets and initialisers, and a
+// texture drawn inside a script's draw handler.
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
@@ -109,6 +110,8 @@ int lua_register_cocos2dx_NodeMore(lua_State* L)
         {"setOnExitCallback", lua_Node_setCallback<&Node::setOnExitCallback>},
         {"setonEnterTransitionDidFinishCallback", lua_Node_setCallback<&Node::setonEnterTransitionDidFinishCallback>},
         {"setonExitTransitionDidStartCallback", lua_Node_setCallback<&Node::setonExitTransitionDidStartCallback>},
+        {"updateTransform", LUA_FN(&Node::updateTransform)},
+        {"_setLocalZOrder", LUA_FN(&Node::_setLocalZOrder)},
     });
     extendClass(L, "ProtectedNode", "cc.ProtectedNode", {
         {"addProtectedChild", LUA_OVERLOADS(LUA_W(addProtected1), LUA_W(addProtected2), LUA_W(addProtected3))},
@@ -139,6 +142,7 @@ int lua_register_cocos2dx_NodeMore(lua_State* L)
         {"createWithSize", LUA_FN(&sceneWithSize)},
     });
     extendClass(L, "Scale9Sprite", "cc.Scale9Sprite", {
+        {"new", LUA_FN(&newAutoreleased<Scale9Sprite>)},
         {"getInsetTop", LUA_FN(&Scale9Sprite::getInsetTop)},
         {"getInsetRight", LUA_FN(&Scale9Sprite::getInsetRight)},
         {"getInsetBottom", LUA_FN(&Scale9Sprite::getInsetBottom)},

@@ -4,6 +4,7 @@
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCParticleBatchNode.h"
+#include "renderer/CCTextureAtlas.h"
 
 using namespace cocos2d;
 
@@ -86,6 +87,9 @@ int lua_register_cocos2dx_ParticlesMore(lua_State* L)
         {"setTexture", LUA_FN(&ParticleBatchNode::setTexture)},
         {"getBlendFunc", LUA_FN(&ParticleBatchNode::getBlendFunc)},
         {"setBlendFunc", LUA_FN(&ParticleBatchNode::setBlendFunc)},
+        {"getTextureAtlas", LUA_FN(&ParticleBatchNode::getTextureAtlas)},
+        {"setTextureAtlas", LUA_FN(&ParticleBatchNode::setTextureAtlas)},
+        {"insertChild", LUA_FN(&ParticleBatchNode::insertChild)},
     });
     // The emitter modes and "same as the start" values under their 3.2 names.
     const struct {

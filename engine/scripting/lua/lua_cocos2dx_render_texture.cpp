@@ -1,6 +1,6 @@
 // cc.RenderTexture for scripts: drawing nodes into a texture (begin/beginWithClear, visit,
 // endToLua), clearing it, its sprite, saving it as PNG or JPEG (cc.IMAGE_FORMAT_PNG/JPEG) into the
-// writable folder, and newImage.
+// writable folder, and newImage; a bare one (new) that the script inits, and its virtual viewport.
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
@@ -26,6 +26,14 @@ void rtBegin5(RenderTexture* self, float r, float g, float b, float a, float dep
 void rtBegin6(RenderTexture* self, float r, float g, float b, float a, float depth, int stencil)
 {
     self->beginWithClear(r, g, b, a, depth, stencil);
+}
+bool rtInit3(RenderTexture* self, int w, int h, Texture2D::PixelFormat format)
+{
+    return self->initWithWidthAndHeight(w, h, format);
+}
+bool rtInit4(RenderTexture* self, int w, int h, Texture2D::PixelFormat format, unsigned int depthStencil)
+{
+    return self->initWithWidthAndHeight(w, h, format, depthStencil);
 }
 bool rtSave1(RenderTexture* self, const std::string& name) { return self->saveToFile(name); }
 bool rtSave2(RenderTexture* self, const std::string& name, Image::Format format) { return self->saveToFile(name, format); }
@@ -54,6 +62,9 @@ int lua_register_cocos2dx_RenderTexture(lua_State* L)
     using namespace lua_binding;
     defineClass<RenderTexture>(L, "RenderTexture", "cc.RenderTexture", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&rtCreate2), LUA_F(&rtCreate3), LUA_F(&rtCreate4))},
+        {"new", LUA_FN(&newAutoreleased<RenderTexture>)},
+        {"initWithWidthAndHeight", LUA_OVERLOADS(LUA_W(rtInit3), LUA_W(rtInit4))},
+        {"setVirtualViewport", LUA_FN(&RenderTexture::setVirtualViewport)},
         {"begin", LUA_FN(&RenderTexture::begin)},
         {"beginWithClear", LUA_OVERLOADS(LUA_W(rtBegin4), LUA_W(rtBegin5), LUA_W(rtBegin6))},
         {"end", LUA_FN(&RenderTexture::end)},

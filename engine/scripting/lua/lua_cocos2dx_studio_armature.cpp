@@ -1,4 +1,5 @@
-// ccs.Armature, ccs.Bone, ccs.ArmatureAnimation and ccs.SceneReader for scripts, with the 3.2 names.
+// ccs.Armature, ccs.Bone, ccs.ArmatureAnimation and ccs.SceneReader for scripts, with the 3.2 names;
+// new() gives the bare object that a 3.2 script then inits (used before, it logs and does nothing).
 #include "LuaBindingMethods.h"
 #include "LuaScriptCallbacks.h"
 #include "lua_cocos2dx_studio.h"
@@ -40,7 +41,11 @@ void boneChangeIndex(Bone* self, int index, bool force) { self->changeDisplayWit
 void boneChangeName(Bone* self, const std::string& name, bool force) { self->changeDisplayWithName(name, force); }
 int boneDisplayType(Bone* self) { return int(self->getDisplayRenderNodeType()); }
 // The bone's place in the armature's space (its world info).
-Vec2 boneWorldPosition(Bone* self) { return Vec2(self->getWorldInfo()->x, self->getWorldInfo()->y); }
+Vec2 boneWorldPosition(Bone* self)
+{
+    const BaseData* info = self->getWorldInfo();
+    return info ? Vec2(info->x, info->y) : Vec2::ZERO;  // a bare bone has no pose yet
+}
 
 void animPlay1(ArmatureAnimation* self, const std::string& name) { self->play(name); }
 void animPlay2(ArmatureAnimation* self, const std::string& name, int durationTo) { self->play(name, durationTo); }
@@ -176,6 +181,7 @@ void register_cocos2dx_studio_armature(lua_State* L)
 {
     lua_binding::defineClass<Armature>(L, "Armature", "ccs.Armature", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&armatureCreate0), LUA_F(&armatureCreate1), LUA_F(&armatureCreate2))},
+        {"new", LUA_FN(&lua_binding::newAutoreleased<Armature>)},
         {"init", LUA_OVERLOADS(LUA_W(&armatureInit))},
         {"getAnimation", LUA_FN(&Armature::getAnimation)},
         {"getBone", LUA_FN(&Armature::getBone)},
@@ -193,6 +199,7 @@ void register_cocos2dx_studio_armature(lua_State* L)
     });
     lua_binding::defineClass<Bone>(L, "Bone", "ccs.Bone", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&boneCreate0), LUA_F(&boneCreate1))},
+        {"new", LUA_FN(&lua_binding::newAutoreleased<Bone>)},
         {"addDisplay", LUA_OVERLOADS(LUA_W(&boneAddDisplay))},
         {"removeDisplay", LUA_FN(&Bone::removeDisplay)},
         {"changeDisplayWithIndex", LUA_OVERLOADS(LUA_W(&boneChangeIndex))},
@@ -210,6 +217,7 @@ void register_cocos2dx_studio_armature(lua_State* L)
         {"getWorldPosition", LUA_OVERLOADS(LUA_W(&boneWorldPosition))},
     });
     lua_binding::defineClass<ArmatureAnimation>(L, "ArmatureAnimation", "ccs.ArmatureAnimation", "cc.Ref", {
+        {"new", LUA_FN(&lua_binding::newAutoreleased<ArmatureAnimation>)},
         {"play", LUA_OVERLOADS(LUA_W(&animPlay1), LUA_W(&animPlay2), LUA_W(&animPlay3))},
         {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},
         {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},

@@ -1,8 +1,8 @@
 // The armature classes a script needs to build an armature from data it made itself, under their
 // 3.2 names: the data records (ccs.BaseData, ccs.BoneData, ccs.MovementData, ccs.FrameData, ...)
 // with their fields readable and writable by name (frame.x = 10), ccs.Skin, ccs.BatchNode,
-// ccs.DisplayManager and ccs.Tween, and the armature, bone, animation and data manager methods
-// beyond the first binding.
+// ccs.DisplayManager and ccs.Tween (bare from new(), for the script to init), and the armature,
+// bone, animation and data manager methods beyond the first binding.
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
@@ -370,6 +370,7 @@ void register_cocos2dx_studio_armature_data(lua_State* L)
 
     defineClass<Skin>(L, "Skin", "ccs.Skin", "cc.Sprite", {
         {"create", LUA_OVERLOADS(LUA_F(&skinCreate0), LUA_F(&skinCreate1))},
+        {"new", LUA_FN(&lua_binding::newAutoreleased<Skin>)},
         {"createWithSpriteFrameName", LUA_FN(&skinCreateFrame)},
         {"initWithFile", LUA_OVERLOADS(LUA_M(Skin, initWithFile, bool(const std::string&)))},
         {"initWithSpriteFrameName", LUA_OVERLOADS(LUA_M(Skin, initWithSpriteFrameName, bool(const std::string&)))},
@@ -392,6 +393,7 @@ void register_cocos2dx_studio_armature_data(lua_State* L)
 
     defineClass<DisplayManager>(L, "DisplayManager", "ccs.DisplayManager", "cc.Ref", {
         {"create", LUA_FN(&displayManagerCreate)},
+        {"new", LUA_FN(&lua_binding::newAutoreleased<DisplayManager>)},
         {"init", LUA_FN(&DisplayManager::init)},
         {"addDisplay", LUA_OVERLOADS(LUA_W(dmAddData), LUA_W(dmAddNode))},
         {"removeDisplay", LUA_FN(&DisplayManager::removeDisplay)},
@@ -414,6 +416,7 @@ void register_cocos2dx_studio_armature_data(lua_State* L)
 
     defineClass<Tween>(L, "Tween", "ccs.Tween", "cc.Ref", {
         {"create", LUA_FN(&tweenCreate)},
+        {"new", LUA_FN(&lua_binding::newAutoreleased<Tween>)},
         {"init", LUA_FN(&Tween::init)},
         {"play", LUA_OVERLOADS(LUA_W(tweenPlay))},
         {"gotoAndPlay", LUA_FN(&Tween::gotoAndPlay)},

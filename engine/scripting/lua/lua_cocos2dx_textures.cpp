@@ -147,6 +147,7 @@ int lua_register_cocos2dx_Textures(lua_State* L)
     defineClass<SpriteFrameCache>(L, "SpriteFrameCache", "cc.SpriteFrameCache", "cc.Ref", {
         {"getInstance", LUA_FN(&SpriteFrameCache::getInstance)},
         {"destroyInstance", LUA_FN(&SpriteFrameCache::destroyInstance)},
+        {"init", LUA_FN(&SpriteFrameCache::init)},
         {"addSpriteFrames", LUA_OVERLOADS(LUA_W(frameCacheAdd), LUA_W(frameCacheAddWithTextureFile),
                                           LUA_W(frameCacheAddWithTexture))},
         {"addSpriteFramesWithFile", LUA_OVERLOADS(LUA_W(frameCacheAdd), LUA_W(frameCacheAddWithTextureFile),
@@ -222,6 +223,7 @@ int lua_register_cocos2dx_Textures(lua_State* L)
         {"getProgramLog", LUA_FN(&GLProgram::getProgramLog)},
     });
     defineClass<GLProgramCache>(L, "GLProgramCache", "cc.GLProgramCache", "cc.Ref", {
+        {"new", LUA_FN(&newAutoreleased<GLProgramCache>)},
         {"getInstance", LUA_FN(&GLProgramCache::getInstance)},
         {"destroyInstance", LUA_FN(&GLProgramCache::destroyInstance)},
         {"getGLProgram", LUA_FN(&GLProgramCache::getGLProgram)},
