@@ -15,8 +15,10 @@ namespace {
 // The shared states, one per program; each holds a reference to its state.
 std::unordered_map<GLProgram*, GLProgramState*>& sharedStates()
 {
-    static std::unordered_map<GLProgram*, GLProgramState*> states;
-    return states;
+    // Lives as long as the process, like the program cache that holds the programs: a map torn
+    // down at exit would leave the states it retained unreachable (and reported as leaked).
+    static auto* states = new std::unordered_map<GLProgram*, GLProgramState*>();
+    return *states;
 }
 bool s_sharedWithValues = false;
 } // namespace
