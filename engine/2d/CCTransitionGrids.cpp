@@ -1,4 +1,5 @@
 #include "2d/CCTransitionGrids.h"
+#include "2d/CCTransitionMaking.h"
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -8,18 +9,6 @@
 namespace cocos2d {
 
 namespace {
-
-template <class T>
-T* makeTransition(float t, Scene* scene)
-{
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
 
 // Tiles about square on the window: 12 rows, as many columns as the aspect gives.
 Size tilesForWindow()

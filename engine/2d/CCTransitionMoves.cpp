@@ -1,4 +1,5 @@
 #include "2d/CCTransitionMoves.h"
+#include "2d/CCTransitionMaking.h"
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionInstant.h"
@@ -10,18 +11,6 @@ namespace {
 
 // A slide stops half a point short of the window's size, as the engine's does.
 const float kSlideAdjust = 0.5f;
-
-template <class T>
-T* makeTransition(float t, Scene* scene)
-{
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
 
 Size winSize()
 {

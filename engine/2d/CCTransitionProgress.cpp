@@ -1,4 +1,5 @@
 #include "2d/CCTransitionProgress.h"
+#include "2d/CCTransitionMaking.h"
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionProgressTimer.h"
@@ -9,18 +10,6 @@ namespace cocos2d {
 namespace {
 
 const int kSceneRadial = 0xc001;
-
-template <class T>
-T* makeTransition(float t, Scene* scene)
-{
-    auto* transition = new T();
-    if (!transition->initWithDuration(t, scene)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
-}
 
 // A timer over the texture's picture, centred on the window, at `percentage`.
 ProgressTimer* timerOver(RenderTexture* texture, ProgressTimer::Type type, float percentage)

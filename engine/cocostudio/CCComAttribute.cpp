@@ -1,5 +1,6 @@
 #include "cocostudio/CCComAttribute.h"
 
+#include "cocostudio/CCComponentEntry.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 
@@ -81,19 +82,10 @@ bool ComAttribute::parse(const std::string& jsonFile)
 
 bool ComAttribute::serialize(void* r)
 {
-    if (!r) return false;
-    const rapidjson::Value& v = *static_cast<const rapidjson::Value*>(r);
-    DictionaryHelper* dict = DictionaryHelper::getInstance();
-    const char* className = dict->getStringValue_json(v, "classname");
-    if (!className) return false;
-    const rapidjson::Value& fileData = dict->getSubDictionary_json(v, "fileData");
-    if (!fileData.IsObject()) return false;
-    const char* file = dict->getStringValue_json(fileData, "path");
-    if (!file || !*file) return false;
-    if (dict->getIntValue_json(fileData, "resourceType", -1) != 0) return false;
-    const char* comName = dict->getStringValue_json(v, "name");
-    setName(comName ? comName : className);
-    return parse(FileUtils::getInstance()->fullPathForFilename(file));
+    ComponentEntry entry;
+    if (!readComponentEntry(r, entry) || entry.resourceType != 0) return false;
+    setName(entry.name);
+    return parse(FileUtils::getInstance()->fullPathForFilename(entry.file));
 }
 
 } // namespace cocostudio

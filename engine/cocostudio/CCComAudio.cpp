@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/SimpleAudioEngine.h"
+#include "cocostudio/CCComponentEntry.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 
@@ -27,20 +28,12 @@ bool ComAudio::init() { return true; }
 
 bool ComAudio::serialize(void* r)
 {
-    if (!r) return false;
-    const rapidjson::Value& v = *static_cast<const rapidjson::Value*>(r);
-    DictionaryHelper* dict = DictionaryHelper::getInstance();
-    const char* className = dict->getStringValue_json(v, "classname");
-    if (!className) return false;
-    const rapidjson::Value& fileData = dict->getSubDictionary_json(v, "fileData");
-    if (!fileData.IsObject()) return false;
-    const char* file = dict->getStringValue_json(fileData, "path");
-    if (!file || !*file) return false;
-    if (dict->getIntValue_json(fileData, "resourceType", -1) != 0) return false;
-    bool loop = dict->getIntValue_json(v, "loop") != 0;
-    const char* comName = dict->getStringValue_json(v, "name");
-    setName(comName ? comName : className);
-    std::string filePath = FileUtils::getInstance()->fullPathForFilename(file);
+    ComponentEntry entry;
+    if (!readComponentEntry(r, entry) || entry.resourceType != 0) return false;
+    const char* className = entry.className;
+    bool loop = DictionaryHelper::getInstance()->getIntValue_json(*entry.json, "loop") != 0;
+    setName(entry.name);
+    std::string filePath = FileUtils::getInstance()->fullPathForFilename(entry.file);
     if (std::strcmp(className, "CCBackgroundAudio") == 0) {
         preloadBackgroundMusic(filePath.c_str());
         setLoop(loop);

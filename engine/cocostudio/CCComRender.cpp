@@ -11,6 +11,7 @@
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCDataReaderHelper.h"
 #include "cocostudio/CCSGUIReader.h"
+#include "cocostudio/CCComponentEntry.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 
@@ -85,19 +86,14 @@ bool ComRender::readJson(const std::string& fileName, rapidjson::Document& doc)
 
 bool ComRender::serialize(void* r)
 {
-    if (!r) return false;
-    const rapidjson::Value& v = *static_cast<const rapidjson::Value*>(r);
+    ComponentEntry entry;
+    if (!readComponentEntry(r, entry)) return false;
+    const rapidjson::Value& v = *entry.json;
     DictionaryHelper* dict = DictionaryHelper::getInstance();
-    const char* className = dict->getStringValue_json(v, "classname");
-    if (!className) return false;
-    const rapidjson::Value& fileData = dict->getSubDictionary_json(v, "fileData");
-    if (!fileData.IsObject()) return false;
-    const char* file = dict->getStringValue_json(fileData, "path");
-    const char* plist = dict->getStringValue_json(fileData, "plistFile");
-    int resType = dict->getIntValue_json(fileData, "resourceType", -1);
-    if (!file || !*file) return false;
-    std::string filePath = file;
-    std::string plistPath = plist ? plist : "";
+    const char* className = entry.className;
+    const int resType = entry.resourceType;
+    std::string filePath = entry.file;
+    std::string plistPath = entry.plistFile ? entry.plistFile : "";
 
     std::string extension;
     size_t dot = filePath.find_last_of('.');

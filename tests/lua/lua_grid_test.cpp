@@ -2,6 +2,7 @@
 // are sampled during the action against the engine's formulas (written out here in Lua), grids
 // are stopped and reused as the engine does, wrong targets and sizes are refused without harm,
 // and on a real GL context the moved picture is what is drawn.
+#include "lua_small_offscreen_fixture.h"
 #include "lua_startup_view_fixture.h"
 
 #include "captured_pixels.h"
@@ -188,47 +189,13 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
 
 namespace {
 
-class LuaGridOffscreenTest : public LuaTest {
+class LuaGridOffscreenTest : public LuaSmallOffscreenTest {
 protected:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
-    void SetUp() override
-    {
-        LuaTest::SetUp();
-        cocos2d::Director::destroyInstance();
-        auto* director = cocos2d::Director::getInstance();
-        director->setTextureCache(cocos2d::TextureCache::getInstance());
-        view = cocos2d::GLViewSDL::create(cocos2d::DisplayMode::OFFSCREEN, "test", cocos2d::Rect(0, 0, kWidth, kHeight));
-        ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(kWidth, kHeight, cocos2d::ResolutionPolicy::EXACT_FIT);
-        director->getRenderer()->setCullingEnabled(false);
-        director->runWithScene(cocos2d::Scene::create());
-        director->mainLoop(1.0f / 60);
-        director->mainLoop(1.0f / 60);
-        eval("scene = cc.Director:getInstance():getRunningScene()");
-    }
-    void TearDown() override
-    {
-        cocos2d::Director::destroyInstance();
-        cocos2d::TextureCache::getInstance()->removeAllTextures();
-        LuaTest::TearDown();
-    }
-    void drawTo(const std::string& screenshot, int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) view->captureNextFrame();
-            cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-        ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
-        captured::saveScreenshot(view->getCapturedPixels(), kWidth, kHeight, screenshot);
-    }
     // The pixel at (x, y) from the bottom left, within 8 of (r, g, b).
     ::testing::AssertionResult near(float x, float y, int r, int g, int b)
     {
         return captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, x, y, r, g, b, 8);
     }
-    cocos2d::GLViewSDL* view = nullptr;
 };
 
 } // namespace

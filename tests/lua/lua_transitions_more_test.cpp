@@ -2,6 +2,7 @@
 // with the new scene running after its time (not before), calls the scenes' handlers in the
 // engine's order, and moves the scenes as the engine does; on a real GL context both scenes show
 // halfway through.
+#include "lua_small_offscreen_fixture.h"
 #include "lua_startup_view_fixture.h"
 
 #include "captured_pixels.h"
@@ -153,31 +154,8 @@ TEST_F(LuaTransitionsMoreTest, BounceEasesShareTheirBaseAsScriptsNameIt)
 
 namespace {
 
-class LuaTransitionsOffscreenTest : public LuaTest {
+class LuaTransitionsOffscreenTest : public LuaSmallOffscreenTest {
 protected:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
-    void SetUp() override
-    {
-        LuaTest::SetUp();
-        cocos2d::Director::destroyInstance();
-        auto* director = cocos2d::Director::getInstance();
-        director->setTextureCache(cocos2d::TextureCache::getInstance());
-        view = cocos2d::GLViewSDL::create(cocos2d::DisplayMode::OFFSCREEN, "test", cocos2d::Rect(0, 0, kWidth, kHeight));
-        ASSERT_NE(view, nullptr) << "SDL's offscreen driver gave no GL context";
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(kWidth, kHeight, cocos2d::ResolutionPolicy::EXACT_FIT);
-        director->getRenderer()->setCullingEnabled(false);
-        director->runWithScene(cocos2d::Scene::create());
-        director->mainLoop(1.0f / 60);
-        director->mainLoop(1.0f / 60);
-    }
-    void TearDown() override
-    {
-        cocos2d::Director::destroyInstance();
-        cocos2d::TextureCache::getInstance()->removeAllTextures();
-        LuaTest::TearDown();
-    }
     // A red scene A replaced through `create` (using the green scene B) of 2 s; `frames` frames
     // of 1/60 s later the picture is taken.
     void startAndDraw(const std::string& create, int frames, const std::string& screenshot)
@@ -188,12 +166,7 @@ protected:
             B = cc.Scene:create()
             B:addChild(cc.LayerColor:create(cc.c4b(0, 255, 0, 255)))
             cc.Director:getInstance():replaceScene()" + create + ")");
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) view->captureNextFrame();
-            cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-        ASSERT_EQ(int(view->getCapturedPixels().size()), kWidth * kHeight * 4);
-        captured::saveScreenshot(view->getCapturedPixels(), kWidth, kHeight, screenshot);
+        drawTo(screenshot, frames);
     }
     // Whether the pixel at (x, y) from the bottom left is red (1), green (2), black (0) or else (-1).
     int colourAt(int x, int y)
@@ -204,7 +177,6 @@ protected:
         if (c.r < 40 && c.g < 40 && c.b < 40) return 0;
         return -1;
     }
-    cocos2d::GLViewSDL* view = nullptr;
 };
 
 struct DrawnCase {
