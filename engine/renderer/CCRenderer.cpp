@@ -30,7 +30,8 @@ uint32_t nextCullingEpoch()
 
 Renderer::Renderer()
 : _globalOrdersSet(false), _batchesUsed(0), _kindStamp(1), _kindCount(0), _cellSize(32.0f), _cullingEnabled(true), _cullKnown(false), _cullRect{0, 0, 0, 0},
-  _cullEpoch(nextCullingEpoch()), _cullDirector(nullptr), _cullProjectionRevision(0), _drawnBatches(0), _drawnVertices(0), _rendering(false)
+  _cullEpoch(nextCullingEpoch()), _cullDirector(nullptr), _cullProjectionRevision(0), _drawnBatches(0), _drawnVertices(0), _rendering(false), _batchingWhileQueueingEnabled(true),
+  _queueBatching(false), _queueBatched(0), _queueBatchingPause(0), _flushFrom(0)
 {
     _renderGroups.emplace_back();
     _commandGroupStack.push_back(0);
@@ -119,20 +120,30 @@ void Renderer::render()
     if (_rendering) return;
     if (isGLContextAvailable()) {
         _rendering = true;
+        // What was batched while queueing; commands queued from here on (by a custom command)
+        // wait for their turn in the queue.
+        size_t batchedPrefix = _queueBatched;
+        _queueBatched = 0;
+        _queueBatching = false;
         setProjection(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        for (auto& q : _renderGroups) {
+        for (size_t g = 0; g < _renderGroups.size() && _globalOrdersSet; ++g) {
             // Most frames put everything at global z 0: nothing to sort then.
-            if (!_globalOrdersSet) break;
+            auto& q = _renderGroups[g];
             const bool allZero = std::all_of(q.begin(), q.end(), [](RenderCommand* c) { return c->getGlobalOrder() == 0; });
-            if (!allZero)
-                std::stable_sort(q.begin(), q.end(), [](RenderCommand* a, RenderCommand* b) {
-                    return a->getGlobalOrder() < b->getGlobalOrder();
-                });
+            if (allZero) continue;
+            if (g == 0 && batchedPrefix > 0) {
+                dropQueueBatches();
+                batchedPrefix = 0;
+            }
+            std::stable_sort(q.begin(), q.end(), [](RenderCommand* a, RenderCommand* b) {
+                return a->getGlobalOrder() < b->getGlobalOrder();
+            });
         }
-        beginBatching();
-        visitRenderQueue(0);
+        // Batching while queueing began the batching when the frame was cleared.
+        if (batchedPrefix == 0) beginBatching();
+        visitRenderQueue(0, batchedPrefix);
         flush();
         _rendering = false;
     }
@@ -146,6 +157,10 @@ void Renderer::clean()
     _commandGroupStack.assign(1, 0);
     for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
     _batchesUsed = 0;
+    _flushFrom = 0;
+    _queueBatching = false;
+    _queueBatched = 0;
+    _queueCuts.clear();
     forgetKinds();
     _newestParts.clear();
     _overlaps.clear();
@@ -175,14 +190,70 @@ void Renderer::clear()
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (_batchingWhileQueueingEnabled) {
+            if (_queueBatchingPause > 0) {
+                --_queueBatchingPause;
+            } else {
+                beginBatching();
+                _queueBatching = true;
+            }
+        }
     }
 }
 
-void Renderer::visitRenderQueue(int queue)
+void Renderer::batchWhileQueueing(RenderCommand* command)
+{
+    if (command->getGlobalOrder() != 0) {
+        // render() will sort the queue: what was batched may move.
+        dropQueueBatches();
+        return;
+    }
+    if (!_queueBatching) return;  // ended; what it batched stays
+    switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND:
+        appendQuads(static_cast<QuadCommand*>(command));
+        break;
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        _queueCuts.push_back(QueueCut{_renderGroups[0].size() - 1, _batchesUsed});
+        cutBatches();
+        break;
+    default:
+        // A group's queue is batched when render() reaches it, and what follows it may join
+        // the group's batches: render() takes over from here.
+        _queueBatching = false;
+        return;
+    }
+    _queueBatched = _renderGroups[0].size();
+}
+
+void Renderer::dropQueueBatches()
+{
+    for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
+    _batchesUsed = 0;
+    _flushFrom = 0;
+    cutBatches();
+    _queueCuts.clear();
+    _queueBatched = 0;
+    _queueBatching = false;
+    _queueBatchingPause = 30;
+}
+
+void Renderer::visitRenderQueue(int queue, size_t batchedPrefix)
 {
     // Commands may queue more work while executing (nothing does today); iterate by index.
     auto& cmds = _renderGroups[size_t(queue)];
-    for (size_t i = 0; i < cmds.size(); ++i) {
+    // The quads of the commands batched while queueing wait in their batches: only the custom
+    // commands among them run, each after the batches before it (the commands themselves are
+    // not read again).
+    size_t from = 0;
+    for (size_t c = 0; c < _queueCuts.size() && batchedPrefix > 0; ++c) {
+        const QueueCut cut = _queueCuts[c];
+        drawBatches(from, cut.batches);
+        from = cut.batches;
+        if (cut.command < cmds.size() && cmds[cut.command]->getType() == RenderCommand::Type::CUSTOM_COMMAND)
+            static_cast<CustomCommand*>(cmds[cut.command])->execute();
+    }
+    for (size_t i = batchedPrefix; i < cmds.size(); ++i) {
         RenderCommand* cmd = cmds[i];
         switch (cmd->getType()) {
         case RenderCommand::Type::QUAD_COMMAND:
@@ -366,7 +437,7 @@ void Renderer::appendQuads(QuadCommand* cmd)
     // new batch.
     uint32_t target;
     bool newest;
-    if (_batchesUsed > 0 && _batches[_batchesUsed - 1].kind == kind) {
+    if (_batchesUsed > _flushFrom && _batches[_batchesUsed - 1].kind == kind) {
         target = uint32_t(_batchesUsed - 1);
         newest = true;
     } else {
@@ -393,7 +464,7 @@ void Renderer::appendQuads(QuadCommand* cmd)
     V3F_C4B_T2F* out = b.verts.data() + b.used;
     // The first batch of a flush comes after no other, so no quad ever asks whether it is
     // covered by it: its parts need not be learnt.
-    const bool learn = target > 0;
+    const bool learn = target > _flushFrom;
     for (ssize_t q = 0; q < count; ++q, out += 4) {
         const QuadBounds bounds = writeWorldQuad(quads[q], mv, out);
         // A quad joining an older batch is learnt now; the newest batch's when another kind asks.
@@ -407,12 +478,27 @@ void Renderer::appendQuads(QuadCommand* cmd)
     b.used = need;
 }
 
+void Renderer::cutBatches()
+{
+    _flushFrom = _batchesUsed;
+    forgetKinds();
+    _newestParts.clear();
+    _overlaps.clear();
+}
+
 void Renderer::flush()
+{
+    drawBatches(_flushFrom, _batchesUsed);
+    _batchesUsed = _flushFrom;
+    cutBatches();
+}
+
+void Renderer::drawBatches(size_t from, size_t to)
 {
     GLProgram* program = nullptr;
     GLProgramState* state = nullptr;
     bool first = true;
-    for (size_t i = 0; i < _batchesUsed; ++i) {
+    for (size_t i = from; i < to; ++i) {
         Batch& b = _batches[i];
         if (b.used == 0) continue;
         const size_t quads = b.used / 4;
@@ -462,10 +548,6 @@ void Renderer::flush()
         _drawnVertices += ssize_t(b.used);
         b.used = 0;
     }
-    _batchesUsed = 0;
-    forgetKinds();
-    _newestParts.clear();
-    _overlaps.clear();
 }
 
 } // namespace cocos2d

@@ -34,6 +34,7 @@ public:
         if (size_t(renderQueue) >= _renderGroups.size()) _renderGroups.resize(size_t(renderQueue) + 1);
         _renderGroups[size_t(renderQueue)].push_back(command);
         if (command->getGlobalOrder() != 0) _globalOrdersSet = true;
+        if (renderQueue == 0 && (_queueBatching || _queueBatched > 0)) batchWhileQueueing(command);
     }
     void pushGroup(int renderQueueID);
     void popGroup();
@@ -62,6 +63,11 @@ public:
     bool checkVisibility(const Mat4& transform, const Size& size);
     // The same for any box in the node's space.
     bool checkVisibility(const Mat4& transform, const Rect& box);
+    // Quads queued on the main queue during a frame are batched as they come, while the node
+    // that queued them is still in the caches (on by default; tests turn it off to compare
+    // pictures). Takes effect from the next frame.
+    void setBatchingWhileQueueing(bool enabled) { _batchingWhileQueueingEnabled = enabled; }
+    bool isBatchingWhileQueueing() const { return _batchingWhileQueueingEnabled; }
     // Culling is on by default; tests turn it off to compare pictures.
     void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
     bool isCullingEnabled() const { return _cullingEnabled; }
@@ -85,12 +91,27 @@ public:
     size_t getQueuedCommandCount() const;
 
 protected:
-    void visitRenderQueue(int queue);
+    // The first batchedPrefix commands were batched while queueing (only for the main queue).
+    void visitRenderQueue(int queue, size_t batchedPrefix = 0);
     // Whether the director's projection, changed since it was last seen, is the screen's again.
     bool projectionStillTheScreens();
     void beginBatching();
     void appendQuads(QuadCommand* cmd);
+    // Draws the batches gathered since the last flush (or cut) and starts afresh.
     void flush();
+    void drawBatches(size_t from, size_t to);
+    // Forgets which batches quads may still join: what comes next is drawn after them.
+    void cutBatches();
+
+    // Batching while queueing: while a frame's main queue holds only quad commands and custom
+    // commands at global z 0, their quads are batched when they are queued; a custom command cuts
+    // the batches (render() draws the batches before it, then runs it). A group command, or
+    // anything else, ends it: the rest of the queue is batched by render(), continuing from the
+    // last cut's batches. A command at another global z would reorder the queue: what was batched
+    // is dropped and render() batches the whole queue (the next frames then queue as before, for
+    // a while, as such frames tend to repeat).
+    void batchWhileQueueing(RenderCommand* command);
+    void dropQueueBatches();
 
     std::vector<std::vector<RenderCommand*>> _renderGroups;
     // Whether a command of this frame has a global z other than 0; most frames have none, and
@@ -154,6 +175,17 @@ protected:
     ssize_t _drawnBatches;
     ssize_t _drawnVertices;
     bool _rendering;
+
+    bool _batchingWhileQueueingEnabled;
+    bool _queueBatching;         // commands queued on the main queue now are batched at once
+    size_t _queueBatched;        // how many of the main queue's first commands were
+    struct QueueCut {
+        size_t command;  // the custom command's place in the main queue
+        size_t batches;  // the batches before it
+    };
+    std::vector<QueueCut> _queueCuts;
+    unsigned _queueBatchingPause;    // frames left before trying again after a drop
+    size_t _flushFrom;           // the first batch that flush() draws
 };
 
 } // namespace cocos2d

@@ -194,6 +194,88 @@ TEST_F(StartupScreenTest, SpritesSideBySideShareOneCallPerTexture)
     }
 }
 
+// ---------------------------------------------------------------- batching while queueing
+
+struct QueueCase {
+    const char* name;
+    bool layers;    // half-transparent colour layers between the sprites (custom commands)
+    bool clipping;  // a clipping node in the middle (a group of its own)
+    bool globalZ;   // some sprites at other global z orders (the queue gets sorted)
+};
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
+
+const QueueCase kQueueCases[] = {
+    {"SpritesOnly", false, false, false},
+    {"ColourLayersBetween", true, false, false},
+    {"ClippingInTheMiddle", true, true, false},
+    {"GlobalZ", true, false, true},
+};
+
+class QueueBatchingTest : public StartupScreenTest, public ::testing::WithParamInterface<QueueCase> {
+protected:
+    // Overlapping sprites of 3 textures, half of them partly transparent, so that any change of
+    // order shows; the layers and the clipped sprites overlap them too.
+    void build()
+    {
+        const QueueCase& c = GetParam();
+        std::mt19937 rng(20261213u);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        auto place = [&](Node* node) {
+            node->setPosition(Vec2(kVisible.origin.x + 20 + unit(rng) * (kVisible.size.width - 40),
+                                   kVisible.origin.y + 20 + unit(rng) * (kVisible.size.height - 40)));
+        };
+        auto sprite = [&](int i) {
+            Sprite* s = Sprite::createWithTexture(texture(int(rng() % 3u), (rng() & 1) ? 255 : 150));
+            s->setScale(1.0f + unit(rng) * 6.0f);
+            place(s);
+            if (c.globalZ && i % 97 == 5) s->setGlobalZOrder((i & 1) ? 1.0f : -1.0f);
+            return s;
+        };
+        Node* parent = scene;
+        for (int i = 0; i < 600; ++i) {
+            if (c.layers && i % 50 == 25) {
+                auto* layer = LayerColor::create(Color4B(200, 40, 90, 120), 90 + unit(rng) * 200, 60 + unit(rng) * 200);
+                place(layer);
+                parent->addChild(layer);
+            }
+            if (c.clipping && i == 300) {
+                auto* stencil = DrawNode::create();
+                Vec2 corners[4] = {Vec2(300, 150), Vec2(900, 150), Vec2(900, 600), Vec2(300, 600)};
+                stencil->drawPolygon(corners, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+                auto* clipper = ClippingNode::create(stencil);
+                scene->addChild(clipper);
+                parent = clipper;
+            }
+            if (c.clipping && i == 400) parent = scene;
+            parent->addChild(sprite(i));
+        }
+    }
+};
+
+TEST_P(QueueBatchingTest, DrawsWhatBatchingAtRenderDrawsInTheSameCalls)
+{
+    build();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->setBatchingWhileQueueing(false);
+    const auto atRender = frame();
+    const ssize_t calls = drawCalls();
+    const ssize_t quads = drawnQuads();
+    renderer->setBatchingWhileQueueing(true);
+    // Three frames: after a frame whose queue had to be sorted, the next ones batch at render.
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const auto queued = frame();
+        std::string where;
+        EXPECT_EQ(differences(atRender, queued, &where), 0) << where;
+        EXPECT_EQ(drawCalls(), calls);
+        EXPECT_EQ(drawnQuads(), quads);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, QueueBatchingTest, ::testing::ValuesIn(kQueueCases),
+                         [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- culling
 
 TEST_F(StartupScreenTest, NodesOffScreenAreNotSubmittedAndThePictureStaysTheSame)
