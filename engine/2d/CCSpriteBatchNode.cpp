@@ -174,35 +174,36 @@ void SpriteBatchNode::sortAllChildren()
     if (!reordered || !_textureAtlas) return;
     _atlasOrderDirty = false;
 
-    std::unordered_map<Sprite*, size_t> oldPlace;
-    for (size_t i = 0; i < _descendants.size(); ++i) oldPlace[_descendants[i]] = i;
+    std::unordered_map<Sprite*, size_t> place;
+    for (size_t i = 0; i < _descendants.size(); ++i) place[_descendants[i]] = i;
     std::vector<Sprite*> walk;
     for (Node* child : _children)
         if (auto* sprite = dynamic_cast<Sprite*>(child)) collectInDrawingOrder(sprite, &walk);
-    // The recorded sprites in drawing order; any recorded outside the tree keep their turn after.
-    std::vector<Sprite*> order;
+    // The recorded places in drawing order; any recorded outside the tree keep their turn after.
+    std::vector<size_t> order;
     order.reserve(_descendants.size());
+    std::vector<bool> taken(_descendants.size(), false);
     for (Sprite* sprite : walk) {
-        auto it = oldPlace.find(sprite);
-        if (it != oldPlace.end()) {
-            order.push_back(sprite);
-            oldPlace.erase(it);
+        auto it = place.find(sprite);
+        if (it != place.end() && !taken[it->second]) {
+            order.push_back(it->second);
+            taken[it->second] = true;
         }
     }
-    for (Sprite* sprite : _descendants)
-        if (oldPlace.count(sprite)) order.push_back(sprite);
+    for (size_t i = 0; i < _descendants.size(); ++i)
+        if (!taken[i]) order.push_back(i);
 
     const ssize_t inUse = _textureAtlas->getTotalQuads();
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
     const std::vector<V3F_C4B_T2F_Quad> before(quads, quads + std::min<ssize_t>(inUse, ssize_t(_descendants.size())));
-    std::unordered_map<Sprite*, size_t> place;
-    for (size_t i = 0; i < _descendants.size(); ++i) place[_descendants[i]] = i;
+    std::vector<Sprite*> sorted(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        const size_t from = place[order[i]];
+        const size_t from = order[i];
         if (from < before.size() && ssize_t(i) < inUse) quads[i] = before[from];
-        order[i]->setAtlasIndex(ssize_t(i));
+        sorted[i] = _descendants[from];
+        sorted[i]->setAtlasIndex(ssize_t(i));
     }
-    _descendants = std::move(order);
+    _descendants = std::move(sorted);
 }
 
 void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
@@ -223,6 +224,12 @@ void SpriteBatchNode::increaseAtlasCapacity()
     _textureAtlas->resizeCapacity(quantity);
 }
 
+void SpriteBatchNode::makeRoomForQuadAt(ssize_t index)
+{
+    while (index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
+        increaseAtlasCapacity();
+}
+
 void SpriteBatchNode::appendChild(Sprite* sprite)
 {
     if (!sprite || !_textureAtlas) return;
@@ -231,8 +238,7 @@ void SpriteBatchNode::appendChild(Sprite* sprite)
     sprite->setDirty(true);
     if (std::find(_descendants.begin(), _descendants.end(), sprite) == _descendants.end()) {
         const ssize_t index = ssize_t(_descendants.size());
-        while (index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
-            increaseAtlasCapacity();
+        makeRoomForQuadAt(index);
         _descendants.push_back(sprite);
         sprite->setAtlasIndex(index);
         V3F_C4B_T2F_Quad quad = sprite->getQuad();
@@ -274,8 +280,7 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index)
         log("SpriteBatchNode::insertQuadFromSprite: index %zd is outside 0..%zd", index, _textureAtlas->getTotalQuads());
         return;
     }
-    while (index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
-        increaseAtlasCapacity();
+    makeRoomForQuadAt(index);
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
     V3F_C4B_T2F_Quad quad = sprite->getQuad();

@@ -84,6 +84,8 @@ protected:
     void updateBlendFunc();
     // Drops the sprite's quad and its place among the descendants (not its children's).
     void forgetQuadOf(Sprite* sprite);
+    // Grows the atlas until a quad can be inserted at index.
+    void makeRoomForQuadAt(ssize_t index);
     void collectInDrawingOrder(Sprite* sprite, std::vector<Sprite*>* order);
 
     TextureAtlas* _textureAtlas;

@@ -155,15 +155,7 @@ void Renderer::clean()
     for (auto& q : _renderGroups) q.clear();
     _globalOrdersSet = false;
     _commandGroupStack.assign(1, 0);
-    for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
-    _batchesUsed = 0;
-    _flushFrom = 0;
-    _queueBatching = false;
-    _queueBatched = 0;
-    _queueCuts.clear();
-    forgetKinds();
-    _newestParts.clear();
-    _overlaps.clear();
+    forgetBatches();
     _cullKnown = false;
 }
 
@@ -226,15 +218,19 @@ void Renderer::batchWhileQueueing(RenderCommand* command)
     _queueBatched = _renderGroups[0].size();
 }
 
-void Renderer::dropQueueBatches()
+void Renderer::forgetBatches()
 {
     for (size_t i = 0; i < _batchesUsed; ++i) _batches[i].used = 0;
     _batchesUsed = 0;
-    _flushFrom = 0;
     cutBatches();
     _queueCuts.clear();
     _queueBatched = 0;
     _queueBatching = false;
+}
+
+void Renderer::dropQueueBatches()
+{
+    forgetBatches();
     _queueBatchingPause = 30;
 }
 

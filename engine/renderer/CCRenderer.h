@@ -112,6 +112,8 @@ protected:
     // a while, as such frames tend to repeat).
     void batchWhileQueueing(RenderCommand* command);
     void dropQueueBatches();
+    // Drops every batch of the frame, drawn or not, and what batching while queueing knew.
+    void forgetBatches();
 
     std::vector<std::vector<RenderCommand*>> _renderGroups;
     // Whether a command of this frame has a global z other than 0; most frames have none, and
