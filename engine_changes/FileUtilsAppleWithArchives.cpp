@@ -205,10 +205,7 @@ private:
 
 Value decodeKeyedArchive(const unsigned char* bytes, size_t size)
 {
-    if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
-        return Value();
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(size), &root);
+    plist_t root = static_cast<plist_t>(plistvalue::readTree(bytes, size));
     if (!root)
         return Value();
     Value out;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "base/CCConfiguration.h"
@@ -18,9 +19,6 @@
 namespace cocos2d {
 
 namespace {
-
-// Bounded so that a hostile header cannot ask for gigabytes.
-constexpr int kMaxImageSide = 16384;
 
 struct PngSource {
     const unsigned char* data;
@@ -47,6 +45,7 @@ void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 struct JpegError {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    const char* why;
 };
 
 void jpegErrorExit(j_common_ptr cinfo)
@@ -56,6 +55,18 @@ void jpegErrorExit(j_common_ptr cinfo)
 }
 
 void jpegOutputMessage(j_common_ptr) {}
+
+// libjpeg only warns when the data end before the last scan line (or a marker cuts a scan short)
+// and fills the rest with grey: such a file is refused like any other truncated one.
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER) {
+        err->why = "JPEG data is truncated";
+        longjmp(err->jump, 1);
+    }
+}
 
 bool endsWithNoCase(const std::string& s, const char* suffix)
 {
@@ -187,7 +198,8 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen)
     const Format format = detectFormat(data, dataLen);
     if (format == Format::PNG || format == Format::JPG) {
         const bool ok = format == Format::PNG ? initWithPngData(data, dataLen) : initWithJpgData(data, dataLen);
-        if (!ok) _lastError = format == Format::PNG ? "PNG data is damaged or truncated" : "JPEG data is damaged or truncated";
+        if (!ok && _lastError.empty())
+            _lastError = format == Format::PNG ? "PNG data is damaged or truncated" : "JPEG data is damaged or truncated";
         if (ok) {
             _mipmaps[0] = {_data, int(_dataLen)};
             _numberOfMipmaps = 1;
@@ -237,8 +249,7 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
                             int bitsPerComponent, bool preMulti)
 {
     reset();
-    if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8) return false;
-    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    if (!data || bitsPerComponent != 8 || !imagecodec::sizeAllowed(width, height)) return false;
     ssize_t need = ssize_t(width) * height * 4;
     if (dataLen < need) return false;
     _data = static_cast<unsigned char*>(malloc(size_t(need)));
@@ -279,8 +290,10 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
 
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+    if (!imagecodec::sizeAllowed(width, height)) {
+        _lastError = "PNG size is out of range";
         png_error(png, "bad size");
+    }
     int bitDepth = png_get_bit_depth(png, info);
     int colorType = png_get_color_type(png, info);
 
@@ -322,9 +335,11 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     JpegError err;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = jpegErrorExit;
-    err.pub.output_message = jpegOutputMessage;
+    err.pub.emit_message = jpegEmitMessage;
+    err.why = nullptr;
     unsigned char* volatile pixels = nullptr;
     if (setjmp(err.jump)) {
+        if (err.why) _lastError = err.why;
         jpeg_destroy_decompress(&cinfo);
         free(pixels);
         return false;
@@ -332,10 +347,15 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), (unsigned long)dataLen);
     jpeg_read_header(&cinfo, TRUE);
+    // Before the decoder allocates anything for the picture.
+    if (!imagecodec::sizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        _lastError = "JPEG size is out of range";
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > kMaxImageSide
-        || cinfo.output_height > kMaxImageSide || cinfo.output_components != 3) {
+    if (!imagecodec::sizeAllowed(cinfo.output_width, cinfo.output_height) || cinfo.output_components != 3) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

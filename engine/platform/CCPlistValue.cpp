@@ -6,7 +6,12 @@
 #include "platform/CCTextBom.h"
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
+#include <string_view>
+#include <vector>
+
+#include "base/CCConsole.h"
 
 NS_CC_BEGIN
 
@@ -17,7 +22,7 @@ namespace {
 Value convert(plist_t node, int depth)
 {
     // Hostile files may nest deeply; the depth bound keeps the recursion finite.
-    if (!node || depth > 512)
+    if (!node || depth > kMaxNesting)
         return Value();
     switch (plist_get_node_type(node))
     {
@@ -108,7 +113,7 @@ Value convert(plist_t node, int depth)
 
 plist_t build(const Value& value, int depth)
 {
-    if (depth > 512)
+    if (depth > kMaxNesting)
         return nullptr;
     switch (value.getType())
     {
@@ -195,20 +200,183 @@ bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
     return false;
 }
 
+// Whether an XML list nests its elements at most `limit` deep. Comments, processing
+// instructions, CDATA sections and the document type are skipped; a document this scan cannot
+// follow to its end is left to libplist, which refuses it.
+bool xmlNestingWithin(const unsigned char* bytes, size_t size, int limit)
+{
+    const char* text = reinterpret_cast<const char*>(bytes);
+    const std::string_view doc(text, size);
+    int depth = 0;
+    size_t at = 0;
+    auto skipPast = [&](const char* end) {
+        const size_t found = doc.find(end, at);
+        at = found == std::string_view::npos ? size : found + std::strlen(end);
+    };
+    while ((at = doc.find('<', at)) != std::string_view::npos)
+    {
+        const std::string_view rest = doc.substr(at);
+        if (rest.compare(0, 4, "<!--") == 0)
+            skipPast("-->");
+        else if (rest.compare(0, 9, "<![CDATA[") == 0)
+            skipPast("]]>");
+        else if (rest.compare(0, 2, "<?") == 0)
+            skipPast("?>");
+        else if (rest.compare(0, 2, "<!") == 0)
+        {
+            const size_t close = doc.find('>', at);
+            const size_t subset = doc.find('[', at);
+            if (subset < close)
+                at = subset, skipPast("]");
+            skipPast(">");
+        }
+        else
+        {
+            // To the tag's end, outside quoted attribute values.
+            size_t end = at + 1;
+            char quote = 0;
+            for (; end < size; ++end)
+            {
+                const char c = text[end];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (end >= size)
+                return true;
+            if (text[at + 1] == '/')
+                depth = depth > 0 ? depth - 1 : 0;
+            else if (text[end - 1] != '/' && ++depth > limit)
+                return false;
+            at = end + 1;
+        }
+    }
+    return true;
+}
+
+// Whether a binary list nests its arrays, sets and dictionaries at most `limit` deep, following
+// object references from the top object (a reference cycle is as deep as it gets). Each object's
+// depth is worked out once, so shared objects cost nothing more.
+bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
+{
+    if (size < 8 + 32)
+        return true;
+    const unsigned char* trailer = bytes + size - 32;
+    const size_t offsetSize = trailer[6];
+    const size_t refSize = trailer[7];
+    const uint64_t objects = bigEndian(trailer + 8, 8);
+    const uint64_t top = bigEndian(trailer + 16, 8);
+    const uint64_t table = bigEndian(trailer + 24, 8);
+    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || table >= size ||
+        objects > (size - table) / offsetSize || top >= objects)
+        return true;
+    // The references an object holds: [first, first + count * refSize), none for a scalar.
+    auto references = [&](uint64_t object, uint64_t* first, uint64_t* count) {
+        *count = 0;
+        const uint64_t at = bigEndian(bytes + table + object * offsetSize, offsetSize);
+        if (at >= size)
+            return;
+        const unsigned kind = bytes[at] >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return;
+        uint64_t n = bytes[at] & 0x0F;
+        uint64_t start = at + 1;
+        if (n == 0x0F)
+        {
+            if (start >= size || (bytes[start] & 0xF0) != 0x10)
+                return;
+            const size_t width = size_t(1) << (bytes[start] & 0x0F);
+            if (width > 8 || start + 1 + width > size)
+                return;
+            n = bigEndian(bytes + start + 1, width);
+            start += 1 + width;
+        }
+        if (kind == 0xD)
+            n = n > std::numeric_limits<uint64_t>::max() / 2 ? n : n * 2;
+        if (start > size || n > (size - start) / refSize)
+            return;
+        *first = start;
+        *count = n;
+    };
+    enum : int { kUnknown = -1, kOpen = -2 };
+    std::vector<int> height(size_t(objects), kUnknown);
+    struct Frame {
+        uint64_t object, first, count, next;
+        int tallest;
+    };
+    std::vector<Frame> path;
+    auto open = [&](uint64_t object) {
+        Frame f{object, 0, 0, 0, 0};
+        references(object, &f.first, &f.count);
+        height[size_t(object)] = kOpen;
+        path.push_back(f);
+        return int(path.size()) <= limit;
+    };
+    if (!open(top))
+        return false;
+    while (!path.empty())
+    {
+        Frame& f = path.back();
+        if (f.next == f.count)
+        {
+            const int h = f.count ? f.tallest + 1 : 0;
+            height[size_t(f.object)] = h;
+            path.pop_back();
+            if (!path.empty())
+                path.back().tallest = std::max(path.back().tallest, h);
+            continue;
+        }
+        const uint64_t child = bigEndian(bytes + f.first + f.next * refSize, refSize);
+        ++f.next;
+        if (child >= objects)
+            continue;
+        const int h = height[size_t(child)];
+        if (h == kOpen)
+            return false;
+        if (h == kUnknown)
+        {
+            if (!open(child))
+                return false;
+        }
+        else if (int(path.size()) + h > limit)
+            return false;
+        else
+            f.tallest = std::max(f.tallest, h);
+    }
+    return true;
+}
+
 } // namespace
 
-bool parse(const unsigned char* bytes, size_t size, Value& out)
+void* readTree(const unsigned char* bytes, size_t size)
 {
-    out = Value();
     const size_t bom = utf8BomLength(bytes, size);
     bytes += bom;
     size -= bom;
     if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
-        return false;
+        return nullptr;
     if (holdsZeroCharacter(bytes, size))
-        return false;
+        return nullptr;
+    const bool binary = size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
+    // In XML every element counts: the <plist> element and a leaf inside the innermost container
+    // come on top of the containers.
+    if (binary ? !binaryNestingWithin(bytes, size, kMaxNesting) : !xmlNestingWithin(bytes, size, kMaxNesting + 2))
+    {
+        log("property list refused: it nests deeper than %d levels", kMaxNesting);
+        return nullptr;
+    }
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes), static_cast<uint32_t>(size), &root);
+    return root;
+}
+
+bool parse(const unsigned char* bytes, size_t size, Value& out)
+{
+    out = Value();
+    plist_t root = static_cast<plist_t>(readTree(bytes, size));
     if (!root)
         return false;
     out = convert(root, 0);

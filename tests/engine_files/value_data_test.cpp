@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include "base/CCConsole.h"
 #include "base/CCData.h"
 #include "base/CCValue.h"
 #include "platform/CCPlistValue.h"
@@ -179,4 +180,103 @@ TEST(PlistValue, ZeroCharactersInsideTextsAreRefusedWithoutStoppingTheProcess)
     cocos2d::Value value;
     ASSERT_TRUE(cocos2d::plistvalue::parse(reinterpret_cast<const unsigned char*>(fine.data()), fine.size(), value));
     EXPECT_EQ("e.png", value.asValueMap().at("name").asString());
+}
+
+namespace {
+
+// An XML list of `depth` arrays nested in one another, with `noise` (comments and the like,
+// which do not nest) inside the innermost.
+std::string nestedXml(int depth, const std::string& noise = "")
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+                      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
+    out.reserve(out.size() + size_t(depth) * 15 + noise.size() + 32);
+    for (int i = 0; i < depth; ++i) out += "<array>";
+    out += noise + "<string>x</string>";
+    for (int i = 0; i < depth; ++i) out += "</array>";
+    return out + "</plist>\n";
+}
+
+// A binary list of `depth` arrays nested in one another (object i holds object i + 1; the last
+// is an empty array), with 3-byte object references and offsets.
+std::string nestedBinary(int depth)
+{
+    std::string b = "bplist00";
+    std::vector<size_t> offsets;
+    auto put3 = [&b](size_t v) {
+        b += char((v >> 16) & 0xFF);
+        b += char((v >> 8) & 0xFF);
+        b += char(v & 0xFF);
+    };
+    for (int i = 0; i < depth; ++i) {
+        offsets.push_back(b.size());
+        if (i + 1 < depth) {
+            b += '\xA1';
+            put3(size_t(i) + 1);
+        } else {
+            b += '\xA0';
+        }
+    }
+    const size_t table = b.size();
+    for (size_t at : offsets) put3(at);
+    std::string trailer(32, '\0');
+    trailer[6] = 3; // offset size
+    trailer[7] = 3; // object reference size
+    for (int i = 0; i < 8; ++i) trailer[8 + i] = char((uint64_t(depth) >> (56 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i) trailer[24 + i] = char((uint64_t(table) >> (56 - 8 * i)) & 0xFF);
+    return b + trailer;
+}
+
+int nestingOf(const Value& v)
+{
+    int depth = 0;
+    const Value* at = &v;
+    while (at->getType() == Value::Type::VECTOR && !at->asValueVector().empty()) {
+        ++depth;
+        at = &at->asValueVector()[0];
+    }
+    return at->getType() == Value::Type::VECTOR ? depth + 1 : depth;
+}
+
+} // namespace
+
+// libplist reads, and frees, a list recursively, once per level: a list nesting hundreds of
+// thousands of levels would overflow the stack there. Such lists are refused with a log line
+// before libplist sees them; lists up to the bound read whole.
+TEST(PlistValue, NestingIsBoundedBeforeTheLibraryReadsTheList)
+{
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int nesting; // 0: refused
+    } cases[] = {
+        {"xml, 200000 levels", nestedXml(200000), 0},
+        {"binary, 200000 levels", nestedBinary(200000), 0},
+        {"xml, one past the bound", nestedXml(plistvalue::kMaxNesting + 1), 0},
+        {"binary, one past the bound", nestedBinary(plistvalue::kMaxNesting + 1), 0},
+        {"xml, at the bound", nestedXml(plistvalue::kMaxNesting), plistvalue::kMaxNesting},
+        {"binary, at the bound", nestedBinary(plistvalue::kMaxNesting), plistvalue::kMaxNesting},
+        // Tags inside comments, CDATA and processing instructions, and empty elements, do not nest.
+        {"xml, tags that do not nest",
+         nestedXml(plistvalue::kMaxNesting - 1,
+                   "<!-- <array><array> --><?pi <array>?><array/><string><![CDATA[<array><array>]]></string>"),
+         plistvalue::kMaxNesting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        Value value;
+        const bool read = plistvalue::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), value);
+        EXPECT_EQ(read, c.nesting > 0);
+        if (c.nesting) {
+            EXPECT_EQ(nestingOf(value), c.nesting);
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("nests deeper than 512 levels"), std::string::npos) << lines[0];
+        }
+    }
+    setLogSink(nullptr);
 }

@@ -71,3 +71,17 @@ struct SoftwareDecoding {
     explicit SoftwareDecoding(bool on) { cocos2d::Configuration::getInstance()->setCompressedTexturesDisabled(on); }
     ~SoftwareDecoding() { cocos2d::Configuration::getInstance()->setCompressedTexturesDisabled(false); }
 };
+
+// A picture written as PNG or JPEG by the engine's own writer ("picture.png" / "picture.jpg").
+inline imgw::Bytes savedAs(const imgw::Picture& p, const char* name)
+{
+    TempDir dir;
+    cocos2d::Image* image = new cocos2d::Image();
+    imgw::Bytes out;
+    if (image->initWithRawData(reinterpret_cast<const unsigned char*>(p.px.data()), ssize_t(p.px.size() * 4), p.width,
+                               p.height, 8, false)
+        && image->saveToFile(dir.path() + name, true))
+        out = imgw::readAll(dir.path() + name);
+    image->release();
+    return out;
+}
