@@ -381,6 +381,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         CCLOG("Node::addChild: a node cannot be its own child");
         return;
     }
+    if (!depthAllowsChild(child, "Node::addChild")) return;
     if (_children.empty()) {
         childrenAlloc();
     }
@@ -400,11 +401,46 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
             child->onEnterTransitionDidFinish();
         }
     }
+    cascadeIntoAddedChild(child);
+}
+
+bool Node::depthAllowsChild(Node* child, const char* caller) const
+{
+    // The child's level: this node's and its ancestors' count, up to just past the bound.
+    int level = 0;
+    for (const Node* p = this; p && level <= kMaxTreeDepth; p = p->_parent) ++level;
+    if (level <= kMaxTreeDepth && child->_children.empty()) return true;
+    // Then the levels the child brings, one at a time, while they still fit.
+    std::vector<Node*> rank{child}, next;
+    while (level <= kMaxTreeDepth) {
+        next.clear();
+        for (Node* n : rank)
+            for (Node* c : n->getChildren()) next.push_back(c);
+        if (next.empty()) return true;
+        rank.swap(next);
+        ++level;
+    }
+    log("%s: the child would sit more than %d levels below the root of its tree; not added", caller, kMaxTreeDepth);
+    return false;
+}
+
+void Node::cascadeIntoAddedChild(Node* child)
+{
     if (_cascadeColorEnabled) {
-        updateCascadeColor();
+        const Color3B parentColor =
+            _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::WHITE;
+        const Color3B own(static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0),
+                          static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0),
+                          static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0));
+        if (own != _displayedColor) updateDisplayedColor(parentColor);
+        else child->updateDisplayedColor(_displayedColor);
     }
     if (_cascadeOpacityEnabled) {
-        updateCascadeOpacity();
+        const GLubyte parentOpacity =
+            _parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity() : 255;
+        const GLubyte own = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+        if (own != _displayedOpacity) updateDisplayedOpacity(parentOpacity);
+        else child->updateDisplayedOpacity(_displayedOpacity);
     }
 }
 

@@ -311,6 +311,10 @@ public:
     virtual ~Node();
     virtual bool init();
 
+    // The most levels a tree of nodes may have below its root. Screens nest a few dozen levels;
+    // the bound keeps the recursions over a tree within the stack.
+    static constexpr int kMaxTreeDepth = 1000;
+
 protected:
     void childrenAlloc();
     void insertChild(Node* child, int z);
@@ -324,6 +328,14 @@ protected:
     virtual void disableCascadeColor();
     virtual void updateColor() {}
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    // Whether `child` (with its own children) may hang under this node: a tree deeper than
+    // kMaxTreeDepth is refused with a log line naming `caller`, since entering, visiting and
+    // destroying a tree recurse once per level.
+    bool depthAllowsChild(Node* child, const char* caller) const;
+    // A child just added to this node takes the displayed colour and opacity this node passes on.
+    // This node's own are worked out again from its parent, as adding a child always did; only
+    // when they change do the other children follow, so adding costs what the new child brings.
+    void cascadeIntoAddedChild(Node* child);
     void sendScriptEvent(int action);
 
     // What every frame's visit and draw of a still node read, together at the front of the

@@ -50,6 +50,7 @@ void ProtectedNode::addProtectedChild(Node* child, int zOrder, int tag)
         CCLOG("ProtectedNode::addProtectedChild: the child is null or already has a parent");
         return;
     }
+    if (!depthAllowsChild(child, "ProtectedNode::addProtectedChild")) return;
     if (_protectedChildren.empty()) {
         _protectedChildren.reserve(4);
     }
@@ -64,8 +65,7 @@ void ProtectedNode::addProtectedChild(Node* child, int zOrder, int tag)
             child->onEnterTransitionDidFinish();
         }
     }
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    cascadeIntoAddedChild(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag)

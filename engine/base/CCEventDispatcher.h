@@ -45,8 +45,14 @@ public:
     void setEnabled(bool isEnabled) { _isEnabled = isEnabled; }
     bool isEnabled() const { return _isEnabled; }
 
+    // A dispatch from inside listeners nests in the one under way; past kMaxDispatchDepth nested
+    // dispatches (a listener dispatching its own event, or events dispatching one another without
+    // end) an event is not dispatched, with a log line naming it.
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
+    static constexpr int kMaxDispatchDepth = 100;
+    // How many dispatches are under way, one inside another.
+    int getDispatchDepth() const { return _inDispatch; }
 
     // The node's drawing order changed: its scene-graph listeners are sorted again.
     void setDirtyForNode(Node* node);

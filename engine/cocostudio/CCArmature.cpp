@@ -1,5 +1,7 @@
 #include "cocostudio/CCArmature.h"
 
+#include <algorithm>
+
 #include "2d/CCParticleSystem.h"
 #include "base/ccMacros.h"
 #include "cocostudio/CCArmatureDataManager.h"
@@ -147,8 +149,12 @@ Bone* Armature::createBone(const std::string& boneName, int depth)
     if (!boneData) return nullptr;
 
     std::string parentName = boneData->parentName;
-    // A parent that is missing, or a loop of parents, makes the bone a top bone.
-    const int maxDepth = int(_armatureData->boneNames.size());
+    // A parent that is missing, or a loop of parents, makes the bone a top bone; so does a chain
+    // of parents longer than a bone may hang below its top bone (made from the bottom up here).
+    const int maxDepth = std::min(int(_armatureData->boneNames.size()), Bone::kMaxChainDepth);
+    if (!parentName.empty() && depth >= Bone::kMaxChainDepth)
+        log("Armature \"%s\": bone \"%s\" hangs more than %d levels below its top bone; made a top bone",
+            getName().c_str(), boneName.c_str(), Bone::kMaxChainDepth);
     if (!parentName.empty() && (depth >= maxDepth || !_armatureData->getBoneData(parentName))) parentName.clear();
     if (!parentName.empty()) {
         createBone(parentName, depth + 1);
@@ -171,7 +177,8 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
     if (!readyOrIgnored(bone->getDisplayManager() != nullptr, "Armature::addBone of a bone")) return;
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
     if (parent) parent->addChildBone(bone);
-    else _topBoneList.pushBack(bone);
+    // A parent that refused the bone (its chain is at the bound) leaves it a top bone.
+    if (!parent || bone->getParentBone() != parent) _topBoneList.pushBack(bone);
     bone->setArmature(this);
     _boneDic.insert(bone->getName(), bone);
     _boneOrder.push_back(bone);
@@ -225,8 +232,8 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
         siblings.eraseObject(bone);
         bone->setParentBone(nullptr);
     }
-    if (parent) {
-        parent->addChildBone(bone);
+    if (parent) parent->addChildBone(bone);
+    if (parent && bone->getParentBone() == parent) {
         _topBoneList.eraseObject(bone);
     } else if (!_topBoneList.contains(bone)) {
         _topBoneList.pushBack(bone);

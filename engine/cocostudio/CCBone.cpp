@@ -1,5 +1,7 @@
 #include "cocostudio/CCBone.h"
 
+#include <vector>
+
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureDefine.h"
 #include "cocostudio/CCDisplayFactory.h"
@@ -218,9 +220,41 @@ void Bone::changeDisplayWithName(const std::string& name, bool force)
     if (isReady("Bone::changeDisplayWithName")) _displayManager->changeDisplayWithName(name, force);
 }
 
+namespace {
+// Levels below `bone` down to its deepest descendant, counted up to `cap` (a leaf is 0).
+int heightBelow(Bone* bone, int cap)
+{
+    int height = 0;
+    std::vector<Bone*> level{bone}, next;
+    while (height <= cap) {
+        next.clear();
+        for (Bone* b : level)
+            for (Bone* c : b->getChildrenBone()) next.push_back(c);
+        if (next.empty()) break;
+        level.swap(next);
+        ++height;
+    }
+    return height;
+}
+} // namespace
+
 void Bone::addChildBone(Bone* child)
 {
     if (!child || child == this || _childBones.contains(child)) return;
+    // The child's level below its top bone: this bone's and its ancestors' count.
+    int level = 0;
+    for (Bone* p = this; p; p = p->_parentBone) {
+        if (p == child) {
+            cocos2d::log("Bone::addChildBone: \"%s\" would become its own ancestor", child->getName().c_str());
+            return;
+        }
+        if (++level > kMaxChainDepth) break;
+    }
+    if (level + heightBelow(child, kMaxChainDepth) > kMaxChainDepth) {
+        cocos2d::log("Bone::addChildBone: \"%s\" under \"%s\" would hang more than %d levels below its top bone",
+                     child->getName().c_str(), getName().c_str(), kMaxChainDepth);
+        return;
+    }
     _childBones.pushBack(child);
     child->setParentBone(this);
 }

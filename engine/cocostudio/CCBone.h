@@ -48,7 +48,12 @@ public:
     DisplayManager* getDisplayManager() const { return _displayManager; }
 
     // ---- bone tree
+    // A child that is this bone's ancestor, or that would hang more than kMaxChainDepth levels
+    // below its top bone (with its own children), is refused with a log line.
     void addChildBone(Bone* child);
+    // The deepest a bone may hang below its top bone. Exported armatures nest a few dozen levels;
+    // the bound keeps the updates and removals that walk a chain recursively within the stack.
+    static constexpr int kMaxChainDepth = 256;
     void removeChildBone(Bone* bone, bool recursion);
     void removeFromParent(bool recursion);
     using cocos2d::Node::removeFromParent;

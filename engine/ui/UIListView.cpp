@@ -66,13 +66,12 @@ void ListView::updateInnerContainerSize()
 
 // Each item gets a linear parameter with the list's gravity across the list and the items margin
 // before it (none before the first).
-void ListView::remedyLayoutParameter(Widget* item)
+void ListView::remedyLayoutParameter(Widget* item, bool first)
 {
     if (!item) return;
     auto* parameter = dynamic_cast<LinearLayoutParameter*>(item->getLayoutParameter(LayoutParameter::Type::LINEAR));
     const bool existed = parameter != nullptr;
     if (!existed) parameter = LinearLayoutParameter::create();
-    const bool first = getIndex(item) == 0;
     switch (_direction) {
     case Direction::VERTICAL:
         switch (_gravity) {
@@ -116,7 +115,7 @@ void ListView::pushBackDefaultItem()
 {
     if (!_model) return;
     Widget* newItem = _model->clone();
-    remedyLayoutParameter(newItem);
+    remedyLayoutParameter(newItem, _items.empty());
     addChild(newItem);
     _refreshViewDirty = true;
 }
@@ -130,7 +129,7 @@ void ListView::insertDefaultItem(ssize_t index)
 void ListView::pushBackCustomItem(Widget* item)
 {
     if (!item) return;
-    remedyLayoutParameter(item);
+    remedyLayoutParameter(item, _items.empty());
     addChild(item);
     _refreshViewDirty = true;
 }
@@ -142,7 +141,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index)
     index = std::max<ssize_t>(0, std::min(index, _items.size()));
     _items.insert(index, item);
     ScrollView::addChild(item, item->getLocalZOrder(), item->getTag());
-    remedyLayoutParameter(item);
+    remedyLayoutParameter(item, index == 0);
     _refreshViewDirty = true;
 }
 
@@ -246,7 +245,7 @@ void ListView::refreshView()
     for (ssize_t i = 0; i < _items.size(); ++i) {
         Widget* item = _items.at(i);
         item->setLocalZOrder(static_cast<int>(i));
-        remedyLayoutParameter(item);
+        remedyLayoutParameter(item, i == 0);
     }
     updateInnerContainerSize();
     _innerContainer->forceDoLayout();

@@ -65,7 +65,9 @@ public:
 
 protected:
     void updateInnerContainerSize();
-    void remedyLayoutParameter(Widget* item);
+    // The item's linear parameter; `first` (no margin before it) is told by the caller, who knows
+    // the item's place without looking it up.
+    void remedyLayoutParameter(Widget* item, bool first);
     void onSizeChanged() override;
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;

@@ -1,6 +1,7 @@
 // Armatures that play: movement timing and events, bone poses, hit tests, displays of every kind,
 // child armatures, colour and opacity.
 #include <cmath>
+#include <unordered_map>
 
 #include "armature_fixture.h"
 
@@ -322,6 +323,93 @@ TEST_F(ArmatureTest, MalformedBoneTreesStillBuild)
     ASSERT_NE(armature, nullptr);
     EXPECT_EQ(armature->getBoneDic().size(), 3);
     armature->update(1.0f / 60);
+}
+
+namespace {
+// Levels of the deepest bone below its top bone (a top bone is at 0).
+int deepestChain(Armature* armature)
+{
+    std::unordered_map<Bone*, int> levels;
+    int deepest = 0;
+    for (auto& entry : armature->getBoneDic()) {
+        // Up to the first bone whose level is known, then down again.
+        std::vector<Bone*> path;
+        Bone* b = entry.second;
+        for (; b && !levels.count(b); b = b->getParentBone()) path.push_back(b);
+        int level = b ? levels[b] : -1;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) levels[*it] = ++level;
+        deepest = std::max(deepest, level);
+    }
+    return deepest;
+}
+} // namespace
+
+// Bone updates and removals walk a chain recursively: a chain of 100,000 parents (listed from the
+// top or from the bottom) is cut into chains no deeper than the bound, every bone kept, with a
+// log line; the armature then plays and is torn down like any other.
+TEST_F(ArmatureTest, ChainsOfParentsAreCutAtTheBound)
+{
+    constexpr int kBones = 100000;
+    std::vector<std::string> lines;
+    cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (bool topFirst : {true, false}) {
+        SCOPED_TRACE(topFirst ? "listed from the top" : "listed from the bottom");
+        lines.clear();
+        ArmatureData* data = ArmatureData::create();
+        data->name = topFirst ? "chain_down" : "chain_up";
+        for (int i = 0; i < kBones; ++i) {
+            BoneData* bone = BoneData::create();
+            bone->name = "b" + std::to_string(i);
+            if (topFirst && i > 0) bone->parentName = "b" + std::to_string(i - 1);
+            if (!topFirst && i + 1 < kBones) bone->parentName = "b" + std::to_string(i + 1);
+            data->addBoneData(bone);
+        }
+        manager()->addArmatureData(data->name, data);
+        Armature* armature = Armature::create(data->name);
+        ASSERT_NE(armature, nullptr);
+        EXPECT_EQ(armature->getBoneDic().size(), ssize_t(kBones));
+        EXPECT_EQ(deepestChain(armature), Bone::kMaxChainDepth);
+        scene->addChild(armature);
+        step(2);
+        armature->removeBone(armature->getBone(topFirst ? "b0" : "b99999"), true);
+        armature->removeFromParent();
+        EXPECT_FALSE(lines.empty());
+    }
+    cocos2d::setLogSink(nullptr);
+}
+
+// A script building its own tree: a bone past the bound, or one that is its new parent's
+// ancestor, stays where it was, with a log line.
+TEST_F(ArmatureTest, AChildBoneIsRefusedPastTheBoundOrAsItsOwnAncestor)
+{
+    std::vector<std::string> lines;
+    cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::vector<Bone*> chain;
+    for (int i = 0; i <= Bone::kMaxChainDepth + 1; ++i) {
+        chain.push_back(Bone::create("b" + std::to_string(i)));
+        if (i > 0) chain[size_t(i) - 1]->addChildBone(chain.back());
+    }
+    EXPECT_EQ(chain[Bone::kMaxChainDepth]->getParentBone(), chain[Bone::kMaxChainDepth - 1]);
+    EXPECT_EQ(chain.back()->getParentBone(), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than 256 levels"), std::string::npos) << lines[0];
+
+    // A bone with a child of its own fits one level less deep.
+    Bone* pair = Bone::create("pair");
+    pair->addChildBone(Bone::create("pair_child"));
+    chain[Bone::kMaxChainDepth - 1]->addChildBone(pair);
+    EXPECT_EQ(pair->getParentBone(), nullptr);
+    chain[Bone::kMaxChainDepth - 2]->addChildBone(pair);
+    EXPECT_EQ(pair->getParentBone(), chain[Bone::kMaxChainDepth - 2]);
+
+    lines.clear();
+    chain[5]->addChildBone(chain[0]);
+    EXPECT_EQ(chain[0]->getParentBone(), nullptr);
+    EXPECT_FALSE(chain[0]->getChildrenBone().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("its own ancestor"), std::string::npos) << lines[0];
+    cocos2d::setLogSink(nullptr);
+    chain[0]->update(0);
 }
 
 // ---- hit tests and bounding boxes

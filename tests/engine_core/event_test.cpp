@@ -280,6 +280,28 @@ TEST_F(TouchTest, CustomListenerRemovingItselfAndAddingAnotherDuringDispatch)
     EXPECT_EQ(1, second);
 }
 
+// A native listener dispatching its own event: past the bound the event is not dispatched (a log
+// line names it) and every dispatch under way returns.
+TEST_F(TouchTest, ReentrantDispatchStopsAtTheBound)
+{
+    auto* d = director()->getEventDispatcher();
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    int heard = 0, returned = 0;
+    d->addCustomEventListener("loop", [&](EventCustom*) {
+        ++heard;
+        d->dispatchCustomEvent("loop");
+        ++returned;
+    });
+    d->dispatchCustomEvent("loop");
+    setLogSink(nullptr);
+    EXPECT_EQ(EventDispatcher::kMaxDispatchDepth, heard);
+    EXPECT_EQ(heard, returned);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"loop\" not dispatched"), std::string::npos) << lines[0];
+    EXPECT_EQ(0, d->getDispatchDepth());
+}
+
 TEST_F(TouchTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow)
 {
     auto* swallower = addNode(scene, 1);

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 #include "renderer/CCGLProgram.h"
+#include "ui/UILayout.h"
+#include "ui/UIListView.h"
 
 using namespace cocos2d;
 
@@ -226,6 +228,149 @@ TEST_F(EngineTest, OpacityAndColorCascade)
     p->addChild(late);
     EXPECT_EQ(Color3B(255, 0, 128), late->getDisplayedColor());
     EXPECT_EQ(255, late->getDisplayedOpacity());  // opacity cascade is off on p
+}
+
+namespace {
+// A widget that counts how often the colour and opacity cascade reaches it.
+class CountingWidget : public ui::Widget {
+public:
+    static CountingWidget* create()
+    {
+        auto* w = new CountingWidget();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    int visits = 0;
+
+protected:
+    void updateColor() override { ++visits; }
+};
+} // namespace
+
+// Adding a child to a node that passes its colour and opacity on reaches the new child only, not
+// the children already there: adding n children costs n, not n squared (a list of 20,000 items
+// used to take most of a minute).
+TEST_F(EngineTest, AddingAChildCascadesIntoTheNewChildOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<Node*()> make;
+        std::function<void(Node*, Node*)> add;
+    } cases[] = {
+        {"node", [] { return Node::create(); }, [](Node* p, Node* c) { p->addChild(c); }},
+        {"layout", [] { return ui::Layout::create(); }, [](Node* p, Node* c) { p->addChild(c); }},
+        {"list view", [] { return ui::ListView::create(); },
+         [](Node* p, Node* c) { static_cast<ui::ListView*>(p)->pushBackCustomItem(static_cast<ui::Widget*>(c)); }},
+        {"protected", [] { return ui::Widget::create(); },
+         [](Node* p, Node* c) { static_cast<ui::Widget*>(p)->addProtectedChild(c); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = c.make();
+        parent->setCascadeColorEnabled(true);
+        parent->setCascadeOpacityEnabled(true);
+        parent->setColor(Color3B(200, 100, 50));
+        parent->setOpacity(128);
+        std::vector<CountingWidget*> items;
+        for (int i = 0; i < 200; ++i) {
+            items.push_back(CountingWidget::create());
+            c.add(parent, items.back());
+        }
+        for (CountingWidget* item : items) item->visits = 0;
+        CountingWidget* late = CountingWidget::create();
+        late->visits = 0;
+        c.add(parent, late);
+        int others = 0;
+        for (CountingWidget* item : items) others += item->visits;
+        EXPECT_EQ(0, others);
+        EXPECT_EQ(2, late->visits); // colour, then opacity
+        EXPECT_EQ(Color3B(200, 100, 50), late->getDisplayedColor());
+        EXPECT_EQ(128, late->getDisplayedOpacity());
+    }
+}
+
+// A parent whose own displayed colour is out of date (it left a tinted parent) works it out again
+// when a child is added, and its children follow, as adding a child always did.
+TEST_F(EngineTest, AddingAChildRefreshesAStaleCascadingParent)
+{
+    Node* tint = Node::create();
+    tint->setCascadeColorEnabled(true);
+    tint->setCascadeOpacityEnabled(true);
+    tint->setColor(Color3B(100, 100, 100));
+    tint->setOpacity(100);
+    Node* parent = Node::create();
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    Node* old = Node::create();
+    parent->addChild(old);
+    tint->addChild(parent);
+    ASSERT_EQ(Color3B(100, 100, 100), old->getDisplayedColor());
+    parent->retain();
+    parent->removeFromParent();
+    parent->addChild(Node::create());
+    EXPECT_EQ(Color3B::WHITE, parent->getDisplayedColor());
+    EXPECT_EQ(Color3B::WHITE, old->getDisplayedColor());
+    EXPECT_EQ(255, old->getDisplayedOpacity());
+    parent->release();
+}
+
+// Entering, visiting and destroying a tree recurse once per level: a child that would hang more
+// than the bound below its tree's root is refused with a log line, whether it comes alone at the
+// bottom of a chain or brings its own levels along.
+TEST_F(EngineTest, TreesDeeperThanTheBoundAreRefused)
+{
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    Node* root = Node::create();
+    root->retain(); // past the frames runScene runs
+    Node* bottom = root;
+    for (int level = 1; level <= Node::kMaxTreeDepth; ++level) {
+        Node* n = Node::create();
+        bottom->addChild(n);
+        ASSERT_EQ(n->getParent(), bottom) << "level " << level;
+        bottom = n;
+    }
+    EXPECT_TRUE(lines.empty());
+    Node* past = Node::create();
+    bottom->addChild(past);
+    EXPECT_EQ(past->getParent(), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than 1000 levels"), std::string::npos) << lines[0];
+
+    // A pair (a node with a child) fits one level higher, and a protected child counts the same.
+    Node* pair = Node::create();
+    pair->addChild(Node::create());
+    bottom->getParent()->addChild(pair);
+    EXPECT_EQ(pair->getParent(), nullptr);
+    bottom->getParent()->getParent()->addChild(pair);
+    EXPECT_EQ(pair->getParent(), bottom->getParent()->getParent());
+    ui::Widget* holder = ui::Widget::create();
+    bottom->addChild(holder);
+    EXPECT_EQ(holder->getParent(), nullptr);
+    Node* shielded = Node::create();
+    bottom->getParent()->getParent()->addChild(holder);
+    holder->addProtectedChild(shielded);
+    EXPECT_EQ(shielded->getParent(), holder);
+    holder->addProtectedChild(Node::create());
+    Node* refused = Node::create();
+    shielded->addChild(refused);
+    EXPECT_EQ(refused->getParent(), nullptr);
+
+    // The whole chain, a thousand levels deep, enters the running scene and leaves it.
+    Scene* scene = runScene();
+    lines.clear();
+    Node* chainTop = root->getChildren().at(0);
+    chainTop->retain();
+    chainTop->removeFromParent();
+    scene->addChild(chainTop);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(bottom->isRunning());
+    scene->removeAllChildren();
+    EXPECT_FALSE(bottom->isRunning());
+    chainTop->release();
+    root->release();
+    setLogSink(nullptr);
 }
 
 TEST_F(EngineTest, PauseResumeCoversActionsSchedulesAndListeners)

@@ -168,6 +168,55 @@ TEST_F(LuaEventsTest, KeyboardAndCustomListeners)
                            "dispatcher:setEnabled(true) return off"));
 }
 
+// A listener that dispatches its own event would nest without end: the dispatch past the bound
+// raises a Lua error naming the event, the listener that made it logs it, and every dispatch
+// under way finishes. Afterwards the event dispatches as before.
+TEST_F(LuaEventsTest, AListenerDispatchingItsOwnEventStopsAtTheBound)
+{
+    eval(R"(
+        local dispatcher = cc.Director:getInstance():getEventDispatcher()
+        depth, deepest, finished = 0, 0, 0
+        echo = cc.EventListenerCustom:create("echo", function(event)
+            depth = depth + 1
+            deepest = math.max(deepest, depth)
+            if depth < 1000000 then dispatcher:dispatchCustomEvent("echo") end
+            depth = depth - 1
+            finished = finished + 1
+        end)
+        dispatcher:addEventListenerWithFixedPriority(echo, 1)
+        dispatcher:dispatchCustomEvent("echo")
+    )");
+    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth), eval("return deepest"));
+    // The deepest listener raised; the ones under it returned.
+    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth - 1), eval("return finished"));
+    EXPECT_TRUE(logContains("\"echo\" not dispatched")) << "the error names the event";
+    // The same through dispatchEvent and an event made by the script.
+    eval(R"(
+        local dispatcher = cc.Director:getInstance():getEventDispatcher()
+        dispatcher:removeEventListener(echo)
+        depth, deepest, finished = 0, 0, 0
+        again = cc.EventListenerCustom:create("again", function(event)
+            depth = depth + 1
+            deepest = math.max(deepest, depth)
+            dispatcher:dispatchEvent(cc.EventCustom:new("again"))
+            depth = depth - 1
+            finished = finished + 1
+        end)
+        dispatcher:addEventListenerWithFixedPriority(again, 1)
+        dispatcher:dispatchEvent(cc.EventCustom:new("again"))
+        dispatcher:removeEventListener(again)
+    )");
+    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth), eval("return deepest"));
+    EXPECT_TRUE(logContains("\"again\" not dispatched"));
+    EXPECT_EQ("1", eval(R"(
+        local heard = 0
+        local dispatcher = cc.Director:getInstance():getEventDispatcher()
+        local once = cc.EventListenerCustom:create("once", function() heard = heard + 1 end)
+        dispatcher:addEventListenerWithFixedPriority(once, 1)
+        dispatcher:dispatchCustomEvent("once")
+        return heard)"));
+}
+
 TEST_F(LuaEventsTest, ListenerFunctionsAreReleasedWithTheirListener)
 {
     eval(R"(

@@ -163,6 +163,25 @@ void removeListenersForType(EventDispatcher* self, int type)
 }
 void dispatchCustom(EventDispatcher* self, const std::string& name) { self->dispatchCustomEvent(name); }
 
+// A script's dispatch nested past the dispatcher's bound (a listener dispatching its own event)
+// raises a Lua error naming the event; the listener that made it sees the error as its own, and
+// the dispatches under way go on.
+template <lua_CFunction Dispatch>
+int boundedDispatch(lua_State* L)
+{
+    EventDispatcher* self = lua_binding::selfOf<EventDispatcher>(L);
+    if (self->getDispatchDepth() < EventDispatcher::kMaxDispatchDepth) return Dispatch(L);
+    std::string name = "an event";
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        name = lua_tostring(L, 2);
+    } else if (lua_binding::isEngineObject(L, 2)) {
+        if (auto* custom = dynamic_cast<EventCustom*>(*static_cast<Ref**>(lua_touserdata(L, 2))))
+            name = custom->getEventName();
+    }
+    return luaL_error(L, "EventDispatcher: \"%s\" not dispatched: %d dispatches are already nested inside listeners",
+                      name.c_str(), self->getDispatchDepth());
+}
+
 // A copy of a script listener with copies of its script functions (each copy owns its own).
 template <class T>
 T* cloneScriptListener(T* self, T* (*create)(), std::initializer_list<HandlerType> kinds)
@@ -225,8 +244,8 @@ int lua_register_cocos2dx_Events(lua_State* L)
         {"setPriority", LUA_FN(&EventDispatcher::setPriority)},
         {"setEnabled", LUA_FN(&EventDispatcher::setEnabled)},
         {"isEnabled", LUA_FN(&EventDispatcher::isEnabled)},
-        {"dispatchEvent", LUA_FN(&EventDispatcher::dispatchEvent)},
-        {"dispatchCustomEvent", LUA_OVERLOADS(LUA_W(dispatchCustom))},
+        {"dispatchEvent", boundedDispatch<LUA_FN(&EventDispatcher::dispatchEvent)>},
+        {"dispatchCustomEvent", boundedDispatch<LUA_OVERLOADS(LUA_W(dispatchCustom))>},
     });
     defineClass<EventListener>(L, "EventListener", "cc.EventListener", "cc.Ref", {
         {"setEnabled", LUA_FN(&EventListener::setEnabled)},
