@@ -37,7 +37,7 @@ void GridAction::startWithTarget(Node* target)
     ActionInterval::startWithTarget(target);
     CC_SAFE_RELEASE_NULL(_targetGrid);
     _gridNodeTarget = gridNodeOf(target, "GridAction");
-    if (!_gridNodeTarget) return;
+    if (!_gridNodeTarget) return refuseGrid();
 
     GridBase* current = _gridNodeTarget->getGrid();
     if (current && current->getReuseGrid() > 0 && current->isActive() &&
@@ -50,13 +50,24 @@ void GridAction::startWithTarget(Node* target)
         }
         if (current && current->isActive()) current->setActive(false);
         GridBase* grid = getGrid();
-        if (!grid) return;
+        if (!grid) return refuseGrid();
         _gridNodeTarget->setGrid(grid);
         grid->setActive(true);
         _targetGrid = grid;
     }
     _targetGrid->retain();
 }
+
+void GridAction::refuseGrid()
+{
+    // The effects walk every cell of their size each step (and some keep a record per cell):
+    // without a grid there are none to walk.
+    _gridSize = Size::ZERO;
+    _gridRefused = true;
+    log("GridAction: no grid to move; the action stops");
+}
+
+bool GridAction::isDone() const { return _gridRefused || ActionInterval::isDone(); }
 
 // ---- Grid3DAction
 

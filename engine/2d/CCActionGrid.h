@@ -34,6 +34,8 @@ public:
     // The effect backwards in time (a ReverseTime of a copy).
     virtual ActionInterval* reverse() const override;
     virtual void startWithTarget(Node* target) override;
+    // Done at once when the target is no grid node or its grid was refused (too many cells).
+    virtual bool isDone() const override;
 
     bool initWithDuration(float duration, const Size& gridSize);
 
@@ -51,6 +53,11 @@ protected:
     NodeGrid* _gridNodeTarget;
     // The grid this action moves (retained: another action may replace it on the node).
     GridBase* _targetGrid;
+    // No grid to move: the action walks no cells and stops.
+    bool _gridRefused = false;
+
+private:
+    void refuseGrid();
 };
 
 // Moves the shared vertices of a Grid3D.

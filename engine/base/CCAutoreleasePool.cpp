@@ -22,6 +22,7 @@ AutoreleasePool::~AutoreleasePool()
 
 void AutoreleasePool::addObject(Ref* object)
 {
+    ++object->_autoreleasePending;
     _managedObjectArray.push_back(object);
 }
 
@@ -31,6 +32,7 @@ void AutoreleasePool::clear()
     std::vector<Ref*> releasings;
     releasings.swap(_managedObjectArray);
     for (Ref* obj : releasings) {
+        --obj->_autoreleasePending;
         obj->release();
     }
     _isClearing = false;

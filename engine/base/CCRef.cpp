@@ -32,6 +32,10 @@ void Ref::releaseLast()
         log("Ref::release: reference count is already 0");
         return;
     }
+    if (_referenceCount <= _autoreleasePending) {
+        log("Ref::release: the last reference belongs to the autorelease pool, which drops it itself; release ignored");
+        return;
+    }
     --_referenceCount;
     if (_referenceCount == 0) {
         delete this;

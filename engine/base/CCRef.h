@@ -20,9 +20,11 @@ class Ref {
 public:
     // Inline: every visit holds each child for the time it draws.
     void retain() { ++_referenceCount; }
+    // A release that would take a reference the autorelease pool still holds (a script releasing
+    // an object it never retained) is reported and ignored: the pool drops that reference itself.
     void release()
     {
-        if (_referenceCount > 1) --_referenceCount;
+        if (_referenceCount > _autoreleasePending + 1) --_referenceCount;
         else releaseLast();
     }
     Ref* autorelease();
@@ -32,6 +34,9 @@ public:
 
 protected:
     Ref();
+    // A copy is a new object: its own references, none of them in a pool.
+    Ref(const Ref&) : Ref() {}
+    Ref& operator=(const Ref&) { return *this; }
 
 private:
     // The last reference going (or a release too many, which is reported and ignored).
@@ -39,6 +44,8 @@ private:
 
 protected:
     unsigned int _referenceCount;
+    // References held by autorelease pools, dropped when they are cleared.
+    unsigned int _autoreleasePending = 0;
     friend class AutoreleasePool;
 
 public:

@@ -4,6 +4,7 @@
 #include <list>
 #include <mutex>
 #include <set>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,7 +104,19 @@ public:
     template <class T>
     void scheduleUpdate(T* target, int priority, bool paused)
     {
-        this->schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
+        // An engine object stays alive while its update runs, even when the update removes it
+        // from the tree that held it.
+        this->schedulePerFrame(
+            [target](float dt) {
+                if constexpr (std::is_base_of<Ref, T>::value) {
+                    target->retain();
+                    target->update(dt);
+                    target->release();
+                } else {
+                    target->update(dt);
+                }
+            },
+            target, priority, paused);
     }
 
     void unschedule(const std::string& key, void* target);

@@ -10,6 +10,7 @@
 #include "bjson.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCArmatureDefine.h"
+#include "cocostudio/CCFrameNumbers.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCTextBom.h"
@@ -79,7 +80,7 @@ constexpr float kPi = 3.14159265358979323846f;
 // second) stay exact as floats and their products with a movement's scale stay within int;
 // z-orders add up without overflow; a colour channel is a byte; a delay is a share of the
 // movement; easing types are those of the tween functions.
-constexpr int kMaxFrames = 1 << 20;
+constexpr int kMaxFrames = cocostudio::kMaxFrameNumber;
 constexpr float kMaxMovementScale = 1000.0f;
 constexpr int kMaxZOrder = 1 << 20;
 
@@ -89,8 +90,7 @@ float clampFloat(float v, float low, float high) { return v < low ? low : v > hi
 
 int framesOf(const rapidjson::Value& json, const char* key, int def)
 {
-    return clampInt(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, def), -kMaxFrames,
-                    kMaxFrames);
+    return cocostudio::clampFrameNumber(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, def));
 }
 
 cocostudio::tweenfunc::TweenType easingOf(const rapidjson::Value& json, const char* key)

@@ -185,6 +185,29 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
     EXPECT_EQ("640 384 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
 }
 
+// An action whose grid was refused (far too many cells) or whose target is no grid node stops
+// at its first step with a log line; it never walks (or keeps a record of) its cells.
+TEST_F(LuaGridTest, AnActionWithoutAGridStopsAtOnce)
+{
+    const char* actions[] = {
+        "cc.Waves3D:create(10, cc.size(100000, 100000), 5, 40)",
+        "cc.ShuffleTiles:create(10, cc.size(100000, 100000), 7)",
+        "cc.TurnOffTiles:create(10, cc.size(100000, 100000), 7)",
+        "cc.Ripple3D:create(10, cc.size(100000, 100000), cc.p(0, 0), 100, 3, 30)",
+    };
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        run(action, 0.3f);
+        EXPECT_EQ("true 0", eval("return tostring(done) .. ' ' .. node:getNumberOfRunningActions()"));
+        EXPECT_TRUE(logContains("cannot be made"));
+        EXPECT_TRUE(logContains("the action stops"));
+    }
+    eval("plain = cc.Node:create() scene:addChild(plain) "
+         "plain:runAction(cc.Waves3D:create(5, cc.size(100000, 100000), 1, 5))");
+    frames(3, 0.1f);
+    EXPECT_EQ("0", eval("return plain:getNumberOfRunningActions()"));
+}
+
 // ---- drawn on a real GL context
 
 namespace {

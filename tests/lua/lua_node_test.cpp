@@ -152,6 +152,40 @@ TEST_F(LuaNodeTest, NodeUpdateFunctionFollowsTheNode)
     EXPECT_EQ(std::to_string(before), eval("return updates"));
 }
 
+// Script misuse that used to free an object twice or read it after it was freed: a release of a
+// reference the script never took, and a node removing itself inside its own update function.
+// Either way the object lives as long as the engine holds it, and goes once (the sanitizer builds
+// run these as well).
+TEST_F(LuaNodeTest, ScriptsCannotFreeAnObjectTheEngineStillHolds)
+{
+    eval(R"(
+        scene = cc.Scene:create()
+        cc.Director:getInstance():runWithScene(scene)
+        loose = cc.Node:create()
+        loose:release()
+        looseAlive = pcall(function() return loose:getTag() end)
+    )");
+    EXPECT_EQ("true", eval("return looseAlive"));
+    EXPECT_TRUE(logContains("release ignored"));
+    frame(); // the pool drops its reference: the node goes now
+    EXPECT_EQ("false", eval("return (pcall(function() return loose:getTag() end))"));
+
+    eval(R"(
+        seen = {}
+        leaving = cc.Node:create()
+        scene:addChild(leaving)
+        leaving:scheduleUpdateWithPriorityLua(function(dt)
+            leaving:removeFromParent()
+            seen[#seen + 1] = (pcall(function() return leaving:getTag() end))
+        end, 0)
+    )");
+    frame(); // no elapsed time yet: skipped
+    frame();
+    frame();
+    EXPECT_EQ("1 true", eval("return #seen .. ' ' .. tostring(seen[1])"));
+    EXPECT_EQ("false", eval("return (pcall(function() return leaving:getTag() end))"));
+}
+
 TEST_F(LuaNodeTest, SpritesLabelsAndColourLayers)
 {
     EXPECT_EQ("true", eval(R"(

@@ -229,3 +229,39 @@ TEST_F(UiAnimationTest, AnimationsAreBuiltByHandToo)
     EXPECT_EQ(bar->getPosition(), Vec2(100, 50)) << "a removed node is no longer animated";
     action->release();
 }
+
+// Frame numbers past what the spans between frames can hold in int (2147483647 after -5) are kept
+// within the bound the armature reader keeps its frame numbers in, from a file or set by hand.
+TEST_F(UiAnimationTest, FrameNumbersAreKeptWithinTheBound)
+{
+    std::string text = fixtureText("animation.json");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("\"frameid\": 5,", "\"frameid\": -5,");
+    replace("\"frameid\": 15,", "\"frameid\": 2147483647,");
+    dir.write("far.json", text);
+    Widget* far = GUIReader::getInstance()->widgetFromJsonFile("far.json");
+    ASSERT_NE(far, nullptr);
+    scene->addChild(far);
+    ActionObject* action = ActionManagerEx::getInstance()->getActionByName("far.json", "Animation0");
+    ASSERT_NE(action, nullptr);
+    EXPECT_FLOAT_EQ(action->getTotalTime(), float(kMaxFrameNumber + 5) * 0.1f);
+    ActionManagerEx::getInstance()->playActionByName("far.json", "Animation0");
+    step(3);
+    EXPECT_TRUE(action->isPlaying());
+    ActionManagerEx::getInstance()->stopActionByName("far.json", "Animation0");
+
+    struct Case {
+        int set;
+        int kept;
+    } cases[] = {{2147483647, kMaxFrameNumber}, {-2147483647 - 1, -kMaxFrameNumber}, {-5, -5}, {kMaxFrameNumber, kMaxFrameNumber}};
+    for (const Case& c : cases) {
+        auto* frame = new ActionMoveFrame();
+        frame->setFrameIndex(c.set);
+        EXPECT_EQ(frame->getFrameIndex(), c.kept) << c.set;
+        frame->release();
+    }
+}
