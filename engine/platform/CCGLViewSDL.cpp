@@ -1,6 +1,8 @@
 #include "platform/CCGLViewSDL.h"
 #include "platform/CCWindowMouse.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL.h>
 
 #include "base/CCDirector.h"
@@ -107,6 +109,16 @@ namespace {
 // One display per process: GL objects (programs, textures) belong to its context, so a later view
 // of the same mode and size reuses it instead of making a context those objects do not live in.
 SDLDisplay* s_keptDisplay = nullptr;
+
+// At exit the kept display goes, and SDL's video with it, so that the GL driver's threads (Mesa's
+// rasterisers and queues) have ended before the process's last checks: the sanitizer builds' leak
+// check stops every thread still running, and could fail to while those ran.
+void releaseKeptDisplay()
+{
+    delete s_keptDisplay;
+    s_keptDisplay = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_VideoQuit();
+}
 } // namespace
 
 GLViewSDL::~GLViewSDL()
@@ -114,6 +126,8 @@ GLViewSDL::~GLViewSDL()
     if (_display) {
         if (s_keptDisplay && s_keptDisplay != _display) delete s_keptDisplay;
         s_keptDisplay = _display;
+        static const bool releasedAtExit = std::atexit(releaseKeptDisplay) == 0;
+        (void)releasedAtExit;
     }
 }
 
