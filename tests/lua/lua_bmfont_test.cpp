@@ -91,7 +91,7 @@ TEST_F(LuaBMFontTest, MissingOrBrokenFontsGiveNoLabel)
             tostring(cc.Label:createWithBMFont('fonts/bad.fnt', 'A')) .. ' ' ..
             tostring(cc.Label:createWithBMFont('fonts/nopage.fnt', 'A')) .. ' ' ..
             tostring(cc.LabelBMFont:create('A', 'fonts/bad.fnt')))"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Label:createWithBMFont(1)").find("createWithBMFont"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Label:createWithBMFont(1)").find("createWithBMFont"));
 }
 
 TEST_F(LuaBMFontTest, LabelBMFontHoldsALabelAnchoredInItsMiddle)

@@ -23,8 +23,24 @@ inline int luaval_abs_index(lua_State* L, int lo)
     return (lo > 0 || lo <= LUA_REGISTRYINDEX) ? lo : lua_gettop(L) + lo + 1;
 }
 
-// Logs a conversion error in debug terms (which argument, which function).
+// Logs a conversion error in debug terms (which argument, which function), except while a
+// LuaConversionLogMute is alive on this thread.
 void luaval_to_native_err(lua_State* L, const char* msg, tolua_Error* err, const char* funcName = "");
+
+// Held while a binding runs: a binding logs one line of its own naming the method and the argument
+// it could not take, and an overload set tries candidates that may not fit, so the conversions stay
+// quiet meanwhile.
+class LuaConversionLogMute {
+public:
+    LuaConversionLogMute() { ++depth_; }
+    ~LuaConversionLogMute() { --depth_; }
+    LuaConversionLogMute(const LuaConversionLogMute&) = delete;
+    LuaConversionLogMute& operator=(const LuaConversionLogMute&) = delete;
+    static bool active() { return depth_ > 0; }
+
+private:
+    static thread_local int depth_;
+};
 
 bool luaval_is_usertype(lua_State* L, int lo, const char* type, int def);
 

@@ -1,13 +1,51 @@
 #include "LuaBindingSupport.h"
 
-int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected)
+#include "base/CCConsole.h"
+
+namespace lua_binding {
+
+void rejectCall(std::string message)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s\n", func, argc, expected);
+    throw WrongCall(std::move(message));
 }
 
-int lua_binding_args_error(lua_State* L, const char* func)
+int guardedCall(lua_State* L)
 {
-    return luaL_error(L, "invalid arguments in function '%s'", func);
+    auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    try {
+        LuaConversionLogMute quiet;
+        return function(L);
+    } catch (const WrongCall& wrong) {
+        cocos2d::log("%s", wrong.message().c_str());
+        return 0;
+    }
+}
+
+void pushBinding(lua_State* L, const char* name, lua_CFunction function)
+{
+    lua_pushstring(L, name);
+    *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = function;
+    lua_pushcclosure(L, guardedCall, 2);
+}
+
+void addFunction(lua_State* L, const char* name, lua_CFunction function, const char* qualifiedName)
+{
+    lua_pushstring(L, name);
+    pushBinding(L, qualifiedName ? qualifiedName : name, function);
+    lua_rawset(L, -3);
+}
+
+} // namespace lua_binding
+
+int lua_binding_argc_error(lua_State*, const char* func, int argc, const char* expected)
+{
+    lua_binding::rejectCall(std::string(func) + " has wrong number of arguments: " + std::to_string(argc) +
+                            ", was expecting " + expected);
+}
+
+int lua_binding_args_error(lua_State*, const char* func)
+{
+    lua_binding::rejectCall(std::string("invalid arguments in function '") + func + "'");
 }
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)

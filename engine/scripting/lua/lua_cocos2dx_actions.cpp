@@ -40,7 +40,7 @@ int lua_Sequence_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        return luaL_error(L, "%s needs at least one action", lua_binding::boundName(L));
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
     }
     object_to_luaval<Sequence>(L, "cc.Sequence", Sequence::create(actions));
     return 1;
@@ -50,7 +50,7 @@ int lua_Spawn_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        return luaL_error(L, "%s needs at least one action", lua_binding::boundName(L));
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
     }
     object_to_luaval<Spawn>(L, "cc.Spawn", Spawn::create(actions));
     return 1;

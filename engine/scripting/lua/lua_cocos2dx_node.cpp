@@ -18,12 +18,11 @@ using namespace cocos2d;
 
 namespace {
 
-Node* nodeArg(lua_State* L, int lo, const char* func)
+Node* nodeArg(lua_State* L, int lo)
 {
     Node* node = nullptr;
     if (!luaval_to_object<Node>(L, lo, "cc.Node", &node)) {
-        lua_binding_args_error(L, func);
-        return nullptr;
+        lua_binding::raiseArgError(L, lo - 1, "cc.Node");
     }
     return node;
 }
@@ -52,7 +51,7 @@ int lua_Node_addChild(lua_State* L)
     if (argc < 1 || argc > 3) {
         return lua_binding_argc_error(L, "cc.Node:addChild", argc, "1 to 3");
     }
-    Node* child = nodeArg(L, 2, "cc.Node:addChild");
+    Node* child = nodeArg(L, 2);
     if (child == self || child->getParent()) {
         // Adding a node to itself or to a second parent would corrupt the tree.
         return luaL_error(L, "cc.Node:addChild: the child already has a parent or is the node itself");
@@ -84,7 +83,7 @@ int lua_Node_removeChild(lua_State* L)
     if (argc < 1 || argc > 2) {
         return lua_binding_argc_error(L, "cc.Node:removeChild", argc, "1 or 2");
     }
-    Node* child = nodeArg(L, 2, "cc.Node:removeChild");
+    Node* child = nodeArg(L, 2);
     bool cleanup = true;
     if (argc == 2 && !luaval_to_boolean(L, 3, &cleanup)) {
         return lua_binding_args_error(L, "cc.Node:removeChild");
@@ -350,12 +349,14 @@ int lua_Director_getRunningScene(lua_State* L)
     return 1;
 }
 
-Scene* sceneArg(lua_State* L, const char* func)
+Scene* sceneArg(lua_State* L)
 {
     Scene* scene = nullptr;
-    if (lua_binding_argc(L) != 1 || !luaval_to_object<Scene>(L, 2, "cc.Scene", &scene)) {
-        lua_binding_args_error(L, func);
-        return nullptr;
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    if (!luaval_to_object<Scene>(L, 2, "cc.Scene", &scene)) {
+        lua_binding::raiseArgError(L, 1, "cc.Scene");
     }
     return scene;
 }
@@ -363,21 +364,21 @@ Scene* sceneArg(lua_State* L, const char* func)
 int lua_Director_runWithScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->runWithScene(sceneArg(L, "cc.Director:runWithScene"));
+    self->runWithScene(sceneArg(L));
     return 0;
 }
 
 int lua_Director_replaceScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->replaceScene(sceneArg(L, "cc.Director:replaceScene"));
+    self->replaceScene(sceneArg(L));
     return 0;
 }
 
 int lua_Director_pushScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->pushScene(sceneArg(L, "cc.Director:pushScene"));
+    self->pushScene(sceneArg(L));
     return 0;
 }
 
@@ -721,7 +722,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
 int lua_register_cocos2dx_ProtectedNode(lua_State* L)
 {
     lua_binding_begin_class<ProtectedNode>(L, "ProtectedNode", "cc.ProtectedNode", "cc.Node");
-    tolua_function(L, "setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest);
+    lua_binding::addFunction(L, "setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest);
     tolua_endmodule(L);
     return 1;
 }
