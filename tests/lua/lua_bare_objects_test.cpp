@@ -65,7 +65,7 @@ TEST_F(LuaBareObjectsTest, RenderTextureFromNewDrawsNothingUntilInit)
             kept.width .. 'x' .. kept.height}, ' '))"));
     frames(1);
     EXPECT_NE(std::string::npos,
-              errorOf("cc.RenderTexture:new():initWithWidthAndHeight(1, 2)").find("initWithWidthAndHeight"));
+              rejectionOf("cc.RenderTexture:new():initWithWidthAndHeight(1, 2)").find("initWithWidthAndHeight"));
 }
 
 TEST_F(LuaBareObjectsTest, TextTextureFromNewInEveryForm)
@@ -115,7 +115,7 @@ TEST_F(LuaBareObjectsTest, TextTextureFromNewInEveryForm)
         local big = cc.Label:createWithSystemFont('Hi', font, 48):getContentSize()
         return table.concat({format, tostring(two:getPixelsWide() == big.width),
             tostring(two:getContentSize().height == big.height / 2)}, ' '))"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Texture2D:new():initWithString('x', 5)").find("initWithString"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Texture2D:new():initWithString('x', 5)").find("initWithString"));
 }
 
 TEST_F(LuaBareObjectsTest, NineSliceSpriteAndProgramCacheFromNew)

@@ -143,5 +143,5 @@ TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndHaveAnAtlas)
         label:setClipMarginEnabled(true)
         local s = label:getContentSize()
         return s.width .. ' ' .. s.height)"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Label:create():setClipMarginEnabled('x')").find("setClipMarginEnabled"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Label:create():setClipMarginEnabled('x')").find("setClipMarginEnabled"));
 }

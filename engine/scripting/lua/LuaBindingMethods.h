@@ -198,6 +198,43 @@ struct ArgOf<T*, std::enable_if_t<std::is_base_of<cocos2d::Ref, T>::value>> {
     static const char* expected() { return luaNameOf<T>(); }
 };
 
+// An engine object argument that may also be nil (passed as null), for the methods that the engine
+// 3.2 lets a script pass nil to: setGrid(nil) drops the grid, a sprite's setTexture(nil) gives it the
+// white texture, setTarget(nil) or setStencil(nil) let go of the node.
+template <class T>
+struct OrNil {
+    OrNil(T* p) : object(p) {}
+    T* object;
+};
+
+template <class T>
+struct ArgOf<OrNil<T>> {
+    using Store = T*;
+    static bool read(lua_State* L, int idx, Store* out)
+    {
+        if (lua_type(L, idx) == LUA_TNIL) {
+            *out = nullptr;
+            return true;
+        }
+        return ArgOf<T*>::read(L, idx, out);
+    }
+    static OrNil<T> pass(Store& s) { return OrNil<T>(s); }
+    static const char* expected()
+    {
+        static const std::string text = std::string(luaNameOf<T>()) + " or nil";
+        return text.c_str();
+    }
+};
+
+// A one-argument setter whose object may be nil: LUA_FN_OR_NIL(&NodeGrid::setGrid).
+template <auto Method>
+struct CallOrNil;
+
+template <class C, class T, void (C::*Method)(T*)>
+struct CallOrNil<Method> {
+    static void call(C* self, OrNil<T> arg) { (self->*Method)(arg.object); }
+};
+
 // A list of engine objects: a table of them indexed from 1.
 template <class T>
 bool readObjectVector(lua_State* L, int idx, cocos2d::Vector<T*>* out)
@@ -504,3 +541,4 @@ T* newAutoreleased()
 // The Lua function of one or more candidates.
 #define LUA_OVERLOADS(...) (lua_binding::overloads<__VA_ARGS__>)
 #define LUA_FN(PTR) (lua_binding::overloads<lua_binding::Fn<PTR>>)
+#define LUA_FN_OR_NIL(PTR) (lua_binding::overloads<lua_binding::With<&lua_binding::CallOrNil<PTR>::call>>)

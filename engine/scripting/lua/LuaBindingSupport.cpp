@@ -1,5 +1,7 @@
 #include "LuaBindingSupport.h"
 
+#include "LuaBindingMethods.h"
+
 #include "base/CCConsole.h"
 
 namespace lua_binding {
@@ -43,9 +45,16 @@ int lua_binding_argc_error(lua_State*, const char* func, int argc, const char* e
                             ", was expecting " + expected);
 }
 
-int lua_binding_args_error(lua_State*, const char* func)
+int lua_binding_args_error(lua_State* L, const char* func)
 {
-    lua_binding::rejectCall(std::string("invalid arguments in function '") + func + "'");
+    // Which arguments came, as the checks that call this do not say which one failed.
+    const int argc = lua_binding_argc(L);
+    std::string got;
+    for (int i = 2; i <= argc + 1; ++i) {
+        got += (i > 2 ? ", " : "") + std::string(lua_binding::luaKindOf(L, i));
+    }
+    lua_binding::rejectCall(std::string("invalid arguments in function '") + func + "': got " + std::to_string(argc) +
+                            (argc == 1 ? " argument" : " arguments") + (argc > 0 ? " (" + got + ")" : std::string()));
 }
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)

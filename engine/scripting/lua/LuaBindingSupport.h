@@ -49,8 +49,8 @@ void addFunction(lua_State* L, const char* name, lua_CFunction function, const c
 // Rejects the call for its argument count: logs "<func> has wrong number of arguments: N, was
 // expecting M" and ends the binding with no results.
 [[noreturn]] int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected);
-// Rejects the call for its arguments: logs "invalid arguments in function '<func>'" and ends the
-// binding with no results.
+// Rejects the call for its arguments: logs "invalid arguments in function '<func>': got 2 arguments
+// (string, nil)" and ends the binding with no results.
 [[noreturn]] int lua_binding_args_error(lua_State* L, const char* func);
 
 // Self of a method on an engine object: the object when slot 1 is a userdata of the class (or a

@@ -213,7 +213,7 @@ int lua_register_cocos2dx_Actions(lua_State* L)
         {"step", LUA_FN(&Action::step)},
         {"update", LUA_FN(&Action::update)},
         {"getTarget", LUA_FN(&Action::getTarget)},
-        {"setTarget", LUA_FN(&Action::setTarget)},
+        {"setTarget", LUA_FN_OR_NIL(&Action::setTarget)},
         {"getOriginalTarget", LUA_FN(&Action::getOriginalTarget)},
         {"setOriginalTarget", LUA_FN(&Action::setOriginalTarget)},
         {"getTag", LUA_FN(&Action::getTag)},

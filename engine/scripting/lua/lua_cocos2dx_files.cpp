@@ -136,7 +136,7 @@ int userDefaultGet(lua_State* L)
     int argc = lua_binding_argc(L);
     std::string key;
     if (argc < 1 || argc > 2 || !luaval_to_std_string(L, 2, &key)) {
-        return lua_binding_args_error(L, "cc.UserDefault get");
+        return lua_binding_args_error(L, lua_binding::boundName(L));
     }
     if constexpr (std::is_same<T, bool>::value) {
         bool def = false;
@@ -179,7 +179,7 @@ int userDefaultSet(lua_State* L)
     UserDefault* self = userDefaultSelf(L);
     std::string key;
     if (lua_binding_argc(L) != 2 || !luaval_to_std_string(L, 2, &key)) {
-        return lua_binding_args_error(L, "cc.UserDefault set");
+        return lua_binding_args_error(L, lua_binding::boundName(L));
     }
     if constexpr (std::is_same<T, bool>::value) {
         bool value = false;

@@ -565,12 +565,19 @@ int lua_Node_setParent(lua_State* L)
     if (lua_binding_argc(L) != 1) {
         lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     }
+    // nil leaves the node without a parent pointer, as the engine 3.2 does (its parent, if any,
+    // still lists it).
+    if (lua_isnil(L, 2)) {
+        self->setParent(nullptr);
+        return 0;
+    }
     auto* parent = luaval_to_object_unchecked<Node>(L, 2);
     if (parent == nullptr) {
-        lua_binding::raiseArgError(L, 1, "cc.Node");
+        lua_binding::raiseArgError(L, 1, "cc.Node or nil");
     }
     if (!parent->getChildren().contains(self)) {
-        return luaL_error(L, "%s: the node is no child of that parent; use addChild", lua_binding::boundName(L));
+        // The engine 3.2 would keep a pointer to a parent that does not hold the node.
+        lua_binding::rejectCall(std::string(lua_binding::boundName(L)) + ": the node is no child of that parent; use addChild");
     }
     self->setParent(parent);
     return 0;
@@ -656,7 +663,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
         {"getTag", LUA_FN(&Node::getTag)},
         {"setName", LUA_FN(&Node::setName)},
         {"getName", LUA_FN(&Node::getName)},
-        {"setUserObject", LUA_FN(&Node::setUserObject)},
+        {"setUserObject", LUA_FN_OR_NIL(&Node::setUserObject)},
         {"getUserObject", LUA_OVERLOADS(LUA_M(Node, getUserObject, Ref*()))},
         {"setOpacity", LUA_FN(&Node::setOpacity)},
         {"getOpacity", LUA_FN(&Node::getOpacity)},
