@@ -62,13 +62,13 @@ bool isEngineObject(lua_State* L, int idx)
 
 void raiseArgCount(lua_State* L, int argc, const std::string& expected)
 {
-    rejectCall(std::string(boundName(L)) + " has wrong number of arguments: " + std::to_string(argc) +
+    rejectCall(L, std::string(boundName(L)) + " has wrong number of arguments: " + std::to_string(argc) +
                ", was expecting " + expected);
 }
 
 void raiseArgError(lua_State* L, int arg, const char* expected)
 {
-    rejectCall(std::string("invalid arguments in function '") + boundName(L) + "': argument #" +
+    rejectCall(L, std::string("invalid arguments in function '") + boundName(L) + "': argument #" +
                std::to_string(arg) + " is " + luaKindOf(L, arg + 1) + ", expected " + (expected ? expected : "?"));
 }
 

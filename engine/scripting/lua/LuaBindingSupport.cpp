@@ -6,8 +6,11 @@
 
 namespace lua_binding {
 
-void rejectCall(std::string message)
+void rejectCall(lua_State* L, std::string message)
 {
+    if (!LuaBindingCall::running()) {
+        luaL_error(L, "%s", message.c_str());
+    }
     throw WrongCall(std::move(message));
 }
 
@@ -15,7 +18,7 @@ int guardedCall(lua_State* L)
 {
     auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
     try {
-        LuaConversionLogMute quiet;
+        LuaBindingCall running;
         return function(L);
     } catch (const WrongCall& wrong) {
         cocos2d::log("%s", wrong.message().c_str());
@@ -39,9 +42,9 @@ void addFunction(lua_State* L, const char* name, lua_CFunction function, const c
 
 } // namespace lua_binding
 
-int lua_binding_argc_error(lua_State*, const char* func, int argc, const char* expected)
+int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected)
 {
-    lua_binding::rejectCall(std::string(func) + " has wrong number of arguments: " + std::to_string(argc) +
+    lua_binding::rejectCall(L, std::string(func) + " has wrong number of arguments: " + std::to_string(argc) +
                             ", was expecting " + expected);
 }
 
@@ -53,7 +56,7 @@ int lua_binding_args_error(lua_State* L, const char* func)
     for (int i = 2; i <= argc + 1; ++i) {
         got += (i > 2 ? ", " : "") + std::string(lua_binding::luaKindOf(L, i));
     }
-    lua_binding::rejectCall(std::string("invalid arguments in function '") + func + "': got " + std::to_string(argc) +
+    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + func + "': got " + std::to_string(argc) +
                             (argc == 1 ? " argument" : " arguments") + (argc > 0 ? " (" + got + ")" : std::string()));
 }
 

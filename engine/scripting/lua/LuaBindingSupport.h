@@ -19,8 +19,8 @@ namespace lua_binding {
 // A script's call that its binding cannot take: a wrong argument count or an argument of the wrong
 // kind. The checks throw it before the binding changes anything; the binding's entry
 // (guardedCall) catches it, logs the message and answers no results, so the script goes on as it
-// does on the engine 3.2. It never crosses a Lua frame: every binding is entered through
-// guardedCall, which catches it before returning to Lua.
+// does on the engine 3.2. It is thrown only while such an entry runs (rejectCall), and caught there
+// before the function returns to Lua.
 class WrongCall {
 public:
     explicit WrongCall(std::string message) : message_(std::move(message)) {}
@@ -30,7 +30,9 @@ private:
     std::string message_;
 };
 
-[[noreturn]] void rejectCall(std::string message);
+// Rejects the running binding's call with `message`. Outside a bound function entered through
+// guardedCall (a function registered some other way) it raises a Lua error instead.
+[[noreturn]] void rejectCall(lua_State* L, std::string message);
 
 // The entry of every bound function: a closure with the binding's Lua name ("cc.Node:setPosition")
 // as upvalue 1 and the native function as upvalue 2. A WrongCall thrown by the function is logged

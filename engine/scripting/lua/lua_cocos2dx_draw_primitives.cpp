@@ -80,7 +80,7 @@ GLNode* glNodeCreate() { return GLNode::create(); }
 
 [[noreturn]] void raiseArg(lua_State* L, const char* function, int arg, const char* expected)
 {
-    lua_binding::rejectCall(std::string("invalid arguments in function '") + function + "': argument #" +
+    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + function + "': argument #" +
                             std::to_string(arg) + " is " + lua_binding::luaKindOf(L, arg) + ", expected " + expected);
 }
 
@@ -90,7 +90,7 @@ void needArgs(lua_State* L, const char* function, int least, int most)
     if (argc < least || argc > most) {
         std::string expected = std::to_string(least);
         if (most != least) expected += " to " + std::to_string(most);
-        lua_binding::rejectCall(std::string(function) + " has wrong number of arguments: " + std::to_string(argc) +
+        lua_binding::rejectCall(L, std::string(function) + " has wrong number of arguments: " + std::to_string(argc) +
                                 ", was expecting " + expected);
     }
 }
