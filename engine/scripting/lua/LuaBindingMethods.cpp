@@ -62,14 +62,12 @@ bool isEngineObject(lua_State* L, int idx)
 
 void raiseArgCount(lua_State* L, int argc, const std::string& expected)
 {
-    rejectCall(L, std::string(boundName(L)) + " has wrong number of arguments: " + std::to_string(argc) +
-               ", was expecting " + expected);
+    rejectCount(L, boundName(L), argc, expected);
 }
 
 void raiseArgError(lua_State* L, int arg, const char* expected)
 {
-    rejectCall(L, std::string("invalid arguments in function '") + boundName(L) + "': argument #" +
-               std::to_string(arg) + " is " + luaKindOf(L, arg + 1) + ", expected " + (expected ? expected : "?"));
+    rejectArgument(L, boundName(L), arg, luaKindOf(L, arg + 1), expected);
 }
 
 void raiseSelfError(lua_State* L, const char* expected)

@@ -14,6 +14,18 @@ void rejectCall(lua_State* L, std::string message)
     throw WrongCall(std::move(message));
 }
 
+void rejectCount(lua_State* L, const char* name, int argc, const std::string& expected)
+{
+    rejectCall(L, std::string(name) + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
+                      expected);
+}
+
+void rejectArgument(lua_State* L, const char* name, int arg, const char* got, const char* expected)
+{
+    rejectCall(L, std::string("invalid arguments in function '") + name + "': argument #" + std::to_string(arg) +
+                      " is " + got + ", expected " + (expected ? expected : "?"));
+}
+
 int guardedCall(lua_State* L)
 {
     auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -44,8 +56,7 @@ void addFunction(lua_State* L, const char* name, lua_CFunction function, const c
 
 int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected)
 {
-    lua_binding::rejectCall(L, std::string(func) + " has wrong number of arguments: " + std::to_string(argc) +
-                            ", was expecting " + expected);
+    lua_binding::rejectCount(L, func, argc, expected);
 }
 
 int lua_binding_args_error(lua_State* L, const char* func)

@@ -33,6 +33,11 @@ private:
 // Rejects the running binding's call with `message`. Outside a bound function entered through
 // guardedCall (a function registered some other way) it raises a Lua error instead.
 [[noreturn]] void rejectCall(lua_State* L, std::string message);
+// The two kinds of rejection, worded as the engine 3.2 words them: "<name> has wrong number of
+// arguments: 3, was expecting 1 or 2"; "invalid arguments in function '<name>': argument #1 is
+// string, expected number".
+[[noreturn]] void rejectCount(lua_State* L, const char* name, int argc, const std::string& expected);
+[[noreturn]] void rejectArgument(lua_State* L, const char* name, int arg, const char* got, const char* expected);
 
 // The entry of every bound function: a closure with the binding's Lua name ("cc.Node:setPosition")
 // as upvalue 1 and the native function as upvalue 2. A WrongCall thrown by the function is logged

@@ -80,8 +80,7 @@ GLNode* glNodeCreate() { return GLNode::create(); }
 
 [[noreturn]] void raiseArg(lua_State* L, const char* function, int arg, const char* expected)
 {
-    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + function + "': argument #" +
-                            std::to_string(arg) + " is " + lua_binding::luaKindOf(L, arg) + ", expected " + expected);
+    lua_binding::rejectArgument(L, function, arg, lua_binding::luaKindOf(L, arg), expected);
 }
 
 void needArgs(lua_State* L, const char* function, int least, int most)
@@ -90,8 +89,7 @@ void needArgs(lua_State* L, const char* function, int least, int most)
     if (argc < least || argc > most) {
         std::string expected = std::to_string(least);
         if (most != least) expected += " to " + std::to_string(most);
-        lua_binding::rejectCall(L, std::string(function) + " has wrong number of arguments: " + std::to_string(argc) +
-                                ", was expecting " + expected);
+        lua_binding::rejectCount(L, function, argc, expected);
     }
 }
 
