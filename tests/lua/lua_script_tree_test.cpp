@@ -239,4 +239,13 @@ TEST_F(LuaNilAndRejectedCallsTest, EveryBoundFunctionIsEnteredThroughTheGuard)
     EXPECT_TRUE(unguarded.empty()) << unguarded.size() << " unguarded: " << list;
 }
 
+TEST_F(LuaNilAndRejectedCallsTest, ALuaErrorInsideABindingLeavesItsGuardBehind)
+{
+    // The guard's state is held by objects the Lua error must unwind (a wrong self raises from
+    // inside the guarded call); afterwards no binding is running.
+    EXPECT_EQ("false", eval("return (pcall(cc.Node.getTag, 42))"));
+    EXPECT_EQ("false", eval("return (pcall(function() cc.Sprite.setTexture(cc.Node:create(), nil) end))"));
+    EXPECT_FALSE(LuaBindingCall::running());
+}
+
 } // namespace
