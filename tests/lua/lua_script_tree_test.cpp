@@ -122,6 +122,7 @@ TEST_F(LuaScriptTreeTest, AScreenWrittenLikeAnOldTreeRunsOffscreenToItsEnd)
     EXPECT_EQ("1 2 1", eval("return tree.constants"));
     EXPECT_EQ("TitleLayer cc.Layer", eval("return tree.kind"));
     EXPECT_EQ("nil", eval("return tostring(tree.noAction)"));
+    EXPECT_EQ("cc.Sprite|false true|hi 3", eval("return tree.cast .. '|' .. tree.isnull .. '|' .. tree.peer"));
     // The scheduled helper ran every 0.05 s, the wrong calls changed nothing.
     EXPECT_EQ("true", eval(R"(
         local layer = cc.Director:getInstance():getRunningScene():getChildren()[1]

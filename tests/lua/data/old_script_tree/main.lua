@@ -64,4 +64,13 @@ tree.inside = cc.rectContainsPoint(layer.ball:boundingBox(), ccp(100, 60))
 tree.flipped = layer.ball:isFlippedX() and not layer.ball:isFlipY()
 tree.constants = kCCTextAlignmentCenter .. " " .. ccui.TouchEventType.ended .. " " .. ccs.MovementEventType.complete
 tree.kind = layer.class.__cname .. " " .. tolua.type(layer)
+-- Casts, null checks and peer tables, as helper files use them.
+layer.ball:setTag(7)
+tree.cast = tolua.type(tolua.cast(layer:getChildByTag(7), "cc.Sprite"))
+tree.isnull = tostring(tolua.isnull(layer)) .. " " .. tostring(tolua.isnull(nil))
+local peerNode = cc.Node:create()
+local Mixin = {greet = function(self) return "hi " .. self:getTag() end}
+if not tolua.getpeer(peerNode) then tolua.setpeer(peerNode, Mixin) end
+peerNode:setTag(3)
+tree.peer = peerNode:greet()
 step("helpers")
