@@ -224,6 +224,10 @@ SpriteBatchNode* batchCreateCapacity(const std::string& file, double capacity)
     return SpriteBatchNode::create(file, static_cast<ssize_t>(lua_number_to_int32(capacity)));
 }
 SpriteBatchNode* batchWithTexture(Texture2D* texture) { return SpriteBatchNode::createWithTexture(texture); }
+SpriteBatchNode* batchWithTextureCapacity(Texture2D* texture, int capacity)
+{
+    return SpriteBatchNode::createWithTexture(texture, capacity);
+}
 void labelEnableShadow0(Label* self) { self->enableShadow(); }
 void labelEnableShadow1(Label* self, const Color4B& colour) { self->enableShadow(colour); }
 void labelEnableShadow2(Label* self, const Color4B& colour, const Size& offset) { self->enableShadow(colour, offset); }
@@ -285,7 +289,7 @@ int lua_register_cocos2dx_Sprite(lua_State* L)
     });
     defineClass<SpriteBatchNode>(L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
-        {"createWithTexture", LUA_FN(&batchWithTexture)},
+        {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture), LUA_F(&batchWithTextureCapacity))},
         {"getTexture", LUA_FN(&SpriteBatchNode::getTexture)},
         {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
         {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},

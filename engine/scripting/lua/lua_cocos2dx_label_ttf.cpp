@@ -30,6 +30,15 @@ bool ttfInit3(LabelTTF* self, const std::string& s, const std::string& font, flo
 {
     return self->initWithString(s, font, size);
 }
+bool ttfInit4(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim)
+{
+    return self->initWithString(s, font, size, dim);
+}
+bool ttfInit5(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim,
+              TextHAlignment h)
+{
+    return self->initWithString(s, font, size, dim, h);
+}
 bool ttfInit6(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim,
               TextHAlignment h, TextVAlignment v)
 {
@@ -57,7 +66,7 @@ int lua_register_cocos2dx_LabelTTF(lua_State* L)
     defineClass<LabelTTF>(L, "LabelTTF", "cc.LabelTTF", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&ttfCreate0), LUA_F(&ttfCreate3), LUA_F(&ttfCreate4), LUA_F(&ttfCreate5),
                                  LUA_F(&ttfCreate6))},
-        {"initWithString", LUA_OVERLOADS(LUA_W(ttfInit3), LUA_W(ttfInit6))},
+        {"initWithString", LUA_OVERLOADS(LUA_W(ttfInit3), LUA_W(ttfInit4), LUA_W(ttfInit5), LUA_W(ttfInit6))},
         {"setString", LUA_FN(&LabelTTF::setString)},
         {"getString", LUA_FN(&LabelTTF::getString)},
         {"getHorizontalAlignment", LUA_FN(&LabelTTF::getHorizontalAlignment)},
