@@ -21,8 +21,45 @@ const char* kWalkLua = R"(
         ["cc.FiniteTimeAction"] = function() return cc.MoveBy:create(1, cc.p(1, 1)) end,
         ["cc.ActionInterval"] = function() return cc.MoveBy:create(1, cc.p(1, 1)) end,
         ["cc.Sprite"] = function() return cc.Sprite:create() end,
-        ["cc.SpriteFrame"] = function() return cc.SpriteFrame:createWithTexture(cc.Texture2D:new(), cc.rect(0, 0, 1, 1)) end,
+        ["cc.SpriteFrame"] = function() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end,
+        ["cc.ParticleSystem"] = function() return cc.ParticleSystemQuad:createWithTotalParticles(4) end,
+        ["cc.GLViewProtocol"] = function() return cc.Director:getInstance():getOpenGLView() end,
+        ["cc.TableView"] = function() return cc.TableView:create(cc.size(10, 10)) end,
+        ["cc.ScrollView"] = function() return cc.ScrollView:create(cc.size(10, 10)) end,
+        ["cc.GridBase"] = function() return cc.Grid3D:create(cc.size(2, 2)) end,
+        ["cc.GLProgramState"] = function()
+            return cc.GLProgramState:getOrCreateWithGLProgram(cc.GLProgramCache:getInstance():getGLProgram("ShaderPositionTextureColor"))
+        end,
+        ["cc.SpriteBatchNode"] = function() return cc.SpriteBatchNode:createWithTexture(walk_texture()) end,
+        ["cc.ParticleBatchNode"] = function() return cc.ParticleBatchNode:createWithTexture(walk_texture()) end,
+        ["cc.ProgressTimer"] = function() return cc.ProgressTimer:create(cc.Sprite:create()) end,
+        ["cc.ProtectedNode"] = function() return ccui.Widget:create() end,
+        ["cc.MenuItemSprite"] = function() return cc.MenuItemSprite:create(cc.Sprite:create(), cc.Sprite:create()) end,
+        ["cc.MenuItemLabel"] = function() return cc.MenuItemLabel:create(cc.Label:create()) end,
+        ["cc.MotionStreak"] = function() return cc.MotionStreak:create(1, 1, 4, cc.c3b(255, 255, 255), walk_texture()) end,
+        ["cc.AtlasNode"] = function() return cc.LabelAtlas:_create() end,
+        ["cc.AnimationFrame"] = function() return cc.AnimationFrame:create(walk_frame(), 1) end,
+        ["cc.Speed"] = function() return cc.Speed:create(cc.RepeatForever:create(cc.MoveBy:create(1, cc.p(1, 1))), 1) end,
+        ["cc.RepeatForever"] = function() return cc.RepeatForever:create(cc.MoveBy:create(1, cc.p(1, 1))) end,
+        ["cc.CallFunc"] = function() return cc.CallFunc:create(function() end) end,
+        ["cc.TargetedAction"] = function() return cc.TargetedAction:create(cc.Node:create(), cc.MoveBy:create(1, cc.p(1, 1))) end,
+        ["cc.Event"] = function() return cc.EventCustom:new("walk") end,
+        ["cc.EventListener"] = function() return cc.EventListenerCustom:create("walk", function() end) end,
+        ["cc.EventMouse"] = function() return cc.EventMouse:new(0) end,
+        ["cc.Scene"] = function() return cc.Scene:create() end,
+        ["cc.TransitionScene"] = function() return cc.TransitionFade:create(1, cc.Scene:create()) end,
+        ["ccs.Armature"] = function() return ccs.Armature:create() end,
+        ["ccs.Bone"] = function() return ccs.Bone:create() end,
     }
+    local texture
+    function walk_texture()
+        if not texture then
+            texture = cc.RenderTexture:create(4, 4):getSprite():getTexture()
+            texture:retain()
+        end
+        return texture
+    end
+    function walk_frame() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end
 
     -- Names that end an object, a singleton or the process when called: never called bare.
     local neverBare = {
