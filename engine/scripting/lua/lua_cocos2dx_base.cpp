@@ -130,6 +130,7 @@ int register_all_cocos2dx(lua_State* L)
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);
     lua_register_cocos2dx_NamesRest(L);
+    lua_register_cocos2dx_LayerScripts(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);

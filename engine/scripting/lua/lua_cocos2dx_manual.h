@@ -61,6 +61,8 @@ int lua_register_cocos2dx_FilesMore(lua_State* L);
 int register_cc_focus_listener_scripts(lua_State* L);
 // The last names of 3.2's bindings on classes registered before (cc, then ccs).
 int lua_register_cocos2dx_NamesRest(lua_State* L);
+// A layer's touch, keypad and accelerometer script functions.
+int lua_register_cocos2dx_LayerScripts(lua_State* L);
 int lua_register_cocos2dx_studio_NamesRest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);
