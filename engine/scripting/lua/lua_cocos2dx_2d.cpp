@@ -1,5 +1,6 @@
 // cc.Sprite, cc.Label and cc.LayerColor for scripts.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabel.h"
@@ -253,7 +254,7 @@ int lua_register_cocos2dx_LayerColor(lua_State* L)
         {"changeHeight", LUA_FN(&LayerColor::changeHeight)},
         {"changeWidthAndHeight", LUA_FN(&LayerColor::changeWidthAndHeight)},
         {"getBlendFunc", LUA_FN(&LayerColor::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&LayerColor::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(LayerColor)},
     });
     return 1;
 }
@@ -285,7 +286,7 @@ int lua_register_cocos2dx_Sprite(lua_State* L)
         {"isFlippedX", LUA_OVERLOADS(LUA_W(spriteIsFlippedX))},
         {"isFlippedY", LUA_OVERLOADS(LUA_W(spriteIsFlippedY))},
         {"getBlendFunc", LUA_FN(&Sprite::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&Sprite::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(Sprite)},
     });
     defineClass<SpriteBatchNode>(L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
@@ -294,7 +295,7 @@ int lua_register_cocos2dx_Sprite(lua_State* L)
         {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
         {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},
         {"getBlendFunc", LUA_FN(&SpriteBatchNode::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&SpriteBatchNode::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(SpriteBatchNode)},
     });
     return 1;
 }

@@ -1,6 +1,7 @@
 // cc.LabelTTF for scripts: the system-font label node of 3.2 with its font, size, dimensions,
 // alignments, shadow, stroke and fill colour.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabelTTF.h"
@@ -85,7 +86,7 @@ int lua_register_cocos2dx_LabelTTF(lua_State* L)
         {"disableStroke", LUA_OVERLOADS(LUA_W(noStroke0), LUA_W(noStroke1))},
         {"setFontFillColor", LUA_OVERLOADS(LUA_W(fill1), LUA_W(fill2))},
         {"getBlendFunc", LUA_FN(&LabelTTF::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&LabelTTF::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(LabelTTF)},
         {"setFlippedX", LUA_FN(&LabelTTF::setFlippedX)},
         {"setFlippedY", LUA_FN(&LabelTTF::setFlippedY)},
         {"getDescription", LUA_FN(&LabelTTF::getDescription)},

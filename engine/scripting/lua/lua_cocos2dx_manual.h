@@ -63,6 +63,8 @@ int register_cc_focus_listener_scripts(lua_State* L);
 int lua_register_cocos2dx_NamesRest(lua_State* L);
 // A layer's touch, keypad and accelerometer script functions.
 int lua_register_cocos2dx_LayerScripts(lua_State* L);
+// The table cc.utils (a screenshot of the next frame, finding children by name).
+int lua_register_cocos2dx_utils(lua_State* L);
 int lua_register_cocos2dx_studio_NamesRest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);

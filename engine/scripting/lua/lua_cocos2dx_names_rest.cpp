@@ -51,7 +51,7 @@ void bmFontSetBlend(LabelBMFont* self, const BlendFunc& blend)
 {
     if (self->getLabel()) self->getLabel()->setBlendFunc(blend);
 }
-void bmFontSetBlend2(LabelBMFont* self, unsigned int src, unsigned int dst) { bmFontSetBlend(self, BlendFunc{src, dst}); }
+void bmFontSetBlendPair(LabelBMFont* self, unsigned int src, unsigned int dst) { bmFontSetBlend(self, BlendFunc{src, dst}); }
 
 LabelTTF* ttfNew() { return lua_binding::newAutoreleased<LabelTTF>(); }
 
@@ -244,7 +244,7 @@ int lua_register_cocos2dx_NamesRest(lua_State* L)
         {"new", LUA_FN(&bmFontNew)},
         {"initWithString", LUA_OVERLOADS(LUA_W(bmFontInit2), LUA_W(bmFontInit3), LUA_W(bmFontInit4), LUA_W(bmFontInit5))},
         {"getBlendFunc", LUA_OVERLOADS(LUA_W(bmFontGetBlend))},
-        {"setBlendFunc", LUA_OVERLOADS(LUA_W(bmFontSetBlend), LUA_W(bmFontSetBlend2))},
+        {"setBlendFunc", LUA_OVERLOADS(LUA_W(bmFontSetBlendPair), LUA_W(bmFontSetBlend))},
     });
     extendClass(L, "LabelTTF", "cc.LabelTTF", {{"new", LUA_FN(&ttfNew)}});
     extendClass(L, "ScrollView", "cc.ScrollView", {
