@@ -132,6 +132,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_NamesRest(L);
     lua_register_cocos2dx_LayerScripts(L);
     lua_register_cocos2dx_utils(L);
+    lua_register_gl(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);
