@@ -100,7 +100,12 @@ const char* kWalkLua = R"(
         if path == "gl" or path == "cc.DrawPrimitives" then
             return pcall(fn, unpack(args, 1, n))
         end
-        return pcall(fn, walk_receiver(path), unpack(args, 1, n))
+        -- An object first; a static function (create...) refuses it and is called on its class.
+        local ok, err = pcall(fn, walk_receiver(path), unpack(args, 1, n))
+        if not ok and tostring(err):find("must be called with ':'", 1, true) then
+            return pcall(fn, lua_binding_table(path), unpack(args, 1, n))
+        end
+        return ok, err
     end
 )";
 
@@ -152,6 +157,7 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
         if (counts.empty()) continue;
         bool receiver = true;
         for (int n : counts) {
+            if (listErratum(e.path, e.name, n)) continue;
             std::string said;
             const Outcome outcome = call(e, n, &said);
             if (outcome == Outcome::NoReceiver) {

@@ -345,7 +345,8 @@ int lua_register_cocos2dx_Label(lua_State* L)
     });
     defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.AtlasNode", {
         {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
-        {"_create", LUA_FN(&labelAtlasCreateEmpty)},
+        // 3.2's full creator under this name: bare, from a char-map plist, or from an image.
+        {"_create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
         {"setString", LUA_FN(&LabelAtlas::setString)},
         {"getString", LUA_FN(&LabelAtlas::getString)},
         {"getTexture", LUA_FN(&LabelAtlas::getTexture)},
