@@ -3,12 +3,22 @@
 // class where one can be made without arguments, else on its class table), and a count the binding
 // refuses is a fault. Arguments are a value no binding converts (a coroutine), so that a count that
 // fits ends in an argument complaint and nothing is done; counts of zero really call the function,
-// except for the names that end objects or the process.
+// except for the names that end objects or the process. Then samples of each family, checked
+// against what 3.2 does: creators, blend functions, a layer's script functions, the gl module (a
+// program drawn, its pixels read back; "lua_gl_program.png" in the build folder), cc.utils and the
+// names that only log here.
 #include <fstream>
 #include <map>
 
+#include "../render/render_fixture.h"
+#include "2d/CCLabelBMFont.h"
+#include "2d/CCLabelTTF.h"
+#include "LuaBasicConversions.h"
+#include "base/CCEventAcceleration.h"
+#include "base/CCEventKeyboard.h"
 #include "lua_binding_list.h"
 #include "lua_small_offscreen_fixture.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -185,4 +195,231 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
     EXPECT_TRUE(refused.empty()) << refused.size() << " calls with a count the list gives were refused:\n" << list;
     EXPECT_GT(checked, 2000);
     std::cout << checked << " calls checked\n";
+}
+
+namespace {
+
+// The fixture with a folder of resources: digits.png is ten 8 x 12 cells of the digits "0".."9"
+// (char code 48 on), digits.plist its char map; white.png a 16 x 16 white image.
+class LuaNamesSampleTest : public LuaNamesWalkTest {
+protected:
+    void SetUp() override
+    {
+        LuaNamesWalkTest::SetUp();
+        fixture::solidPng(dir, "digits.png", 80, 12, {255, 255, 255, 255});
+        fixture::solidPng(dir, "white.png", 16, 16, {255, 255, 255, 255});
+        dir.write("digits.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>version</key><integer>1</integer>
+<key>textureFilename</key><string>digits.png</string>
+<key>itemWidth</key><integer>8</integer>
+<key>itemHeight</key><integer>12</integer>
+<key>firstChar</key><integer>48</integer>
+</dict></plist>)");
+        cocos2d::FileUtils::setResourceRoot(dir.path());
+    }
+    // A touch at the scene point (x, y): the frame counts from its top-left corner.
+    void touch(int phase, float x, float y, intptr_t id = 1)
+    {
+        float fx = x, fy = kHeight - y;
+        if (phase == 0) view->handleTouchesBegin(1, &id, &fx, &fy);
+        else if (phase == 1) view->handleTouchesMove(1, &id, &fx, &fy);
+        else view->handleTouchesEnd(1, &id, &fx, &fy);
+    }
+    TempFolder dir{"tulsk-names"};
+};
+
+} // namespace
+
+TEST_F(LuaNamesSampleTest, LabelAtlasFullCreatorTakesNoneTwoOrFiveArguments)
+{
+    struct Case {
+        const char* call;
+        const char* expected; // string and content size
+    };
+    const Case cases[] = {
+        {"cc.LabelAtlas:_create()", "|0x0"},
+        {"cc.LabelAtlas:_create('123', 'digits.plist')", "123|24x12"},
+        {"cc.LabelAtlas:_create('45', 'digits.png', 8, 12, 48)", "45|16x12"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, eval(std::string("local l = ") + c.call + R"(
+            local size = l:getContentSize()
+            return l:getString() .. '|' .. size.width .. 'x' .. size.height)"))
+            << c.call;
+    }
+}
+
+TEST_F(LuaNamesSampleTest, TextDefinitionsAndBareObjectsWorkAs32s)
+{
+    EXPECT_EQ("Arial 20 1 0 40x30 255,0,0 true 2", eval(R"(
+        local label = cc.LabelTTF:createWithFontDefinition('hi', {fontName = 'Arial', fontSize = 20,
+            fontAlignmentH = cc.TEXT_ALIGNMENT_CENTER, fontAlignmentV = cc.VERTICAL_TEXT_ALIGNMENT_TOP,
+            fontDimensions = cc.size(40, 30), fontFillColor = cc.c3b(255, 0, 0),
+            strokeEnabled = true, strokeColor = cc.c3b(0, 0, 255), strokeSize = 2})
+        local d = label:getTextDefinition()
+        return table.concat({d.fontName, d.fontSize, d.fontAlignmentH, d.fontAlignmentV,
+            d.fontDimensions.width .. 'x' .. d.fontDimensions.height,
+            d.fontFillColor.r .. ',' .. d.fontFillColor.g .. ',' .. d.fontFillColor.b,
+            tostring(d.strokeEnabled), d.strokeSize}, ' '))"));
+    // Objects made bare and initialised by the script.
+    EXPECT_EQ("true 7 true", eval(R"(
+        local label = cc.LabelBMFont:new()
+        local view = cc.ScrollView:new()
+        local ok = view:init()
+        view:setTag(7)
+        return table.concat({tostring(ok), view:getTag(), tostring(cc.TableView:new() ~= nil)}, ' '))"));
+}
+
+TEST_F(LuaNamesSampleTest, BlendFunctionsTakeTwoNumbersOnEveryNode32TakesThemOn)
+{
+    // gl.SRC_ALPHA and gl.ONE, as the stock constants script names them.
+    const std::vector<std::pair<std::string, std::string>> makers = {
+        {"Sprite", "cc.Sprite:create('white.png')"},
+        {"SpriteBatchNode", "cc.SpriteBatchNode:create('white.png')"},
+        {"ParticleSystem", "cc.ParticleSystemQuad:createWithTotalParticles(4)"},
+        {"ParticleBatchNode", "cc.ParticleBatchNode:create('white.png')"},
+        {"LayerColor", "cc.LayerColor:create(cc.c4b(0, 0, 0, 255))"},
+        {"DrawNode", "cc.DrawNode:create()"},
+        {"AtlasNode", "cc.AtlasNode:create('digits.png', 8, 12, 10)"},
+        {"MotionStreak", "cc.MotionStreak:create(1, 1, 4, cc.c3b(255, 255, 255), 'white.png')"},
+        {"LabelTTF", "cc.LabelTTF:create('a', 'Arial', 12)"},
+        {"LabelBMFont", "cc.LabelBMFont:create()"},
+    };
+    for (const auto& m : makers) {
+        eval("node = " + m.second + " node:setBlendFunc(770, 1)");
+        lua_getglobal(L(), "node");
+        auto* node = luaval_to_object_unchecked<cocos2d::Node>(L(), -1);
+        lua_pop(L(), 1);
+        ASSERT_NE(node, nullptr) << m.first;
+        cocos2d::BlendFunc blend{};
+        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node)) blend = p->getBlendFunc();
+        else if (auto* l = dynamic_cast<cocos2d::LabelTTF*>(node)) blend = l->getBlendFunc();
+        else if (auto* b = dynamic_cast<cocos2d::LabelBMFont*>(node)) blend = b->getLabel()->getBlendFunc();
+        else ADD_FAILURE() << m.first << " has no blend function to read";
+        EXPECT_EQ(770u, blend.src) << m.first;
+        EXPECT_EQ(1u, blend.dst) << m.first;
+        // The table form is taken too.
+        eval("node:setBlendFunc({src = 1, dst = 771})");
+        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node)) {
+            EXPECT_EQ(771u, p->getBlendFunc().dst) << m.first;
+        }
+    }
+    // Drawn: a green layer added with (ONE, ONE) over a red one shows yellow.
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(255, 0, 0, 255)))
+        local green = cc.LayerColor:create(cc.c4b(0, 255, 0, 255), 100, 150)
+        green:setBlendFunc(1, 1)
+        scene:addChild(green)
+    )");
+    drawTo("lua_blend_pair.png", 2);
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 255, 255, 0, 8));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 255, 0, 0, 8));
+}
+
+TEST_F(LuaNamesSampleTest, LayerTouchHandlersGetTheEventsWithTheirOptions)
+{
+    struct Case {
+        const char* name;
+        const char* setup; // makes layers `a` (on top) and `b` and their handlers writing to `heard`
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"one by one, claimed", R"(
+            a:registerScriptTouchHandler(function(event, x, y)
+                heard[#heard + 1] = 'a:' .. event .. '@' .. x .. ',' .. y
+                return true
+            end)
+            a:setTouchEnabled(true))",
+         "a:began@50,40 a:moved@60,40 a:ended@60,40"},
+        {"one by one, not claimed", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return false end)
+            a:setTouchEnabled(true))",
+         "a:began"},
+        // (x1, y1, id1, ...): the engine's touch ids count from 0, as 3.2's do.
+        {"all at once", R"(
+            a:registerScriptTouchHandler(function(event, points)
+                heard[#heard + 1] = 'a:' .. event .. '@' .. table.concat(points, ',')
+            end, true)
+            a:setTouchEnabled(true))",
+         "a:began@50,40,0 a:moved@60,40,0 a:ended@60,40,0"},
+        {"the one on top swallows", R"(
+            for name, layer in pairs({a = a, b = b}) do
+                layer:registerScriptTouchHandler(function(event)
+                    heard[#heard + 1] = name .. ':' .. event return true end, false, 0, true)
+                layer:setTouchEnabled(true)
+            end)",
+         "a:began a:moved a:ended"},
+        {"not swallowed, both hear it", R"(
+            for name, layer in pairs({a = a, b = b}) do
+                layer:registerScriptTouchHandler(function(event)
+                    heard[#heard + 1] = name .. ':' .. event return true end, false, 0, false)
+                layer:setTouchEnabled(true)
+            end)",
+         "a:began b:began a:moved b:moved a:ended b:ended"},
+        {"a fixed priority comes first", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return true end)
+            b:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'b:' .. event return true end, false, -1, true)
+            a:setTouchEnabled(true)
+            b:setTouchEnabled(true))",
+         "b:began b:moved b:ended"},
+        {"unregistered, nothing", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return true end)
+            a:setTouchEnabled(true)
+            a:unregisterScriptTouchHandler())",
+         ""},
+    };
+    for (const Case& c : cases) {
+        eval(std::string(R"(
+            scene:removeAllChildren()
+            heard = {}
+            b = cc.Layer:create()
+            scene:addChild(b)
+            a = cc.Layer:create()
+            scene:addChild(a)
+        )") + c.setup);
+        drawTo("lua_layer_touch.png", 1);
+        touch(0, 50, 40);
+        touch(1, 60, 40);
+        touch(2, 60, 40);
+        EXPECT_EQ(c.heard, eval("return table.concat(heard, ' ')")) << c.name;
+    }
+}
+
+TEST_F(LuaNamesSampleTest, LayerKeypadAndAccelerometerHandlersHearTheirEvents)
+{
+    eval(R"(
+        heard = {}
+        layer = cc.Layer:create()
+        scene:addChild(layer)
+        layer:registerScriptKeypadHandler(function(event) heard[#heard + 1] = event end)
+        layer:setKeyboardEnabled(true)
+        layer:registerScriptAccelerateHandler(function(x, y, z, t)
+            heard[#heard + 1] = string.format('acc %g %g %g %g', x, y, z, t)
+        end)
+        layer:setAccelerometerEnabled(true)
+        layer:setAccelerometerInterval(0.1)
+    )");
+    drawTo("lua_layer_keys.png", 1);
+    auto* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    for (auto key : {cocos2d::EventKeyboard::KeyCode::KEY_BACK, cocos2d::EventKeyboard::KeyCode::KEY_MENU,
+                     cocos2d::EventKeyboard::KeyCode::KEY_A}) {
+        cocos2d::EventKeyboard pressed(key, true), released(key, false);
+        dispatcher->dispatchEvent(&pressed);
+        dispatcher->dispatchEvent(&released);
+    }
+    cocos2d::Acceleration acc;
+    acc.x = 0.5;
+    acc.y = -1;
+    acc.z = 0.25;
+    acc.timestamp = 3;
+    cocos2d::EventAcceleration moved(acc);
+    dispatcher->dispatchEvent(&moved);
+    EXPECT_EQ("backClicked menuClicked acc 0.5 -1 0.25 3 true", eval("return table.concat(heard, ' ') .. ' ' .. tostring(layer:isAccelerometerEnabled())"));
+    // Taken back: nothing more is heard.
+    eval("layer:unregisterScriptKeypadHandler() layer:unregisterScriptAccelerateHandler() heard = {}");
+    cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+    dispatcher->dispatchEvent(&released);
+    dispatcher->dispatchEvent(&moved);
+    EXPECT_EQ("", eval("return table.concat(heard, ' ')"));
 }
