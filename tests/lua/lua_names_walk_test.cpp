@@ -423,3 +423,216 @@ TEST_F(LuaNamesSampleTest, LayerKeypadAndAccelerometerHandlersHearTheirEvents)
     dispatcher->dispatchEvent(&moved);
     EXPECT_EQ("", eval("return table.concat(heard, ' ')"));
 }
+
+namespace {
+
+// The GL numbers a script gets from the stock constants script, for the test's own scripts.
+const char* kGLConstants = R"(
+    GL = {VERTEX_SHADER = 0x8B31, FRAGMENT_SHADER = 0x8B30, COMPILE_STATUS = 0x8B81, LINK_STATUS = 0x8B82,
+          ARRAY_BUFFER = 0x8892, STATIC_DRAW = 0x88E4, FLOAT = 0x1406, TRIANGLE_STRIP = 5, RGBA = 0x1908,
+          UNSIGNED_BYTE = 0x1401, TEXTURE_2D = 0x0DE1, TEXTURE_MIN_FILTER = 0x2801, TEXTURE_WRAP_S = 0x2802,
+          NEAREST = 0x2600, LINEAR = 0x2601, CLAMP_TO_EDGE = 0x812F, REPEAT = 0x2901, NO_ERROR = 0}
+)";
+
+} // namespace
+
+TEST_F(LuaNamesSampleTest, AGLProgramDrawsInADrawHandlerAndTheEngineDrawsOnAfterIt)
+{
+    eval(kGLConstants);
+    eval(R"(
+        local vertexSource = [[
+            attribute vec2 a_position;
+            void main() { gl_Position = vec4(a_position, 0.0, 1.0); }
+        ]]
+        local fragmentSource = [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            uniform vec4 u_color;
+            void main() { gl_FragColor = u_color; }
+        ]]
+        local function shader(kind, source)
+            local id = gl._createShader(kind)
+            gl._shaderSource(id, source)
+            gl._compileShader(id)
+            return id, gl._getShaderParameter(id, GL.COMPILE_STATUS), gl._getShaderInfoLog(id)
+        end
+        local vs, vsOk, vsLog = shader(GL.VERTEX_SHADER, vertexSource)
+        local fs, fsOk = shader(GL.FRAGMENT_SHADER, fragmentSource)
+        program = gl._createProgram()
+        gl._attachShader(program, vs)
+        gl._attachShader(program, fs)
+        gl._bindAttribLocation(program, 0, 'a_position')
+        gl._linkProgram(program)
+        built = table.concat({vsOk, fsOk, gl._getProgramParameter(program, GL.LINK_STATUS),
+                              #gl._getAttachedShaders(program), tostring(gl.isProgram(program))}, ' ')
+        colorAt = gl._getUniformLocation(program, 'u_color')
+        -- The left half of the frame.
+        buffer = gl._createBuffer()
+        gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+        gl.bufferData(GL.ARRAY_BUFFER, 8, {-1, -1, 0, -1, -1, 1, 0, 1}, GL.STATIC_DRAW)
+        gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+
+        -- Under it a blue layer; over the right half, later, a sprite tinted red.
+        scene:addChild(cc.LayerColor:create(cc.c4b(0, 0, 255, 255)))
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform, flags)
+            gl._useProgram(program)
+            gl.uniform4f(colorAt, 0.5, 1, 0, 1)
+            gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+            gl.enableVertexAttribArray(0)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 0)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+            gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+            gl.finish()
+            read = gl.readPixels(50, 75, 1, 1, GL.RGBA, GL.UNSIGNED_BYTE, 4)
+            drawError = gl.getError()
+        end)
+        local sprite = cc.Sprite:create('white.png')
+        sprite:setScale(3)
+        sprite:setColor(cc.c3b(255, 0, 0))
+        sprite:setPosition(150, 75)
+        scene:addChild(sprite)
+    )");
+    EXPECT_EQ("1 1 1 2 true", eval("return built"));
+    drawTo("lua_gl_program.png", 3);
+    const auto& px = view->getCapturedPixels();
+    // 0.5 of green-yellow from a float uniform (3.2 truncated it to 0), the blue layer on the right,
+    // and the sprite drawn by the engine after the script's own GL state.
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 50, 75, 128, 255, 0, 4));
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 150, 20, 0, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 150, 75, 255, 0, 0, 4));
+    EXPECT_EQ("128 255 0 255 0", eval("return table.concat(read, ' ') .. ' ' .. drawError"));
+}
+
+TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
+{
+    eval(kGLConstants);
+    // texture:setTexParameters(min, mag, wrapS, wrapT), read back through the gl module.
+    EXPECT_EQ("9728 33071 9729 10497", eval(R"(
+        local texture = cc.Director:getInstance():getTextureCache():addImage('white.png')
+        texture:setTexParameters(GL.NEAREST, GL.NEAREST, GL.CLAMP_TO_EDGE, GL.CLAMP_TO_EDGE)
+        gl._bindTexture(GL.TEXTURE_2D, texture:getName())
+        local first = gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER) .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_WRAP_S)
+        texture:setTexParameters(GL.LINEAR, GL.LINEAR, GL.REPEAT, GL.REPEAT)
+        gl._bindTexture(GL.TEXTURE_2D, texture:getName())
+        return first .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER) .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_WRAP_S))"));
+    // A program state given the positions from a table draws a quad in its uniform colour.
+    eval(R"(
+        local program = cc.GLProgram:createWithByteArrays([[
+            attribute vec4 a_position;
+            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+        ]], [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            uniform vec4 u_color;
+            void main() { gl_FragColor = u_color; }
+        ]])
+        -- Kept past the frame, as a script keeps what it made for later frames.
+        state = cc.GLProgramState:create(program)
+        state:retain()
+        state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, {0, -1, 1, -1, 0, 1, 1, 1}, 8)
+        state:setUniformVec4('u_color', {x = 1, y = 0, z = 1, w = 1})
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform)
+            state:apply(transform)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+        end)
+    )");
+    drawTo("lua_gl_state.png", 2);
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 255, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 0, 0, 0, 4));
+    eval("state:release()");
+}
+
+TEST_F(LuaNamesSampleTest, UtilsCaptureTheNextFrameAndFindChildrenByName)
+{
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(0, 255, 0, 255)))
+        for i = 1, 3 do
+            local child = cc.Node:create()
+            child:setName(i == 2 and 'other' or 'wanted')
+            scene:addChild(child)
+        end
+        found = #cc.utils:findChildren(scene, 'wanted')
+        captured = {}
+        cc.utils:captureScreen(function(succeeded, file) captured[#captured + 1] = {succeeded, file} end, 'shot.png')
+    )");
+    EXPECT_EQ("2 0", eval("return found .. ' ' .. #captured"));
+    drawTo("lua_utils_frame.png", 2);
+    EXPECT_EQ("1 true", eval("return #captured .. ' ' .. tostring(captured[1][1])"));
+    const std::string file = eval("return captured[1][2]");
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getWritablePath() + "shot.png", file);
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(file));
+    EXPECT_EQ(kWidth, image->getWidth());
+    EXPECT_EQ(kHeight, image->getHeight());
+    image->release();
+    std::remove(file.c_str());
+}
+
+TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
+{
+    struct Case {
+        const char* call;
+        const char* result;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"return tostring((cc.Node:create():getPhysicsBody()))", "nil", "cc.Node:getPhysicsBody: this engine has no physics"},
+        {"cc.Node:create():setPhysicsBody(cc.Node:create()) return 'ok'", "ok", "cc.Node:setPhysicsBody: this engine has no physics"},
+        {"return tolua.type(cc.Scene:createWithPhysics())", "cc.Scene", "cc.Scene:createWithPhysics: this engine has no physics"},
+        {"return tostring((cc.Scene:create():getPhysicsWorld()))", "nil", "cc.Scene:getPhysicsWorld"},
+        {"return tostring((cc.Director:getInstance():getConsole()))", "nil", "cc.Director:getConsole"},
+        {"cc.Director:getInstance():drawScene() return 'ok'", "ok", "cc.Director:drawScene"},
+        {"return tostring(cc.Director:getInstance():init())", "true", nullptr},
+        {"cc.Sprite:create():draw() return 'ok'", "ok", "cc.Node:draw"},
+        {"return tostring((ccs.GUIReader:getInstance():widgetFromBinaryFile('a.csb')))", "nil", "ccs.GUIReader:widgetFromBinaryFile"},
+    };
+    for (const Case& c : cases) {
+        logLines.clear();
+        EXPECT_EQ(c.result, eval(c.call)) << c.call;
+        if (c.logged) {
+            EXPECT_TRUE(logContains(c.logged)) << c.call;
+        }
+    }
+    // 3D position and rotation are tables {x, y, z}.
+    EXPECT_EQ("1 2 3 10 20 30", eval(R"(
+        local node = cc.Node:create()
+        node:setPosition3D({x = 1, y = 2, z = 3})
+        node:setRotation3D({x = 10, y = 20, z = 30})
+        local p, r = node:getPosition3D(), node:getRotation3D()
+        return table.concat({p.x, p.y, p.z, r.x, r.y, r.z}, ' '))"));
+}
+
+// Without a GL context every gl function does nothing and answers an empty context's values.
+TEST_F(LuaTest, GLModuleDoesNothingWithoutAContext)
+{
+    // Display mode "none" (an offscreen test before may have left a context current).
+    struct NoContext {
+        bool had = cocos2d::isGLContextAvailable();
+        NoContext() { cocos2d::setGLContextAvailable(false); }
+        ~NoContext() { cocos2d::setGLContextAvailable(had); }
+    } noContext;
+    EXPECT_EQ("0 0 false 0 -1 0 0 0", eval(R"(
+        local program = gl._createProgram()
+        gl._shaderSource(0, 'void main() {}')
+        gl._compileShader(0)
+        gl._linkProgram(program)
+        gl._useProgram(program)
+        gl.bufferData(0x8892, 3, {1, 2, 3}, 0x88E4)
+        gl.uniform4f(0, 1, 1, 1, 1)
+        gl.uniformMatrix4fv(0, false, 16, {})
+        gl.drawArrays(5, 0, 4)
+        gl.drawElements(4, 3, 0x1403, 3, {0, 1, 2})
+        gl._texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, 16, {})
+        gl.clearColor(1, 0, 0, 1)
+        gl.clear(0x4000)
+        local pixels = gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 4)
+        return table.concat({program, gl._createBuffer(), tostring(gl.isProgram(program)), gl.getError(),
+            gl._getUniformLocation(program, 'u'), #gl.getSupportedExtensions(), #gl._getShaderInfoLog(0), pixels[1]}, ' ')
+    )"));
+}
