@@ -61,3 +61,4 @@ int lua_register_cocos2dx_FilesMore(lua_State* L);
 int register_cc_focus_listener_scripts(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);
+int lua_register_cocos2dx_TileMaps(lua_State* L);
