@@ -166,7 +166,7 @@ void TMXLayer::setupTiles()
     const size_t columns = size_t(_layerSize.width);
     if (columns == 0) return;
     for (size_t z = 0; z < _tiles.size(); ++z) {
-        if (_tiles[z] != 0) appendTile(_tiles[z], Vec2(float(z % columns), float(z / columns)));
+        if (_tiles[z] != 0) appendTile(_tiles[z], ssize_t(z));
     }
 }
 
@@ -305,18 +305,32 @@ ssize_t TMXLayer::tileIndexAt(const Vec2& pos, const char* what) const
             _mapReleased ? "released its map" : "no tiles");
         return -1;
     }
-    const float columns = _layerSize.width;
-    if (!(pos.x >= 0 && pos.y >= 0 && pos.x < columns && pos.y < _layerSize.height)) {
+    // A coordinate between whole tiles counts as the engine always counted it: x + y * width,
+    // cut to a whole number (which may not land past the last tile).
+    const float index = std::floor(pos.x + pos.y * _layerSize.width);
+    if (!(pos.x >= 0 && pos.y >= 0 && pos.x < _layerSize.width && pos.y < _layerSize.height) ||
+        !(index < float(_tiles.size()))) {
         log("TMXLayer::%s: (%g, %g) lies outside layer \"%s\"", what, double(pos.x), double(pos.y), _layerName.c_str());
         return -1;
     }
-    const size_t z = size_t(pos.x) + size_t(pos.y) * size_t(columns);
-    return z < _tiles.size() ? ssize_t(z) : -1;
+    return ssize_t(index);
+}
+
+Vec2 TMXLayer::coordinateOf(ssize_t z) const
+{
+    const ssize_t columns = std::max<ssize_t>(1, ssize_t(_layerSize.width));
+    return Vec2(float(z % columns), float(z / columns));
 }
 
 ssize_t TMXLayer::atlasIndexForZ(ssize_t z) const
 {
     return std::lower_bound(_atlasIndexArray.begin(), _atlasIndexArray.end(), uint32_t(z)) - _atlasIndexArray.begin();
+}
+
+bool TMXLayer::hasQuad(ssize_t z, ssize_t* atlasIndex) const
+{
+    *atlasIndex = atlasIndexForZ(z);
+    return *atlasIndex < ssize_t(_atlasIndexArray.size()) && _atlasIndexArray[size_t(*atlasIndex)] == uint32_t(z);
 }
 
 Rect TMXLayer::pointsOf(const Rect& pixels) const
@@ -330,47 +344,44 @@ Sprite* TMXLayer::tileSpriteOfIndex(ssize_t z) const
     return static_cast<Sprite*>(getChildByTag(int(z)));
 }
 
-void TMXLayer::appendTile(uint32_t gid, const Vec2& pos)
+void TMXLayer::appendTile(uint32_t gid, ssize_t z)
 {
     if (!drawsGID(gid)) return;
     const ssize_t index = _textureAtlas->getTotalQuads();
     if (index >= _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(index * 4 / 3 + 1);
-    const V3F_C4B_T2F_Quad quad = quadForTile(gid, pos);
+    const V3F_C4B_T2F_Quad quad = quadForTile(gid, coordinateOf(z));
     _textureAtlas->updateQuad(&quad, index);
-    _atlasIndexArray.push_back(uint32_t(pos.x + pos.y * _layerSize.width));
+    _atlasIndexArray.push_back(uint32_t(z));
 }
 
-void TMXLayer::insertTile(uint32_t gid, const Vec2& pos)
+void TMXLayer::insertTile(uint32_t gid, ssize_t z)
 {
-    const ssize_t z = ssize_t(pos.x + pos.y * _layerSize.width);
     _tiles[size_t(z)] = gid;
     if (!drawsGID(gid)) return;
     const ssize_t index = atlasIndexForZ(z);
     if (_textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
         _textureAtlas->resizeCapacity(_textureAtlas->getCapacity() * 4 / 3 + 1);
-    const V3F_C4B_T2F_Quad quad = quadForTile(gid, pos);
+    const V3F_C4B_T2F_Quad quad = quadForTile(gid, coordinateOf(z));
     _textureAtlas->insertQuad(&quad, index);
     _atlasIndexArray.insert(_atlasIndexArray.begin() + index, uint32_t(z));
     shiftSpriteIndexes(index, 1);
 }
 
-void TMXLayer::updateTile(uint32_t gid, const Vec2& pos)
+void TMXLayer::updateTile(uint32_t gid, ssize_t z)
 {
-    const ssize_t z = ssize_t(pos.x + pos.y * _layerSize.width);
-    const ssize_t index = atlasIndexForZ(z);
-    const bool hasQuad = index < ssize_t(_atlasIndexArray.size()) && _atlasIndexArray[size_t(index)] == uint32_t(z);
-    if (!hasQuad) {
+    ssize_t index = 0;
+    if (!hasQuad(z, &index)) {
         // Its old GID was not drawn: the new one gets a quad of its own.
-        insertTile(gid, pos);
+        insertTile(gid, z);
         return;
     }
-    _tiles[size_t(z)] = gid;
     if (!drawsGID(gid)) {
-        removeTileAt(pos);
+        removeTileAtIndex(z);
         _tiles[size_t(z)] = gid;
         return;
     }
-    const V3F_C4B_T2F_Quad quad = quadForTile(gid, pos);
+    _tiles[size_t(z)] = gid;
+    const V3F_C4B_T2F_Quad quad = quadForTile(gid, coordinateOf(z));
     _textureAtlas->updateQuad(&quad, index);
 }
 
@@ -387,13 +398,11 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos)
     const ssize_t z = tileIndexAt(pos, "getTileAt");
     if (z < 0 || _tiles[size_t(z)] == 0 || !_tileSet) return nullptr;
     if (Sprite* tile = tileSpriteOfIndex(z)) return tile;
-    const ssize_t index = atlasIndexForZ(z);
-    const bool hasQuad = index < ssize_t(_atlasIndexArray.size()) && _atlasIndexArray[size_t(index)] == uint32_t(z);
-    if (!hasQuad) return nullptr;
+    ssize_t index = 0;
+    if (!hasQuad(z, &index)) return nullptr;
     const uint32_t gid = _tiles[size_t(z)];
-    const Rect rect = _tileSet->getRectForGID(gid);
-    Sprite* tile = Sprite::createWithTexture(getTexture(), pointsOf(rect));
-    setupTileSprite(tile, pos, gid);
+    Sprite* tile = Sprite::createWithTexture(getTexture(), pointsOf(_tileSet->getRectForGID(gid)));
+    setupTileSprite(tile, coordinateOf(z), gid);
     tile->setBatchNode(this);
     tile->setAtlasIndex(index);
     // Ordered by its place in the atlas, found by its tile index.
@@ -432,33 +441,35 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
         log("TMXLayer::setTileGID: GID %u lies below the tile set's first, %d", gid, _tileSet->_firstGid);
         return;
     }
-    TMXTileFlags currentFlags;
-    const uint32_t currentGID = getTileGIDAt(pos, &currentFlags);
-    if (currentGID == gid && currentFlags == flags) return;
+    const uint32_t current = _tiles[size_t(z)];
     const uint32_t gidAndFlags = gid | flags;
+    if (current == gidAndFlags) return;
     if (gid == 0) {
-        removeTileAt(pos);
-    } else if (currentGID == 0) {
-        insertTile(gidAndFlags, pos);
-    } else if (Sprite* sprite = tileSpriteOfIndex(z)) {
-        const Rect rect = _tileSet->getRectForGID(gid);
-        const Rect points = pointsOf(rect);
+        removeTileAtIndex(z);
+    } else if ((current & kTMXFlippedMask) == 0) {
+        insertTile(gidAndFlags, z);
+    } else if (Sprite* sprite = tileSpriteOfIndex(z); sprite && drawsGID(gidAndFlags)) {
+        const Rect points = pointsOf(_tileSet->getRectForGID(gid));
         sprite->setTextureRect(points, false, points.size);
-        setupTileSprite(sprite, pos, gidAndFlags);
+        setupTileSprite(sprite, coordinateOf(z), gidAndFlags);
         _tiles[size_t(z)] = gidAndFlags;
     } else {
-        updateTile(gidAndFlags, pos);
+        updateTile(gidAndFlags, z);
     }
 }
 
 void TMXLayer::removeTileAt(const Vec2& pos)
 {
     const ssize_t z = tileIndexAt(pos, "removeTileAt");
-    if (z < 0 || _tiles[size_t(z)] == 0) return;
+    if (z >= 0) removeTileAtIndex(z);
+}
+
+void TMXLayer::removeTileAtIndex(ssize_t z)
+{
+    if (_tiles[size_t(z)] == 0) return;
     _tiles[size_t(z)] = 0;
-    const ssize_t index = atlasIndexForZ(z);
-    const bool hasQuad = index < ssize_t(_atlasIndexArray.size()) && _atlasIndexArray[size_t(index)] == uint32_t(z);
-    if (!hasQuad) return;
+    ssize_t index = 0;
+    if (!hasQuad(z, &index)) return;
     _atlasIndexArray.erase(_atlasIndexArray.begin() + index);
     if (Sprite* sprite = tileSpriteOfIndex(z)) {
         sprite->retain();

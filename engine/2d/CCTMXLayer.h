@@ -89,11 +89,17 @@ protected:
     V3F_C4B_T2F_Quad quadForTile(uint32_t gid, const Vec2& tileCoordinate) const;
     // Whether the tile set draws this GID; logs once per layer when it does not.
     bool drawsGID(uint32_t gid);
+    // The whole-tile coordinate of tile index z.
+    Vec2 coordinateOf(ssize_t z) const;
     // Where the tile of index z has its quad, or where it would go.
     ssize_t atlasIndexForZ(ssize_t z) const;
-    void appendTile(uint32_t gid, const Vec2& tileCoordinate);
-    void insertTile(uint32_t gid, const Vec2& tileCoordinate);
-    void updateTile(uint32_t gid, const Vec2& tileCoordinate);
+    // Whether tile z has a quad, and at which *atlasIndex (else where it would go).
+    bool hasQuad(ssize_t z, ssize_t* atlasIndex) const;
+    // Tile z of the GIDs (with flip bits): a quad added last, inserted in order, or rewritten.
+    void appendTile(uint32_t gid, ssize_t z);
+    void insertTile(uint32_t gid, ssize_t z);
+    void updateTile(uint32_t gid, ssize_t z);
+    void removeTileAtIndex(ssize_t z);
     // Shifts the atlas index of every tile sprite at or after `from` by `by`.
     void shiftSpriteIndexes(ssize_t from, ssize_t by);
     void setupTileSprite(Sprite* sprite, const Vec2& tileCoordinate, uint32_t gid) const;

@@ -261,6 +261,25 @@ TEST_F(TmxTest, EditingTiles)
     EXPECT_EQ(atlas->getTotalQuads(), 3);
 }
 
+// A coordinate between whole tiles names the tile x + y * width (cut to a whole number), as
+// scripts that pass unrounded positions expect; one that would land past the last tile is refused.
+TEST_F(TmxTest, CoordinatesBetweenTiles)
+{
+    TMXTiledMap* map = fromXml(oneLayer("orthogonal", 3, 2, {1, 2, 3, 4, 5, 6}));
+    ASSERT_NE(map, nullptr);
+    TMXLayer* layer = map->getLayer("ground");
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(1.5f, 0.5f)), 4u);
+    layer->setTileGID(9, Vec2(1.5f, 0.5f));
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 1)), 9u);
+    EXPECT_EQ(lowCorner(layer->getTextureAtlas()->getQuads()[3]), Vec2(0, 0));
+    logLines.clear();
+    layer->setTileGID(9, Vec2(2.9f, 1.9f));
+    layer->removeTileAt(Vec2(2.5f, 1.5f));
+    EXPECT_EQ(layer->getTileAt(Vec2(2.9f, 1.9f)), nullptr);
+    EXPECT_EQ(logLines.size(), 3u) << log();
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 6);
+}
+
 // "cc_vertexz" gives every tile one depth, or with "automatic" a depth from its place (and
 // pixels of alpha up to "cc_alpha_func" left out).
 TEST_F(TmxTest, VertexZFromLayerProperties)
