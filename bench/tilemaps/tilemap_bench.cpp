@@ -5,7 +5,8 @@
 //   point every frame. One iteration is one frame with the GL work finished; cpu_time is the main
 //   thread's. Counters: draw_calls of the last frame.
 // - BM_MoveAndVisit: no display; each iteration moves the node by a point and visits it: an empty
-//   node, or the map (its tiles are not rewritten, so the cost is the node's).
+//   node (map_side 0), or a map of one layer of 10 x 10 or 100 x 100 tiles (its tiles are not
+//   rewritten, so the cost does not grow with them).
 // Run with --benchmark_repetitions=N; the README's figures are medians.
 #include <benchmark/benchmark.h>
 
@@ -44,14 +45,16 @@ const std::string& resources()
     return dir;
 }
 
-std::string mapXml(int layers)
+// A side x side map of `layers` full layers.
+std::string mapXml(int layers, int side = 100)
 {
-    std::string xml = "<map version=\"1.0\" orientation=\"orthogonal\" width=\"100\" height=\"100\" tilewidth=\"8\" "
-                      "tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
-                      "<image source=\"tiles.png\"/></tileset>";
+    const std::string n = std::to_string(side);
+    std::string xml = "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + n + "\" height=\"" + n +
+                      "\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" "
+                      "tileheight=\"8\"><image source=\"tiles.png\"/></tileset>";
     for (int l = 0; l < layers; ++l) {
-        xml += "<layer name=\"l" + std::to_string(l) + "\" width=\"100\" height=\"100\"><data>";
-        for (int i = 0; i < 100 * 100; ++i) xml += "<tile gid=\"" + std::to_string((i + l) % 16 + 1) + "\"/>";
+        xml += "<layer name=\"l" + std::to_string(l) + "\" width=\"" + n + "\" height=\"" + n + "\"><data>";
+        for (int i = 0; i < side * side; ++i) xml += "<tile gid=\"" + std::to_string((i + l) % 16 + 1) + "\"/>";
         xml += "</data></layer>";
     }
     return xml + "</map>";
@@ -97,12 +100,12 @@ BENCHMARK(BM_MapFrame)->ArgNames({"moving", "layers"})->Args({0, 1})->Args({1, 1
 
 void BM_MoveAndVisit(benchmark::State& state)
 {
-    const bool map = state.range(0) != 0;
+    const int side = int(state.range(0));
     Director::destroyInstance();
     auto* director = Director::getInstance();
     director->setTextureCache(TextureCache::getInstance());
     director->setOpenGLView(GLView::createNull("tilemap_bench", Size(960, 640)));
-    Node* node = map ? static_cast<Node*>(TMXTiledMap::createWithXML(mapXml(1), resources())) : Node::create();
+    Node* node = side ? static_cast<Node*>(TMXTiledMap::createWithXML(mapXml(1, side), resources())) : Node::create();
     if (!node) {
         state.SkipWithError("the map was not read");
         return;
@@ -119,6 +122,6 @@ void BM_MoveAndVisit(benchmark::State& state)
     Director::destroyInstance();
     TextureCache::getInstance()->removeAllTextures();
 }
-BENCHMARK(BM_MoveAndVisit)->ArgNames({"map"})->Arg(0)->Arg(1);
+BENCHMARK(BM_MoveAndVisit)->ArgNames({"map_side"})->Arg(0)->Arg(10)->Arg(100);
 
 } // namespace
