@@ -163,8 +163,6 @@ void TMXLayer::setupTiles()
     _tileSet->_imageSize = Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
     texture->setAliasTexParameters();
     parseInternalProperties();
-    const size_t columns = size_t(_layerSize.width);
-    if (columns == 0) return;
     for (size_t z = 0; z < _tiles.size(); ++z) {
         if (_tiles[z] != 0) appendTile(_tiles[z], ssize_t(z));
     }
@@ -211,7 +209,7 @@ Vec2 TMXLayer::positionAt(const Vec2& pos) const
         break;
     case TMXOrientationHex: {
         // Odd columns sit half a tile lower.
-        const float diffY = int(pos.x) % 2 == 1 ? -_mapTileSize.height / 2 : 0.0f;
+        const float diffY = std::fmod(std::trunc(pos.x), 2.0f) == 1.0f ? -_mapTileSize.height / 2 : 0.0f;
         ret = Vec2(pos.x * _mapTileSize.width * 3 / 4, (_layerSize.height - pos.y - 1) * _mapTileSize.height + diffY);
         break;
     }
@@ -226,9 +224,9 @@ float TMXLayer::vertexZForPos(const Vec2& pos) const
     if (!_useAutomaticVertexZ) return float(_vertexZvalue);
     switch (_layerOrientation) {
     case TMXOrientationIso:
-        return float(-int(_layerSize.width + _layerSize.height - (pos.x + pos.y)));
+        return -std::trunc(_layerSize.width + _layerSize.height - (pos.x + pos.y));
     case TMXOrientationOrtho:
-        return float(-int(_layerSize.height - pos.y));
+        return -std::trunc(_layerSize.height - pos.y);
     default:
         // Hexagonal tiles have no automatic depth.
         return 0.0f;
@@ -318,7 +316,7 @@ ssize_t TMXLayer::tileIndexAt(const Vec2& pos, const char* what) const
 
 Vec2 TMXLayer::coordinateOf(ssize_t z) const
 {
-    const ssize_t columns = std::max<ssize_t>(1, ssize_t(_layerSize.width));
+    const ssize_t columns = std::max(1, tmxWholeNumber(_layerSize.width));
     return Vec2(float(z % columns), float(z / columns));
 }
 
@@ -549,8 +547,8 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 
 std::string TMXLayer::getDescription() const
 {
-    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(int(_layerSize.width)) + "," +
-           std::to_string(int(_layerSize.height)) + ">";
+    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(tmxWholeNumber(_layerSize.width)) +
+           "," + std::to_string(tmxWholeNumber(_layerSize.height)) + ">";
 }
 
 } // namespace cocos2d

@@ -1,5 +1,6 @@
 #include "2d/CCTMXXMLParser.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -36,8 +37,8 @@ ValueVector pointsFromText(const std::string& text, const Vec2& offset)
         std::stringstream one(pair);
         std::string x, y;
         ValueMap point;
-        if (std::getline(one, x, ',')) point["x"] = Value(std::atoi(x.c_str()) + int(offset.x));
-        if (std::getline(one, y, ',')) point["y"] = Value(std::atoi(y.c_str()) + int(offset.y));
+        if (std::getline(one, x, ',')) point["x"] = Value(tmxWholeNumber(double(std::atoi(x.c_str())) + tmxWholeNumber(offset.x)));
+        if (std::getline(one, y, ',')) point["y"] = Value(tmxWholeNumber(double(std::atoi(y.c_str())) + tmxWholeNumber(offset.y)));
         points.push_back(Value(std::move(point)));
     }
     return points;
@@ -51,10 +52,17 @@ TMXLayerInfo::TMXLayerInfo() : _visible(true), _opacity(255), _ownTiles(true) {}
 
 TMXLayerInfo::~TMXLayerInfo() = default;
 
+int tmxWholeNumber(double value)
+{
+    if (!(value == value)) return 0;
+    return int(std::max(double(INT_MIN), std::min(double(INT_MAX), std::trunc(value))));
+}
+
 size_t tmxTileCapacity(const Size& size)
 {
     const float w = size.width, h = size.height;
-    if (!(w >= 0 && h >= 0) || w != std::floor(w) || h != std::floor(h)) return 0;
+    const float most = float(kTMXMaxLayerTiles);
+    if (!(w >= 0 && h >= 0 && w <= most && h <= most) || w != std::floor(w) || h != std::floor(h)) return 0;
     if (double(w) * double(h) > double(kTMXMaxLayerTiles)) return 0;
     return size_t(w) * size_t(h);
 }
@@ -297,7 +305,7 @@ void TMXMapInfo::startTile(ValueMap& attributes)
         return;
     }
     // A tile of a tile set: its properties follow.
-    _parentGID = _tilesets.back()->_firstGid + attributes["id"].asInt();
+    _parentGID = tmxWholeNumber(double(_tilesets.back()->_firstGid) + attributes["id"].asInt());
     _tileProperties[_parentGID] = Value(ValueMap());
     _parentElement = TMXPropertyTile;
 }
@@ -395,11 +403,10 @@ void TMXMapInfo::startObject(ValueMap& attributes)
     for (const char* key : {"name", "type", "width", "height", "gid"}) object[key] = attributes[key];
     // ... but the position, which is shifted by the group's offset and turned upside down: the
     // map's y grows downwards from its top, the engine's upwards from its bottom.
-    const int x = attributes["x"].asInt() + int(group->getPositionOffset().x);
-    int y = attributes["y"].asInt() + int(group->getPositionOffset().y);
-    y = int(_mapSize.height * _tileSize.height) - y - attributes["height"].asInt();
+    const int x = tmxWholeNumber(double(attributes["x"].asInt()) + tmxWholeNumber(group->getPositionOffset().x));
+    const int y = tmxWholeNumber(double(attributes["y"].asInt()) + tmxWholeNumber(group->getPositionOffset().y));
     object["x"] = Value(x);
-    object["y"] = Value(y);
+    object["y"] = Value(tmxWholeNumber(double(tmxWholeNumber(double(_mapSize.height) * _tileSize.height)) - y - attributes["height"].asInt()));
     group->getObjects().push_back(Value(std::move(object)));
     _parentElement = TMXPropertyObject;
 }

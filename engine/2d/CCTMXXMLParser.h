@@ -57,6 +57,9 @@ constexpr size_t kTMXMaxLayerTiles = size_t(1) << 22;
 // number of tiles or that exceeds kTMXMaxLayerTiles.
 size_t tmxTileCapacity(const Size& size);
 
+// A number of the map as a whole number: cut towards 0 and held to int's range (NaN: 0).
+int tmxWholeNumber(double value);
+
 // One <layer>: its name, size in tiles, GIDs (row by row from the top, with their flip bits),
 // visibility, opacity, offset in tiles and properties.
 class TMXLayerInfo : public Ref {

@@ -195,6 +195,12 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
          true, 0, "is left empty"},
         {"csv data", tmx::toXml(withLayer({}, 2, 1, tmx::Encoding::Xml, "<data encoding=\"csv\">1,2</data>")), true, 0,
          "unsupported layer encoding"},
+        {"numbers beyond every range", "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1e39\" tilewidth=\"8\" tileheight=\"8\">"
+                                       "<tileset firstgid=\"2147483647\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+                                       "<tile id=\"2147483647\"/></tileset>"
+                                       "<layer name=\"ground\" width=\"1e39\" height=\"0\"><data><tile gid=\"1\"/></data></layer>"
+                                       "<objectgroup x=\"1e39\" y=\"-1e39\"><object x=\"5\" y=\"5\"><polygon points=\"1,1\"/></object></objectgroup></map>",
+         true, 0, "no tiles of any tile set"},
         {"not XML", "<map version=\"1.0\"><layer", false, -1, "is no XML document"},
         {"empty text", "", false, -1, nullptr},
         {"orphans", "<map version=\"1.0\" orientation=\"diagonal\"><tile id=\"1\"/><image source=\"a.png\"/>"
