@@ -95,7 +95,12 @@ void BM_MapFrame(benchmark::State& state)
     Director::destroyInstance();
     TextureCache::getInstance()->removeAllTextures();
 }
-BENCHMARK(BM_MapFrame)->ArgNames({"moving", "layers"})->Args({0, 1})->Args({1, 1})->Args({0, 2})->Args({1, 2})
+BENCHMARK(BM_MapFrame)
+    ->ArgNames({"moving", "layers"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MoveAndVisit(benchmark::State& state)

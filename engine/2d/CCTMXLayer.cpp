@@ -53,15 +53,17 @@ TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo,
 }
 
 TMXLayer::TMXLayer()
-: _tileSet(nullptr), _layerOrientation(TMXOrientationOrtho), _opacity(255), _useAutomaticVertexZ(false),
-  _vertexZvalue(0), _contentScaleFactor(1.0f), _mapReleased(false), _loggedOutsideTileSet(false)
-{
-}
+    : _tileSet(nullptr),
+      _layerOrientation(TMXOrientationOrtho),
+      _opacity(255),
+      _useAutomaticVertexZ(false),
+      _vertexZvalue(0),
+      _contentScaleFactor(1.0f),
+      _mapReleased(false),
+      _loggedOutsideTileSet(false)
+{}
 
-TMXLayer::~TMXLayer()
-{
-    CC_SAFE_RELEASE(_tileSet);
-}
+TMXLayer::~TMXLayer() { CC_SAFE_RELEASE(_tileSet); }
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
 {
@@ -74,8 +76,8 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
                 layerInfo->_name.c_str(), tilesetInfo->_sourceImage.c_str());
     }
     // Room for the tiles there are; the atlas grows when tiles are added.
-    const size_t tiles = size_t(std::count_if(layerInfo->_tiles.begin(), layerInfo->_tiles.end(),
-                                              [](uint32_t gid) { return gid != 0; }));
+    const size_t tiles = size_t(
+        std::count_if(layerInfo->_tiles.begin(), layerInfo->_tiles.end(), [](uint32_t gid) { return gid != 0; }));
     auto* atlas = new TextureAtlas();
     atlas->initWithTexture(texture, ssize_t(tiles + 1));
     setTextureAtlas(atlas);
@@ -194,10 +196,7 @@ Vec2 TMXLayer::calculateLayerOffset(const Vec2& offset) const
     }
 }
 
-Vec2 TMXLayer::getPositionAt(const Vec2& pos)
-{
-    return positionAt(pos);
-}
+Vec2 TMXLayer::getPositionAt(const Vec2& pos) { return positionAt(pos); }
 
 Vec2 TMXLayer::positionAt(const Vec2& pos) const
 {
@@ -270,7 +269,8 @@ V3F_C4B_T2F_Quad TMXLayer::quadForTile(uint32_t gid, const Vec2& tileCoordinate)
         quad.tr.vertices = place(w / 2, h / 2);
     }
     const bool premultiplied = texture->hasPremultipliedAlpha();
-    const Color4B colour = premultiplied ? Color4B(_opacity, _opacity, _opacity, _opacity) : Color4B(255, 255, 255, _opacity);
+    const Color4B colour =
+        premultiplied ? Color4B(_opacity, _opacity, _opacity, _opacity) : Color4B(255, 255, 255, _opacity);
     quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = colour;
     return quad;
 }
@@ -337,10 +337,7 @@ Rect TMXLayer::pointsOf(const Rect& pixels) const
     return Rect(pixels.origin.x / f, pixels.origin.y / f, pixels.size.width / f, pixels.size.height / f);
 }
 
-Sprite* TMXLayer::tileSpriteOfIndex(ssize_t z) const
-{
-    return static_cast<Sprite*>(getChildByTag(int(z)));
-}
+Sprite* TMXLayer::tileSpriteOfIndex(ssize_t z) const { return static_cast<Sprite*>(getChildByTag(int(z))); }
 
 void TMXLayer::appendTile(uint32_t gid, ssize_t z)
 {
@@ -420,10 +417,7 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
     return tile & kTMXFlippedMask;
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos)
-{
-    setTileGID(gid, pos, TMXTileFlags(0));
-}
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos) { setTileGID(gid, pos, TMXTileFlags(0)); }
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
 {
@@ -479,10 +473,7 @@ void TMXLayer::removeTileAtIndex(ssize_t z)
     shiftSpriteIndexes(index + 1, -1);
 }
 
-void TMXLayer::addChild(Node*, int, int)
-{
-    log("TMXLayer: children cannot be added; use setTileGID or getTileAt");
-}
+void TMXLayer::addChild(Node*, int, int) { log("TMXLayer: children cannot be added; use setTileGID or getTileAt"); }
 
 void TMXLayer::addChild(Node*, int, const std::string&)
 {
@@ -547,8 +538,9 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 
 std::string TMXLayer::getDescription() const
 {
-    return "<TMXLayer | tag = " + std::to_string(_tag) + ", size = " + std::to_string(tmxWholeNumber(_layerSize.width)) +
-           "," + std::to_string(tmxWholeNumber(_layerSize.height)) + ">";
+    return "<TMXLayer | tag = " + std::to_string(_tag) +
+           ", size = " + std::to_string(tmxWholeNumber(_layerSize.width)) + "," +
+           std::to_string(tmxWholeNumber(_layerSize.height)) + ">";
 }
 
 } // namespace cocos2d

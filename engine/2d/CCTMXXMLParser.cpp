@@ -37,8 +37,10 @@ ValueVector pointsFromText(const std::string& text, const Vec2& offset)
         std::stringstream one(pair);
         std::string x, y;
         ValueMap point;
-        if (std::getline(one, x, ',')) point["x"] = Value(tmxWholeNumber(double(std::atoi(x.c_str())) + tmxWholeNumber(offset.x)));
-        if (std::getline(one, y, ',')) point["y"] = Value(tmxWholeNumber(double(std::atoi(y.c_str())) + tmxWholeNumber(offset.y)));
+        if (std::getline(one, x, ','))
+            point["x"] = Value(tmxWholeNumber(double(std::atoi(x.c_str())) + tmxWholeNumber(offset.x)));
+        if (std::getline(one, y, ','))
+            point["y"] = Value(tmxWholeNumber(double(std::atoi(y.c_str())) + tmxWholeNumber(offset.y)));
         points.push_back(Value(std::move(point)));
     }
     return points;
@@ -127,10 +129,16 @@ TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxString, const std::s
 }
 
 TMXMapInfo::TMXMapInfo()
-: _orientation(TMXOrientationOrtho), _parentElement(TMXPropertyNone), _parentGID(0), _layerAttribs(0),
-  _storingCharacters(false), _currentFirstGID(-1), _recordFirstGID(true), _xmlTileIndex(0), _externalDepth(0)
-{
-}
+    : _orientation(TMXOrientationOrtho),
+      _parentElement(TMXPropertyNone),
+      _parentGID(0),
+      _layerAttribs(0),
+      _storingCharacters(false),
+      _currentFirstGID(-1),
+      _recordFirstGID(true),
+      _xmlTileIndex(0),
+      _externalDepth(0)
+{}
 
 TMXMapInfo::~TMXMapInfo() = default;
 
@@ -209,17 +217,28 @@ void TMXMapInfo::walk(const tinyxml2::XMLElement* element, int depth)
 
 void TMXMapInfo::startElement(const std::string& name, ValueMap& attributes)
 {
-    if (name == "map") startMap(attributes);
-    else if (name == "tileset") startTileset(attributes);
-    else if (name == "tile") startTile(attributes);
-    else if (name == "layer") startLayer(attributes);
-    else if (name == "objectgroup") startObjectGroup(attributes);
-    else if (name == "image") startImage(attributes);
-    else if (name == "data") startData(attributes);
-    else if (name == "object") startObject(attributes);
-    else if (name == "property") startProperty(attributes);
-    else if (name == "polygon") startPoints(attributes, "points");
-    else if (name == "polyline") startPoints(attributes, "polylinePoints");
+    if (name == "map")
+        startMap(attributes);
+    else if (name == "tileset")
+        startTileset(attributes);
+    else if (name == "tile")
+        startTile(attributes);
+    else if (name == "layer")
+        startLayer(attributes);
+    else if (name == "objectgroup")
+        startObjectGroup(attributes);
+    else if (name == "image")
+        startImage(attributes);
+    else if (name == "data")
+        startData(attributes);
+    else if (name == "object")
+        startObject(attributes);
+    else if (name == "property")
+        startProperty(attributes);
+    else if (name == "polygon")
+        startPoints(attributes, "points");
+    else if (name == "polyline")
+        startPoints(attributes, "polylinePoints");
     else if (name == "tileoffset") {
         if (_tilesets.empty()) return;
         _tilesets.back()->_tileOffset = Vec2(attributes["x"].asFloat(), attributes["y"].asFloat());
@@ -242,10 +261,14 @@ void TMXMapInfo::startMap(ValueMap& attributes)
     const std::string version = attributes["version"].asString();
     if (version != "1.0") log("TMXMapInfo: unsupported TMX version \"%s\"", version.c_str());
     const std::string orientation = attributes["orientation"].asString();
-    if (orientation == "orthogonal") _orientation = TMXOrientationOrtho;
-    else if (orientation == "isometric") _orientation = TMXOrientationIso;
-    else if (orientation == "hexagonal") _orientation = TMXOrientationHex;
-    else log("TMXMapInfo: unsupported orientation \"%s\"", orientation.c_str());
+    if (orientation == "orthogonal")
+        _orientation = TMXOrientationOrtho;
+    else if (orientation == "isometric")
+        _orientation = TMXOrientationIso;
+    else if (orientation == "hexagonal")
+        _orientation = TMXOrientationHex;
+    else
+        log("TMXMapInfo: unsupported orientation \"%s\"", orientation.c_str());
     _mapSize = Size(attributes["width"].asFloat(), attributes["height"].asFloat());
     _tileSize = Size(attributes["tilewidth"].asFloat(), attributes["tileheight"].asFloat());
     _parentElement = TMXPropertyMap;
@@ -317,7 +340,8 @@ void TMXMapInfo::startLayer(ValueMap& attributes)
     layer->_layerSize = Size(attributes["width"].asFloat(), attributes["height"].asFloat());
     layer->_visible = attributes["visible"].asString() != "0";
     const Value& opacity = attributes["opacity"];
-    layer->_opacity = opacity.isNull() ? 255 : (unsigned char)(255.0f * std::min(1.0f, std::max(0.0f, opacity.asFloat())));
+    layer->_opacity =
+        opacity.isNull() ? 255 : (unsigned char)(255.0f * std::min(1.0f, std::max(0.0f, opacity.asFloat())));
     layer->_offset = Vec2(attributes["x"].asFloat(), attributes["y"].asFloat());
     const size_t capacity = layer->tileCapacity();
     if (capacity == 0 && layer->_layerSize.width * layer->_layerSize.height != 0) {
@@ -363,9 +387,12 @@ void TMXMapInfo::startData(ValueMap& attributes)
     } else if (encoding == "base64") {
         _layerAttribs = TMXLayerAttribBase64;
         _storingCharacters = true;
-        if (compression == "gzip") _layerAttribs |= TMXLayerAttribGzip;
-        else if (compression == "zlib") _layerAttribs |= TMXLayerAttribZlib;
-        else if (!compression.empty()) log("TMXMapInfo: unsupported compression \"%s\"", compression.c_str());
+        if (compression == "gzip")
+            _layerAttribs |= TMXLayerAttribGzip;
+        else if (compression == "zlib")
+            _layerAttribs |= TMXLayerAttribZlib;
+        else if (!compression.empty())
+            log("TMXMapInfo: unsupported compression \"%s\"", compression.c_str());
     } else {
         log("TMXMapInfo: unsupported layer encoding \"%s\"; the layer stays empty", encoding.c_str());
     }
@@ -406,7 +433,8 @@ void TMXMapInfo::startObject(ValueMap& attributes)
     const int x = tmxWholeNumber(double(attributes["x"].asInt()) + tmxWholeNumber(group->getPositionOffset().x));
     const int y = tmxWholeNumber(double(attributes["y"].asInt()) + tmxWholeNumber(group->getPositionOffset().y));
     object["x"] = Value(x);
-    object["y"] = Value(tmxWholeNumber(double(tmxWholeNumber(double(_mapSize.height) * _tileSize.height)) - y - attributes["height"].asInt()));
+    object["y"] = Value(tmxWholeNumber(double(tmxWholeNumber(double(_mapSize.height) * _tileSize.height)) - y -
+                                       attributes["height"].asInt()));
     group->getObjects().push_back(Value(std::move(object)));
     _parentElement = TMXPropertyObject;
 }
@@ -438,7 +466,8 @@ void TMXMapInfo::startProperty(ValueMap& attributes)
         break;
     case TMXPropertyTile: {
         auto it = _tileProperties.find(_parentGID);
-        if (it != _tileProperties.end() && it->second.getType() == Value::Type::MAP) it->second.asValueMap()[name] = value;
+        if (it != _tileProperties.end() && it->second.getType() == Value::Type::MAP)
+            it->second.asValueMap()[name] = value;
         break;
     }
     default:

@@ -45,10 +45,17 @@ bool TileMapAtlas::loadMap(const std::string& mapFile)
     const int w = image->getWidth(), h = image->getHeight();
     int bytesPerPixel = 0;
     switch (image->getRenderFormat()) {
-    case Texture2D::PixelFormat::RGBA8888: bytesPerPixel = 4; break;
-    case Texture2D::PixelFormat::RGB888: bytesPerPixel = 3; break;
-    case Texture2D::PixelFormat::I8: bytesPerPixel = 1; break;
-    default: break;
+    case Texture2D::PixelFormat::RGBA8888:
+        bytesPerPixel = 4;
+        break;
+    case Texture2D::PixelFormat::RGB888:
+        bytesPerPixel = 3;
+        break;
+    case Texture2D::PixelFormat::I8:
+        bytesPerPixel = 1;
+        break;
+    default:
+        break;
     }
     const bool usable = read && w > 0 && h > 0 && bytesPerPixel > 0 && !image->isCompressed() &&
                         image->getDataLen() >= ssize_t(w) * h * bytesPerPixel;

@@ -37,7 +37,9 @@ TEST_F(TmxTest, TileMapAtlasFromMapImages)
         const char* name;
         int type, depth;
         bool topFirst;
-    } formats[] = {{"24-bit", 2, 24, false}, {"24-bit top first", 2, 24, true}, {"32-bit run-length", 10, 32, false},
+    } formats[] = {{"24-bit", 2, 24, false},
+                   {"24-bit top first", 2, 24, true},
+                   {"32-bit run-length", 10, 32, false},
                    {"8-bit grey", 3, 8, false}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
@@ -73,9 +75,9 @@ TEST_F(TmxTest, TileMapAtlasFromMapImages)
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.u, 0.5f);
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.v, 0.5f);
         logLines.clear();
-        atlas->setTile(Color3B(4, 0, 0), Vec2(0, 2));  // no tile there
-        atlas->setTile(Color3B(0, 0, 0), Vec2(1, 2));  // not a tile
-        atlas->setTile(Color3B(4, 0, 0), Vec2(4, 0));  // outside
+        atlas->setTile(Color3B(4, 0, 0), Vec2(0, 2)); // no tile there
+        atlas->setTile(Color3B(0, 0, 0), Vec2(1, 2)); // not a tile
+        atlas->setTile(Color3B(4, 0, 0), Vec2(4, 0)); // outside
         EXPECT_EQ(atlas->getTileAt(Vec2(0, 2)).r, 0);
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 10);
         EXPECT_EQ(logLines.size(), 3u) << log();
@@ -161,10 +163,11 @@ TEST_F(TmxTest, MapFromPatchArchive)
     m.tilesets[0].firstGid = 17;
     m.tilesets[0].source = "outer.tsx";
     m.properties = {{"from", "archive"}};
-    const std::string archive = dir.write(
-        "tilemaps_patch.data", packed({{"res/arch/level.tmx", tmx::toXml(m)},
-                                       {"res/arch/outer.tsx", "<?xml version=\"1.0\"?>\n" + tmx::tilesetXml(own, false)},
-                                       {"res/arch/tiles.png", readFile(dir.path() + "made.png")}}));
+    const std::string archive =
+        dir.write("tilemaps_patch.data",
+                  packed({{"res/arch/level.tmx", tmx::toXml(m)},
+                          {"res/arch/outer.tsx", "<?xml version=\"1.0\"?>\n" + tmx::tilesetXml(own, false)},
+                          {"res/arch/tiles.png", readFile(dir.path() + "made.png")}}));
     ASSERT_TRUE(PatchManager::getInstance()->checkPatchFie(archive, 0));
     PatchManager::getInstance()->addPatchFile(archive);
     EXPECT_FALSE(std::ifstream(dir.path() + "res/arch/level.tmx").good());

@@ -82,8 +82,9 @@ TEST_F(TmxTest, PropertiesAndObjects)
         {"tile property of GID 5", map->getPropertiesForGID(5).asValueMap().at("kind").asString(), "water"},
         {"GID without properties", map->getPropertiesForGID(2).isNull() ? "null" : "set", "null"},
         {"group property", spawns->getProperty("team").asString(), "red"},
-        {"group offset", std::to_string(int(spawns->getPositionOffset().x)) + "," +
-                             std::to_string(int(spawns->getPositionOffset().y)), "8,16"},
+        {"group offset",
+         std::to_string(int(spawns->getPositionOffset().x)) + "," + std::to_string(int(spawns->getPositionOffset().y)),
+         "8,16"},
         {"groups", std::to_string(map->getObjectGroups().size()), "2"},
         {"objects", std::to_string(spawns->getObjects().size()), "4"},
         {"hero name", field(hero, "name"), "hero"},
@@ -153,7 +154,7 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
         const char* name;
         std::string xml;
         bool mapMade;
-        int quads;  // of the layer "ground"; -1: no such layer
+        int quads; // of the layer "ground"; -1: no such layer
         const char* logged;
     };
     auto withLayer = [](std::vector<uint32_t> gids, int w, int h, tmx::Encoding e, const std::string& data = "") {
@@ -177,38 +178,47 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
         {"missing image", tmx::toXml(noImage), true, 0, "cannot load the tile set image"},
         {"GID beyond every tile set", tmx::toXml(withLayer({1, 17, 900, 2}, 4, 1, tmx::Encoding::Zlib)), true, 2,
          "outside its tile set"},
-        {"short base64 data", tmx::toXml(withLayer({}, 4, 1, tmx::Encoding::Base64,
-                                                   "<data encoding=\"base64\">" + tmx::base64(tmx::littleEndian({3, 4})) + "</data>")),
+        {"short base64 data",
+         tmx::toXml(withLayer({}, 4, 1, tmx::Encoding::Base64,
+                              "<data encoding=\"base64\">" + tmx::base64(tmx::littleEndian({3, 4})) + "</data>")),
          true, 2, "holds 2 of 4 tiles"},
         {"short XML data", tmx::toXml(withLayer({5}, 3, 1, tmx::Encoding::Xml)), true, 1, nullptr},
         {"XML data too long", tmx::toXml(withLayer({5, 6, 7, 8}, 2, 1, tmx::Encoding::Xml)), true, 2, nullptr},
-        {"inflates past the layer", tmx::toXml(withLayer({}, 2, 2, tmx::Encoding::Zlib,
-                                                         "<data encoding=\"base64\" compression=\"zlib\">" +
-                                                             tmx::base64(tmx::deflated(sixteenTiles, false)) + "</data>")),
+        {"inflates past the layer",
+         tmx::toXml(withLayer({}, 2, 2, tmx::Encoding::Zlib,
+                              "<data encoding=\"base64\" compression=\"zlib\">" +
+                                  tmx::base64(tmx::deflated(sixteenTiles, false)) + "</data>")),
          true, 0, "does not inflate to at most 16 bytes"},
-        {"damaged gzip", tmx::toXml(withLayer({}, 2, 2, tmx::Encoding::Gzip,
-                                              "<data encoding=\"base64\" compression=\"gzip\">AAAAAAAA</data>")),
+        {"damaged gzip",
+         tmx::toXml(withLayer({}, 2, 2, tmx::Encoding::Gzip,
+                              "<data encoding=\"base64\" compression=\"gzip\">AAAAAAAA</data>")),
          true, 0, "does not inflate"},
-        {"huge map", tmx::toXml(withLayer({}, 100000, 100000, tmx::Encoding::Zlib,
-                                          "<data encoding=\"base64\" compression=\"zlib\">" +
-                                              tmx::base64(tmx::deflated(sixteenTiles, false)) + "</data>")),
+        {"huge map",
+         tmx::toXml(withLayer({}, 100000, 100000, tmx::Encoding::Zlib,
+                              "<data encoding=\"base64\" compression=\"zlib\">" +
+                                  tmx::base64(tmx::deflated(sixteenTiles, false)) + "</data>")),
          true, 0, "is left empty"},
         {"csv data", tmx::toXml(withLayer({}, 2, 1, tmx::Encoding::Xml, "<data encoding=\"csv\">1,2</data>")), true, 0,
          "unsupported layer encoding"},
-        {"numbers beyond every range", "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1e39\" tilewidth=\"8\" tileheight=\"8\">"
-                                       "<tileset firstgid=\"2147483647\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
-                                       "<tile id=\"2147483647\"/></tileset>"
-                                       "<layer name=\"ground\" width=\"1e39\" height=\"0\"><data><tile gid=\"1\"/></data></layer>"
-                                       "<objectgroup x=\"1e39\" y=\"-1e39\"><object x=\"5\" y=\"5\"><polygon points=\"1,1\"/></object></objectgroup></map>",
+        {"numbers beyond every range",
+         "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1e39\" tilewidth=\"8\" tileheight=\"8\">"
+         "<tileset firstgid=\"2147483647\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+         "<tile id=\"2147483647\"/></tileset>"
+         "<layer name=\"ground\" width=\"1e39\" height=\"0\"><data><tile gid=\"1\"/></data></layer>"
+         "<objectgroup x=\"1e39\" y=\"-1e39\"><object x=\"5\" y=\"5\"><polygon "
+         "points=\"1,1\"/></object></objectgroup></map>",
          true, 0, "no tiles of any tile set"},
         {"not XML", "<map version=\"1.0\"><layer", false, -1, "is no XML document"},
         {"empty text", "", false, -1, nullptr},
-        {"orphans", "<map version=\"1.0\" orientation=\"diagonal\"><tile id=\"1\"/><image source=\"a.png\"/>"
-                    "<object name=\"x\"/><polygon points=\"1,1\"/><property name=\"p\" value=\"v\"/></map>",
+        {"orphans",
+         "<map version=\"1.0\" orientation=\"diagonal\"><tile id=\"1\"/><image source=\"a.png\"/>"
+         "<object name=\"x\"/><polygon points=\"1,1\"/><property name=\"p\" value=\"v\"/></map>",
          true, -1, "unsupported orientation"},
-        {"zero tile size", "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1\">"
-                           "<tileset firstgid=\"1\" tilewidth=\"0\" tileheight=\"0\" spacing=\"-8\"><image source=\"tiles.png\"/></tileset>"
-                           "<layer name=\"ground\" width=\"1\" height=\"1\"><data><tile gid=\"3\"/></data></layer></map>",
+        {"zero tile size",
+         "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1\">"
+         "<tileset firstgid=\"1\" tilewidth=\"0\" tileheight=\"0\" spacing=\"-8\"><image "
+         "source=\"tiles.png\"/></tileset>"
+         "<layer name=\"ground\" width=\"1\" height=\"1\"><data><tile gid=\"3\"/></data></layer></map>",
          true, 0, "outside its tile set"},
     };
     for (const Case& c : cases) {

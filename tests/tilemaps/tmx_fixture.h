@@ -51,7 +51,10 @@ protected:
     }
 
     // The map made from the text, its images under the test folder.
-    cocos2d::TMXTiledMap* fromXml(const tmx::Map& m) { return cocos2d::TMXTiledMap::createWithXML(tmx::toXml(m), dir.folder()); }
+    cocos2d::TMXTiledMap* fromXml(const tmx::Map& m)
+    {
+        return cocos2d::TMXTiledMap::createWithXML(tmx::toXml(m), dir.folder());
+    }
 
     bool logContains(const std::string& text) const
     {

@@ -25,9 +25,10 @@ const std::string& prepareResources()
         image->release();
         FILE* tsx = fopen((path + "/set.tsx").c_str(), "w");
         if (tsx) {
-            fputs("<tileset name=\"ext\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
-                  "<tile id=\"1\"><properties><property name=\"p\" value=\"v\"/></properties></tile></tileset>",
-                  tsx);
+            fputs(
+                "<tileset name=\"ext\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+                "<tile id=\"1\"><properties><property name=\"p\" value=\"v\"/></properties></tile></tileset>",
+                tsx);
             fclose(tsx);
         }
         FileUtils::setResourceRoot(path + "/");

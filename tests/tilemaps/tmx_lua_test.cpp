@@ -36,11 +36,15 @@ protected:
         l.gids = {1, 2 | kTMXTileHorizontalFlag, 0, 4, 5, 6};
         l.properties = {{"depth", "far"}};
         m.layers.push_back(l);
-        m.more = R"(<objectgroup name="spawns"><object name="hero" type="player" x="8" y="4" width="2" height="2"/></objectgroup>)";
+        m.more =
+            R"(<objectgroup name="spawns"><object name="hero" type="player" x="8" y="4" width="2" height="2"/></objectgroup>)";
         dir.write("map.tmx", tmx::toXml(m));
-        dir.write("level.tga", imgw::tga(2, 24, imgw::paint(2, 2, [](int x, int y) {
-                                                return imgw::RGBA{(unsigned char)(x + y * 2), 0, 0, 255};
-                                            }), false));
+        dir.write("level.tga", imgw::tga(2, 24,
+                                         imgw::paint(2, 2,
+                                                     [](int x, int y) {
+                                                         return imgw::RGBA{(unsigned char)(x + y * 2), 0, 0, 255};
+                                                     }),
+                                         false));
         Director::getInstance()->runWithScene(Scene::create());
         Director::getInstance()->mainLoop(1.0f / 60);
     }
@@ -61,22 +65,26 @@ TEST_F(TmxLuaTest, EveryBoundName)
         const char* luaClass;
         const char* names;
     } classes[] = {
-        {"cc.TMXLayer", "create getLayerName getLayerOrientation getLayerSize getMapTileSize getPositionAt getProperties "
-                        "getProperty getTileAt getTileGIDAt getTileSet initWithTilesetInfo new releaseMap removeTileAt "
-                        "setLayerName setLayerOrientation setLayerSize setMapTileSize setProperties setTileGID setTileSet "
-                        "setTiles setupTiles"},
+        {"cc.TMXLayer",
+         "create getLayerName getLayerOrientation getLayerSize getMapTileSize getPositionAt getProperties "
+         "getProperty getTileAt getTileGIDAt getTileSet initWithTilesetInfo new releaseMap removeTileAt "
+         "setLayerName setLayerOrientation setLayerSize setMapTileSize setProperties setTileGID setTileSet "
+         "setTiles setupTiles"},
         {"cc.TMXLayerInfo", "getProperties new setProperties"},
-        {"cc.TMXMapInfo", "create createWithXML getCurrentString getLayerAttribs getLayers getMapSize getObjectGroups "
-                          "getOrientation getParentElement getParentGID getProperties getTMXFileName getTileProperties "
-                          "getTileSize getTilesets initWithTMXFile initWithXML isStoringCharacters new parseXMLFile "
-                          "parseXMLString setCurrentString setLayerAttribs setLayers setMapSize setObjectGroups "
-                          "setOrientation setParentElement setParentGID setProperties setStoringCharacters "
-                          "setTMXFileName setTileProperties setTileSize setTilesets"},
-        {"cc.TMXObjectGroup", "getGroupName getObject getObjects getPositionOffset getProperties getProperty new "
-                              "setGroupName setObjects setPositionOffset setProperties"},
-        {"cc.TMXTiledMap", "create createWithXML getLayer getMapOrientation getMapSize getObjectGroup getObjectGroups "
-                           "getProperties getPropertiesForGID getProperty getTileSize setMapOrientation setMapSize "
-                           "setObjectGroups setProperties setTileSize"},
+        {"cc.TMXMapInfo",
+         "create createWithXML getCurrentString getLayerAttribs getLayers getMapSize getObjectGroups "
+         "getOrientation getParentElement getParentGID getProperties getTMXFileName getTileProperties "
+         "getTileSize getTilesets initWithTMXFile initWithXML isStoringCharacters new parseXMLFile "
+         "parseXMLString setCurrentString setLayerAttribs setLayers setMapSize setObjectGroups "
+         "setOrientation setParentElement setParentGID setProperties setStoringCharacters "
+         "setTMXFileName setTileProperties setTileSize setTilesets"},
+        {"cc.TMXObjectGroup",
+         "getGroupName getObject getObjects getPositionOffset getProperties getProperty new "
+         "setGroupName setObjects setPositionOffset setProperties"},
+        {"cc.TMXTiledMap",
+         "create createWithXML getLayer getMapOrientation getMapSize getObjectGroup getObjectGroups "
+         "getProperties getPropertiesForGID getProperty getTileSize setMapOrientation setMapSize "
+         "setObjectGroups setProperties setTileSize"},
         {"cc.TMXTilesetInfo", "getRectForGID new"},
         {"cc.TileMapAtlas", "create getTileAt initWithTileFile new releaseMap setTile"},
     };

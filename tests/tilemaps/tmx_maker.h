@@ -19,10 +19,14 @@ enum class Encoding { Xml, Base64, Zlib, Gzip };
 inline const char* encodingName(Encoding e)
 {
     switch (e) {
-    case Encoding::Xml: return "Xml";
-    case Encoding::Base64: return "Base64";
-    case Encoding::Zlib: return "Zlib";
-    default: return "Gzip";
+    case Encoding::Xml:
+        return "Xml";
+    case Encoding::Base64:
+        return "Base64";
+    case Encoding::Zlib:
+        return "Zlib";
+    default:
+        return "Gzip";
     }
 }
 
@@ -35,8 +39,8 @@ struct Tileset {
     int tileWidth = 8, tileHeight = 8;
     int spacing = 0, margin = 0;
     int offsetX = 0, offsetY = 0;
-    std::vector<std::pair<int, Properties>> tileProperties;  // by local tile id
-    std::string source;  // an external tile set file instead of the fields above
+    std::vector<std::pair<int, Properties>> tileProperties; // by local tile id
+    std::string source;                                     // an external tile set file instead of the fields above
 };
 
 struct Layer {
@@ -44,9 +48,9 @@ struct Layer {
     int width = 0, height = 0;
     std::vector<uint32_t> gids;
     Encoding encoding = Encoding::Base64;
-    std::string attributes;  // more attributes of <layer>, e.g. visible="0"
+    std::string attributes; // more attributes of <layer>, e.g. visible="0"
     Properties properties;
-    std::string data;  // when set, the whole <data> element as written
+    std::string data; // when set, the whole <data> element as written
 };
 
 struct Map {
@@ -56,7 +60,7 @@ struct Map {
     Properties properties;
     std::vector<Tileset> tilesets;
     std::vector<Layer> layers;
-    std::string more;  // object groups and anything else, as written
+    std::string more; // object groups and anything else, as written
 };
 
 inline std::string base64(const std::string& bytes)
@@ -139,16 +143,17 @@ inline std::string tilesetXml(const Tileset& t, bool withFirstGid = true)
         out += "  <tileoffset x=\"" + std::to_string(t.offsetX) + "\" y=\"" + std::to_string(t.offsetY) + "\"/>\n";
     out += "  <image source=\"" + t.image + "\"/>\n";
     for (const auto& tile : t.tileProperties) {
-        out += "  <tile id=\"" + std::to_string(tile.first) + "\">\n" + propertiesXml(tile.second, "   ") + "  </tile>\n";
+        out +=
+            "  <tile id=\"" + std::to_string(tile.first) + "\">\n" + propertiesXml(tile.second, "   ") + "  </tile>\n";
     }
     return out + " </tileset>\n";
 }
 
 inline std::string toXml(const Map& m)
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" + m.orientation +
-                      "\" width=\"" + std::to_string(m.width) + "\" height=\"" + std::to_string(m.height) +
-                      "\" tilewidth=\"" + std::to_string(m.tileWidth) + "\" tileheight=\"" +
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" +
+                      m.orientation + "\" width=\"" + std::to_string(m.width) + "\" height=\"" +
+                      std::to_string(m.height) + "\" tilewidth=\"" + std::to_string(m.tileWidth) + "\" tileheight=\"" +
                       std::to_string(m.tileHeight) + "\">\n";
     out += propertiesXml(m.properties, " ");
     for (const Tileset& t : m.tilesets) out += tilesetXml(t);
@@ -164,7 +169,8 @@ inline std::string toXml(const Map& m)
 // The colour of local tile `id` of a test tile set (distinct for the first 64, never white or magenta).
 inline cocos2d::Color3B tileColour(int id)
 {
-    return cocos2d::Color3B(GLubyte(40 + (id * 53) % 180), GLubyte(40 + (id * 97) % 180), GLubyte(40 + (id * 29) % 180));
+    return cocos2d::Color3B(GLubyte(40 + (id * 53) % 180), GLubyte(40 + (id * 97) % 180),
+                            GLubyte(40 + (id * 29) % 180));
 }
 
 // Writes a PNG tile set of columns x rows tiles of tileW x tileH pixels: tile id = row * columns +
@@ -179,14 +185,14 @@ inline void writeTilesetPng(const std::string& path, int columns, int rows, int 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             unsigned char* p = &px[(size_t(y) * width + x) * 4];
-            p[0] = 255, p[1] = 0, p[2] = 255;  // gutter
+            p[0] = 255, p[1] = 0, p[2] = 255; // gutter
             const int cx = x - margin, cy = y - margin;
             if (cx < 0 || cy < 0) continue;
             const int col = cx / (tileW + spacing), row = cy / (tileH + spacing);
             const int inX = cx % (tileW + spacing), inY = cy % (tileH + spacing);
             if (col >= columns || row >= rows || inX >= tileW || inY >= tileH) continue;
-            const cocos2d::Color3B c = (inX < markSize && inY < markSize) ? cocos2d::Color3B::WHITE
-                                                                           : tileColour(row * columns + col);
+            const cocos2d::Color3B c =
+                (inX < markSize && inY < markSize) ? cocos2d::Color3B::WHITE : tileColour(row * columns + col);
             p[0] = c.r, p[1] = c.g, p[2] = c.b;
         }
     auto* image = new cocos2d::Image();

@@ -68,16 +68,13 @@ TEST_P(TmxEncodingTest, ReadsEveryTileWithItsFlags)
     EXPECT_FALSE(logContains("TMX")) << log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, TmxEncodingTest,
-                         ::testing::Values(EncodingCase{"orthogonal", tmx::Encoding::Xml},
-                                           EncodingCase{"orthogonal", tmx::Encoding::Base64},
-                                           EncodingCase{"orthogonal", tmx::Encoding::Zlib},
-                                           EncodingCase{"orthogonal", tmx::Encoding::Gzip},
-                                           EncodingCase{"isometric", tmx::Encoding::Xml},
-                                           EncodingCase{"isometric", tmx::Encoding::Zlib},
-                                           EncodingCase{"hexagonal", tmx::Encoding::Gzip},
-                                           EncodingCase{"hexagonal", tmx::Encoding::Base64}),
-                         encodingCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Layers, TmxEncodingTest,
+    ::testing::Values(EncodingCase{"orthogonal", tmx::Encoding::Xml}, EncodingCase{"orthogonal", tmx::Encoding::Base64},
+                      EncodingCase{"orthogonal", tmx::Encoding::Zlib}, EncodingCase{"orthogonal", tmx::Encoding::Gzip},
+                      EncodingCase{"isometric", tmx::Encoding::Xml}, EncodingCase{"isometric", tmx::Encoding::Zlib},
+                      EncodingCase{"hexagonal", tmx::Encoding::Gzip}, EncodingCase{"hexagonal", tmx::Encoding::Base64}),
+    encodingCaseName);
 
 // A tile's bottom-left corner, the layer's offset and the map's size, per orientation (4 x 3
 // tiles of 8 x 8; odd columns of a hexagonal map sit half a tile lower).
@@ -85,7 +82,7 @@ TEST_F(TmxTest, TilePlacesPerOrientation)
 {
     struct Case {
         const char* orientation;
-        int map;  // the orientation the map info answers
+        int map; // the orientation the map info answers
         Vec2 tile, expected;
         Vec2 layerOffsetInTiles, expectedLayerPosition;
     } cases[] = {
@@ -98,7 +95,8 @@ TEST_F(TmxTest, TilePlacesPerOrientation)
         {"hexagonal", TMXOrientationHex, Vec2(2, 2), Vec2(12, 0), Vec2(0, 0), Vec2(0, 0)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.orientation) + " " + std::to_string(int(c.tile.x)) + "," + std::to_string(int(c.tile.y)));
+        SCOPED_TRACE(std::string(c.orientation) + " " + std::to_string(int(c.tile.x)) + "," +
+                     std::to_string(int(c.tile.y)));
         tmx::Map m = oneLayer(c.orientation, 4, 3, std::vector<uint32_t>(12, 1));
         m.layers[0].attributes = "x=\"" + std::to_string(int(c.layerOffsetInTiles.x)) + "\" y=\"" +
                                  std::to_string(int(c.layerOffsetInTiles.y)) + "\"";
@@ -124,8 +122,8 @@ TEST_F(TmxTest, FlippedAndTurnedTiles)
         uint32_t flags;
         Corner imageTopLeftAt;
     } cases[] = {
-        {"none", 0, TL},      {"H", H, TR},          {"V", V, BL},          {"HV", H | V, BR},
-        {"D", D, TL},         {"DH", D | H, TR},     {"DV", D | V, BL},     {"DHV", D | H | V, BR},
+        {"none", 0, TL}, {"H", H, TR},      {"V", V, BL},      {"HV", H | V, BR},
+        {"D", D, TL},    {"DH", D | H, TR}, {"DV", D | V, BL}, {"DHV", D | H | V, BR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +164,7 @@ TEST_F(TmxTest, FlippedAndTurnedTiles)
 // tile drawn from the set (x right, y down as the editor counts it).
 TEST_F(TmxTest, TilesetSpacingMarginAndOffset)
 {
-    tmx::writeTilesetPng(dir.path() + "spaced.png", 4, 4, 8, 8, 2, 1);  // 40 x 40 pixels
+    tmx::writeTilesetPng(dir.path() + "spaced.png", 4, 4, 8, 8, 2, 1); // 40 x 40 pixels
     tmx::Map m = oneLayer("orthogonal", 2, 1, {1, 6});
     m.tilesets[0].image = "spaced.png";
     m.tilesets[0].spacing = 2;
@@ -182,7 +180,7 @@ TEST_F(TmxTest, TilesetSpacingMarginAndOffset)
     const struct {
         uint32_t gid;
         Rect rect;
-    } rects[] = {{1, Rect(1, 1, 8, 8)}, {2, Rect(11, 1, 8, 8)}, {4, Rect(31, 1, 8, 8)},
+    } rects[] = {{1, Rect(1, 1, 8, 8)},  {2, Rect(11, 1, 8, 8)},      {4, Rect(31, 1, 8, 8)},
                  {5, Rect(1, 11, 8, 8)}, {6 | H, Rect(11, 11, 8, 8)}, {16, Rect(31, 31, 8, 8)}};
     for (const auto& r : rects) EXPECT_EQ(tileset->getRectForGID(r.gid), r.rect) << r.gid;
     EXPECT_EQ(tileset->getTileCount(), 16u);
@@ -290,9 +288,9 @@ TEST_F(TmxTest, VertexZFromLayerProperties)
         Vec2 tile;
         float z;
     } cases[] = {
-        {"orthogonal", "-5", Vec2(1, 1), -5},     {"orthogonal", "automatic", Vec2(1, 1), -(2 - 1)},
+        {"orthogonal", "-5", Vec2(1, 1), -5},        {"orthogonal", "automatic", Vec2(1, 1), -(2 - 1)},
         {"orthogonal", "automatic", Vec2(2, 0), -2}, {"isometric", "automatic", Vec2(2, 1), -(3 + 2 - 3)},
-        {"isometric", "automatic", Vec2(0, 0), -5}, {"hexagonal", "automatic", Vec2(1, 1), 0},
+        {"isometric", "automatic", Vec2(0, 0), -5},  {"hexagonal", "automatic", Vec2(1, 1), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.orientation) + " " + c.vertexZ);

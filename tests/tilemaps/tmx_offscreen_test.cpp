@@ -76,8 +76,8 @@ protected:
     // frame's top, as the design's y does from its bottom).
     ::testing::AssertionResult colourAt(const std::vector<unsigned char>& px, Vec2 design, const Color3B& c)
     {
-        return captured::pixelNear(px, kWidth, kHeight, design.x - kVisible.origin.x, design.y - kVisible.origin.y,
-                                   c.r, c.g, c.b, 2);
+        return captured::pixelNear(px, kWidth, kHeight, design.x - kVisible.origin.x, design.y - kVisible.origin.y, c.r,
+                                   c.g, c.b, 2);
     }
 
     TempFolder dir;
@@ -131,7 +131,8 @@ TEST_F(TmxOffscreenTest, ThreeOrientationsPicture)
     const struct {
         int column;
         Vec2 markFromTileBottomLeft;
-    } marks[] = {{0, Vec2(4, 36)}, {1, Vec2(36, 36)}, {2, Vec2(4, 4)}, {3, Vec2(36, 4)}, {4, Vec2(4, 36)}, {5, Vec2(36, 36)}};
+    } marks[] = {{0, Vec2(4, 36)}, {1, Vec2(36, 36)}, {2, Vec2(4, 4)},
+                 {3, Vec2(36, 4)}, {4, Vec2(4, 36)},  {5, Vec2(36, 36)}};
     for (const auto& m : marks) {
         const Vec2 tile(200 + 40 * m.column, 600);
         EXPECT_TRUE(colourAt(px, tile + m.markFromTileBottomLeft, Color3B::WHITE)) << "column " << m.column;
