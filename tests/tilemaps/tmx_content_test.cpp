@@ -157,18 +157,10 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
         int quads; // of the layer "ground"; -1: no such layer
         const char* logged;
     };
+    // A map of one layer whose <data> is written as given (else made from the GIDs).
     auto withLayer = [](std::vector<uint32_t> gids, int w, int h, tmx::Encoding e, const std::string& data = "") {
-        tmx::Map m;
-        m.width = w;
-        m.height = h;
-        m.tilesets.push_back(tmx::Tileset());
-        tmx::Layer l;
-        l.width = w;
-        l.height = h;
-        l.gids = std::move(gids);
-        l.encoding = e;
-        l.data = data;
-        m.layers.push_back(l);
+        tmx::Map m = oneLayer("orthogonal", w, h, gids, e);
+        m.layers[0].data = data;
         return m;
     };
     tmx::Map noImage = withLayer({1, 2}, 2, 1, tmx::Encoding::Base64);
