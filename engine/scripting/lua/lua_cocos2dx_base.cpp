@@ -127,6 +127,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_TransitionsMore(L);
     lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
+    lua_register_cocos2dx_TileMaps(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);
