@@ -557,10 +557,10 @@ ContourData* DataReaderHelper::decodeContour(const rapidjson::Value& json)
 
 void DataReaderHelper::decodeNode(BaseData* node, const rapidjson::Value& json, DataInfo* dataInfo)
 {
-    (void)dataInfo;
     DictionaryHelper* dict = DictionaryHelper::getInstance();
-    node->x = dict->getFloatValue_json(json, A_X) * s_positionReadScale;
-    node->y = dict->getFloatValue_json(json, A_Y) * s_positionReadScale;
+    // Positions of bones and frames, like skin offsets, are given at the document's content scale.
+    node->x = dict->getFloatValue_json(json, A_X) * s_positionReadScale * dataInfo->contentScale;
+    node->y = dict->getFloatValue_json(json, A_Y) * s_positionReadScale * dataInfo->contentScale;
     node->zOrder = clampInt(dict->getIntValue_json(json, A_Z), -kMaxZOrder, kMaxZOrder);
     node->skewX = dict->getFloatValue_json(json, A_SKEW_X);
     node->skewY = dict->getFloatValue_json(json, A_SKEW_Y);
