@@ -506,7 +506,8 @@ void Label::layoutTTF(FontFreeType* font)
 {
     const float scale = _pixelScaleAtLayout;
     const int outline = _outlineEnabled ? font->getOutlineSize() : 0;
-    const float spacing = _additionalKerning;  // pixels, as the engine adds it
+    // The extra spacing is in pixels and only spaces out a text of more than one character.
+    const float spacing = _utf32Text.size() > 1 ? _additionalKerning : 0.0f;
     _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(font->getLineHeight() + 2 * outline);
     auto advanceOf = [&](char32_t prev, char32_t c) {
         float a = float(font->getAdvance(c) + 2 * outline) + spacing;
@@ -664,13 +665,27 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
     // Laid out in the untrimmed canvas, then moved up past the trimmed rows.
     const float y0 = textTop(float(h + _clipTotal)) - float(_clipShift);
 
+    // Where each line starts. System-font lines are aligned by their ink, in whole pixels. TTF
+    // lines move only in a label with a width of its own or of several lines, and are measured
+    // to the right edge of their last glyph as drawn (its outline included), not to its advance
+    // and the spacing after it.
+    const bool alignTTF = _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+    auto lineStart = [&](const Line& line) {
+        float extent = line.width;
+        if (_isSystemFont) {
+            if (_hAlignment == TextHAlignment::CENTER) return float(int(float(w) - extent) / 2);
+        } else {
+            if (!alignTTF || line.chars.empty()) return 0.0f;
+            const GlyphBitmap& last = font->getGlyph(line.chars.back(), stroked);
+            extent = line.penX.back() + float(last.left + last.width);
+            if (_hAlignment == TextHAlignment::CENTER) return (float(w) - extent) / 2;
+        }
+        return _hAlignment == TextHAlignment::RIGHT ? float(w) - extent : 0.0f;
+    };
     auto drawPass = [&](bool strokedPass, const Color4B& color, int dx, int dy) {
         for (size_t li = 0; li < _lines.size(); ++li) {
             const Line& line = _lines[li];
-            float x = 0;
-            if (_hAlignment == TextHAlignment::CENTER)
-                x = _isSystemFont ? float(int(float(w) - line.width) / 2) : (float(w) - line.width) / 2;
-            else if (_hAlignment == TextHAlignment::RIGHT) x = float(w) - line.width;
+            const float x = lineStart(line);
             const int baseline = int(std::lround(lineBaseline(li, y0, font, outline)));
             for (size_t k = 0; k < line.chars.size(); ++k) {
                 const GlyphBitmap& g = font->getGlyph(line.chars[k], strokedPass);

@@ -1,7 +1,11 @@
 // Labels drawn at content scale 2 on the start-up's visible area, as 3.2 draws them: TTF and
 // system-font text rasterised at twice its size (crisp, the same size on screen), bitmap-font
 // letters that scripts turn while the string changes, and bitmap-font letters drawn with the
-// label's own program. The frames are kept in the build folder for a developer to look at.
+// label's own program, outlined letters spaced wide. The frames are kept in the build folder for
+// a developer to look at.
+#include <algorithm>
+#include <vector>
+
 #include "lua_offscreen_fixture.h"
 
 namespace {
@@ -222,4 +226,51 @@ TEST_F(LuaLabelScaleOffscreenTest, BitmapFontLettersDrawWithTheLabelsProgram)
     EXPECT_TRUE(near(400 + 8, 400 + 8, 0, 0, 0));          // the green label is lifted 40 points
     EXPECT_TRUE(near(400 + 8, 400 + 8 + 40, 0, 255, 0));
     EXPECT_TRUE(near(700 + 8, 300 + 8, 255, 255, 255));    // a label without a program of its own
+}
+
+TEST_F(LuaLabelScaleOffscreenTest, OutlinedLettersWithWideSpacingStayCentredInTheirBox)
+{
+    // Two centred lines in a 240-point box, letters 30 pixels (15 points) apart, a blue outline.
+    eval(R"(
+        label = cc.Label:createWithTTF('AB\nCD', fontPath, 24, cc.size(240, 0), cc.TEXT_ALIGNMENT_CENTER)
+        label:enableOutline(cc.c4b(0, 0, 255, 255), 2)
+        label:setAdditionalKerning(30)
+        label:setPosition(640, 400)
+        scene:addChild(label)
+    )");
+    screenshot("lua_label_outline_spacing.png");
+    const float width = std::stof(eval("return label:getContentSize().width"));
+    const float height = std::stof(eval("return label:getContentSize().height"));
+    ASSERT_EQ(width, 240);
+    const float left = 640 - width / 2;
+    const float bottom = 400 - height / 2;
+    // Each line's ink, fill and outline, lies in the middle of the box: as much room on its left
+    // as on its right.
+    for (int line = 0; line < 2; ++line) {
+        const float y0 = bottom + height / 2 * float(1 - line);
+        int first = -1;
+        int last = -1;
+        std::vector<int> inked;
+        for (float x = left; x < left + width; x += 1) {
+            bool ink = false;
+            for (float y = y0; y < y0 + height / 2 && !ink; y += 1) {
+                const captured::RGB c = at(x, y);
+                ink = std::max({c.r, c.g, c.b}) > 100;
+            }
+            inked.push_back(ink);
+            if (!ink) continue;
+            if (first < 0) first = int(x);
+            last = int(x);
+        }
+        ASSERT_GE(first, 0) << line;
+        EXPECT_NEAR(first - left, left + width - 1 - last, 2.0f) << "line " << line;
+        // The two letters stand apart by about the spacing: a gap of at least 12 points.
+        int gap = 0;
+        int longest = 0;
+        for (int x = first - int(left); x <= last - int(left); ++x) {
+            gap = inked[size_t(x)] ? 0 : gap + 1;
+            longest = std::max(longest, gap);
+        }
+        EXPECT_GE(longest, 12) << "line " << line;
+    }
 }
