@@ -47,5 +47,23 @@ void texturedVertices(const Mat4& mv, const V3F_C4B_T2F* v, int count, GLenum mo
     glDrawArrays(mode, 0, count);
 }
 
+void lengthTexturedTriangles(const Mat4& mv, const V2F_C4B_T2F* v, int count, const BlendFunc& blend)
+{
+    if (!isGLContextAvailable() || count <= 0) return;
+    GLProgram* p = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
+    if (!p) return;
+    p->use();
+    p->setUniformsForBuiltins(mv);
+    GL::blendFunc(blend.src, blend.dst);
+    GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const char* base = reinterpret_cast<const char*>(v);
+    const GLsizei stride = sizeof(V2F_C4B_T2F);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V2F_C4B_T2F, vertices));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V2F_C4B_T2F, colors));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V2F_C4B_T2F, texCoords));
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
 } // namespace PrimitiveDraw
 } // namespace cocos2d

@@ -16,6 +16,9 @@ void colorVertices(const Mat4& modelView, const Vec3* positions, const Color4F* 
 // position-texture-colour program).
 void texturedVertices(const Mat4& modelView, const V3F_C4B_T2F* vertices, int count, GLenum mode, GLuint texture,
                       const BlendFunc& blend, GLProgram* program = nullptr);
+// Triangles of draw nodes in node space: 8-bit straight colours that the program premultiplies,
+// and per vertex a 2D distance whose length beyond 1 cuts the fragment (round dots and caps).
+void lengthTexturedTriangles(const Mat4& modelView, const V2F_C4B_T2F* vertices, int count, const BlendFunc& blend);
 } // namespace PrimitiveDraw
 
 } // namespace cocos2d
