@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "LoopbackHttpServer.h"
+#include "base/CCConsole.h"
 #include "network/CurlSupport.h"
 #include "patch_fixtures.h"
 #include "temp_folder.h"
@@ -661,4 +662,153 @@ TEST_F(PatchThreadTest, ABaseUrlOfAnotherSchemeReachesNothing)
     }
     zw_curl_set_limits(15, 30);
     close(listener);
+}
+
+// A byte count that is negative, fractional or text makes the reply malformed: 1 MiB and -1 MiB
+// would sum to 0, so the player would never be asked while 1 MiB is downloaded.
+TEST_F(PatchThreadTest, APatchListWithABadSizeIsAMalformedReply)
+{
+    struct Case {
+        const char* name;
+        const char* secondEntry; // beside an entry of 1 MiB
+    };
+    const Case cases[] = {
+        {"negative size", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":-1048576}"},
+        {"fractional size", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0.5}"},
+        {"size as text", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":\"1048576\"}"},
+        {"size beyond 32 bits", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":4294967296}"},
+        {"negative archive size", "{\"archName\":\"b.data\",\"archSize\":-1,\"version\":\"1\",\"file\":\"b.bin\"}"},
+    };
+    server.set("/f/a.bin", 200, std::string(1048576, 'a'));
+    server.set("/f/b.bin", 200, "b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                                  "{\"version\":\"1\",\"file\":\"a.bin\",\"size\":1048576}," + c.secondEntry + "]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kCheckFailed2, j.state->status.load());
+        EXPECT_EQ(0, j.state->dialogState.load()) << "no question is asked";
+        EXPECT_EQ(0, j.state->toDownload.load());
+    }
+    EXPECT_EQ(0u, server.requestCount("/f/a.bin"));
+    EXPECT_EQ(0u, server.requestCount("/f/b.bin"));
+    EXPECT_FALSE(exists(patchDir + "a.bin"));
+
+    // Sizes of 0 and 2147483647 are whole byte counts: that reply is read and asks the player.
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                              "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0,\"archSize\":2147483647}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("b", readFile(patchDir + "b.bin"));
+}
+
+// The version request and the downloads follow 4 redirects, as every other transfer does; the
+// fifth ends the transfer.
+TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
+{
+    // prefix0 -> prefix1 -> ... -> prefix<hops-1> -> target
+    auto chain = [&](const std::string& prefix, int hops, const std::string& target) {
+        for (int i = 0; i < hops; ++i) {
+            server.redirect(prefix + std::to_string(i), server.url(i + 1 < hops ? prefix + std::to_string(i + 1) : target));
+        }
+    };
+    auto hopsTaken = [&](const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& target : server.requests()) n += target.rfind(prefix, 0) == 0;
+        return n;
+    };
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[]}");
+
+    // Four hops reach the reply.
+    chain("/ok", 4, "/v.php");
+    PatchCheckJob four = job(server.url("/ok0"));
+    run(four);
+    EXPECT_STREQ(patch_status::kFinished, four.state->status.load());
+
+    // An endless chain: the request and four redirects, then a transfer failure.
+    chain("/loop", 60, "/v.php");
+    PatchCheckJob endless = job(server.url("/loop0"));
+    run(endless);
+    EXPECT_STREQ(patch_status::kCheckFailed1, endless.state->status.load());
+    EXPECT_EQ(5u, hopsTaken("/loop"));
+
+    // A download behind an endless chain fails the same way.
+    chain("/dl", 60, "/f/a.bin");
+    server.set("/f/a.bin", 200, "a");
+    server.set("/v2.php", 200, "{\"patch_list\":[{\"version\":\"1\",\"file\":\"" + server.url("/dl0") + "\",\"size\":1}]}");
+    PatchCheckJob download = job(server.url("/v2.php"));
+    run(download);
+    EXPECT_STREQ(patch_status::kDownloadFailed1, download.state->status.load());
+    EXPECT_EQ(5u, hopsTaken("/dl"));
+    EXPECT_EQ(0u, server.requestCount("/f/a.bin"));
+}
+
+// Items in folders that have no item of their own get their folders; every skipped item is logged
+// with the reason.
+TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
+{
+    std::vector<std::string> log;
+    cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+    std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
+                                                     {"../out.txt", "no"}});
+    server.set("/f/pack.zip", 200, zip);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                              "\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    cocos2d::setLogSink(nullptr);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("hello", readFile(patchDir + "sub/deeper/x.txt"));
+    EXPECT_EQ("top", readFile(patchDir + "top.txt"));
+    EXPECT_TRUE(exists(patchDir + "pack.zip")) << "the package with a refused item is kept";
+    size_t skips = 0;
+    for (const std::string& line : log) {
+        if (line.find("is skipped") == std::string::npos) continue;
+        ++skips;
+        EXPECT_NE(std::string::npos, line.find("\"../out.txt\" is skipped: its name would leave the patch directory"))
+            << line;
+    }
+    EXPECT_EQ(1u, skips);
+}
+
+// Each way an item is refused says why in the log.
+TEST(PatchUnpack, EverySkippedItemSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> items;
+        long long archSize;
+        unsigned long long maxTotalBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"leaves the folder", {{"a/../../x", "x"}}, 0, 0, "its name would leave the patch directory"},
+        {"archive too large", {{"res.data", std::string(200, 'r')}}, 100, 0,
+         "its 200 bytes are more than the entry's archive size of 100"},
+        {"beyond the budget", {{"one.txt", std::string(600, '1')}, {"two.txt", std::string(600, '2')}}, 0, 1000,
+         "its 600 bytes would unpack the package beyond 1000 bytes"},
+        {"a file where its folder goes", {{"top.txt", "t"}, {"top.txt/x", "x"}}, 0, 0, "its file cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string patchDir = dir.path() + "patch/";
+        mkdir(patchDir.c_str(), 0755);
+        const std::string zipPath = dir.path() + "p.zip";
+        std::ofstream(zipPath, std::ios::binary) << makeZip(dir.path() + "scratch.zip", c.items);
+        PatchUnpackLimits limits;
+        limits.patchDir = patchDir;
+        limits.archivePaths = {patchDir + "res.data"};
+        limits.archSize = c.archSize;
+        limits.maxTotalBytes = c.maxTotalBytes;
+        std::vector<std::string> log;
+        cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+        const int errors = patch_unpack_zip(zipPath, limits);
+        cocos2d::setLogSink(nullptr);
+        EXPECT_EQ(1, errors);
+        ASSERT_EQ(1u, log.size());
+        EXPECT_NE(std::string::npos, log[0].find(std::string("is skipped: ") + c.reason)) << log[0];
+    }
 }

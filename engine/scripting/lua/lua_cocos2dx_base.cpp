@@ -5,6 +5,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBindingSupport.h"
+#include "LuaBindingExtensions.h"
 #include "lua_cocos2dx_controls.h"
 #include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
@@ -136,6 +137,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui_manual(L);
     register_all_cocos2dx_ui_more(L);
     register_cc_focus_listener_scripts(L);
+    cocos2d::lua_binding_run_extensions(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;

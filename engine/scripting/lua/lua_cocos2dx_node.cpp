@@ -8,7 +8,6 @@
 #include "2d/CCLayer.h"
 #include "2d/CCNode.h"
 #include "2d/CCProtectedNode.h"
-#include "lua_cocos2dx_additions.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
@@ -721,7 +720,6 @@ int lua_register_cocos2dx_Node(lua_State* L)
 int lua_register_cocos2dx_ProtectedNode(lua_State* L)
 {
     lua_binding_begin_class<ProtectedNode>(L, "ProtectedNode", "cc.ProtectedNode", "cc.Node");
-    tolua_function(L, "setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest);
     tolua_endmodule(L);
     return 1;
 }

@@ -6,7 +6,6 @@
 #include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
-#include "lua_cocos2dx_additions.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -357,8 +356,6 @@ int lua_register_cocos2dx_ui_Widget(lua_State* L)
                                              LUA_M(Widget, getLayoutParameter, LayoutParameter*(LayoutParameter::Type)))},
         {"ignoreContentAdaptWithSize", LUA_FN(&Widget::ignoreContentAdaptWithSize)},
         {"isIgnoreContentAdaptWithSize", LUA_FN(&Widget::isIgnoreContentAdaptWithSize)},
-        {"setSoundEnabled", lua_cocos2dx_ui_Widget_setSoundEnabled},
-        {"isSoundEnabled", lua_cocos2dx_ui_Widget_isSoundEnabled},
         {"getWorldPosition", LUA_FN(&Widget::getWorldPosition)},
         {"getVirtualRenderer", LUA_FN(&Widget::getVirtualRenderer)},
         {"getVirtualRendererSize", LUA_FN(&Widget::getVirtualRendererSize)},
@@ -561,7 +558,6 @@ int lua_register_cocos2dx_ui_RichElementText(lua_State* L)
 {
     defineClass<RichElementText>(L, "RichElementText", "ccui.RichElementText", "ccui.RichElement", {
         {"create", LUA_FN(&RichElementText::create)},
-        {"setOutLine", lua_cocos2dx_ui_RichElementText_setOutLine},
     });
     return 1;
 }
@@ -691,9 +687,6 @@ int register_all_cocos2dx_ui_manual(lua_State* L)
     lua_binding::extendClass(L, "ScrollView", "ccui.ScrollView", {
         {"addEventListener", lua_ScrollView_addEventListener},
         {"addEventListenerScrollView", lua_ScrollView_addEventListener},
-    });
-    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
-        {"addTapEvent", lua_cocos2dx_ui_RichElement_addTapEvent},
     });
     tolua_endmodule(L);
     registerEnums(L);
