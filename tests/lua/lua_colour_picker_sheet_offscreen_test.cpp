@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "lua_offscreen_fixture.h"
+#include "lua_offscreen_scale2_fixture.h"
 
 #include "extensions/GUI/CCControlExtension/CCControlUtils.h"
 
@@ -106,19 +106,17 @@ void writeSheet(const TempFolder& dir)
     dir.write("extensions/CCControlColourPickerSpriteSheet.plist", fixture::plist(body));
 }
 
-class LuaColourPickerSheetTest : public LuaOffscreenTest {
+class LuaColourPickerSheetTest : public LuaOffscreenScale2Test {
 protected:
     void SetUp() override
     {
-        LuaOffscreenTest::SetUp();
-        cocos2d::Director::getInstance()->setContentScaleFactor(2.0f);
+        LuaOffscreenScale2Test::SetUp();
         writeSheet(dir);
     }
     void TearDown() override
     {
-        cocos2d::Director::getInstance()->setContentScaleFactor(1.0f);
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        LuaOffscreenTest::TearDown();
+        LuaOffscreenScale2Test::TearDown();
     }
 };
 

@@ -1,18 +1,11 @@
 // A script that gives the frame a new size: the offscreen surface takes it, so the whole scene is
 // drawn, captured and saved at the frame's size. The frame is kept as "lua_frame_480x800.png" in
 // the build folder for a developer to look at.
-#include "lua_offscreen_fixture.h"
+#include "lua_offscreen_scale2_fixture.h"
 
 namespace {
 
-class LuaFrameSizeTest : public LuaOffscreenTest {
-protected:
-    void TearDown() override
-    {
-        cocos2d::Director::getInstance()->setContentScaleFactor(1.0f);
-        LuaOffscreenTest::TearDown();
-    }
-};
+using LuaFrameSizeTest = LuaOffscreenScale2Test;
 
 // A frame taller and one wider than the start-up's surface: the scene's top rows (red), its left
 // columns (green) and its right columns (yellow) are all on the picture, over a blue ground.
@@ -28,7 +21,6 @@ class LuaFrameSizes : public LuaFrameSizeTest, public ::testing::WithParamInterf
 TEST_P(LuaFrameSizes, TheSurfaceTakesTheFrameAndKeepsTheSceneWhole)
 {
     const FrameCase& c = GetParam();
-    cocos2d::Director::getInstance()->setContentScaleFactor(2.0f);
     eval("w, h = " + std::to_string(c.width) + ", " + std::to_string(c.height));
     eval(R"(
         local v = cc.Director:getInstance():getOpenGLView()

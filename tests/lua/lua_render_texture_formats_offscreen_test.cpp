@@ -2,7 +2,7 @@
 // side at content scale 2: the texture keeps the format asked for, so what is read back has its
 // channels' depth, and formats without alpha read back and show opaque. The frame is kept as
 // "lua_render_texture_formats.png" in the build folder for a developer to look at.
-#include "lua_offscreen_fixture.h"
+#include "lua_offscreen_scale2_fixture.h"
 
 #include "2d/CCRenderTexture.h"
 
@@ -15,19 +15,7 @@ struct FormatCase {
     int r, g, b, a;  // the clear colour (0.03, 0.35, 0.8, 0.65) as the format keeps it
 };
 
-class LuaRenderTextureFormats : public LuaOffscreenTest, public ::testing::WithParamInterface<FormatCase> {
-protected:
-    void SetUp() override
-    {
-        LuaOffscreenTest::SetUp();
-        cocos2d::Director::getInstance()->setContentScaleFactor(2.0f);
-    }
-    void TearDown() override
-    {
-        cocos2d::Director::getInstance()->setContentScaleFactor(1.0f);
-        LuaOffscreenTest::TearDown();
-    }
-};
+class LuaRenderTextureFormats : public LuaOffscreenScale2Test, public ::testing::WithParamInterface<FormatCase> {};
 
 using PF = cocos2d::Texture2D::PixelFormat;
 
