@@ -12,6 +12,9 @@ namespace PrimitiveDraw {
 // Untextured vertices in node space with per-vertex colours, through the position-colour program.
 void colorVertices(const Mat4& modelView, const Vec3* positions, const Color4F* colors, int count, GLenum mode,
                    const BlendFunc& blend);
+// The same with whatever blend function is in force (the last one drawn with).
+void colorVerticesInCurrentBlend(const Mat4& modelView, const Vec3* positions, const Color4F* colors, int count,
+                                 GLenum mode);
 // Textured, coloured vertices in node space; `program` must use CC_MVPMatrix (null: the standard
 // position-texture-colour program).
 void texturedVertices(const Mat4& modelView, const V3F_C4B_T2F* vertices, int count, GLenum mode, GLuint texture,

@@ -2,23 +2,11 @@
 // shape's colour is blended once wherever it covers (premultiplied, over what is below), round ends
 // and mitred borders included. The frame is kept as "lua_draw_node_colours.png" in the build
 // folder for a developer to look at.
-#include "lua_offscreen_fixture.h"
+#include "lua_offscreen_scale2_fixture.h"
 
 namespace {
 
-class LuaDrawNodeColoursTest : public LuaOffscreenTest {
-protected:
-    void SetUp() override
-    {
-        LuaOffscreenTest::SetUp();
-        cocos2d::Director::getInstance()->setContentScaleFactor(2.0f);
-    }
-    void TearDown() override
-    {
-        cocos2d::Director::getInstance()->setContentScaleFactor(1.0f);
-        LuaOffscreenTest::TearDown();
-    }
-};
+using LuaDrawNodeColoursTest = LuaOffscreenScale2Test;
 
 // A half-alpha channel: 0.5 of 255 kept as 127, premultiplied over black.
 constexpr int kHalf = 127;
@@ -43,15 +31,26 @@ TEST_F(LuaDrawNodeColoursTest, TranslucentShapesBlendOnceWhereverTheyCover)
             cc.c4f(1, 0, 0, 0.5), 10, cc.c4f(0, 0, 1, 0.5))
         -- The node's own opacity does not fade what it draws.
         draw:setOpacity(64)
-        -- The drawing primitives' colour is straight and added over what is below.
-        local board = gl.glNodeCreate()
-        board:registerScriptDrawHandler(function(transform)
-            kmGLPushMatrix()
-            kmGLLoadMatrix(transform)
-            cc.DrawPrimitives.drawSolidRect(cc.p(250, 150), cc.p(350, 200), cc.c4f(0, 1, 0, 0.5))
-            kmGLPopMatrix()
-        end)
-        scene:addChild(board)
+        -- A node drawing a translucent green rectangle with the drawing primitives.
+        local function primitivesRect(from, to)
+            local board = gl.glNodeCreate()
+            board:registerScriptDrawHandler(function(transform)
+                kmGLPushMatrix()
+                kmGLLoadMatrix(transform)
+                cc.DrawPrimitives.drawSolidRect(from, to, cc.c4f(0, 1, 0, 0.5))
+                kmGLPopMatrix()
+            end)
+            scene:addChild(board)
+        end
+        -- The drawing primitives' colour is straight, blended as the last node drawn left it:
+        -- here the draw node's premultiplied blending adds it over what is below.
+        primitivesRect(cc.p(250, 150), cc.p(350, 200))
+        -- After a node drawn without blending, the primitives' colour replaces what is below.
+        local opaque = cc.LayerColor:create(cc.c4b(255, 255, 255, 255), 100, 50)
+        opaque:setPosition(450, 150)
+        opaque:setBlendFunc({src = 1, dst = 0})
+        scene:addChild(opaque)
+        primitivesRect(cc.p(450, 150), cc.p(500, 200))
     )");
     screenshot("lua_draw_node_colours.png");
 
@@ -76,6 +75,8 @@ TEST_F(LuaDrawNodeColoursTest, TranslucentShapesBlendOnceWhereverTheyCover)
         {"border outside the fill", 800, 395, 0, 0, kHalf},
         {"mitred outer corner", 700 - 7, 400 - 9, 0, 0, kHalf},
         {"primitives' straight colour", 300, 175, 0, 255, 0},
+        {"primitives after an unblended node", 475, 175, 0, 255, 0},
+        {"the unblended node beside them", 525, 175, 255, 255, 255},
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(p.x, p.y, p.r, p.g, p.b, 4)) << p.what;
 }
