@@ -42,7 +42,6 @@ CURL* zw_curl_new_get(const std::string& url)
     if (!curl) return nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     zw_curl_set_defaults(curl);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     return curl;
 }
 

@@ -28,7 +28,7 @@ bool zw_curl_aborting();
 // transfer waiting on a silent server ends within that time once the process quits or `cancel`
 // (may be null) is set: CURLE_ABORTED_BY_CALLBACK then.
 CURLcode zw_curl_perform(CURL* curl, const std::atomic<bool>* cancel = nullptr);
-// A new easy handle for a GET of url with those settings and at most 4 redirects. Null when
+// A new easy handle for a GET of url with those settings. Null when
 // libcurl cannot make one.
 CURL* zw_curl_new_get(const std::string& url);
 // The result code of a finished transfer.

@@ -1,6 +1,5 @@
 #include "network/DownloadMgr.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -15,21 +14,6 @@
 namespace {
 
 DownloadMgr* g_instance = nullptr;
-
-// Creates dir and its missing parents with mode 0755. Failures show later, when the file cannot
-// be written or moved.
-void makeDirectories(const std::string& dir)
-{
-    std::string path = dir;
-    if (path.empty()) return;
-    if (path.back() != '/') path += '/';
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        struct stat st;
-        if (stat(prefix.c_str(), &st) == 0) continue;
-        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return;
-    }
-}
 
 struct TempFile {
     std::string path;
@@ -174,7 +158,8 @@ int DownloadMgr::download(const DownInfo& info, const std::atomic<bool>* cancel)
     const std::string finalPath = info.path();
     TempFile temp;
     temp.path = finalPath + ".temp";
-    makeDirectories(info.dir);
+    // A name such as "sub/x" lands in a folder of dir, made here as dir itself is.
+    transfer_make_folders(transfer_folder_of(finalPath));
     std::remove(temp.path.c_str());
 
     CURL* curl = zw_curl_new_get(info.url);

@@ -6,6 +6,7 @@
 #include "utils/SoftRestart.h"
 #include "CCLuaStack.h"
 #include "Cocos2dxLuaLoader.h"
+#include "EngineAdditions.h"
 #include "FileUtilsAppleWithArchives.h"
 #include "FrameRecorder.h"
 #include "LocalNotifier.h"
@@ -73,6 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         cocostudio::ArmatureDataManager::getInstance()->setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     }
 
+    install_engine_additions();
     register_ui_effect();
     director->setAnimationInterval(1.0 / 60);
 

@@ -26,7 +26,6 @@ long CurlRecordPoster::post(const std::string& url, const std::string& body, con
     if (!curl) return 0;
     zw_curl_set_defaults(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));

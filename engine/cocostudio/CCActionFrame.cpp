@@ -2,10 +2,13 @@
 
 #include "2d/CCActionEase.h"
 #include "2d/CCActionEaseCurves.h"
+#include "cocostudio/DataReaderLimits.h"
 
 using namespace cocos2d;
 
 namespace cocostudio {
+
+void ActionFrame::setFrameIndex(int index) { _frameIndex = datareader::clampFrames(index); }
 
 ActionFrame::ActionFrame() : _frameType(0), _frameIndex(0), _fTime(0.0f), _easingType(FrameEaseType::LINERAR) {}
 

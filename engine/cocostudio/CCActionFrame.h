@@ -6,7 +6,6 @@
 
 #include "2d/CCActionInterval.h"
 #include "base/ccTypes.h"
-#include "cocostudio/CCFrameNumbers.h"
 #include "math/Vec2.h"
 
 namespace cocostudio {
@@ -38,7 +37,7 @@ public:
 
     // Kept within the frame number bound of the editor's files (a file or a script may say
     // anything; the spans between frames are worked out in int).
-    void setFrameIndex(int index) { _frameIndex = clampFrameNumber(index); }
+    void setFrameIndex(int index);
     int getFrameIndex() const { return _frameIndex; }
     void setFrameTime(float fTime) { _fTime = fTime; }
     float getFrameTime() const { return _fTime; }

@@ -1,6 +1,7 @@
 #include "transfer_rules.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <mutex>
@@ -29,6 +30,7 @@ void transfer_apply_rules(CURL* curl)
     transfer_restrict_to_web(curl);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // No transfer may hang for good: a server that never accepts, never answers or stops
@@ -103,4 +105,21 @@ bool transfer_name_stays_inside(const std::string& name)
         start = end + 1;
     }
     return true;
+}
+
+bool transfer_make_folders(const std::string& dir)
+{
+    if (dir.empty()) return false;
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+        mkdir(dir.substr(0, slash).c_str(), 0755);
+    }
+    if (dir.back() != '/') mkdir(dir.c_str(), 0755);
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string transfer_folder_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }

@@ -11,7 +11,7 @@
 // The largest body a script's request hands over; a longer one is a failed transfer.
 constexpr size_t kMaxHttpBodyBytes = size_t(64) << 20;
 
-// How many redirects one request may follow.
+// How many redirects one transfer may follow; transfer_apply_rules sets it on every handle.
 constexpr long kTransferMaxRedirects = 4;
 
 // True for an absolute URL whose scheme is http or https (in any case). Everything else (other
@@ -22,9 +22,9 @@ bool transfer_url_allowed(const std::string& url);
 void transfer_restrict_to_web(CURL* curl);
 
 // The settings every transfer starts from: http and https only (redirects too), no signals,
-// redirects followed, peers verified against the system's certificate store, the connect timeout
-// and an abort when the transfer stalls (below 1 byte/s for the stall time). The caller adds the
-// URL, its sinks and, where it wants them, a redirect cap and a progress function.
+// redirects followed up to kTransferMaxRedirects, peers verified against the system's certificate
+// store, the connect timeout and an abort when the transfer stalls (below 1 byte/s for the stall
+// time). The caller adds the URL, its sinks and, where it wants one, a progress function.
 void transfer_apply_rules(CURL* curl);
 
 // The connect timeout and stall time of later transfers, in seconds (defaults 15 and 30).
@@ -49,3 +49,10 @@ bool transfer_body_fits(size_t have, size_t more);
 // True for a file name that stays inside the folder it is joined to: not empty, not absolute, no
 // ".." component and no zero byte.
 bool transfer_name_stays_inside(const std::string& name);
+
+// Creates the folder `dir` and its missing parents with mode 0755 (a trailing "/" is allowed);
+// folders already there are left as they are. True when `dir` is a folder afterwards.
+bool transfer_make_folders(const std::string& dir);
+
+// The folder part of a file path with its trailing "/" ("" for a bare name).
+std::string transfer_folder_of(const std::string& path);

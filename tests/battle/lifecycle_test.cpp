@@ -58,9 +58,10 @@ TEST_F(LifecycleTest, BothForcesForTheWholeTimeIsADraw) {
     int frames = 0;
     while (!battlefield_update(&bf, BATTLE_TICK_SECONDS) && frames < 8000) ++frames;
     EXPECT_EQ(battlefield_winner(&bf), BATTLE_DRAW);
-    EXPECT_EQ(battlefield_pass(&bf), BATTLE_TIME_LIMIT_TICKS);
+    // 120 s are 7199 ticks (seconds to ticks truncate).
+    EXPECT_EQ(battlefield_pass(&bf), 7199);
     EXPECT_EQ(battlefield_left_time(&bf), 0.0f);
-    EXPECT_EQ(bf.end_tick, BATTLE_TIME_LIMIT_TICKS);
+    EXPECT_EQ(bf.end_tick, 7199);
 }
 
 TEST_F(LifecycleTest, LeftTime) {

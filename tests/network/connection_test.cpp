@@ -500,7 +500,8 @@ TEST_F(Connection, AFloodIsHeldBackAtTheBoundAndEveryPacketArrivesOnceInOrder)
     sender.join();
     EXPECT_EQ(int(kPackets), luaNumber("expected"));
     EXPECT_EQ(0, luaNumber("wrong"));
-    EXPECT_LE(most, ZWNetSocketWrapperImp::kMaxBufferedBytes + 4096);
-    EXPECT_GT(most, ZWNetSocketWrapperImp::kMaxBufferedBytes - 4096) << "the flood reached the bound";
+    const size_t bound = size_t(16) << 20; // 16 MiB of received bytes waiting for the scripts
+    EXPECT_LE(most, bound + 4096);
+    EXPECT_GT(most, bound - 4096) << "the flood reached the bound";
     EXPECT_EQ(ZWNetSocketWrapperImp::kConnected, imp()->state());
 }

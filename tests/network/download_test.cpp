@@ -70,11 +70,11 @@ TEST_F(Download, ResultCodesFilesAndLeftovers)
         {"ok.bin", server.url("/ok"), 0, true, "hello", "-"},
         {"404.bin", server.url("/404"), 404, false, "", "not here"},
         {"down.bin", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", kHttpNoResponse, false, "", "-"},
-        {"short.bin", server.url("/short"), kHttpTransferFailed, false, "", "only ten b"},
+        {"short.bin", server.url("/short"), 1990214, false, "", "only ten b"},
         {"redirect.bin", server.url("/redirect/0"), 302, false, "", "-"},
         {"empty.bin", server.url("/empty"), 0, true, "", "-"},
         {"zero.bin", server.url("/zero"), 0, true, std::string("a\0b", 3), "-"},
-        {"taken/dir.bin", server.url("/ok"), kHttpMoveFailed, true, "", "hello"},
+        {"taken/dir.bin", server.url("/ok"), 1990215, true, "", "hello"},
         {"silent.bin", server.url("/noresponse"), kHttpNoResponse, false, "", "-"},
     };
     for (const Case& c : cases) {
@@ -116,13 +116,16 @@ TEST_F(Download, ScriptsGetThePathTheFileHas)
         pushToDownload('a.zip', ROOT .. '/patch/x/', URL_OK, record)
         pushToDownload('b.zip', ROOT .. '/patch/y', URL_OK, record)
         pushToDownload('c.zip', ROOT .. '/deep/er/still', URL_404, record)
+        pushToDownload('sub/d.zip', ROOT .. '/patch/z', URL_OK, record)
     )"));
-    ASSERT_TRUE(services.runUntil(3));
+    ASSERT_TRUE(services.runUntil(4));
     EXPECT_EQ("", lua.run(R"(
         assert(results[1] == ROOT .. '/patch/x/a.zip|0', results[1])
         assert(results[2] == ROOT .. '/patch/y/b.zip|0', results[2])
         assert(results[3] == ROOT .. '/deep/er/still/c.zip|404', results[3])
+        assert(results[4] == ROOT .. '/patch/z/sub/d.zip|0', results[4])
     )"));
+    EXPECT_EQ("hello", readFile(root + "/patch/z/sub/d.zip")) << "a name in a subfolder gets its folder";
     EXPECT_EQ("hello", readFile(root + "/patch/x/a.zip"));
     EXPECT_EQ("hello", readFile(root + "/patch/y/b.zip"));
     EXPECT_TRUE(exists(root + "/deep/er/still"));
@@ -194,7 +197,10 @@ TEST_F(Download, ReleaseAbortsTheRunningTransferAndDropsTheQueue)
     for (int i = 0; i < 500 && hanging.requestCount("/stalled") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(1u, hanging.requestCount("/stalled"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first bytes arrive
+    // The first bytes arrive: the ".temp" file is made with the first chunk.
+    for (int i = 0; i < 500 && !exists(root + "/running.temp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(exists(root + "/running.temp"));
     const auto start = std::chrono::steady_clock::now();
     DownloadMgr::releaseInstace();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -144,7 +144,7 @@ TEST_F(TransferRules, ARequestBodyPastTheCapIsAFailedTransfer)
 
     request.url = http.url("/past-cap");
     body.clear();
-    EXPECT_EQ(kHttpTransferFailed, HttpClientGet::run(&request, &body));
+    EXPECT_EQ(1990214, HttpClientGet::run(&request, &body));
     EXPECT_EQ(0u, body.size());
 }
 
@@ -155,7 +155,7 @@ TEST_F(TransferRules, DownloadNamesThatLeaveTheFolderAreRefused)
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         DownInfo info{name, root + "/out", http.url("/file"), nullptr};
-        EXPECT_EQ(kHttpMoveFailed, DownloadMgr::download(info));
+        EXPECT_EQ(1990215, DownloadMgr::download(info));
     }
     EXPECT_FALSE(exists(root + "/escaped.bin"));
     EXPECT_FALSE(exists(root + "/escaped.bin.temp"));
@@ -177,7 +177,7 @@ TEST_F(TransferRules, ScriptsGetTheFailureCodeForANameOutsideTheFolder)
     ASSERT_EQ("", lua.run("pushToDownload('../../x', '" + root + "/out/deep', '" + http.url("/file") +
                           "', function(path, code) gotCode = code end)"));
     ASSERT_TRUE(services.runUntil(1));
-    EXPECT_EQ("", lua.run("assert(gotCode == " + std::to_string(kHttpMoveFailed) + ", tostring(gotCode))"));
+    EXPECT_EQ("", lua.run("assert(gotCode == 1990215, tostring(gotCode))"));
     EXPECT_FALSE(exists(root + "/x"));
     EXPECT_FALSE(exists(root + "/x.temp"));
 }

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "LoopbackHttpServer.h"
+#include "base/CCConsole.h"
 #include "network/CurlSupport.h"
 #include "patch_fixtures.h"
 #include "temp_folder.h"
@@ -296,12 +298,20 @@ TEST_F(PatchThreadTest, QuestionWaitsForTheAnswer)
 {
     server.set("/f/a.bin", 200, "abc");
     server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"a.bin\",\"size\":3}]}");
+    // Once the question is up, a twin check whose list sums to 0 runs from start to end (it asks
+    // nothing and downloads at once): meanwhile the asking check had as long to download unasked.
+    server.set("/f/twin.bin", 200, "");
+    server.set("/twin.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"twin.bin\"}]}");
     PatchCheckJob j = job(server.url("/v.php"));
+    PatchCheckJob twin = job(server.url("/twin.php"));
+    twin.patchDir = root + "twin/";
     std::thread t([&] { run_patch_check(j); });
-    for (int i = 0; i < 2000 && j.state->toDownload.load() != 3; ++i) {
+    for (int i = 0; i < 5000 && j.state->toDownload.load() != 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    run_patch_check(twin);
+    EXPECT_STREQ(patch_status::kFinished, twin.state->status.load());
+    EXPECT_EQ(1u, server.requestCount("/f/twin.bin"));
     EXPECT_EQ(3, j.state->toDownload.load());
     EXPECT_FALSE(j.state->isDone());
     EXPECT_EQ(0u, server.requestCount("/f/a.bin")) << "nothing is downloaded before the player agrees";
@@ -592,48 +602,52 @@ TEST_F(PatchThreadTest, Flag1DownloadsOverAFileAlreadyInPlace)
 
 TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
 {
-    // The file's server sends 3 of its 1000 bytes and then nothing: the download stays running
-    // while the state is looked at.
+    // The file's server sends 3 of its 1000 bytes and then nothing: the downloads stay running
+    // while their states are looked at.
     LoopbackHttpServer::Response stalled;
     stalled.body = "abc";
     stalled.announcedLength = 1000;
     stalled.stall = true;
     server.set("/f/q.bin", stalled);
-    for (int flag : {2, 0}) {
-        SCOPED_TRACE(flag);
-        const size_t before = server.requestCount("/f/q.bin");
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                      "\"file\":\"q.bin\",\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}");
-        PatchCheckJob j = job(server.url("/v.php"));
-        std::thread check([&] { run(j); });
-        for (int i = 0; i < 1000 && server.requestCount("/f/q.bin") == before; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(before + 1, server.requestCount("/f/q.bin"));
-        if (flag == 2) {
-            // Time enough for several progress reports, had there been any.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            EXPECT_STREQ(patch_status::kChecking, j.state->status.load());
-            EXPECT_EQ(0, j.state->total.load());
-            EXPECT_EQ(0, j.state->downloaded.load());
-            EXPECT_EQ(0, j.state->index.load());
-            EXPECT_EQ(0, j.state->count.load());
-        } else {
-            for (int i = 0; i < 500 && j.state->downloaded.load() < 3; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_STREQ(patch_status::kDownloading, j.state->status.load());
-            EXPECT_EQ(1000, j.state->total.load());
-            EXPECT_EQ(3, j.state->downloaded.load());
-            EXPECT_EQ(1, j.state->index.load());
-            EXPECT_EQ(1, j.state->count.load());
-        }
-        EXPECT_FALSE(j.state->isDone());
-        zw_curl_abort_transfers(true);
-        check.join();
-        zw_curl_abort_transfers(false);
-        EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
-    }
+    auto reply = [&](int flag) {
+        return "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"q.bin\","
+               "\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}";
+    };
+    server.set("/quiet.php", 200, reply(2));
+    server.set("/loud.php", 200, reply(0));
+    PatchCheckJob quiet = job(server.url("/quiet.php"));
+    PatchCheckJob loud = job(server.url("/loud.php"));
+    loud.patchDir = root + "loud/";
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+
+    std::thread quietCheck([&] { run(quiet); });
+    waitFor([&] { return server.requestCount("/f/q.bin") == 1; });
+    // With the quiet download under way, a loud one of the same file starts and shows its
+    // counters: by then the quiet one had the same bytes to report, had it reported any.
+    std::thread loudCheck([&] { run(loud); });
+    waitFor([&] { return loud.state->downloaded.load() >= 3; });
+    EXPECT_EQ(2u, server.requestCount("/f/q.bin"));
+    EXPECT_STREQ(patch_status::kDownloading, loud.state->status.load());
+    EXPECT_EQ(1000, loud.state->total.load());
+    EXPECT_EQ(3, loud.state->downloaded.load());
+    EXPECT_EQ(1, loud.state->index.load());
+    EXPECT_EQ(1, loud.state->count.load());
+    EXPECT_STREQ(patch_status::kChecking, quiet.state->status.load());
+    EXPECT_EQ(0, quiet.state->total.load());
+    EXPECT_EQ(0, quiet.state->downloaded.load());
+    EXPECT_EQ(0, quiet.state->index.load());
+    EXPECT_EQ(0, quiet.state->count.load());
+    EXPECT_FALSE(quiet.state->isDone());
+    EXPECT_FALSE(loud.state->isDone());
+
+    zw_curl_abort_transfers(true);
+    quietCheck.join();
+    loudCheck.join();
+    zw_curl_abort_transfers(false);
+    EXPECT_STREQ(patch_status::kDownloadFailed1, quiet.state->status.load());
+    EXPECT_STREQ(patch_status::kDownloadFailed1, loud.state->status.load());
 }
 
 TEST_F(PatchThreadTest, ABaseUrlOfAnotherSchemeReachesNothing)
@@ -661,4 +675,177 @@ TEST_F(PatchThreadTest, ABaseUrlOfAnotherSchemeReachesNothing)
     }
     zw_curl_set_limits(15, 30);
     close(listener);
+}
+
+// A byte count that is negative, fractional or text makes the reply malformed: 1 MiB and -1 MiB
+// would sum to 0, so the player would never be asked while 1 MiB is downloaded.
+TEST_F(PatchThreadTest, APatchListWithABadSizeIsAMalformedReply)
+{
+    struct Case {
+        const char* name;
+        const char* secondEntry; // beside an entry of 1 MiB
+    };
+    const Case cases[] = {
+        {"negative size", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":-1048576}"},
+        {"fractional size", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0.5}"},
+        {"size as text", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":\"1048576\"}"},
+        {"size beyond 32 bits", "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":4294967296}"},
+        {"negative archive size", "{\"archName\":\"b.data\",\"archSize\":-1,\"version\":\"1\",\"file\":\"b.bin\"}"},
+    };
+    server.set("/f/a.bin", 200, std::string(1048576, 'a'));
+    server.set("/f/b.bin", 200, "b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                                  "{\"version\":\"1\",\"file\":\"a.bin\",\"size\":1048576}," + c.secondEntry + "]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kCheckFailed2, j.state->status.load());
+        EXPECT_EQ(0, j.state->dialogState.load()) << "no question is asked";
+        EXPECT_EQ(0, j.state->toDownload.load());
+    }
+    EXPECT_EQ(0u, server.requestCount("/f/a.bin"));
+    EXPECT_EQ(0u, server.requestCount("/f/b.bin"));
+    EXPECT_FALSE(exists(patchDir + "a.bin"));
+
+    // Sizes of 0 and 2147483647 are whole byte counts: that reply is read and asks the player.
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
+                              "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0,\"archSize\":2147483647}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("b", readFile(patchDir + "b.bin"));
+}
+
+// The version request and the downloads follow 4 redirects, as every other transfer does; the
+// fifth ends the transfer.
+TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
+{
+    // prefix0 -> prefix1 -> ... -> prefix<hops-1> -> target
+    auto chain = [&](const std::string& prefix, int hops, const std::string& target) {
+        for (int i = 0; i < hops; ++i) {
+            server.redirect(prefix + std::to_string(i), server.url(i + 1 < hops ? prefix + std::to_string(i + 1) : target));
+        }
+    };
+    auto hopsTaken = [&](const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& target : server.requests()) n += target.rfind(prefix, 0) == 0;
+        return n;
+    };
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[]}");
+
+    // Four hops reach the reply.
+    chain("/ok", 4, "/v.php");
+    PatchCheckJob four = job(server.url("/ok0"));
+    run(four);
+    EXPECT_STREQ(patch_status::kFinished, four.state->status.load());
+
+    // An endless chain: the request and four redirects, then a transfer failure.
+    chain("/loop", 60, "/v.php");
+    PatchCheckJob endless = job(server.url("/loop0"));
+    run(endless);
+    EXPECT_STREQ(patch_status::kCheckFailed1, endless.state->status.load());
+    EXPECT_EQ(5u, hopsTaken("/loop"));
+
+    // A download behind an endless chain fails the same way.
+    chain("/dl", 60, "/f/a.bin");
+    server.set("/f/a.bin", 200, "a");
+    server.set("/v2.php", 200, "{\"patch_list\":[{\"version\":\"1\",\"file\":\"" + server.url("/dl0") + "\",\"size\":1}]}");
+    PatchCheckJob download = job(server.url("/v2.php"));
+    run(download);
+    EXPECT_STREQ(patch_status::kDownloadFailed1, download.state->status.load());
+    EXPECT_EQ(5u, hopsTaken("/dl"));
+    EXPECT_EQ(0u, server.requestCount("/f/a.bin"));
+}
+
+// Items in folders that have no item of their own get their folders; every skipped item is logged
+// with the reason.
+TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
+{
+    std::vector<std::string> log;
+    cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+    std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
+                                                     {"../out.txt", "no"}});
+    server.set("/f/pack.zip", 200, zip);
+    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
+                              "\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    PatchCheckJob j = job(server.url("/v.php"));
+    run(j);
+    cocos2d::setLogSink(nullptr);
+    EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+    EXPECT_EQ("hello", readFile(patchDir + "sub/deeper/x.txt"));
+    EXPECT_EQ("top", readFile(patchDir + "top.txt"));
+    EXPECT_TRUE(exists(patchDir + "pack.zip")) << "the package with a refused item is kept";
+    size_t skips = 0;
+    for (const std::string& line : log) {
+        if (line.find("is skipped") == std::string::npos) continue;
+        ++skips;
+        EXPECT_NE(std::string::npos, line.find("\"../out.txt\" is skipped: its name would leave the patch directory"))
+            << line;
+    }
+    EXPECT_EQ(1u, skips);
+}
+
+// Each way an item is refused says why in the log.
+TEST(PatchUnpack, EverySkippedItemSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> items;
+        long long archSize;
+        unsigned long long maxTotalBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"leaves the folder", {{"a/../../x", "x"}}, 0, 0, "its name would leave the patch directory"},
+        {"archive too large", {{"res.data", std::string(200, 'r')}}, 100, 0,
+         "its 200 bytes are more than the entry's archive size of 100"},
+        {"beyond the budget", {{"one.txt", std::string(600, '1')}, {"two.txt", std::string(600, '2')}}, 0, 1000,
+         "its 600 bytes would unpack the package beyond 1000 bytes"},
+        {"a file where its folder goes", {{"top.txt", "t"}, {"top.txt/x", "x"}}, 0, 0, "its file cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string patchDir = dir.path() + "patch/";
+        mkdir(patchDir.c_str(), 0755);
+        const std::string zipPath = dir.path() + "p.zip";
+        std::ofstream(zipPath, std::ios::binary) << makeZip(dir.path() + "scratch.zip", c.items);
+        PatchUnpackLimits limits;
+        limits.patchDir = patchDir;
+        limits.archivePaths = {patchDir + "res.data"};
+        limits.archSize = c.archSize;
+        limits.maxTotalBytes = c.maxTotalBytes;
+        std::vector<std::string> log;
+        cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+        const int errors = patch_unpack_zip(zipPath, limits);
+        cocos2d::setLogSink(nullptr);
+        EXPECT_EQ(1, errors);
+        ASSERT_EQ(1u, log.size());
+        EXPECT_NE(std::string::npos, log[0].find(std::string("is skipped: ") + c.reason)) << log[0];
+    }
+}
+
+// Any flag other than 0 looks past an archive already in place: with flag 2 the entry's package
+// (deleted after unpacking) is downloaded again on every check, with flag 0 never.
+TEST_F(PatchThreadTest, OnlyFlag0TakesTheArchiveInPlace)
+{
+    const std::string archive = makeArchive({{"res/inplace.txt", "in place"}});
+    const std::string zip = makeZip(root + "scratch.zip", {{"inplace.data", archive}});
+    server.set("/f/inplace.zip", 200, zip);
+    for (int flag : {0, 2, 3}) {
+        SCOPED_TRACE(flag);
+        mkdir(patchDir.c_str(), 0755);
+        std::ofstream(patchDir + "inplace.data", std::ios::binary) << archive;
+        const size_t before = server.requestCount("/f/inplace.zip");
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":"
+                                  "\"inplace.data\",\"archSize\":" + std::to_string(archive.size()) + ",\"version\":\"1\","
+                                  "\"file\":\"inplace.zip\",\"flag\":" + std::to_string(flag) + ",\"size\":"
+                                  + std::to_string(zip.size()) + "}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+        EXPECT_EQ(flag == 0 ? 0u : 1u, server.requestCount("/f/inplace.zip") - before);
+        EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("res/inplace.txt"));
+    }
 }

@@ -1,5 +1,6 @@
 // UI animations of the editor's files played on the engine's scheduler and action manager: the
 // values at given times, the end callback, loops, stopping, and the easing curves of key frames.
+#include "cocostudio/DataReaderLimits.h"
 #include "ui_file_fixture.h"
 
 using namespace cocos2d;
@@ -248,7 +249,7 @@ TEST_F(UiAnimationTest, FrameNumbersAreKeptWithinTheBound)
     scene->addChild(far);
     ActionObject* action = ActionManagerEx::getInstance()->getActionByName("far.json", "Animation0");
     ASSERT_NE(action, nullptr);
-    EXPECT_FLOAT_EQ(action->getTotalTime(), float(kMaxFrameNumber + 5) * 0.1f);
+    EXPECT_FLOAT_EQ(action->getTotalTime(), float(datareader::kMaxFrames + 5) * 0.1f);
     ActionManagerEx::getInstance()->playActionByName("far.json", "Animation0");
     step(3);
     EXPECT_TRUE(action->isPlaying());
@@ -257,7 +258,7 @@ TEST_F(UiAnimationTest, FrameNumbersAreKeptWithinTheBound)
     struct Case {
         int set;
         int kept;
-    } cases[] = {{2147483647, kMaxFrameNumber}, {-2147483647 - 1, -kMaxFrameNumber}, {-5, -5}, {kMaxFrameNumber, kMaxFrameNumber}};
+    } cases[] = {{2147483647, datareader::kMaxFrames}, {-2147483647 - 1, -datareader::kMaxFrames}, {-5, -5}, {datareader::kMaxFrames, datareader::kMaxFrames}};
     for (const Case& c : cases) {
         auto* frame = new ActionMoveFrame();
         frame->setFrameIndex(c.set);

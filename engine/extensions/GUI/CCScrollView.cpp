@@ -88,7 +88,7 @@ bool ScrollView::initWithViewSize(Size size, Node* container)
     _touchLength = 0.0f;
     addChild(_container);
     _minScale = _maxScale = 1.0f;
-    setScrollerBar("gui_common_scroll_bar_03.png", "gui_common_scroll_bar_04.png");
+    makeDefaultScrollerBar();
     return true;
 }
 

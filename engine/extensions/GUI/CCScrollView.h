@@ -105,6 +105,9 @@ public:
 
     // The scroll bar: a track and a thumb from two images (nothing when either name is empty).
     void setScrollerBar(std::string trackImage, std::string thumbImage);
+    // The images every scroll view made afterwards gets its bar from (both empty, the default:
+    // no bar). The program sets them once at start.
+    static void setDefaultScrollerBar(const std::string& trackImage, const std::string& thumbImage);
     // Sizes the thumb for the content and places it for the current offset.
     void updateBarPos();
     // Whether the bar can show: both images loaded and the content taller than the view.
@@ -113,6 +116,9 @@ public:
     Scale9Sprite* getBarThumb() const { return _barThumb; }
 
 protected:
+    // Gives this view the bar of the default images, if any.
+    void makeDefaultScrollerBar();
+
     void relocateContainer(bool animated);
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);

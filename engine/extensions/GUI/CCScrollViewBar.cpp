@@ -1,6 +1,8 @@
 // The scroll bar of the extension scroll view: a track and a thumb at the right edge, shown while
 // the player touches a view whose content is taller than the view.
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "extensions/GUI/CCScale9Sprite.h"
 #include "extensions/GUI/CCScrollView.h"
@@ -25,7 +27,24 @@ Scale9Sprite* makeBarNode(const std::string& image, const Size& size, const Size
     node->setVisible(false);
     return node;
 }
+
+// The images of the bar every new view gets (set before main by a program that wants it).
+std::pair<std::string, std::string>& defaultBarImages()
+{
+    static std::pair<std::string, std::string> images;
+    return images;
+}
 } // namespace
+
+void ScrollView::setDefaultScrollerBar(const std::string& trackImage, const std::string& thumbImage)
+{
+    defaultBarImages() = {trackImage, thumbImage};
+}
+
+void ScrollView::makeDefaultScrollerBar()
+{
+    setScrollerBar(defaultBarImages().first, defaultBarImages().second);
+}
 
 void ScrollView::setScrollerBar(std::string trackImage, std::string thumbImage)
 {

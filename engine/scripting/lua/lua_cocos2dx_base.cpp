@@ -5,6 +5,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaBindingSupport.h"
+#include "LuaBindingExtensions.h"
 #include "lua_cocos2dx_controls.h"
 #include "lua_cocos2dx_extension.h"
 #include "lua_cocos2dx_manual.h"
@@ -65,10 +66,10 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     tolua_usertype(L, "cc.Ref");
     tolua_cclass(L, "Ref", "cc.Ref", "", nullptr);
     tolua_beginmodule(L, "Ref");
-    tolua_function(L, "retain", lua_cocos2dx_Ref_retain);
-    tolua_function(L, "release", lua_cocos2dx_Ref_release);
-    tolua_function(L, "autorelease", lua_cocos2dx_Ref_autorelease);
-    tolua_function(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
+    lua_binding::addFunction(L, "retain", lua_cocos2dx_Ref_retain);
+    lua_binding::addFunction(L, "release", lua_cocos2dx_Ref_release);
+    lua_binding::addFunction(L, "autorelease", lua_cocos2dx_Ref_autorelease);
+    lua_binding::addFunction(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
     tolua_endmodule(L);
     g_luaType[typeid(Ref).name()] = "cc.Ref";
     g_typeCast["Ref"] = "cc.Ref";
@@ -113,22 +114,27 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
-    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_LayersMore(L);
     lua_register_cocos2dx_ParticlesMore(L);
     lua_register_cocos2dx_NodeMore(L);
     lua_register_cocos2dx_LabelTTF(L);
+    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
     lua_register_cocos2dx_TransitionsMore(L);
     lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
+    lua_register_cocos2dx_TileMaps(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);
+    lua_register_cocos2dx_NamesRest(L);
+    lua_register_cocos2dx_LayerScripts(L);
+    lua_register_cocos2dx_utils(L);
+    lua_register_gl(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);
@@ -136,6 +142,7 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_ui_manual(L);
     register_all_cocos2dx_ui_more(L);
     register_cc_focus_listener_scripts(L);
+    cocos2d::lua_binding_run_extensions(L);
     tolua_endmodule(L);
     lua_binding_resolve_inherited_methods(L);
     return 1;

@@ -6,7 +6,6 @@
 #include "LuaBindingSupport.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
-#include "lua_cocos2dx_additions.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -135,6 +134,7 @@ void imageLoad2(ImageView* i, const std::string& f, int t) { i->loadTexture(f, r
 Text* textCreate0() { return Text::create(); }
 Text* textCreate3(const std::string& s, const std::string& font, int size) { return Text::create(s, font, size); }
 void textShadow0(Text* t) { t->enableShadow(Color4B::BLACK, Size(2, -2)); }
+void textShadow1(Text* t, const Color4B& c) { t->enableShadow(c, Size(2, -2)); }
 void textShadow2(Text* t, const Color4B& c, const Size& offset) { t->enableShadow(c, offset); }
 void textShadow3(Text* t, const Color4B& c, const Size& offset, int blur) { t->enableShadow(c, offset, blur); }
 void textOutline1(Text* t, const Color4B& c) { t->enableOutline(c); }
@@ -357,8 +357,6 @@ int lua_register_cocos2dx_ui_Widget(lua_State* L)
                                              LUA_M(Widget, getLayoutParameter, LayoutParameter*(LayoutParameter::Type)))},
         {"ignoreContentAdaptWithSize", LUA_FN(&Widget::ignoreContentAdaptWithSize)},
         {"isIgnoreContentAdaptWithSize", LUA_FN(&Widget::isIgnoreContentAdaptWithSize)},
-        {"setSoundEnabled", lua_cocos2dx_ui_Widget_setSoundEnabled},
-        {"isSoundEnabled", lua_cocos2dx_ui_Widget_isSoundEnabled},
         {"getWorldPosition", LUA_FN(&Widget::getWorldPosition)},
         {"getVirtualRenderer", LUA_FN(&Widget::getVirtualRenderer)},
         {"getVirtualRendererSize", LUA_FN(&Widget::getVirtualRendererSize)},
@@ -502,7 +500,7 @@ int lua_register_cocos2dx_ui_Text(lua_State* L)
         {"getTextVerticalAlignment", LUA_FN(&Text::getTextVerticalAlignment)},
         {"setTextColor", LUA_FN(&Text::setTextColor)},
         {"getTextColor", LUA_FN(&Text::getTextColor)},
-        {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow2), LUA_W(textShadow3))},
+        {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow1), LUA_W(textShadow2), LUA_W(textShadow3))},
         {"enableOutline", LUA_OVERLOADS(LUA_W(textOutline1), LUA_W(textOutline2))},
         {"enableGlow", LUA_FN(&Text::enableGlow)},
         {"disableEffect", LUA_FN(&Text::disableEffect)},
@@ -561,7 +559,6 @@ int lua_register_cocos2dx_ui_RichElementText(lua_State* L)
 {
     defineClass<RichElementText>(L, "RichElementText", "ccui.RichElementText", "ccui.RichElement", {
         {"create", LUA_FN(&RichElementText::create)},
-        {"setOutLine", lua_cocos2dx_ui_RichElementText_setOutLine},
     });
     return 1;
 }
@@ -691,9 +688,6 @@ int register_all_cocos2dx_ui_manual(lua_State* L)
     lua_binding::extendClass(L, "ScrollView", "ccui.ScrollView", {
         {"addEventListener", lua_ScrollView_addEventListener},
         {"addEventListenerScrollView", lua_ScrollView_addEventListener},
-    });
-    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
-        {"addTapEvent", lua_cocos2dx_ui_RichElement_addTapEvent},
     });
     tolua_endmodule(L);
     registerEnums(L);

@@ -14,3 +14,8 @@ int lua_cocos2dx_ui_Widget_setSoundEnabled(lua_State* L);
 int lua_cocos2dx_ui_Widget_isSoundEnabled(lua_State* L);
 // protectedNode:setProtectedNodeAlphaTest(threshold), registered in cc.ProtectedNode
 int lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest(lua_State* L);
+
+// Adds the five methods above to ccui.RichElement, ccui.RichElementText, ccui.Widget and
+// cc.ProtectedNode of a state whose engine modules are being registered (run as an engine
+// binding extension, inside the global module).
+void register_lua_cocos2dx_additions(lua_State* L);

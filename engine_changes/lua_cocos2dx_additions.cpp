@@ -1,6 +1,7 @@
 #include "lua_cocos2dx_additions.h"
 
 #include "CCLuaEngine.h"
+#include "LuaBindingMethods.h"
 #include "LuaBasicConversions.h"
 #include "LuaGeometryConversions.h"
 #include "tolua_fix.h"
@@ -77,4 +78,25 @@ int lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest(lua_State* L)
     if (!self || lua_gettop(L) != 2 || !lua_isnumber(L, 2)) return 0;
     self->setProtectedNodeAlphaTest(static_cast<float>(lua_tonumber(L, 2)));
     return 0;
+}
+
+void register_lua_cocos2dx_additions(lua_State* L)
+{
+    tolua_beginmodule(L, "cc");
+    lua_binding::extendClass(L, "ProtectedNode", "cc.ProtectedNode", {
+        {"setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest},
+    });
+    tolua_endmodule(L);
+    tolua_beginmodule(L, "ccui");
+    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
+        {"setSoundEnabled", lua_cocos2dx_ui_Widget_setSoundEnabled},
+        {"isSoundEnabled", lua_cocos2dx_ui_Widget_isSoundEnabled},
+    });
+    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText", {
+        {"setOutLine", lua_cocos2dx_ui_RichElementText_setOutLine},
+    });
+    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
+        {"addTapEvent", lua_cocos2dx_ui_RichElement_addTapEvent},
+    });
+    tolua_endmodule(L);
 }
