@@ -556,7 +556,10 @@ void Node::reorderChild(Node* child, int zOrder)
 void Node::sortAllChildren()
 {
     if (_reorderChildDirty) {
-        std::sort(std::begin(_children), std::end(_children), nodeComparisonLess);
+        // Children added at the end (the common case) leave the order as it was: checking costs
+        // one pass, where sorting a long list again every frame a child came would cost more.
+        if (!std::is_sorted(std::begin(_children), std::end(_children), nodeComparisonLess))
+            std::sort(std::begin(_children), std::end(_children), nodeComparisonLess);
         _reorderChildDirty = false;
         EventDispatcher::sceneGraphOrderChanged();
     }

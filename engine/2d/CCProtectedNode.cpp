@@ -139,7 +139,8 @@ void ProtectedNode::insertProtectedChild(Node* child, int z)
 void ProtectedNode::sortAllProtectedChildren()
 {
     if (_reorderProtectedChildDirty) {
-        std::sort(std::begin(_protectedChildren), std::end(_protectedChildren), nodeComparisonLess);
+        if (!std::is_sorted(std::begin(_protectedChildren), std::end(_protectedChildren), nodeComparisonLess))
+            std::sort(std::begin(_protectedChildren), std::end(_protectedChildren), nodeComparisonLess);
         _reorderProtectedChildDirty = false;
     }
 }

@@ -159,6 +159,24 @@ uint64_t bigEndian(const unsigned char* p, size_t n)
     return v;
 }
 
+// The count of the binary object at `at` (its marker's low nibble, or the integer object after it
+// when that nibble is 15) and where its contents start; false when the count runs past the data.
+bool objectCount(const unsigned char* bytes, size_t size, uint64_t at, uint64_t* count, uint64_t* start)
+{
+    *count = bytes[at] & 0x0F;
+    *start = at + 1;
+    if (*count != 0x0F)
+        return true;
+    if (*start >= size || (bytes[*start] & 0xF0) != 0x10)
+        return false;
+    const size_t width = size_t(1) << (bytes[*start] & 0x0F);
+    if (width > 8 || *start + 1 + width > size)
+        return false;
+    *count = bigEndian(bytes + *start + 1, width);
+    *start += 1 + width;
+    return true;
+}
+
 // Whether a list holds a text with a zero character, which libplist keeps but its accessors of
 // keys and strings stop the process on. XML never holds a zero byte; in a binary list only a
 // UTF-16 string object can carry one. What this scan cannot follow is left to libplist.
@@ -179,18 +197,10 @@ bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
         const uint64_t at = bigEndian(bytes + table + i * offsetSize, offsetSize);
         if (at >= size || (bytes[at] & 0xF0) != 0x60)
             continue;
-        uint64_t count = bytes[at] & 0x0F;
-        uint64_t start = at + 1;
-        if (count == 0x0F)
-        {
-            if (start >= size || (bytes[start] & 0xF0) != 0x10)
-                continue;
-            const size_t width = size_t(1) << (bytes[start] & 0x0F);
-            if (width > 8 || start + 1 + width > size)
-                continue;
-            count = bigEndian(bytes + start + 1, width);
-            start += 1 + width;
-        }
+        uint64_t count = 0;
+        uint64_t start = 0;
+        if (!objectCount(bytes, size, at, &count, &start))
+            continue;
         if (start > size || count > (size - start) / 2)
             continue;
         for (uint64_t c = 0; c < count; ++c)
@@ -282,18 +292,10 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         const unsigned kind = bytes[at] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return;
-        uint64_t n = bytes[at] & 0x0F;
-        uint64_t start = at + 1;
-        if (n == 0x0F)
-        {
-            if (start >= size || (bytes[start] & 0xF0) != 0x10)
-                return;
-            const size_t width = size_t(1) << (bytes[start] & 0x0F);
-            if (width > 8 || start + 1 + width > size)
-                return;
-            n = bigEndian(bytes + start + 1, width);
-            start += 1 + width;
-        }
+        uint64_t n = 0;
+        uint64_t start = 0;
+        if (!objectCount(bytes, size, at, &n, &start))
+            return;
         if (kind == 0xD)
             n = n > std::numeric_limits<uint64_t>::max() / 2 ? n : n * 2;
         if (start > size || n > (size - start) / refSize)
