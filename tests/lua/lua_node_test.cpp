@@ -202,6 +202,35 @@ TEST_F(LuaNodeTest, ScriptsCannotFreeAnObjectTheEngineStillHolds)
     EXPECT_EQ("false", eval("return (pcall(function() return leaving:getTag() end))"));
 }
 
+// A script nesting 100,000 nodes, each the child of the one before, under the running scene: the
+// nodes past the tree's depth bound are refused with a log line, and the tree that was built is
+// entered, drawn and torn down.
+TEST_F(LuaNodeTest, AScriptNestingNodesWithoutEndIsStoppedAtTheBound)
+{
+    eval(R"(
+        scene = cc.Scene:create()
+        cc.Director:getInstance():runWithScene(scene)
+        local parent = scene
+        for i = 1, 100000 do
+            local n = cc.Node:create()
+            parent:addChild(n)
+            parent = n
+        end
+        depth = 0
+        local n = scene
+        while n:getChildrenCount() > 0 do
+            n = n:getChildren()[1]
+            depth = depth + 1
+        end
+    )");
+    frame();
+    frame();
+    EXPECT_EQ(std::to_string(Node::kMaxTreeDepth), eval("return depth"));
+    EXPECT_TRUE(logContains("more than 1000 levels"));
+    eval("scene:removeAllChildren()");
+    frame();
+}
+
 TEST_F(LuaNodeTest, SpritesLabelsAndColourLayers)
 {
     EXPECT_EQ("true", eval(R"(
