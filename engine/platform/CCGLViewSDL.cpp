@@ -1,10 +1,6 @@
 #include "platform/CCGLViewSDL.h"
 #include "platform/CCWindowMouse.h"
 
-#include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
-
 #include <SDL2/SDL.h>
 
 #include "base/CCDirector.h"
@@ -111,26 +107,6 @@ namespace {
 // One display per process: GL objects (programs, textures) belong to its context, so a later view
 // of the same mode reuses it, resized, instead of making a context those objects do not live in.
 SDLDisplay* s_keptDisplay = nullptr;
-
-// At exit the kept display goes, and SDL's video with it, so that the GL driver's threads (Mesa's
-// rasterisers and queues) have ended before the process's last checks: the sanitizer builds' leak
-// check stops every thread still running, and could fail to while those ran.
-// The libraries loaded so far stay loaded while SDL lets go of the GL driver: what the driver
-// still points to at exit is then still reachable, not memory lost in an unloaded library.
-int keepLoaded(dl_phdr_info* info, size_t, void*)
-{
-    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-void releaseKeptDisplay()
-{
-    delete s_keptDisplay;
-    s_keptDisplay = nullptr;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    dl_iterate_phdr(keepLoaded, nullptr);
-    SDL_VideoQuit();
-}
 } // namespace
 
 GLViewSDL::~GLViewSDL()
@@ -138,8 +114,6 @@ GLViewSDL::~GLViewSDL()
     if (_display) {
         if (s_keptDisplay && s_keptDisplay != _display) delete s_keptDisplay;
         s_keptDisplay = _display;
-        static const bool releasedAtExit = std::atexit(releaseKeptDisplay) == 0;
-        (void)releasedAtExit;
     }
 }
 
