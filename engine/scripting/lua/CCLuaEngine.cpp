@@ -31,11 +31,45 @@ LuaEngine::~LuaEngine()
     }
 }
 
+namespace {
+
+// Runs the module the script loaders find under `name` as `require` would, but only when one is
+// there: a missing module is no error. An error while it runs is logged by the stack.
+const char* const kRunIfPresent = R"(
+    local name = ...
+    if package.loaded[name] then return end
+    for _, loader in ipairs(package.loaders) do
+        local chunk = loader(name)
+        if type(chunk) == "function" then
+            package.loaded[name] = chunk(name) or true
+            return
+        end
+    end
+)";
+
+} // namespace
+
 bool LuaEngine::init()
 {
     _stack = LuaStack::create();
     _stack->retain();
+    // Script trees written for the engine 3.2 count on its compatibility scripts having run before
+    // their own: the old constant names, the old class names, then the old functions.
+    for (const char* stock : {"DeprecatedEnum.lua", "DeprecatedClass.lua", "Deprecated.lua"}) {
+        runScriptIfPresent(stock);
+    }
     return true;
+}
+
+void LuaEngine::runScriptIfPresent(const char* name)
+{
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, kRunIfPresent) == 0) {
+        lua_pushstring(L, name);
+        _stack->executeFunction(1);
+    }
+    lua_settop(L, top);
 }
 
 void LuaEngine::addSearchPath(const char* path)

@@ -52,6 +52,9 @@ public:
 private:
     LuaEngine() = default;
     bool init();
+    // Runs the script the loaders find under `name` ("Deprecated.lua") once, like `require`; nothing
+    // when there is none. An error in it is logged and the engine goes on.
+    void runScriptIfPresent(const char* name);
 
     static LuaEngine* _defaultEngine;
     LuaStack* _stack = nullptr;

@@ -66,10 +66,10 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     tolua_usertype(L, "cc.Ref");
     tolua_cclass(L, "Ref", "cc.Ref", "", nullptr);
     tolua_beginmodule(L, "Ref");
-    tolua_function(L, "retain", lua_cocos2dx_Ref_retain);
-    tolua_function(L, "release", lua_cocos2dx_Ref_release);
-    tolua_function(L, "autorelease", lua_cocos2dx_Ref_autorelease);
-    tolua_function(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
+    lua_binding::addFunction(L, "retain", lua_cocos2dx_Ref_retain);
+    lua_binding::addFunction(L, "release", lua_cocos2dx_Ref_release);
+    lua_binding::addFunction(L, "autorelease", lua_cocos2dx_Ref_autorelease);
+    lua_binding::addFunction(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
     tolua_endmodule(L);
     g_luaType[typeid(Ref).name()] = "cc.Ref";
     g_typeCast["Ref"] = "cc.Ref";
@@ -127,6 +127,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_TransitionsMore(L);
     lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
+    lua_register_cocos2dx_TileMaps(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);

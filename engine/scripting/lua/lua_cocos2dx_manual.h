@@ -74,3 +74,4 @@ void lua_gl_restoreEngineState();
 int lua_register_cocos2dx_studio_NamesRest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);
+int lua_register_cocos2dx_TileMaps(lua_State* L);

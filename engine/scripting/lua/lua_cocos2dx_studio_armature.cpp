@@ -71,10 +71,10 @@ int lua_ArmatureAnimation_playWithNames(lua_State* L)
     std::vector<std::string> names;
     int durationTo = -1;
     bool loop = true;
-    if (argc < 1 || argc > 3 || !luaval_to_std_vector_string(L, 2, &names) ||
-        (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) || (argc >= 3 && !luaval_to_boolean(L, 4, &loop))) {
-        return luaL_error(L, "ccs.ArmatureAnimation:playWithNames expects (table of names[, durationTo[, loop]])");
-    }
+    if (argc < 1 || argc > 3) lua_binding::raiseArgCount(L, argc, "1, 2 or 3");
+    if (!luaval_to_std_vector_string(L, 2, &names)) lua_binding::raiseArgError(L, 1, "table of names");
+    if (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) lua_binding::raiseArgError(L, 2, "number");
+    if (argc >= 3 && !luaval_to_boolean(L, 4, &loop)) lua_binding::raiseArgError(L, 3, "boolean");
     self->playWithNames(names, durationTo, loop);
     return 0;
 }
@@ -83,7 +83,7 @@ int lua_ArmatureAnimation_playWithNames(lua_State* L)
 int lua_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 {
     ArmatureAnimation* self = lua_binding::selfOf<ArmatureAnimation>(L);
-    if (lua_gettop(L) - 1 != 1) return luaL_error(L, "ccs.ArmatureAnimation:setMovementEventCallFunc expects a function");
+    if (lua_gettop(L) - 1 != 1) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     int handler = lua_binding::functionArg(L, 2, 1, self, HandlerType::ARMATURE_EVENT);
     self->setMovementEventCallFunc([self, handler](Armature* armature, MovementEventType type, const std::string& id) {
         // Only while the function is still the animation's (a new Lua state drops it).
@@ -102,7 +102,7 @@ int lua_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 int lua_ArmatureAnimation_setFrameEventCallFunc(lua_State* L)
 {
     ArmatureAnimation* self = lua_binding::selfOf<ArmatureAnimation>(L);
-    if (lua_gettop(L) - 1 != 1) return luaL_error(L, "ccs.ArmatureAnimation:setFrameEventCallFunc expects a function");
+    if (lua_gettop(L) - 1 != 1) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     int handler = lua_binding::functionArg(L, 2, 1, self, HandlerType::STUDIO_EVENT_LISTENER);
     self->setFrameEventCallFunc([self, handler](Bone* bone, const std::string& name, int origin, int current) {
         if (ScriptHandlerMgr::getInstance()->getObjectHandler(self, HandlerType::STUDIO_EVENT_LISTENER) != handler) return;
@@ -148,8 +148,10 @@ int lua_SceneReader_createNodeWithSceneFile(lua_State* L)
     std::string file;
     int attach = 0;
     int argc = lua_gettop(L) - 1;
-    if (!self || argc < 1 || argc > 2 || !luaval_to_std_string(L, 2, &file) || (argc == 2 && !luaval_to_int32(L, 3, &attach)))
-        return luaL_error(L, "ccs.SceneReader:createNodeWithSceneFile expects (file[, attachComponentType])");
+    if (!self) return luaL_error(L, "invalid 'self' in function 'ccs.SceneReader:createNodeWithSceneFile'");
+    if (argc < 1 || argc > 2) lua_binding::raiseArgCount(L, argc, "1 or 2");
+    if (!luaval_to_std_string(L, 2, &file)) lua_binding::raiseArgError(L, 1, "string");
+    if (argc == 2 && !luaval_to_int32(L, 3, &attach)) lua_binding::raiseArgError(L, 2, "number");
     Node* node = argc == 2 ? sceneCreate2(self, file, attach) : sceneCreate1(self, file);
     object_to_luaval<Node>(L, "cc.Node", node);
     return 1;
@@ -159,8 +161,9 @@ int lua_SceneReader_getNodeByTag(lua_State* L)
 {
     SceneReader* self = static_cast<SceneReader*>(tolua_tousertype(L, 1, nullptr));
     int tag = 0;
-    if (!self || lua_gettop(L) != 2 || !luaval_to_int32(L, 2, &tag))
-        return luaL_error(L, "ccs.SceneReader:getNodeByTag expects (tag)");
+    if (!self) return luaL_error(L, "invalid 'self' in function 'ccs.SceneReader:getNodeByTag'");
+    if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
+    if (!luaval_to_int32(L, 2, &tag)) lua_binding::raiseArgError(L, 1, "number");
     object_to_luaval<Node>(L, "cc.Node", self->getNodeByTag(tag));
     return 1;
 }
@@ -247,10 +250,10 @@ void register_cocos2dx_studio_armature(lua_State* L)
     tolua_usertype(L, "ccs.SceneReader");
     tolua_cclass(L, "SceneReader", "ccs.SceneReader", "", nullptr);
     tolua_beginmodule(L, "SceneReader");
-    tolua_function(L, "getInstance", lua_SceneReader_getInstance);
-    tolua_function(L, "createNodeWithSceneFile", lua_SceneReader_createNodeWithSceneFile);
-    tolua_function(L, "getNodeByTag", lua_SceneReader_getNodeByTag);
-    tolua_function(L, "sceneReaderVersion", lua_SceneReader_version);
+    lua_binding::addFunction(L, "getInstance", lua_SceneReader_getInstance);
+    lua_binding::addFunction(L, "createNodeWithSceneFile", lua_SceneReader_createNodeWithSceneFile);
+    lua_binding::addFunction(L, "getNodeByTag", lua_SceneReader_getNodeByTag);
+    lua_binding::addFunction(L, "sceneReaderVersion", lua_SceneReader_version);
     tolua_endmodule(L);
     g_typeCast["SceneReader"] = "ccs.SceneReader";
 
