@@ -158,6 +158,8 @@ void TMXLayer::parseInternalProperties()
 
 void TMXLayer::setupTiles()
 {
+    // A bare layer (a script's new() before its init) has no atlas and nothing to set up.
+    if (!_textureAtlas) return;
     _textureAtlas->removeAllQuads();
     _atlasIndexArray.clear();
     if (!_tileSet || !getTexture()) return;

@@ -160,8 +160,13 @@ protected:
     enum class Outcome { Accepted, CountRefused, NoReceiver };
     Outcome call(const BindingListEntry& e, int n, std::string* said)
     {
-        logLines.clear();
         lua_State* L = this->L();
+        // The object is made first: what making it logs is not the call's.
+        lua_getglobal(L, "walk_receiver");
+        lua_pushstring(L, e.path.c_str());
+        lua_pcall(L, 1, 0, 0);
+        lua_settop(L, 0);
+        logLines.clear();
         lua_getglobal(L, "walk_call");
         lua_pushstring(L, e.path.c_str());
         lua_pushstring(L, e.name.c_str());
@@ -197,7 +202,6 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
     std::ostringstream unchecked, extra;
     int checked = 0;
     for (const auto& e : entries) {
-        if (awaitedClass(e.path)) continue;
         const std::set<int> counts = e.accepted();
         if (counts.empty()) continue;
         bool receiver = true;
