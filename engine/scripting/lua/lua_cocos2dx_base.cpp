@@ -66,10 +66,10 @@ int lua_register_cocos2dx_Ref(lua_State* L)
     tolua_usertype(L, "cc.Ref");
     tolua_cclass(L, "Ref", "cc.Ref", "", nullptr);
     tolua_beginmodule(L, "Ref");
-    tolua_function(L, "retain", lua_cocos2dx_Ref_retain);
-    tolua_function(L, "release", lua_cocos2dx_Ref_release);
-    tolua_function(L, "autorelease", lua_cocos2dx_Ref_autorelease);
-    tolua_function(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
+    lua_binding::addFunction(L, "retain", lua_cocos2dx_Ref_retain);
+    lua_binding::addFunction(L, "release", lua_cocos2dx_Ref_release);
+    lua_binding::addFunction(L, "autorelease", lua_cocos2dx_Ref_autorelease);
+    lua_binding::addFunction(L, "getReferenceCount", lua_cocos2dx_Ref_getReferenceCount);
     tolua_endmodule(L);
     g_luaType[typeid(Ref).name()] = "cc.Ref";
     g_typeCast["Ref"] = "cc.Ref";
@@ -114,13 +114,13 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
-    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_LayersMore(L);
     lua_register_cocos2dx_ParticlesMore(L);
     lua_register_cocos2dx_NodeMore(L);
     lua_register_cocos2dx_LabelTTF(L);
+    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
@@ -131,6 +131,10 @@ int register_all_cocos2dx(lua_State* L)
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);
+    lua_register_cocos2dx_NamesRest(L);
+    lua_register_cocos2dx_LayerScripts(L);
+    lua_register_cocos2dx_utils(L);
+    lua_register_gl(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);
