@@ -158,6 +158,35 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
            }();
 }
 
+// Objects a script makes with new() and never initialises answer as empty ones.
+TEST_F(TmxLuaTest, UninitialisedObjectsAreEmpty)
+{
+    const std::string result = eval(R"(
+        local out = {}
+        local layer = cc.TMXLayer:new()
+        layer:setupTiles()
+        out[#out + 1] = layer:getTileGIDAt(cc.p(0, 0))
+        out[#out + 1] = tostring(layer:getTileAt(cc.p(0, 0)))
+        layer:setTileGID(3, cc.p(0, 0))
+        layer:releaseMap()
+        local scene = cc.Scene:create()
+        scene:addChild(layer)
+        cc.Director:getInstance():replaceScene(scene)
+        local atlas = cc.TileMapAtlas:new()
+        out[#out + 1] = atlas:getTileAt(cc.p(0, 0)).r
+        atlas:updateAtlasValues()
+        local info = cc.TMXMapInfo:new()
+        out[#out + 1] = tostring(info:parseXMLString("<map/>"))
+        out[#out + 1] = #info:getLayers()
+        out[#out + 1] = cc.TMXTilesetInfo:new():getRectForGID(5).width
+        out[#out + 1] = tostring(next(cc.TMXObjectGroup:new():getObjects()))
+        return table.concat(out, " ")
+    )");
+    EXPECT_EQ(result, "0 nil 0 true 0 0 nil");
+    // The empty layer is drawn in its scene.
+    for (int i = 0; i < 2; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+}
+
 // A wrong call names the method (in the error or the log) and changes nothing.
 TEST_F(TmxLuaTest, WrongCallsNameTheMethod)
 {
