@@ -40,6 +40,17 @@ protected:
         lua_settop(L, top);
         return result;
     }
+    // Runs a call the bindings reject: it must not raise; answers what it logged.
+    std::string rejectionOf(const std::string& code)
+    {
+        std::string logged;
+        cocos2d::setLogSink([&logged](const std::string& line) { logged += line + "\n"; });
+        lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
+        EXPECT_EQ(luaL_dostring(L, code.c_str()), 0) << code << ": " << lua_tostring(L, -1);
+        lua_settop(L, 0);
+        cocos2d::setLogSink(nullptr);
+        return logged;
+    }
     void waitFrames(const std::function<bool()>& done)
     {
         for (int i = 0; i < 400 && !done(); ++i) {
@@ -64,10 +75,9 @@ TEST_F(StudioLuaTest, ScriptsLoadAndRemoveArmatureFiles)
     EXPECT_EQ(manager()->getArmatureData("hero"), nullptr);
     eval("ccs.ArmatureDataManager:getInstance():addSpriteFrameFromFile('units/hero0.plist', 'units/hero0.png')");
     EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("body.png"), nullptr);
-    // Wrong arguments raise the engine's error, not a crash.
-    lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
-    EXPECT_NE(luaL_dostring(L, "ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(1, 2)"), 0);
-    lua_settop(L, 0);
+    // Wrong arguments are logged and do nothing, as with the engine 3.2.
+    EXPECT_NE(rejectionOf("ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(1, 2)").find("addArmatureFileInfo"),
+              std::string::npos);
 }
 
 TEST_F(StudioLuaTest, AsyncLoadCallsTheScriptFunctionOnTheMainThread)
@@ -127,10 +137,11 @@ TEST_F(StudioLuaTest, ScriptsPlayArmaturesAndHearTheirEvents)
     EXPECT_EQ(eval("return tostring(hero:getBoneAtPoint(0, 0) == nil)"), "true");
     eval("hero:getAnimation():playWithNames({'hit1', 'attack1'}, 0, false)");
     EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "hit1");
-    // Wrong calls are Lua errors, not crashes.
+    // A wrong argument count is logged; a wrong self is a Lua error. Neither crashes.
+    EXPECT_NE(rejectionOf("hero:getAnimation():play()").find("ccs.ArmatureAnimation:play has wrong number of arguments: 0"),
+              std::string::npos);
+    EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "hit1");
     lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
-    EXPECT_NE(luaL_dostring(L, "hero:getAnimation():play()"), 0);
-    lua_settop(L, 0);
     EXPECT_NE(luaL_dostring(L, "ccs.Armature.getBone(cc.Node:create(), 'x')"), 0);
     lua_settop(L, 0);
     EXPECT_EQ(eval("return tostring(ccs.Armature:create('nobody'))"), "nil");

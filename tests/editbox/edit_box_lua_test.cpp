@@ -95,13 +95,12 @@ TEST_F(EditBoxLuaTest, AHandlerCanBeReplacedOrRemovedAndMayRemoveTheBox)
     EXPECT_EQ("y", eval("return box:getText()"));
 }
 
-TEST_F(EditBoxLuaTest, WrongCallsRaiseErrorsNamingTheMethod)
+TEST_F(EditBoxLuaTest, WrongCallsAreLoggedNamingTheMethodAndChangeNothing)
 {
     eval(kForm);
-    EXPECT_EQ("true", eval(R"(
-        local ok, err = pcall(function() box:setMaxLength("many") end)
-        return tostring(not ok and err:find("setMaxLength") ~= nil))"));
-    EXPECT_EQ("true", eval(R"(
-        local ok, err = pcall(function() box:registerScriptEditBoxHandler(5) end)
-        return tostring(not ok and err:find("registerScriptEditBoxHandler") ~= nil))"));
+    eval("box:setMaxLength(4)");
+    EXPECT_NE(std::string::npos, rejectionOf("box:setMaxLength('many')").find("setMaxLength"));
+    EXPECT_EQ("4", eval("return box:getMaxLength()"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("box:registerScriptEditBoxHandler(5)").find("registerScriptEditBoxHandler"));
 }

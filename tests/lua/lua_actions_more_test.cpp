@@ -83,9 +83,9 @@ TEST_F(LuaActionsMoreTest, SplinesPassThroughTheirPoints)
     frame(1.0f);
     frame(0.1f);
     EXPECT_EQ("10 10", eval("local x, y = walker:getPosition() return x .. ' ' .. y"));
-    // Fewer than two points, or no points, is an error naming the method.
-    EXPECT_NE(std::string::npos, errorOf("cc.CatmullRomTo:create(1, {cc.p(0, 0)})").find("CatmullRomTo"));
-    EXPECT_NE(std::string::npos, errorOf("cc.CardinalSplineTo:create(1, {1, 2}, 0)").find("CardinalSplineTo"));
+    // Fewer than two points, or no points, is logged naming the method.
+    EXPECT_NE(std::string::npos, rejectionOf("cc.CatmullRomTo:create(1, {cc.p(0, 0)})").find("CatmullRomTo"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.CardinalSplineTo:create(1, {1, 2}, 0)").find("CardinalSplineTo"));
 }
 
 TEST_F(LuaActionsMoreTest, LayerMultiplexShowsOneLayerAtATime)

@@ -268,11 +268,13 @@ TEST_F(LuaActionsTest, ActionObjectsAnswerTheirState)
     EXPECT_EQ("0", eval("return node:getNumberOfRunningActions()"));
 }
 
-TEST_F(LuaActionsTest, WrongActionArgumentsAreLuaErrorsNamingTheMethodAndArgument)
+TEST_F(LuaActionsTest, WrongActionArgumentsAreLoggedNamingTheMethodAndArgument)
 {
+    // Logged and ignored as with the engine 3.2; the last two (no class, no action as self) raise.
     struct Case {
         const char* call;
         const char* message;
+        bool raises = false;
     };
     const Case cases[] = {
         {"cc.MoveTo:create(1)", "cc.MoveTo:create has wrong number of arguments: 1, was expecting 2"},
@@ -280,17 +282,19 @@ TEST_F(LuaActionsTest, WrongActionArgumentsAreLuaErrorsNamingTheMethodAndArgumen
         {"cc.MoveTo:create(1, 5)", "argument #2 is number, expected point {x, y}"},
         {"cc.RepeatForever:create(cc.Hide:create())", "argument #1 is cc.Hide, expected cc.ActionInterval"},
         {"cc.Sequence:create(cc.Hide:create(), 3)", "argument #2 is number, expected cc.FiniteTimeAction"},
-        {"cc.Sequence:create()", "needs at least one action"},
+        {"cc.Sequence:create()", "cc.Sequence:create has wrong number of arguments: 0, was expecting 1 or more"},
+        {"cc.Spawn:create({})", "cc.Spawn:create has wrong number of arguments"},
         {"cc.CallFunc:create(3)", "argument #1 is number, expected function"},
         {"cc.EaseIn:create(cc.Hide:create(), 2)", "'cc.EaseIn:create': argument #1"},
         {"node:runAction(node)", "'cc.Node:runAction': argument #1 is cc.Node, expected cc.Action"},
         {"node:runAction()", "cc.Node:runAction has wrong number of arguments: 0, was expecting 1"},
-        {"cc.MoveTo.create(1, cc.p(0, 0))", "called with ':'"},
         {"cc.BezierTo:create(1, {cc.p(0, 0)})", "table of three points"},
-        {"cc.Node.runAction(cc.Hide:create(), cc.Hide:create())", "invalid 'self'"},
+        {"cc.MoveTo.create(1, cc.p(0, 0))", "called with ':'", true},
+        {"cc.Node.runAction(cc.Hide:create(), cc.Hide:create())", "invalid 'self'", true},
     };
     for (const Case& c : cases) {
-        std::string error = errorOf(c.call);
-        EXPECT_NE(std::string::npos, error.find(c.message)) << c.call << " -> " << error;
+        const std::string message = c.raises ? errorOf(c.call) : rejectionOf(c.call);
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.call << " -> " << message;
     }
+    EXPECT_EQ("0", eval("return node:getNumberOfRunningActions()"));
 }

@@ -91,37 +91,56 @@ TEST_F(LuaBindingsTest, ScheduledScriptFunctionsFollowTheirNode)
     EXPECT_FALSE(logContains("[LUA ERROR]"));
 }
 
-TEST_F(LuaBindingsTest, WrongArgumentsAreLuaErrorsNamingMethodAndArgument)
+TEST_F(LuaBindingsTest, WrongCallsAreLoggedNamingMethodAndArgumentAndChangeNothing)
 {
+    // As with the engine 3.2, a wrong argument count or kind logs a line and the call does nothing
+    // (the script goes on); only a self that is not such an object raises a Lua error.
     struct Case {
         const char* call;
         const char* message;
+        bool raises;
     };
     const Case cases[] = {
-        {"cc.Node:create():setPosition('x', 1)", "'cc.Node:setPosition': argument #1 is string, expected number"},
-        {"cc.Node:create():setPosition(1, 2, 3)", "cc.Node:setPosition has wrong number of arguments: 3, was expecting 1 or 2"},
-        {"cc.Node:create():setVisible()", "cc.Node:setVisible has wrong number of arguments: 0, was expecting 1"},
-        {"cc.Node:create():setColor(5)", "argument #1 is number, expected colour {r, g, b}"},
-        {"cc.Node:create():setName({})", "argument #1 is table, expected string"},
-        {"cc.Node.getTag(cc.Hide:create())", "invalid 'self' in function 'cc.Node:getTag'"},
-        {"cc.Node.getTag(42)", "invalid 'self'"},
-        {"cc.Node.getTag()", "invalid 'self'"},
-        {"cc.Node:create():runAction(nil)", "argument #1 is nil, expected cc.Action"},
-        {"cc.Menu:create(cc.Node:create())", "argument #1 is cc.Node, expected cc.MenuItem"},
-        {"cc.MenuItem:create():registerScriptTapHandler('f')", "argument #1 is string, expected function"},
-        {"cc.EventListenerCustom:create('x')", "has wrong number of arguments"},
+        {"n:setPosition('x', 1)", "'cc.Node:setPosition': argument #1 is string, expected number", false},
+        {"n:setPosition(7, 'y')", "'cc.Node:setPosition': argument #2 is string, expected number", false},
+        {"n:setPosition(1, 2, 3)", "cc.Node:setPosition has wrong number of arguments: 3, was expecting 1 or 2", false},
+        {"n:setVisible()", "cc.Node:setVisible has wrong number of arguments: 0, was expecting 1", false},
+        {"n:setColor(5)", "argument #1 is number, expected colour {r, g, b}", false},
+        {"n:setName({})", "argument #1 is table, expected string", false},
+        {"n:addChild(cc.Hide:create())", "cc.Node:addChild", false},
+        {"n:runAction(nil)", "argument #1 is nil, expected cc.Action", false},
+        {"cc.Menu:create(cc.Node:create())", "argument #1 is cc.Node, expected cc.MenuItem", false},
+        {"cc.MenuItem:create():registerScriptTapHandler('f')", "argument #1 is string, expected function", false},
+        {"cc.EventListenerCustom:create('x')", "has wrong number of arguments", false},
         {"cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(cc.Node:create(), 1)",
-         "argument #1 is cc.Node, expected cc.EventListener"},
-        {"cc.Sprite:createWithTexture(cc.Node:create())", "expected cc.Texture2D"},
-        {"cc.SimpleAudioEngine:getInstance():playEffect()", "wrong number of arguments"},
-        {"cc.SimpleAudioEngine.stopAllEffects(cc.Node:create())", "invalid 'self'"},
-        {"cc.ProgressTimer:create(cc.Node:create())", "argument #1 is cc.Node, expected cc.Sprite"},
-        {"cc.Label:createWithSystemFont(1)", "invalid arguments"},
-        {"cc.TextureCache:getInstance():addImageAsync('a.png', 3)", "argument #2 is number, expected function"},
+         "argument #1 is cc.Node, expected cc.EventListener", false},
+        {"cc.Sprite:createWithTexture(cc.Node:create())", "expected cc.Texture2D", false},
+        {"cc.SimpleAudioEngine:getInstance():playEffect()", "wrong number of arguments", false},
+        {"cc.ProgressTimer:create(cc.Node:create())", "argument #1 is cc.Node, expected cc.Sprite", false},
+        {"cc.Label:createWithSystemFont(1)", "invalid arguments in function 'cc.Label:createWithSystemFont'", false},
+        {"cc.TextureCache:getInstance():addImageAsync('a.png', 3)", "argument #2 is number, expected function", false},
+        {"cc.Node.getTag(cc.Hide:create())", "invalid 'self' in function 'cc.Node:getTag'", true},
+        {"cc.Node.getTag(42)", "invalid 'self'", true},
+        {"cc.Node.getTag()", "invalid 'self'", true},
+        {"cc.Node.setPosition(cc.Hide:create(), 1, 2)", "invalid 'self'", true},
+        {"cc.SimpleAudioEngine.stopAllEffects(cc.Node:create())", "invalid 'self'", true},
     };
+    const char* state = "return table.concat({n:getPositionX(), n:getPositionY(), tostring(n:isVisible()), "
+                        "n:getColor().r, n:getName(), n:getChildrenCount(), n:getNumberOfRunningActions()}, ' ')";
     for (const Case& c : cases) {
-        std::string error = errorOf(c.call);
-        EXPECT_NE(std::string::npos, error.find(c.message)) << c.call << " -> " << error;
+        eval("n = cc.Node:create() n:setPosition(4, 5) n:setName('keep')");
+        const std::string before = eval(state);
+        if (c.raises) {
+            const std::string error = errorOf(c.call);
+            EXPECT_NE(std::string::npos, error.find(c.message)) << c.call << " -> " << error;
+        } else {
+            // The call returns nothing, and the script goes on to the next statement.
+            const std::string logged = rejectionOf(std::string("local r = {") + c.call + "} assert(#r == 0) went_on = true");
+            EXPECT_NE(std::string::npos, logged.find(c.message)) << c.call << " -> " << logged;
+            EXPECT_EQ(std::string::npos, logged.find('\n')) << "one line: " << logged;
+            EXPECT_EQ("true", eval("local w = went_on went_on = nil return tostring(w)")) << c.call;
+        }
+        EXPECT_EQ(before, eval(state)) << c.call;
     }
     EXPECT_EQ(0, lua_gettop(L()));
 }
@@ -145,13 +164,15 @@ TEST_F(LuaBindingsTest, ScriptValuesFollowTheReferenceRules)
         const char* call;
     };
     const char* deadCalls[] = {"loose:getPosition()", "loose:setVisible(true)", "action:getDuration()",
-                               "removed:setTexture('a.png')", "removed:getTexture()", "scene:addChild(loose)",
+                               "removed:setTexture('a.png')", "removed:getTexture()",
                                "loose:runAction(cc.Hide:create())"};
     for (const char* call : deadCalls) {
         std::string error = errorOf(call);
         EXPECT_TRUE(error.find("destroyed") != std::string::npos || error.find("invalid") != std::string::npos)
             << call << " -> " << error;
     }
+    // A destroyed object as an argument is a wrong argument: logged, nothing done.
+    EXPECT_NE(std::string::npos, rejectionOf("scene:addChild(loose)").find("argument #1 is a destroyed object"));
     EXPECT_EQ("true", eval("return kept:getReferenceCount() == 1 and kept:getTag() == -1"));
     eval("kept:release()");
     EXPECT_NE("", errorOf("kept:getTag()"));

@@ -63,8 +63,8 @@ TEST_F(LuaCamerasTest, ACameraIsReadAndSetAsVectors)
         cam:setCenter({x = 1, y = 2, z = 3})
         local c = cam:getCenter()
         return first .. ' | ' .. e.x .. ' ' .. e.y .. ' ' .. e.z .. ' | ' .. c.x .. ' ' .. c.y .. ' ' .. c.z)"));
-    EXPECT_NE("", errorOf("cc.ActionCamera:new():setEye('near')"));
-    EXPECT_NE("", errorOf("cc.ActionCamera:new():setUp({x = 1})"));
+    EXPECT_NE("", rejectionOf("cc.ActionCamera:new():setEye('near')"));
+    EXPECT_NE("", rejectionOf("cc.ActionCamera:new():setUp({x = 1})"));
     // A camera looking from straight ahead changes nothing; clones and reverses are actions too.
     EXPECT_EQ("740 484 cc.OrbitCamera cc.ReverseTime", eval(R"(
         local node = cc.Node:create()
@@ -127,7 +127,7 @@ TEST_F(LuaCamerasTest, RemainingActionMethodsBehaveAsTheEngines)
         frame:setUserInfo({event = 'hit', damage = 3})
         local info = frame:getUserInfo()
         return info.event .. ' ' .. info.damage)"));
-    EXPECT_NE("", errorOf("cc.AnimationFrame:create(cc.SpriteFrame:create('', cc.rect(0, 0, 1, 1)), 1):setUserInfo(4)"));
+    EXPECT_NE("", rejectionOf("cc.AnimationFrame:create(cc.SpriteFrame:create('', cc.rect(0, 0, 1, 1)), 1):setUserInfo(4)"));
     // A cache of its own takes animations from a property list's content (format 2).
     EXPECT_EQ("true 2 0.25 nil", eval(R"(
         cc.SpriteFrameCache:getInstance():addSpriteFrame(cc.SpriteFrame:create('', cc.rect(0, 0, 2, 2)), 'walk1.png')
@@ -144,7 +144,7 @@ TEST_F(LuaCamerasTest, RemainingActionMethodsBehaveAsTheEngines)
         cc.SpriteFrameCache:getInstance():removeSpriteFrameByName('walk2.png')
         return tostring(ok) .. ' ' .. #walk:getFrames() .. ' ' .. walk:getDelayPerUnit() .. ' ' ..
             tostring(cc.AnimationCache:getInstance():getAnimation('walk')))"));
-    EXPECT_NE("", errorOf("cc.AnimationCache:new():addAnimationsWithDictionary('walk', 'anims.plist')"));
+    EXPECT_NE("", rejectionOf("cc.AnimationCache:new():addAnimationsWithDictionary('walk', 'anims.plist')"));
     // Animate gives its animation back.
     EXPECT_EQ("true", eval(R"(
         local animation = cc.Animation:create()

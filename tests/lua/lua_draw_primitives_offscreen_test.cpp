@@ -133,13 +133,13 @@ TEST_F(LuaDrawPrimitivesTest, EveryPrimitiveDrawsWhereTheNodeIs)
     EXPECT_TRUE(near(200 + 350, 100 + 140, 0, 255, 0));
 }
 
-TEST_F(LuaDrawPrimitivesTest, WrongArgumentsRaiseErrorsNamingTheFunction)
+TEST_F(LuaDrawPrimitivesTest, WrongArgumentsAreLoggedNamingTheFunction)
 {
     const struct {
         const char* call;
         const char* message;
     } cases[] = {
-        {"cc.DrawPrimitives.drawLine(cc.p(0, 0))", "cc.DrawPrimitives.drawLine takes 2 arguments, got 1"},
+        {"cc.DrawPrimitives.drawLine(cc.p(0, 0))", "cc.DrawPrimitives.drawLine has wrong number of arguments: 1, was expecting 2"},
         {"cc.DrawPrimitives.drawLine(cc.p(0, 0), 5)", "argument #2 is number, expected a point"},
         {"cc.DrawPrimitives.drawPoly({cc.p(0, 0)}, 3, true)", "no more than the number of points"},
         {"cc.DrawPrimitives.drawSolidPoly({cc.p(0, 0), 'x'}, 2, cc.c4f(1, 1, 1, 1))", "a table of points {x, y}"},
@@ -149,7 +149,7 @@ TEST_F(LuaDrawPrimitivesTest, WrongArgumentsRaiseErrorsNamingTheFunction)
         {"cc.GLNode:create():registerScriptDrawHandler(42)", "expected function"},
     };
     for (const auto& c : cases) {
-        const std::string error = errorOf(c.call);
+        const std::string error = rejectionOf(c.call);
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.call << " -> " << error;
     }
 }

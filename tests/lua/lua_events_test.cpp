@@ -124,8 +124,8 @@ TEST_F(LuaEventsTest, TouchListenersHearTouchesThroughTheirScriptHandlers)
     EXPECT_EQ("began1,ended1", eval("return table.concat(all, ',')"));
     EXPECT_EQ("true", eval("return copy:isSwallowTouches() and copy:checkAvailable()"));
     EXPECT_EQ("true", eval("return tolua.type(copy) == 'cc.EventListenerTouchOneByOne'"));
-    // A kind of handler the listener does not have is refused.
-    EXPECT_NE("", errorOf("cc.EventListenerTouchOneByOne:create():registerScriptHandler(function() end, "
+    // A kind of handler the listener does not have is refused with a log line.
+    EXPECT_NE("", rejectionOf("cc.EventListenerTouchOneByOne:create():registerScriptHandler(function() end, "
                           "cc.Handler.EVENT_KEYBOARD_PRESSED)"));
     // Removing the node's listeners silences them.
     eval("box:getEventDispatcher():removeEventListenersForTarget(box) log = {}");

@@ -106,3 +106,14 @@ bool LuaTest::logContains(const std::string& text) const
     }
     return false;
 }
+
+std::string LuaTest::rejectionOf(const std::string& code)
+{
+    const size_t before = logLines.size();
+    eval(code);
+    std::string lines;
+    for (size_t i = before; i < logLines.size(); ++i) {
+        lines += (lines.empty() ? "" : "\n") + logLines[i];
+    }
+    return lines;
+}

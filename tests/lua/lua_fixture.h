@@ -33,6 +33,9 @@ protected:
     // Runs a chunk that must succeed; returns its first result as a string ("" for none).
     std::string eval(const std::string& code);
     bool logContains(const std::string& text) const;
+    // A call the bindings reject as the engine 3.2 does: it must run without a Lua error; answers the
+    // log lines it wrote, joined by newlines ("" when it logged nothing).
+    std::string rejectionOf(const std::string& code);
 
     std::vector<std::string> logLines;
 };

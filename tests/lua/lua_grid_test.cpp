@@ -179,7 +179,7 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
         g:setVertex(cc.p(0.5, 1), {x = 1, y = 2, z = 3})
         local v, w = g:getVertex(cc.p(3, 0)), g:getVertex(cc.p(2, 2))
         return v.x .. ' ' .. v.y .. ' ' .. v.z .. ' | ' .. w.x .. ' ' .. w.y)"));
-    EXPECT_NE("", errorOf("cc.Grid3D:create(cc.size(2, 2)):setVertex(cc.p(0, 0), 'up')"));
+    EXPECT_NE("", rejectionOf("cc.Grid3D:create(cc.size(2, 2)):setVertex(cc.p(0, 0), 'up')"));
     // A zero range shakes nothing (rather than dividing by zero).
     run("cc.Shaky3D:create(0.3, cc.size(2, 2), 0, true)", 0.2f);
     EXPECT_EQ("640 384 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));

@@ -27,5 +27,5 @@ TEST_F(LuaLabelExtrasTest, TtfConfigAlignmentAndUpdate)
         local label = cc.Label:createWithSystemFont('wide text', 'Arial', 20)
         label:updateContent()
         return tostring(label:getContentSize().width > 20))"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Label:create():setTTFConfig('x')").find("setTTFConfig"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Label:create():setTTFConfig('x')").find("setTTFConfig"));
 }

@@ -33,7 +33,7 @@ TEST_F(LuaNodeMoreTest, EnterAndExitCallbacksRunInOrder)
         scene:addChild(node)
         node:removeFromParent()
         return table.concat(seen, ','))"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Node:create():setOnEnterCallback(3)").find("function"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Node:create():setOnEnterCallback(3)").find("function"));
 }
 
 TEST_F(LuaNodeMoreTest, ProtectedChildrenStayApartFromChildren)

@@ -112,19 +112,35 @@ TEST_F(LuaNodeTest, ARemovedNodeIsUnreachableOnceDestroyed)
                            "return not ok and tostring(err):find('invalid') ~= nil"));
 }
 
-TEST_F(LuaNodeTest, WrongArgumentsRaiseLuaErrorsNotCrashes)
+TEST_F(LuaNodeTest, WrongArgumentsAreLoggedWrongSelvesRaise)
 {
-    const char* calls[] = {
-        "cc.Node:create():addChild(cc.Node)",
-        "cc.Node:create():addChild(42)",
-        "cc.Director:getInstance():runWithScene(cc.Node:create())",
-        "cc.Node.setPosition(nil, 1, 2)",
-        "cc.Node.getPosition(cc.FileUtils:getInstance())",
-        "local n = cc.Node:create(); n:addChild(n)",
-        "cc.Node:create():setScale('big')",
+    // A wrong argument is logged and the call does nothing, as with the engine 3.2; a self that is no
+    // such object, or a node added to itself (3.2 asserts), is a Lua error. Neither crashes.
+    struct Case {
+        const char* call;
+        bool raises;
+        const char* logged;
     };
-    for (const char* call : calls) {
-        EXPECT_EQ("false", eval(std::string("return (pcall(function() ") + call + " end))")) << call;
+    const Case cases[] = {
+        {"n:addChild(cc.Node)", false, "addChild"},
+        {"n:addChild(42)", false, "addChild"},
+        {"cc.Director:getInstance():runWithScene(n)", false, "argument #1 is cc.Node, expected cc.Scene"},
+        {"n:setScale('big')", false, "setScale"},
+        {"cc.Node.setPosition(nil, 1, 2)", true, ""},
+        {"cc.Node.getPosition(cc.FileUtils:getInstance())", true, ""},
+        {"n:addChild(n)", true, ""},
+    };
+    for (const Case& c : cases) {
+        eval("n = cc.Node:create()");
+        const std::string outcome =
+            eval(std::string("local ok, err = pcall(function() ") + c.call + " end) return ok and 'ran' or tostring(err)");
+        if (c.raises) {
+            EXPECT_NE("ran", outcome) << c.call;
+        } else {
+            EXPECT_EQ("ran", outcome) << c.call;
+            EXPECT_TRUE(logContains(c.logged)) << c.call;
+        }
+        EXPECT_EQ("0 1", eval("return n:getChildrenCount() .. ' ' .. n:getScale()")) << c.call;
     }
 }
 

@@ -33,7 +33,7 @@ TEST_F(LuaTransformsTest, NodeTransformsAsTables)
         node:setAdditionalTransform(nil)
         local p = node:convertToWorldSpace(cc.p(0, 0))
         return p.x .. ' ' .. p.y)"));
-    EXPECT_NE(std::string::npos, errorOf("node:setNodeToParentTransform({1, 2})").find("setNodeToParentTransform"));
+    EXPECT_NE(std::string::npos, rejectionOf("node:setNodeToParentTransform({1, 2})").find("setNodeToParentTransform"));
 }
 
 TEST_F(LuaTransformsTest, DirectorMatrixStacks)
@@ -49,5 +49,5 @@ TEST_F(LuaTransformsTest, DirectorMatrixStacks)
         local loaded = d:getMatrix(mv)
         d:popMatrix(mv)
         return #loaded .. ' ' .. loaded[13] .. ' ' .. loaded[1])"));
-    EXPECT_NE(std::string::npos, errorOf("cc.Director:getInstance():getMatrix(9)").find("getMatrix"));
+    EXPECT_NE(std::string::npos, rejectionOf("cc.Director:getInstance():getMatrix(9)").find("getMatrix"));
 }

@@ -139,7 +139,7 @@ TEST_F(LuaTransitionsMoreTest, NodeTransitionCallbacksRunWhenTheTransitionStarts
     EXPECT_EQ("A.exitCallback A.exitTransitionStart B.enter A.exit B.finishCallback B.enterTransitionFinish",
               eval("local kept = {} for _, e in ipairs(log) do if e ~= 'A.cleanup' then kept[#kept + 1] = e end end "
                    "return table.concat(kept, ' ')"));
-    EXPECT_NE("", errorOf("B:setonEnterTransitionDidFinishCallback('later')"));
+    EXPECT_NE("", rejectionOf("B:setonEnterTransitionDidFinishCallback('later')"));
 }
 
 TEST_F(LuaTransitionsMoreTest, BounceEasesShareTheirBaseAsScriptsNameIt)

@@ -56,8 +56,8 @@ TEST_F(LuaViewTest, EachResolutionPolicyScalesTheDesignAsTheEngineDoes)
                   eval("local s = cc.Director:getInstance():getWinSize() return s.width .. ' ' .. s.height"))
             << c.policy;
     }
-    // A bad policy value is a Lua error naming the method.
-    EXPECT_NE(std::string::npos, errorOf("view:setDesignResolutionSize(800, 600, 'wide')").find("setDesignResolutionSize"));
+    // A bad policy value is logged naming the method, and the call does nothing.
+    EXPECT_NE(std::string::npos, rejectionOf("view:setDesignResolutionSize(800, 600, 'wide')").find("setDesignResolutionSize"));
 }
 
 TEST_F(LuaViewTest, DirectorSettingsAndFrameZoom)

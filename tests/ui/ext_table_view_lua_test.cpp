@@ -133,7 +133,7 @@ TEST_F(ExtTableLuaTest, HandlersThatAnswerNothingGiveAnEmptyTable)
         t3:reloadData()
     )");
     EXPECT_EQ("0 nil", eval("return t2:getContainer():getChildrenCount() .. ' ' .. tostring(t3:cellAtIndex(0))"));
-    EXPECT_EQ("false", eval("return pcall(function() t3:registerScriptHandler(function() end, 99) end)"));
+    EXPECT_NE("", rejectionOf("t3:registerScriptHandler(function() end, 99)"));
 }
 
 TEST_F(ExtTableLuaTest, CellSizeHandlerAnswersHeightThenWidth)

@@ -137,19 +137,27 @@ TEST_F(UiLuaTest, LayoutsTextsRichTextAndHelper)
     )"));
 }
 
-TEST_F(UiLuaTest, WrongArgumentsRaiseErrorsNamingTheMethod)
+TEST_F(UiLuaTest, WrongArgumentsAreLoggedNamingTheMethodWrongSelvesRaise)
 {
+    const struct {
+        const char* call;
+        const char* logged;
+    } logged[] = {
+        {"ccui.Button:create(1, 2, 3, 4, 5, 6)", "ccui.Button:create has wrong number of arguments: 6"},
+        {"ccui.Button:create('red.png'):addTouchEventListener(5)", "addTouchEventListener"},
+        {"ccui.ScrollView:create():setInnerContainerSize('big')", "setInnerContainerSize': argument #1 is string"},
+        {"ccui.Button:create():setTitleText(7, 8)", "ccui.Button:setTitleText has wrong number of arguments: 2"},
+    };
+    for (const auto& c : logged) {
+        const std::string line = rejectionOf(c.call);
+        EXPECT_NE(std::string::npos, line.find(c.logged)) << c.call << " -> " << line;
+    }
     for (const char* call : {
-             "ccui.Button:create(1, 2, 3, 4, 5, 6)",
-             "ccui.Button:create('red.png'):addTouchEventListener(5)",
-             "ccui.ScrollView:create():setInnerContainerSize('big')",
              "ccui.Widget.setEnabled(cc.Node:create(), true)",
              "ccui.Layout:create():getLayoutParameter():getMargin()",
          }) {
         EXPECT_EQ("false", eval(std::string("return (pcall(function() ") + call + " end))")) << call;
     }
-    EXPECT_EQ("true", eval("local ok, err = pcall(function() ccui.Button:create():setTitleText(7, 8) end) "
-                           "return not ok and tostring(err):find('setTitleText') ~= nil"));
 }
 
 // ---- the widget and rich-text additions: lenient arguments, never a script error

@@ -9,9 +9,11 @@
 std::unordered_map<std::string, std::string> g_luaType;
 std::unordered_map<std::string, std::string> g_typeCast;
 
+thread_local int LuaBindingCall::depth_ = 0;
+
 void luaval_to_native_err(lua_State* L, const char* msg, tolua_Error* err, const char* funcName)
 {
-    if (L == nullptr || err == nullptr || msg == nullptr || msg[0] == '\0') {
+    if (L == nullptr || err == nullptr || msg == nullptr || msg[0] == '\0' || LuaBindingCall::running()) {
         return;
     }
     if (msg[0] == '#') {

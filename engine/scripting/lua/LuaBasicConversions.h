@@ -23,8 +23,24 @@ inline int luaval_abs_index(lua_State* L, int lo)
     return (lo > 0 || lo <= LUA_REGISTRYINDEX) ? lo : lua_gettop(L) + lo + 1;
 }
 
-// Logs a conversion error in debug terms (which argument, which function).
+// Logs a conversion error in debug terms (which argument, which function), except while a bound
+// function runs (see LuaBindingCall).
 void luaval_to_native_err(lua_State* L, const char* msg, tolua_Error* err, const char* funcName = "");
+
+// Held on this thread while a bound function runs, entered through lua_binding::guardedCall. Its
+// conversions stay quiet meanwhile: the binding logs one line of its own naming the method and the
+// argument it could not take, and an overload set tries candidates that may not fit.
+class LuaBindingCall {
+public:
+    LuaBindingCall() { ++depth_; }
+    ~LuaBindingCall() { --depth_; }
+    LuaBindingCall(const LuaBindingCall&) = delete;
+    LuaBindingCall& operator=(const LuaBindingCall&) = delete;
+    static bool running() { return depth_ > 0; }
+
+private:
+    static thread_local int depth_;
+};
 
 bool luaval_is_usertype(lua_State* L, int lo, const char* type, int def);
 

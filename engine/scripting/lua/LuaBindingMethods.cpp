@@ -62,17 +62,12 @@ bool isEngineObject(lua_State* L, int idx)
 
 void raiseArgCount(lua_State* L, int argc, const std::string& expected)
 {
-    luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s", boundName(L), argc, expected.c_str());
-    abort(); // not reached: luaL_error does not return
+    rejectCount(L, boundName(L), argc, expected);
 }
 
 void raiseArgError(lua_State* L, int arg, const char* expected)
 {
-    // tolua_typename's string stays alive in its metatable's registry entry.
-    const char* got = luaKindOf(L, arg + 1);
-    luaL_error(L, "invalid arguments in function '%s': argument #%d is %s, expected %s", boundName(L), arg,
-               got, expected ? expected : "?");
-    abort();
+    rejectArgument(L, boundName(L), arg, luaKindOf(L, arg + 1), expected);
 }
 
 void raiseSelfError(lua_State* L, const char* expected)
@@ -108,10 +103,7 @@ void addMethods(lua_State* L, const char* luaType, std::initializer_list<Method>
 {
     for (const Method& m : methods) {
         std::string qualified = std::string(luaType) + ":" + m.name;
-        lua_pushstring(L, m.name);
-        lua_pushlstring(L, qualified.data(), qualified.size());
-        lua_pushcclosure(L, m.function, 1);
-        lua_rawset(L, -3);
+        addFunction(L, m.name, m.function, qualified.c_str());
     }
 }
 
@@ -131,33 +123,11 @@ void detachPlainObject(lua_State* L, void* object, const char* luaType)
     if (object == nullptr) {
         return;
     }
-    int top = lua_gettop(L);
-    // tolua++ keeps the userdata of each pointer in a weak table, "tolua_ubox", of the class's
-    // metatable (or of the registry).
     luaL_getmetatable(L, luaType);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
-    } else {
-        lua_pushnil(L);
+    if (auto* ud = static_cast<void**>(toluafix_forget_userdata(L, -1, object, nullptr))) {
+        *ud = nullptr;
     }
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-    }
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, object);
-        lua_rawget(L, -2);
-        if (lua_isuserdata(L, -1)) {
-            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-        }
-        lua_pop(L, 1);
-        lua_pushlightuserdata(L, object);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_settop(L, top);
+    lua_pop(L, 1);
 }
 
 void extendClass(lua_State* L, const char* name, const char* luaType, std::initializer_list<Method> methods)

@@ -9,9 +9,10 @@
 //           {"setVisible", LUA_FN(&Node::setVisible)},
 //       });
 //
-// Every bound function carries its Lua name ("cc.Node:setPosition") as an upvalue, so that a wrong
-// call raises a Lua error naming the method and the offending argument: a wrong argument count, an
-// argument of the wrong kind, or a self that is not such an object or was already destroyed.
+// Every bound function carries its Lua name ("cc.Node:setPosition") as an upvalue. A call with a wrong
+// argument count or an argument of the wrong kind logs a line naming the method and the offending
+// argument and does nothing (the engine 3.2's way, which scripts rely on); a self that is not such an
+// object or was already destroyed raises a Lua error.
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -38,8 +39,12 @@ inline const char* boundName(lua_State* L)
 // "number", "string", "cc.Node", ...: the kind of the Lua value at idx, for messages.
 const char* luaKindOf(lua_State* L, int idx);
 
+// Reject the call (see WrongCall): "cc.Node:setPosition has wrong number of arguments: 3, was
+// expecting 1 or 2", or "invalid arguments in function 'cc.Node:setPosition': argument #1 is string,
+// expected number". Nothing the binding does after them runs.
 [[noreturn]] void raiseArgCount(lua_State* L, int argc, const std::string& expected);
 [[noreturn]] void raiseArgError(lua_State* L, int arg, const char* expected);
+// Raise a Lua error, as the engine 3.2 does for a wrong receiver.
 [[noreturn]] void raiseSelfError(lua_State* L, const char* expected);
 [[noreturn]] void raiseDeadSelf(lua_State* L);
 
@@ -191,6 +196,43 @@ struct ArgOf<T*, std::enable_if_t<std::is_base_of<cocos2d::Ref, T>::value>> {
     }
     static T* pass(Store& s) { return s; }
     static const char* expected() { return luaNameOf<T>(); }
+};
+
+// An engine object argument that may also be nil (passed as null), for the methods that the engine
+// 3.2 lets a script pass nil to: setGrid(nil) drops the grid, a sprite's setTexture(nil) gives it the
+// white texture, setTarget(nil) or setStencil(nil) let go of the node.
+template <class T>
+struct OrNil {
+    OrNil(T* p) : object(p) {}
+    T* object;
+};
+
+template <class T>
+struct ArgOf<OrNil<T>> {
+    using Store = T*;
+    static bool read(lua_State* L, int idx, Store* out)
+    {
+        if (lua_type(L, idx) == LUA_TNIL) {
+            *out = nullptr;
+            return true;
+        }
+        return ArgOf<T*>::read(L, idx, out);
+    }
+    static OrNil<T> pass(Store& s) { return OrNil<T>(s); }
+    static const char* expected()
+    {
+        static const std::string text = std::string(luaNameOf<T>()) + " or nil";
+        return text.c_str();
+    }
+};
+
+// A one-argument setter whose object may be nil: LUA_FN_OR_NIL(&NodeGrid::setGrid).
+template <auto Method>
+struct CallOrNil;
+
+template <class C, class T, void (C::*Method)(T*)>
+struct CallOrNil<Method> {
+    static void call(C* self, OrNil<T> arg) { (self->*Method)(arg.object); }
 };
 
 // A list of engine objects: a table of them indexed from 1.
@@ -417,7 +459,7 @@ bool tryOne(lua_State* L, Self* self, int argc, int* results, int* bad, const ch
 }
 
 // The Lua function of an overload set: the first candidate whose argument count and kinds fit is
-// called; otherwise a Lua error names the method and the argument.
+// called; otherwise the call is rejected with a log line naming the method and the argument.
 template <class... Cs>
 int overloads(lua_State* L)
 {
@@ -499,3 +541,4 @@ T* newAutoreleased()
 // The Lua function of one or more candidates.
 #define LUA_OVERLOADS(...) (lua_binding::overloads<__VA_ARGS__>)
 #define LUA_FN(PTR) (lua_binding::overloads<lua_binding::Fn<PTR>>)
+#define LUA_FN_OR_NIL(PTR) (lua_binding::overloads<lua_binding::With<&lua_binding::CallOrNil<PTR>::call>>)

@@ -1,13 +1,74 @@
 #include "LuaBindingSupport.h"
 
+#include "LuaBindingMethods.h"
+
+#include "base/CCConsole.h"
+
+namespace lua_binding {
+
+void rejectCall(lua_State* L, std::string message)
+{
+    if (!LuaBindingCall::running()) {
+        luaL_error(L, "%s", message.c_str());
+    }
+    throw WrongCall(std::move(message));
+}
+
+void rejectCount(lua_State* L, const char* name, int argc, const std::string& expected)
+{
+    rejectCall(L, std::string(name) + " has wrong number of arguments: " + std::to_string(argc) + ", was expecting " +
+                      expected);
+}
+
+void rejectArgument(lua_State* L, const char* name, int arg, const char* got, const char* expected)
+{
+    rejectCall(L, std::string("invalid arguments in function '") + name + "': argument #" + std::to_string(arg) +
+                      " is " + got + ", expected " + (expected ? expected : "?"));
+}
+
+int guardedCall(lua_State* L)
+{
+    auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    try {
+        LuaBindingCall running;
+        return function(L);
+    } catch (const WrongCall& wrong) {
+        cocos2d::log("%s", wrong.message().c_str());
+        return 0;
+    }
+}
+
+void pushBinding(lua_State* L, const char* name, lua_CFunction function)
+{
+    lua_pushstring(L, name);
+    *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = function;
+    lua_pushcclosure(L, guardedCall, 2);
+}
+
+void addFunction(lua_State* L, const char* name, lua_CFunction function, const char* qualifiedName)
+{
+    lua_pushstring(L, name);
+    pushBinding(L, qualifiedName ? qualifiedName : name, function);
+    lua_rawset(L, -3);
+}
+
+} // namespace lua_binding
+
 int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %s\n", func, argc, expected);
+    lua_binding::rejectCount(L, func, argc, expected);
 }
 
 int lua_binding_args_error(lua_State* L, const char* func)
 {
-    return luaL_error(L, "invalid arguments in function '%s'", func);
+    // Which arguments came, as the checks that call this do not say which one failed.
+    const int argc = lua_binding_argc(L);
+    std::string got;
+    for (int i = 2; i <= argc + 1; ++i) {
+        got += (i > 2 ? ", " : "") + std::string(lua_binding::luaKindOf(L, i));
+    }
+    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + func + "': got " + std::to_string(argc) +
+                            (argc == 1 ? " argument" : " arguments") + (argc > 0 ? " (" + got + ")" : std::string()));
 }
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)

@@ -2,6 +2,8 @@
 // Small helpers shared by the hand-written class bindings: take self, check argument counts, and
 // register a class with its Lua name.
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <typeinfo>
 
 #include "LuaBasicConversions.h"
@@ -12,10 +14,51 @@ inline int lua_binding_argc(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
-// Raises the engine's "wrong number of arguments" error.
-int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected);
-// Raises the engine's "invalid arguments" error.
-int lua_binding_args_error(lua_State* L, const char* func);
+namespace lua_binding {
+
+// A script's call that its binding cannot take: a wrong argument count or an argument of the wrong
+// kind. The checks throw it before the binding changes anything; the binding's entry
+// (guardedCall) catches it, logs the message and answers no results, so the script goes on as it
+// does on the engine 3.2. It is thrown only while such an entry runs (rejectCall), and caught there
+// before the function returns to Lua.
+class WrongCall {
+public:
+    explicit WrongCall(std::string message) : message_(std::move(message)) {}
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+// Rejects the running binding's call with `message`. Outside a bound function entered through
+// guardedCall (a function registered some other way) it raises a Lua error instead.
+[[noreturn]] void rejectCall(lua_State* L, std::string message);
+// The two kinds of rejection, worded as the engine 3.2 words them: "<name> has wrong number of
+// arguments: 3, was expecting 1 or 2"; "invalid arguments in function '<name>': argument #1 is
+// string, expected number".
+[[noreturn]] void rejectCount(lua_State* L, const char* name, int argc, const std::string& expected);
+[[noreturn]] void rejectArgument(lua_State* L, const char* name, int arg, const char* got, const char* expected);
+
+// The entry of every bound function: a closure with the binding's Lua name ("cc.Node:setPosition")
+// as upvalue 1 and the native function as upvalue 2. A WrongCall thrown by the function is logged
+// and the call answers nothing; Lua errors (a wrong or destroyed self) pass through.
+int guardedCall(lua_State* L);
+
+// Pushes a bound function: `function` entered through guardedCall, named `name` in messages.
+void pushBinding(lua_State* L, const char* name, lua_CFunction function);
+
+// tolua_function for bindings: sets field `name` of the table on the top of the stack to the bound
+// function, named `qualifiedName` (or `name`) in messages.
+void addFunction(lua_State* L, const char* name, lua_CFunction function, const char* qualifiedName = nullptr);
+
+} // namespace lua_binding
+
+// Rejects the call for its argument count: logs "<func> has wrong number of arguments: N, was
+// expecting M" and ends the binding with no results.
+[[noreturn]] int lua_binding_argc_error(lua_State* L, const char* func, int argc, const char* expected);
+// Rejects the call for its arguments: logs "invalid arguments in function '<func>': got 2 arguments
+// (string, nil)" and ends the binding with no results.
+[[noreturn]] int lua_binding_args_error(lua_State* L, const char* func);
 
 // Self of a method on an engine object: the object when slot 1 is a userdata of the class (or a
 // subclass) and the object is alive; otherwise a Lua error is raised.

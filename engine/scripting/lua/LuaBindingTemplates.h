@@ -1,6 +1,7 @@
 #pragma once
 // Generic method bindings: setters and getters of one value, made from a member function pointer.
-// Each checks self (its class or a subclass, alive) and the argument, raising the engine's errors.
+// Each checks self (its class or a subclass, alive; else a Lua error) and the argument (else the call
+// is rejected with a log line).
 #include <string>
 #include <type_traits>
 

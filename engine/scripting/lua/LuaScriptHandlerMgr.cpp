@@ -2,6 +2,7 @@
 
 #include "CCLuaEngine.h"
 #include "LuaBasicConversions.h"
+#include "LuaBindingSupport.h"
 #include "base/CCScriptSupport.h"
 
 namespace cocos2d {
@@ -192,10 +193,10 @@ int tolua_ScriptHandlerMgr_open(lua_State* L)
     tolua_beginmodule(L, nullptr);
     tolua_cclass(L, "ScriptHandlerMgr", "ScriptHandlerMgr", "", nullptr);
     tolua_beginmodule(L, "ScriptHandlerMgr");
-    tolua_function(L, "getInstance", lua_ScriptHandlerMgr_getInstance);
-    tolua_function(L, "registerScriptHandler", lua_ScriptHandlerMgr_registerScriptHandler);
-    tolua_function(L, "unregisterScriptHandler", lua_ScriptHandlerMgr_unregisterScriptHandler);
-    tolua_function(L, "removeObjectAllHandlers", lua_ScriptHandlerMgr_removeObjectAllHandlers);
+    lua_binding::addFunction(L, "getInstance", lua_ScriptHandlerMgr_getInstance);
+    lua_binding::addFunction(L, "registerScriptHandler", lua_ScriptHandlerMgr_registerScriptHandler);
+    lua_binding::addFunction(L, "unregisterScriptHandler", lua_ScriptHandlerMgr_unregisterScriptHandler);
+    lua_binding::addFunction(L, "removeObjectAllHandlers", lua_ScriptHandlerMgr_removeObjectAllHandlers);
     tolua_endmodule(L);
     tolua_endmodule(L);
     return 1;

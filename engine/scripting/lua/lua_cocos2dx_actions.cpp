@@ -40,7 +40,7 @@ int lua_Sequence_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        return luaL_error(L, "%s needs at least one action", lua_binding::boundName(L));
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
     }
     object_to_luaval<Sequence>(L, "cc.Sequence", Sequence::create(actions));
     return 1;
@@ -50,7 +50,7 @@ int lua_Spawn_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        return luaL_error(L, "%s needs at least one action", lua_binding::boundName(L));
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
     }
     object_to_luaval<Spawn>(L, "cc.Spawn", Spawn::create(actions));
     return 1;
@@ -213,7 +213,7 @@ int lua_register_cocos2dx_Actions(lua_State* L)
         {"step", LUA_FN(&Action::step)},
         {"update", LUA_FN(&Action::update)},
         {"getTarget", LUA_FN(&Action::getTarget)},
-        {"setTarget", LUA_FN(&Action::setTarget)},
+        {"setTarget", LUA_FN_OR_NIL(&Action::setTarget)},
         {"getOriginalTarget", LUA_FN(&Action::getOriginalTarget)},
         {"setOriginalTarget", LUA_FN(&Action::setOriginalTarget)},
         {"getTag", LUA_FN(&Action::getTag)},

@@ -1,7 +1,7 @@
 // Drawing from scripts' own draw handlers: cc.GLNode (a node whose drawing is a script function,
 // registered with registerScriptDrawHandler and called with the node's transform, 16 numbers, and
 // the transform flags), the cc.DrawPrimitives functions, the kmGL matrix-stack globals such handlers
-// use, gl.glNodeCreate and gl.lineWidth; and cc.DrawNode's curves.
+// use and gl.glNodeCreate; and cc.DrawNode's curves.
 #include <algorithm>
 #include <cstdlib>
 
@@ -50,6 +50,8 @@ private:
             lua_pushnumber(L, flags);
             return 2;
         });
+        // What the handler's gl calls changed must not reach the renderer's next draws.
+        lua_gl_restoreEngineState();
     }
 
     CustomCommand _renderCmd;
@@ -80,17 +82,16 @@ GLNode* glNodeCreate() { return GLNode::create(); }
 
 [[noreturn]] void raiseArg(lua_State* L, const char* function, int arg, const char* expected)
 {
-    luaL_error(L, "invalid arguments in function '%s': argument #%d is %s, expected %s", function, arg,
-               lua_binding::luaKindOf(L, arg), expected);
-    abort();
+    lua_binding::rejectArgument(L, function, arg, lua_binding::luaKindOf(L, arg), expected);
 }
 
 void needArgs(lua_State* L, const char* function, int least, int most)
 {
     const int argc = lua_gettop(L);
     if (argc < least || argc > most) {
-        if (least == most) luaL_error(L, "%s takes %d arguments, got %d", function, least, argc);
-        luaL_error(L, "%s takes %d to %d arguments, got %d", function, least, most, argc);
+        std::string expected = std::to_string(least);
+        if (most != least) expected += " to " + std::to_string(most);
+        lua_binding::rejectCount(L, function, argc, expected);
     }
 }
 
@@ -381,18 +382,15 @@ int gl_glNodeCreate(lua_State* L)
     return 1;
 }
 
-int gl_lineWidth(lua_State* L)
-{
-    needArgs(L, "gl.lineWidth", 1, 1);
-    const float width = numberArg(L, "gl.lineWidth", 1);
-    if (isGLContextAvailable()) glLineWidth(width);
-    return 0;
-}
-
 void setFunction(lua_State* L, const char* name, lua_CFunction f)
 {
-    lua_pushcfunction(L, f);
-    lua_setfield(L, -2, name);
+    lua_binding::addFunction(L, name, f);
+}
+
+void registerGlobal(lua_State* L, const char* name, lua_CFunction f)
+{
+    lua_binding::pushBinding(L, name, f);
+    lua_setglobal(L, name);
 }
 
 void drawNodeQuadBezier(DrawNode* self, const Vec2& from, const Vec2& control, const Vec2& to, unsigned int segments,
@@ -446,20 +444,20 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
     lua_setfield(L, -2, "DrawPrimitives");
 
     // The matrix-stack globals.
-    lua_register(L, "kmGLMatrixMode", km_matrixMode);
-    lua_register(L, "kmGLPushMatrix", km_pushMatrix);
-    lua_register(L, "kmGLPopMatrix", km_popMatrix);
-    lua_register(L, "kmGLLoadIdentity", km_loadIdentity);
-    lua_register(L, "kmGLLoadMatrix", km_loadMatrix);
-    lua_register(L, "kmGLMultMatrix", km_multMatrix);
-    lua_register(L, "kmGLTranslatef", km_translatef);
-    lua_register(L, "kmGLGetMatrix", km_getMatrix);
+    registerGlobal(L, "kmGLMatrixMode", km_matrixMode);
+    registerGlobal(L, "kmGLPushMatrix", km_pushMatrix);
+    registerGlobal(L, "kmGLPopMatrix", km_popMatrix);
+    registerGlobal(L, "kmGLLoadIdentity", km_loadIdentity);
+    registerGlobal(L, "kmGLLoadMatrix", km_loadMatrix);
+    registerGlobal(L, "kmGLMultMatrix", km_multMatrix);
+    registerGlobal(L, "kmGLTranslatef", km_translatef);
+    registerGlobal(L, "kmGLGetMatrix", km_getMatrix);
     lua_pushinteger(L, kModelView);
     lua_setglobal(L, "KM_GL_MODELVIEW");
     lua_pushinteger(L, kProjection);
     lua_setglobal(L, "KM_GL_PROJECTION");
 
-    // gl.glNodeCreate and gl.lineWidth, in the global table gl (made when missing).
+    // gl.glNodeCreate, in the global table gl (made when missing; the gl module fills the rest).
     lua_getglobal(L, "gl");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -468,7 +466,6 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
         lua_setglobal(L, "gl");
     }
     setFunction(L, "glNodeCreate", gl_glNodeCreate);
-    setFunction(L, "lineWidth", gl_lineWidth);
     lua_pop(L, 1);
     return 1;
 }

@@ -1,4 +1,5 @@
 // cc.FileUtils and cc.UserDefault for scripts.
+#include "LuaBindingMethods.h"
 #include "LuaBindingTemplates.h"
 #include "lua_cocos2dx_manual.h"
 #include "base/CCUserDefault.h"
@@ -20,8 +21,11 @@ int fileUtilsPathMethod(lua_State* L)
 {
     FileUtils* self = fileUtilsSelf(L);
     std::string path;
-    if (lua_binding_argc(L) != 1 || !luaval_to_std_string(L, 2, &path)) {
-        return lua_binding_args_error(L, "cc.FileUtils");
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    if (!luaval_to_std_string(L, 2, &path)) {
+        lua_binding::raiseArgError(L, 1, "string");
     }
     lua_binding::pushValue(L, (self->*Method)(path));
     return 1;
@@ -132,7 +136,7 @@ int userDefaultGet(lua_State* L)
     int argc = lua_binding_argc(L);
     std::string key;
     if (argc < 1 || argc > 2 || !luaval_to_std_string(L, 2, &key)) {
-        return lua_binding_args_error(L, "cc.UserDefault get");
+        return lua_binding_args_error(L, lua_binding::boundName(L));
     }
     if constexpr (std::is_same<T, bool>::value) {
         bool def = false;
@@ -175,7 +179,7 @@ int userDefaultSet(lua_State* L)
     UserDefault* self = userDefaultSelf(L);
     std::string key;
     if (lua_binding_argc(L) != 2 || !luaval_to_std_string(L, 2, &key)) {
-        return lua_binding_args_error(L, "cc.UserDefault set");
+        return lua_binding_args_error(L, lua_binding::boundName(L));
     }
     if constexpr (std::is_same<T, bool>::value) {
         bool value = false;
@@ -224,25 +228,25 @@ int lua_register_cocos2dx_FileUtils(lua_State* L)
     tolua_usertype(L, "cc.FileUtils");
     tolua_cclass(L, "FileUtils", "cc.FileUtils", "", nullptr);
     tolua_beginmodule(L, "FileUtils");
-    tolua_function(L, "getInstance", lua_FileUtils_getInstance);
-    tolua_function(L, "fullPathForFilename",
-                   fileUtilsPathMethod<&FileUtils::fullPathForFilename>);
-    tolua_function(L, "getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>);
-    tolua_function(L, "isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>);
-    tolua_function(L, "isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>);
-    tolua_function(L, "isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>);
-    tolua_function(L, "createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>);
-    tolua_function(L, "removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>);
-    tolua_function(L, "removeFile", fileUtilsPathMethod<&FileUtils::removeFile>);
-    tolua_function(L, "getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>);
-    tolua_function(L, "getWritablePath", lua_FileUtils_getWritablePath);
-    tolua_function(L, "addSearchPath", lua_FileUtils_addSearchPath);
-    tolua_function(L, "getSearchPaths", lua_FileUtils_getSearchPaths);
-    tolua_function(L, "setSearchPaths", lua_FileUtils_setSearchPaths);
-    tolua_function(L, "purgeCachedEntries", lua_FileUtils_purgeCachedEntries);
-    tolua_function(L, "getValueMapFromFile", lua_FileUtils_getValueMapFromFile);
-    tolua_function(L, "getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile);
-    tolua_function(L, "renameFile", lua_FileUtils_renameFile);
+    lua_binding::addFunction(L, "getInstance", lua_FileUtils_getInstance, "cc.FileUtils:getInstance");
+    lua_binding::addFunction(L, "fullPathForFilename", fileUtilsPathMethod<&FileUtils::fullPathForFilename>,
+                             "cc.FileUtils:fullPathForFilename");
+    lua_binding::addFunction(L, "getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>, "cc.FileUtils:getStringFromFile");
+    lua_binding::addFunction(L, "isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>, "cc.FileUtils:isFileExist");
+    lua_binding::addFunction(L, "isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>, "cc.FileUtils:isAbsolutePath");
+    lua_binding::addFunction(L, "isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>, "cc.FileUtils:isDirectoryExist");
+    lua_binding::addFunction(L, "createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>, "cc.FileUtils:createDirectory");
+    lua_binding::addFunction(L, "removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>, "cc.FileUtils:removeDirectory");
+    lua_binding::addFunction(L, "removeFile", fileUtilsPathMethod<&FileUtils::removeFile>, "cc.FileUtils:removeFile");
+    lua_binding::addFunction(L, "getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>, "cc.FileUtils:getFileSize");
+    lua_binding::addFunction(L, "getWritablePath", lua_FileUtils_getWritablePath, "cc.FileUtils:getWritablePath");
+    lua_binding::addFunction(L, "addSearchPath", lua_FileUtils_addSearchPath, "cc.FileUtils:addSearchPath");
+    lua_binding::addFunction(L, "getSearchPaths", lua_FileUtils_getSearchPaths, "cc.FileUtils:getSearchPaths");
+    lua_binding::addFunction(L, "setSearchPaths", lua_FileUtils_setSearchPaths, "cc.FileUtils:setSearchPaths");
+    lua_binding::addFunction(L, "purgeCachedEntries", lua_FileUtils_purgeCachedEntries, "cc.FileUtils:purgeCachedEntries");
+    lua_binding::addFunction(L, "getValueMapFromFile", lua_FileUtils_getValueMapFromFile, "cc.FileUtils:getValueMapFromFile");
+    lua_binding::addFunction(L, "getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile, "cc.FileUtils:getValueVectorFromFile");
+    lua_binding::addFunction(L, "renameFile", lua_FileUtils_renameFile, "cc.FileUtils:renameFile");
     tolua_endmodule(L);
     g_typeCast["FileUtils"] = "cc.FileUtils";
     return 1;
@@ -253,18 +257,18 @@ int lua_register_cocos2dx_UserDefault(lua_State* L)
     tolua_usertype(L, "cc.UserDefault");
     tolua_cclass(L, "UserDefault", "cc.UserDefault", "", nullptr);
     tolua_beginmodule(L, "UserDefault");
-    tolua_function(L, "getInstance", lua_UserDefault_getInstance);
-    tolua_function(L, "getBoolForKey", userDefaultGet<bool>);
-    tolua_function(L, "getIntegerForKey", userDefaultGet<int>);
-    tolua_function(L, "getFloatForKey", userDefaultGet<float>);
-    tolua_function(L, "getDoubleForKey", userDefaultGet<double>);
-    tolua_function(L, "getStringForKey", userDefaultGet<std::string>);
-    tolua_function(L, "setBoolForKey", userDefaultSet<bool>);
-    tolua_function(L, "setIntegerForKey", userDefaultSet<int>);
-    tolua_function(L, "setFloatForKey", userDefaultSet<float>);
-    tolua_function(L, "setDoubleForKey", userDefaultSet<double>);
-    tolua_function(L, "setStringForKey", userDefaultSet<std::string>);
-    tolua_function(L, "flush", lua_UserDefault_flush);
+    lua_binding::addFunction(L, "getInstance", lua_UserDefault_getInstance, "cc.UserDefault:getInstance");
+    lua_binding::addFunction(L, "getBoolForKey", userDefaultGet<bool>, "cc.UserDefault:getBoolForKey");
+    lua_binding::addFunction(L, "getIntegerForKey", userDefaultGet<int>, "cc.UserDefault:getIntegerForKey");
+    lua_binding::addFunction(L, "getFloatForKey", userDefaultGet<float>, "cc.UserDefault:getFloatForKey");
+    lua_binding::addFunction(L, "getDoubleForKey", userDefaultGet<double>, "cc.UserDefault:getDoubleForKey");
+    lua_binding::addFunction(L, "getStringForKey", userDefaultGet<std::string>, "cc.UserDefault:getStringForKey");
+    lua_binding::addFunction(L, "setBoolForKey", userDefaultSet<bool>, "cc.UserDefault:setBoolForKey");
+    lua_binding::addFunction(L, "setIntegerForKey", userDefaultSet<int>, "cc.UserDefault:setIntegerForKey");
+    lua_binding::addFunction(L, "setFloatForKey", userDefaultSet<float>, "cc.UserDefault:setFloatForKey");
+    lua_binding::addFunction(L, "setDoubleForKey", userDefaultSet<double>, "cc.UserDefault:setDoubleForKey");
+    lua_binding::addFunction(L, "setStringForKey", userDefaultSet<std::string>, "cc.UserDefault:setStringForKey");
+    lua_binding::addFunction(L, "flush", lua_UserDefault_flush, "cc.UserDefault:flush");
     tolua_endmodule(L);
     g_typeCast["UserDefault"] = "cc.UserDefault";
     return 1;

@@ -164,8 +164,8 @@ int lua_register_cocos2dx_Grid(lua_State* L)
     defineClass<NodeGrid>(L, "NodeGrid", "cc.NodeGrid", "cc.Node", {
         {"create", LUA_FN(&NodeGrid::create)},
         {"getGrid", LUA_OVERLOADS(LUA_W(nodeGridGetGrid))},
-        {"setGrid", LUA_FN(&NodeGrid::setGrid)},
-        {"setTarget", LUA_FN(&NodeGrid::setTarget)},
+        {"setGrid", LUA_FN_OR_NIL(&NodeGrid::setGrid)},
+        {"setTarget", LUA_FN_OR_NIL(&NodeGrid::setTarget)},
         {"getTarget", LUA_FN(&NodeGrid::getTarget)},
     });
 

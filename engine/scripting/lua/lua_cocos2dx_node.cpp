@@ -17,12 +17,11 @@ using namespace cocos2d;
 
 namespace {
 
-Node* nodeArg(lua_State* L, int lo, const char* func)
+Node* nodeArg(lua_State* L, int lo)
 {
     Node* node = nullptr;
     if (!luaval_to_object<Node>(L, lo, "cc.Node", &node)) {
-        lua_binding_args_error(L, func);
-        return nullptr;
+        lua_binding::raiseArgError(L, lo - 1, "cc.Node");
     }
     return node;
 }
@@ -51,7 +50,7 @@ int lua_Node_addChild(lua_State* L)
     if (argc < 1 || argc > 3) {
         return lua_binding_argc_error(L, "cc.Node:addChild", argc, "1 to 3");
     }
-    Node* child = nodeArg(L, 2, "cc.Node:addChild");
+    Node* child = nodeArg(L, 2);
     if (child == self || child->getParent()) {
         // Adding a node to itself or to a second parent would corrupt the tree.
         return luaL_error(L, "cc.Node:addChild: the child already has a parent or is the node itself");
@@ -83,7 +82,7 @@ int lua_Node_removeChild(lua_State* L)
     if (argc < 1 || argc > 2) {
         return lua_binding_argc_error(L, "cc.Node:removeChild", argc, "1 or 2");
     }
-    Node* child = nodeArg(L, 2, "cc.Node:removeChild");
+    Node* child = nodeArg(L, 2);
     bool cleanup = true;
     if (argc == 2 && !luaval_to_boolean(L, 3, &cleanup)) {
         return lua_binding_args_error(L, "cc.Node:removeChild");
@@ -349,12 +348,14 @@ int lua_Director_getRunningScene(lua_State* L)
     return 1;
 }
 
-Scene* sceneArg(lua_State* L, const char* func)
+Scene* sceneArg(lua_State* L)
 {
     Scene* scene = nullptr;
-    if (lua_binding_argc(L) != 1 || !luaval_to_object<Scene>(L, 2, "cc.Scene", &scene)) {
-        lua_binding_args_error(L, func);
-        return nullptr;
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+    }
+    if (!luaval_to_object<Scene>(L, 2, "cc.Scene", &scene)) {
+        lua_binding::raiseArgError(L, 1, "cc.Scene");
     }
     return scene;
 }
@@ -362,21 +363,21 @@ Scene* sceneArg(lua_State* L, const char* func)
 int lua_Director_runWithScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->runWithScene(sceneArg(L, "cc.Director:runWithScene"));
+    self->runWithScene(sceneArg(L));
     return 0;
 }
 
 int lua_Director_replaceScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->replaceScene(sceneArg(L, "cc.Director:replaceScene"));
+    self->replaceScene(sceneArg(L));
     return 0;
 }
 
 int lua_Director_pushScene(lua_State* L)
 {
     Director* self = directorSelf(L);
-    self->pushScene(sceneArg(L, "cc.Director:pushScene"));
+    self->pushScene(sceneArg(L));
     return 0;
 }
 
@@ -563,12 +564,19 @@ int lua_Node_setParent(lua_State* L)
     if (lua_binding_argc(L) != 1) {
         lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     }
+    // nil leaves the node without a parent pointer, as the engine 3.2 does (its parent, if any,
+    // still lists it).
+    if (lua_isnil(L, 2)) {
+        self->setParent(nullptr);
+        return 0;
+    }
     auto* parent = luaval_to_object_unchecked<Node>(L, 2);
     if (parent == nullptr) {
-        lua_binding::raiseArgError(L, 1, "cc.Node");
+        lua_binding::raiseArgError(L, 1, "cc.Node or nil");
     }
     if (!parent->getChildren().contains(self)) {
-        return luaL_error(L, "%s: the node is no child of that parent; use addChild", lua_binding::boundName(L));
+        // The engine 3.2 would keep a pointer to a parent that does not hold the node.
+        lua_binding::rejectCall(L, std::string(lua_binding::boundName(L)) + ": the node is no child of that parent; use addChild");
     }
     self->setParent(parent);
     return 0;
@@ -654,7 +662,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
         {"getTag", LUA_FN(&Node::getTag)},
         {"setName", LUA_FN(&Node::setName)},
         {"getName", LUA_FN(&Node::getName)},
-        {"setUserObject", LUA_FN(&Node::setUserObject)},
+        {"setUserObject", LUA_FN_OR_NIL(&Node::setUserObject)},
         {"getUserObject", LUA_OVERLOADS(LUA_M(Node, getUserObject, Ref*()))},
         {"setOpacity", LUA_FN(&Node::setOpacity)},
         {"getOpacity", LUA_FN(&Node::getOpacity)},

@@ -127,13 +127,13 @@ int lua_ArmatureDataManager_isAutoLoadSpriteFile(lua_State* L)
 void registerArmatureDataManager(lua_State* L)
 {
     lua_binding_begin_class<ArmatureDataManager>(L, "ArmatureDataManager", kManagerType, "cc.Ref");
-    tolua_function(L, "getInstance", lua_ArmatureDataManager_getInstance);
-    tolua_function(L, "destroyInstance", lua_ArmatureDataManager_destroyInstance);
-    tolua_function(L, "addArmatureFileInfo", lua_ArmatureDataManager_addArmatureFileInfo);
-    tolua_function(L, "addArmatureFileInfoAsync", lua_ArmatureDataManager_addArmatureFileInfoAsync);
-    tolua_function(L, "removeArmatureFileInfo", lua_ArmatureDataManager_removeArmatureFileInfo);
-    tolua_function(L, "addSpriteFrameFromFile", lua_ArmatureDataManager_addSpriteFrameFromFile);
-    tolua_function(L, "isAutoLoadSpriteFile", lua_ArmatureDataManager_isAutoLoadSpriteFile);
+    lua_binding::addFunction(L, "getInstance", lua_ArmatureDataManager_getInstance);
+    lua_binding::addFunction(L, "destroyInstance", lua_ArmatureDataManager_destroyInstance);
+    lua_binding::addFunction(L, "addArmatureFileInfo", lua_ArmatureDataManager_addArmatureFileInfo);
+    lua_binding::addFunction(L, "addArmatureFileInfoAsync", lua_ArmatureDataManager_addArmatureFileInfoAsync);
+    lua_binding::addFunction(L, "removeArmatureFileInfo", lua_ArmatureDataManager_removeArmatureFileInfo);
+    lua_binding::addFunction(L, "addSpriteFrameFromFile", lua_ArmatureDataManager_addSpriteFrameFromFile);
+    lua_binding::addFunction(L, "isAutoLoadSpriteFile", lua_ArmatureDataManager_isAutoLoadSpriteFile);
     tolua_endmodule(L);
 }
 
@@ -151,6 +151,7 @@ int register_all_cocos2dx_studio(lua_State* L)
     register_cocos2dx_studio_armature(L);
     register_cocos2dx_studio_armature_data(L);
     register_cocos2dx_studio_gui(L);
+    lua_register_cocos2dx_studio_NamesRest(L);
     tolua_endmodule(L);
     return 1;
 }

@@ -23,6 +23,8 @@ Armature* armatureCreate0() { return Armature::create(); }
 Armature* armatureCreate1(const std::string& name) { return Armature::create(name); }
 Armature* armatureCreate2(const std::string& name, Bone* parent) { return Armature::create(name, parent); }
 bool armatureInit(Armature* self, const std::string& name) { return self->init(name); }
+bool armatureInitBare(Armature* self) { return self->init(); }
+bool armatureInitInBone(Armature* self, const std::string& name, Bone* parentBone) { return self->init(name, parentBone); }
 Rect armatureBoundingBox(Armature* self) { return self->getBoundingBox(); }
 void armatureSetBlend(Armature* self, int src, int dst) { self->setBlendFunc(BlendFunc{GLenum(src), GLenum(dst)}); }
 void armatureSetBlendFunc(Armature* self, const BlendFunc& blend) { self->setBlendFunc(blend); }
@@ -54,6 +56,7 @@ void animPlay3(ArmatureAnimation* self, const std::string& name, int durationTo,
     self->play(name, durationTo, loop);
 }
 void animPlayIndex1(ArmatureAnimation* self, int index) { self->playWithIndex(index); }
+void animPlayIndex2(ArmatureAnimation* self, int index, int durationTo) { self->playWithIndex(index, durationTo); }
 void animPlayIndex3(ArmatureAnimation* self, int index, int durationTo, int loop)
 {
     self->playWithIndex(index, durationTo, loop);
@@ -68,10 +71,10 @@ int lua_ArmatureAnimation_playWithNames(lua_State* L)
     std::vector<std::string> names;
     int durationTo = -1;
     bool loop = true;
-    if (argc < 1 || argc > 3 || !luaval_to_std_vector_string(L, 2, &names) ||
-        (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) || (argc >= 3 && !luaval_to_boolean(L, 4, &loop))) {
-        return luaL_error(L, "ccs.ArmatureAnimation:playWithNames expects (table of names[, durationTo[, loop]])");
-    }
+    if (argc < 1 || argc > 3) lua_binding::raiseArgCount(L, argc, "1, 2 or 3");
+    if (!luaval_to_std_vector_string(L, 2, &names)) lua_binding::raiseArgError(L, 1, "table of names");
+    if (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) lua_binding::raiseArgError(L, 2, "number");
+    if (argc >= 3 && !luaval_to_boolean(L, 4, &loop)) lua_binding::raiseArgError(L, 3, "boolean");
     self->playWithNames(names, durationTo, loop);
     return 0;
 }
@@ -80,7 +83,7 @@ int lua_ArmatureAnimation_playWithNames(lua_State* L)
 int lua_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 {
     ArmatureAnimation* self = lua_binding::selfOf<ArmatureAnimation>(L);
-    if (lua_gettop(L) - 1 != 1) return luaL_error(L, "ccs.ArmatureAnimation:setMovementEventCallFunc expects a function");
+    if (lua_gettop(L) - 1 != 1) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     int handler = lua_binding::functionArg(L, 2, 1, self, HandlerType::ARMATURE_EVENT);
     self->setMovementEventCallFunc([self, handler](Armature* armature, MovementEventType type, const std::string& id) {
         // Only while the function is still the animation's (a new Lua state drops it).
@@ -99,7 +102,7 @@ int lua_ArmatureAnimation_setMovementEventCallFunc(lua_State* L)
 int lua_ArmatureAnimation_setFrameEventCallFunc(lua_State* L)
 {
     ArmatureAnimation* self = lua_binding::selfOf<ArmatureAnimation>(L);
-    if (lua_gettop(L) - 1 != 1) return luaL_error(L, "ccs.ArmatureAnimation:setFrameEventCallFunc expects a function");
+    if (lua_gettop(L) - 1 != 1) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     int handler = lua_binding::functionArg(L, 2, 1, self, HandlerType::STUDIO_EVENT_LISTENER);
     self->setFrameEventCallFunc([self, handler](Bone* bone, const std::string& name, int origin, int current) {
         if (ScriptHandlerMgr::getInstance()->getObjectHandler(self, HandlerType::STUDIO_EVENT_LISTENER) != handler) return;
@@ -145,8 +148,10 @@ int lua_SceneReader_createNodeWithSceneFile(lua_State* L)
     std::string file;
     int attach = 0;
     int argc = lua_gettop(L) - 1;
-    if (!self || argc < 1 || argc > 2 || !luaval_to_std_string(L, 2, &file) || (argc == 2 && !luaval_to_int32(L, 3, &attach)))
-        return luaL_error(L, "ccs.SceneReader:createNodeWithSceneFile expects (file[, attachComponentType])");
+    if (!self) return luaL_error(L, "invalid 'self' in function 'ccs.SceneReader:createNodeWithSceneFile'");
+    if (argc < 1 || argc > 2) lua_binding::raiseArgCount(L, argc, "1 or 2");
+    if (!luaval_to_std_string(L, 2, &file)) lua_binding::raiseArgError(L, 1, "string");
+    if (argc == 2 && !luaval_to_int32(L, 3, &attach)) lua_binding::raiseArgError(L, 2, "number");
     Node* node = argc == 2 ? sceneCreate2(self, file, attach) : sceneCreate1(self, file);
     object_to_luaval<Node>(L, "cc.Node", node);
     return 1;
@@ -156,8 +161,9 @@ int lua_SceneReader_getNodeByTag(lua_State* L)
 {
     SceneReader* self = static_cast<SceneReader*>(tolua_tousertype(L, 1, nullptr));
     int tag = 0;
-    if (!self || lua_gettop(L) != 2 || !luaval_to_int32(L, 2, &tag))
-        return luaL_error(L, "ccs.SceneReader:getNodeByTag expects (tag)");
+    if (!self) return luaL_error(L, "invalid 'self' in function 'ccs.SceneReader:getNodeByTag'");
+    if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
+    if (!luaval_to_int32(L, 2, &tag)) lua_binding::raiseArgError(L, 1, "number");
     object_to_luaval<Node>(L, "cc.Node", self->getNodeByTag(tag));
     return 1;
 }
@@ -182,7 +188,7 @@ void register_cocos2dx_studio_armature(lua_State* L)
     lua_binding::defineClass<Armature>(L, "Armature", "ccs.Armature", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&armatureCreate0), LUA_F(&armatureCreate1), LUA_F(&armatureCreate2))},
         {"new", LUA_FN(&lua_binding::newAutoreleased<Armature>)},
-        {"init", LUA_OVERLOADS(LUA_W(&armatureInit))},
+        {"init", LUA_OVERLOADS(LUA_W(&armatureInitBare), LUA_W(&armatureInit), LUA_W(&armatureInitInBone))},
         {"getAnimation", LUA_FN(&Armature::getAnimation)},
         {"getBone", LUA_FN(&Armature::getBone)},
         {"getBoneDic", lua_Armature_getBoneDic},
@@ -219,8 +225,8 @@ void register_cocos2dx_studio_armature(lua_State* L)
     lua_binding::defineClass<ArmatureAnimation>(L, "ArmatureAnimation", "ccs.ArmatureAnimation", "cc.Ref", {
         {"new", LUA_FN(&lua_binding::newAutoreleased<ArmatureAnimation>)},
         {"play", LUA_OVERLOADS(LUA_W(&animPlay1), LUA_W(&animPlay2), LUA_W(&animPlay3))},
-        {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},
-        {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},
+        {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
+        {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
         {"playWithNames", lua_ArmatureAnimation_playWithNames},
         {"pause", LUA_FN(&ArmatureAnimation::pause)},
         {"resume", LUA_FN(&ArmatureAnimation::resume)},
@@ -244,10 +250,10 @@ void register_cocos2dx_studio_armature(lua_State* L)
     tolua_usertype(L, "ccs.SceneReader");
     tolua_cclass(L, "SceneReader", "ccs.SceneReader", "", nullptr);
     tolua_beginmodule(L, "SceneReader");
-    tolua_function(L, "getInstance", lua_SceneReader_getInstance);
-    tolua_function(L, "createNodeWithSceneFile", lua_SceneReader_createNodeWithSceneFile);
-    tolua_function(L, "getNodeByTag", lua_SceneReader_getNodeByTag);
-    tolua_function(L, "sceneReaderVersion", lua_SceneReader_version);
+    lua_binding::addFunction(L, "getInstance", lua_SceneReader_getInstance);
+    lua_binding::addFunction(L, "createNodeWithSceneFile", lua_SceneReader_createNodeWithSceneFile);
+    lua_binding::addFunction(L, "getNodeByTag", lua_SceneReader_getNodeByTag);
+    lua_binding::addFunction(L, "sceneReaderVersion", lua_SceneReader_version);
     tolua_endmodule(L);
     g_typeCast["SceneReader"] = "ccs.SceneReader";
 

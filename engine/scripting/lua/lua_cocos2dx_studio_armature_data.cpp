@@ -167,17 +167,17 @@ int lua_ArmatureAnimation_playWithIndexes(lua_State* L)
     std::vector<int> indexes;
     int durationTo = -1;
     bool loop = true;
-    if (argc < 1 || argc > 3 || !lua_istable(L, 2) || (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) ||
-        (argc >= 3 && !luaval_to_boolean(L, 4, &loop))) {
-        return luaL_error(L, "ccs.ArmatureAnimation:playWithIndexes expects (table of indexes[, durationTo[, loop]])");
-    }
+    if (argc < 1 || argc > 3) lua_binding::raiseArgCount(L, argc, "1, 2 or 3");
+    if (!lua_istable(L, 2)) lua_binding::raiseArgError(L, 1, "table of indexes");
+    if (argc >= 2 && !luaval_to_int32(L, 3, &durationTo)) lua_binding::raiseArgError(L, 2, "number");
+    if (argc >= 3 && !luaval_to_boolean(L, 4, &loop)) lua_binding::raiseArgError(L, 3, "boolean");
     const size_t n = lua_objlen(L, 2);
     for (size_t i = 1; i <= n; ++i) {
         lua_rawgeti(L, 2, int(i));
         int index = 0;
         const bool ok = luaval_to_int32(L, -1, &index);
         lua_pop(L, 1);
-        if (!ok) return luaL_error(L, "ccs.ArmatureAnimation:playWithIndexes: index %d is no number", int(i));
+        if (!ok) lua_binding::raiseArgError(L, 1, "table of indexes (numbers)");
         indexes.push_back(index);
     }
     self->playWithIndexes(indexes, durationTo, loop);

@@ -172,7 +172,8 @@ int lua_SceneReader_getAttachComponentType(lua_State* L)
 int lua_SceneReader_setTarget(lua_State* L)
 {
     auto* self = static_cast<SceneReader*>(tolua_tousertype(L, 1, nullptr));
-    if (!self || lua_gettop(L) != 2) return luaL_error(L, "ccs.SceneReader:setTarget expects (function)");
+    if (!self) return luaL_error(L, "invalid 'self' in function 'ccs.SceneReader:setTarget'");
+    if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     int handler = customFunctionArg(L, 2, 1, self);
     self->setTarget([handler](Ref* object, void*) {
         callHandler(handler, [object](lua_State* state) {
@@ -332,9 +333,9 @@ void register_cocos2dx_studio_gui(lua_State* L)
     });
 
     tolua_beginmodule(L, "SceneReader");
-    tolua_function(L, "destroyInstance", lua_SceneReader_destroyInstance);
-    tolua_function(L, "getAttachComponentType", lua_SceneReader_getAttachComponentType);
-    tolua_function(L, "setTarget", lua_SceneReader_setTarget);
+    lua_binding::addFunction(L, "destroyInstance", lua_SceneReader_destroyInstance);
+    lua_binding::addFunction(L, "getAttachComponentType", lua_SceneReader_getAttachComponentType);
+    lua_binding::addFunction(L, "setTarget", lua_SceneReader_setTarget);
     tolua_endmodule(L);
 }
 

@@ -133,9 +133,25 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
 
     // Drop tolua++'s cache entry as well, or a new object at the same address would be handed the
     // dead object's userdata (and its script fields).
-    if (lua_getmetatable(L, -1)) {                       /* ... ud mt */
+    if (!lua_getmetatable(L, -1)) {                      /* ... ud mt */
+        lua_pushnil(L);
+    }
+    toluafix_forget_userdata(L, -1, ptr, ud);
+    *ud = nullptr;
+    lua_settop(L, top);
+    return 0;
+}
+
+TOLUA_API void* toluafix_forget_userdata(lua_State* L, int mt, void* ptr, void* expected)
+{
+    if (ptr == nullptr) {
+        return nullptr;
+    }
+    int top = lua_gettop(L);
+    mt = absIndex(L, mt);
+    if (lua_istable(L, mt)) {
         lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, -2);
+        lua_rawget(L, mt);
     } else {
         lua_pushnil(L);
     }
@@ -144,20 +160,20 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
         lua_pushstring(L, "tolua_ubox");
         lua_rawget(L, LUA_REGISTRYINDEX);
     }
+    void* found = nullptr;
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, ptr);
         lua_rawget(L, -2);
-        bool same = lua_touserdata(L, -1) == ud;
+        found = lua_isuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
         lua_pop(L, 1);
-        if (same) {
+        if (expected == nullptr || found == expected) {
             lua_pushlightuserdata(L, ptr);
             lua_pushnil(L);
             lua_rawset(L, -3);
         }
     }
-    *ud = nullptr;
     lua_settop(L, top);
-    return 0;
+    return found;
 }
 
 TOLUA_API int toluafix_ref_function(lua_State* L, int lo, int /*def*/)

@@ -23,6 +23,12 @@ TOLUA_API int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_ref
 // userdata was found and detached, a negative number otherwise.
 TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid);
 
+// tolua++ keeps the userdata of each pointer in a weak table, "tolua_ubox", of the class's metatable
+// (or of the registry). Removes `ptr`'s entry from the table of the metatable at stack index `mt`
+// (a value that is no table means the registry's), only when it holds `expected` if that is not null.
+// Answers the userdata the entry held (null for none); the stack is left as it was.
+TOLUA_API void* toluafix_forget_userdata(lua_State* L, int mt, void* ptr, void* expected);
+
 // Stores the function at stack index lo under a new handler id and answers it; 0 (and nothing stored)
 // when the value is not a function. Ids come from one process-wide counter starting at 1 and are never
 // reused, so an id kept across a change of Lua state names nothing in the new state.
