@@ -1,23 +1,13 @@
 #include "cccp.h"
 
+#include "int_convert.h"
+
 #include "base/CCDirector.h"
 #include "math/CCGeometry.h"
 #include "platform/CCGLView.h"
 
-#include <cmath>
-#include <limits>
-
 namespace {
 cocos2d::Rect s_visibleArea;
-
-// Cut toward zero; values beyond int (far off-screen points) are held at its ends.
-int toViewInt(float v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
 } // namespace
 
 cocos2d::Vec2 cccp(float x, float y, const char* anchor)
@@ -66,6 +56,7 @@ void convertCocos2dPointToView(int x, int y, int* viewX, int* viewY)
     if (!(visible.width > 0 && visible.height > 0)) return;
     float vx = (static_cast<float>(x) - origin.x) * frame.width / visible.width;
     float vy = (visible.height - (static_cast<float>(y) - origin.y)) * frame.height / visible.height;
-    if (viewX) *viewX = toViewInt(vx);
-    if (viewY) *viewY = toViewInt(vy);
+    // Cut toward zero; far off-screen points are held at the ends of int.
+    if (viewX) *viewX = i32_from_float(vx);
+    if (viewY) *viewY = i32_from_float(vy);
 }

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libasound2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
-  libplist-dev rapidjson-dev libjsmn-dev
+  libplist-dev libtinyxml2-dev rapidjson-dev libjsmn-dev
   libluajit-5.1-dev libtolua++5.1-dev lua-socket-dev
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libssl-dev ca-certificates libminizip-dev zlib1g-dev

@@ -45,6 +45,10 @@ enum { BATTLE_FLAG_TIMED = 1 };  // a timed battle: the HUD shows its phase coun
 // role.flags
 enum { ROLE_FLAG_COPY = 1 };
 
+// buffer.flags: never set by the core; the presentation counts a buffer with this bit in the
+// title bar's first buffer count, one without it in the second.
+enum { BUFFER_FLAG_FIRST_COUNT = 1 };
+
 // skill.flags
 enum {
     SKILL_FLAG_RELEASE_AT_END = 1,   // released when its cast ends

@@ -12,7 +12,7 @@
 
 #include "battlefield.h"
 #include "context.h"
-#include "convert.h"
+#include "int_convert.h"
 #include "effect.h"
 #include "hooks.h"
 #include "ring.h"

@@ -22,6 +22,7 @@ struct effect {
     int32_t serial;           // counted per battle context
     int32_t p1, p2, p3, p4;
     const effect_type* type;  // NULL: an effect that does nothing
+    int32_t added[2];         // what an attach added in amounts (attack, defense), taken back at detach
 };
 
 struct buffer {

@@ -13,7 +13,7 @@
 #include "battlefield.h"
 #include "buffer.h"
 #include "context.h"
-#include "convert.h"
+#include "int_convert.h"
 #include "hooks.h"
 #include "ring.h"
 #include "role.h"

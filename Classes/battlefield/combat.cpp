@@ -4,7 +4,7 @@
 
 #include "battlefield.h"
 #include "buffer.h"
-#include "convert.h"
+#include "int_convert.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"

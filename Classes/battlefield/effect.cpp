@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "convert.h"
+#include "int_convert.h"
 #include "hooks.h"
 #include "role.h"
 #include "skill.h"
@@ -54,7 +54,7 @@ int32_t skill_for_hit(const effect* e, int32_t result) {
 }
 
 // 1: hit points and power every second.
-void e1_update(effect* e) {
+void hp_and_power_each_second(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
     buffer* b = e->buffer;
@@ -66,27 +66,26 @@ void e1_update(effect* e) {
 }
 
 // 2: attack and defense in percent, attack speed in points.
-void e2_attach(effect* e) {
+void attack_defense_percent_attach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
-    int32_t a = i32_from_double(static_cast<float>(mul32(h->attack, e->p1)) / 100.0);
-    int32_t d = i32_from_double(static_cast<float>(mul32(h->defense, e->p2)) / 100.0);
-    e->p1 = a;
-    e->p2 = d;
-    h->attack = add32(h->attack, a);
-    h->defense = add32(h->defense, d);
+    // The amounts are kept apart from the percentages, so detach takes back exactly what was added.
+    e->added[0] = i32_from_double(static_cast<float>(mul32(h->attack, e->p1)) / 100.0);
+    e->added[1] = i32_from_double(static_cast<float>(mul32(h->defense, e->p2)) / 100.0);
+    h->attack = add32(h->attack, e->added[0]);
+    h->defense = add32(h->defense, e->added[1]);
     h->attack_speed = add32(h->attack_speed, e->p3);
 }
-void e2_detach(effect* e) {
+void attack_defense_percent_detach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
-    h->attack = sub32(h->attack, e->p1);
-    h->defense = sub32(h->defense, e->p2);
+    h->attack = sub32(h->attack, e->added[0]);
+    h->defense = sub32(h->defense, e->added[1]);
     h->attack_speed = sub32(h->attack_speed, e->p3);
 }
 
 // 3: hit points in percent of hpMax and of hp every second.
-void e3_update(effect* e) {
+void hp_percent_each_second(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
     buffer* b = e->buffer;
@@ -99,13 +98,13 @@ void e3_update(effect* e) {
 }
 
 // 4: critical rate and critical damage.
-void e4_attach(effect* e) {
+void critical_attach(effect* e) {
     if (role* h = holder_of(e)) {
         h->stats.crit_rate = add32(h->stats.crit_rate, e->p1);
         h->stats.crit_hurt = add32(h->stats.crit_hurt, e->p2);
     }
 }
-void e4_detach(effect* e) {
+void critical_detach(effect* e) {
     if (role* h = holder_of(e)) {
         h->stats.crit_rate = sub32(h->stats.crit_rate, e->p1);
         h->stats.crit_hurt = sub32(h->stats.crit_hurt, e->p2);
@@ -113,13 +112,13 @@ void e4_detach(effect* e) {
 }
 
 // 5: casts a skill every second.
-void e5_update(effect* e) {
+void skill_each_second(effect* e) {
     if (!holder_of(e)) return;
     if (e->p1 > 0) cast_skill(e, e->p1, 7, 0, nullptr);
 }
 
 // 6: a skill when the holder's own bullet hits the holder.
-void e6_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
+void skill_on_own_hit(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
     role* h = holder_of(e);
     if (!h || attacker != h->id || e->p1 < 1) return;
     int32_t extra[3] = {e->p2, e->p3, e->p4};
@@ -127,35 +126,35 @@ void e6_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) 
 }
 
 // 7: counter-attack on the attacker.
-void e7_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
+void counter_attack(effect* e, int32_t attacker, role* hit, bullet*, int32_t result) {
     role* h = holder_of(e);
     if (!h || hit != h || e->p1 <= 0 || h->hp <= 0) return;
     cast_skill(e, skill_for_hit(e, result), 7, attacker, nullptr);
 }
 
 // 8: the holder leaves the battle when the buffer ends.
-void e8_detach(effect* e) {
+void leave_at_end(effect* e) {
     role* h = holder_of(e);
     // A unit that is already gone has left once; it must not leave twice.
     if (h && h->state != ROLE_STATE_GONE) role_leave(h);
 }
 
 // 9: life steal.
-void e9_attach(effect* e) {
+void life_steal_attach(effect* e) {
     if (role* h = holder_of(e)) h->stats.healthsteal = add32(h->stats.healthsteal, e->p1);
 }
-void e9_detach(effect* e) {
+void life_steal_detach(effect* e) {
     if (role* h = holder_of(e)) h->stats.healthsteal = sub32(h->stats.healthsteal, e->p1);
 }
 
 // 10: body change or scale change.
-void e10_attach(effect* e) {
+void body_change_attach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
     if (e->p2 != 0) roleChangeDisplay(h, e->p2, e->p1);
     else if (e->p1 != 0) role_change_scale(h, e->p1);
 }
-void e10_detach(effect* e) {
+void body_change_detach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
     if (e->p2 != 0) roleChangeDisplay(h, 0, sub32(0, e->p1));
@@ -163,33 +162,33 @@ void e10_detach(effect* e) {
 }
 
 // 11: block value.
-void e11_attach(effect* e) {
+void block_value_attach(effect* e) {
     if (role* h = holder_of(e)) h->de_block_rate = add32(h->de_block_rate, e->p1);
 }
-void e11_detach(effect* e) {
+void block_value_detach(effect* e) {
     if (role* h = holder_of(e)) h->de_block_rate = sub32(h->de_block_rate, e->p1);
 }
 
 // 12: a skill when the buffer ends, another when the holder dies.
-void e12_detach(effect* e) {
+void skill_at_end(effect* e) {
     if (!holder_of(e)) return;
     if (e->p1 != 0) cast_skill(e, e->p1, 7, 0, nullptr);
 }
-void e12_dead(effect* e) {
+void skill_at_death(effect* e) {
     if (!holder_of(e)) return;
     if (e->p2 != 0) cast_skill(e, e->p2, 3, 0, nullptr);
 }
 
 // 13: freeze.
-void e13_attach(effect* e) {
+void freeze_attach(effect* e) {
     if (role* h = holder_of(e)) role_start_freeze(h);
 }
-void e13_detach(effect* e) {
+void freeze_detach(effect* e) {
     if (role* h = holder_of(e)) role_stop_freeze(h);
 }
 
 // 14: a visual effect following the unit for the buffer's duration.
-void e14_attach(effect* e) {
+void follow_effect_attach(effect* e) {
     role* h = holder_of(e);
     if (!h) return;
     char front[32], back[32];
@@ -204,18 +203,18 @@ void e14_attach(effect* e) {
     e->p1 = first;
     e->p2 = second;
 }
-void e14_detach(effect* e) {
+void follow_effect_detach(effect* e) {
     if (role* h = holder_of(e)) roleRemoveEffect(h, e->p1, e->p2);
 }
 
 // 15: attack and defense in points.
-void e15_attach(effect* e) {
+void attack_defense_points_attach(effect* e) {
     if (role* h = holder_of(e)) {
         h->attack = add32(h->attack, e->p1);
         h->defense = add32(h->defense, e->p2);
     }
 }
-void e15_detach(effect* e) {
+void attack_defense_points_detach(effect* e) {
     if (role* h = holder_of(e)) {
         h->attack = sub32(h->attack, e->p1);
         h->defense = sub32(h->defense, e->p2);
@@ -223,33 +222,33 @@ void e15_detach(effect* e) {
 }
 
 // 16: invincibility.
-void e16_attach(effect* e) {
+void invincible_attach(effect* e) {
     if (role* h = holder_of(e)) ++h->invincible_count;
 }
-void e16_detach(effect* e) {
+void invincible_detach(effect* e) {
     if (role* h = holder_of(e)) --h->invincible_count;
 }
 
-// id, attach, detach, update, pre-hit, attack, dead, release. Linked from 16 down to 1, as the
-// first use of the original linked them (each new type in front); constant, so battles on any
-// thread read them freely.
+// id, attach, detach, update, pre-hit, attack, dead, release. A lookup walks the list from type 16
+// down to 1, each type linked to the one below; constant, so battles on any thread read them
+// freely.
 const effect_type kTypes[16] = {
-    {nullptr, 1, nullptr, nullptr, e1_update, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[0], 2, e2_attach, e2_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[1], 3, nullptr, nullptr, e3_update, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[2], 4, e4_attach, e4_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[3], 5, nullptr, nullptr, e5_update, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[4], 6, nullptr, nullptr, nullptr, nullptr, e6_attack, nullptr, nullptr},
-    {&kTypes[5], 7, nullptr, nullptr, nullptr, nullptr, e7_attack, nullptr, nullptr},
-    {&kTypes[6], 8, nullptr, e8_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[7], 9, e9_attach, e9_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[8], 10, e10_attach, e10_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[9], 11, e11_attach, e11_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[10], 12, nullptr, e12_detach, nullptr, nullptr, nullptr, e12_dead, nullptr},
-    {&kTypes[11], 13, e13_attach, e13_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[12], 14, e14_attach, e14_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[13], 15, e15_attach, e15_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[14], 16, e16_attach, e16_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {nullptr, 1, nullptr, nullptr, hp_and_power_each_second, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[0], 2, attack_defense_percent_attach, attack_defense_percent_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[1], 3, nullptr, nullptr, hp_percent_each_second, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[2], 4, critical_attach, critical_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[3], 5, nullptr, nullptr, skill_each_second, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[4], 6, nullptr, nullptr, nullptr, nullptr, skill_on_own_hit, nullptr, nullptr},
+    {&kTypes[5], 7, nullptr, nullptr, nullptr, nullptr, counter_attack, nullptr, nullptr},
+    {&kTypes[6], 8, nullptr, leave_at_end, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[7], 9, life_steal_attach, life_steal_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[8], 10, body_change_attach, body_change_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[9], 11, block_value_attach, block_value_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[10], 12, nullptr, skill_at_end, nullptr, nullptr, nullptr, skill_at_death, nullptr},
+    {&kTypes[11], 13, freeze_attach, freeze_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[12], 14, follow_effect_attach, follow_effect_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[13], 15, attack_defense_points_attach, attack_defense_points_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[14], 16, invincible_attach, invincible_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "context.h"
 
-#include "convert.h"
+#include "int_convert.h"
 #include "random.h"
 #include "role.h"
 #include "scheduler.h"
@@ -65,27 +65,49 @@ role* battlefield_find_target(battlefield* bf, role* p, finder_better_fn better,
     return best;
 }
 
+namespace {
+
+// p's candidates in slot order with the positions read for p and for each of them.
+struct candidate_positions {
+    int count;
+    role* unit[BATTLE_SLOT_COUNT];
+    int32_t px, py;
+    int32_t x[BATTLE_SLOT_COUNT], y[BATTLE_SLOT_COUNT];
+};
+
+// Collects p's candidates and reads the positions in the order the generic search reads them: p,
+// the second candidate before the first (its comparator measures the newcomer before the best so
+// far), then every further one. A position is computed (and traced) at its first read in a tick
+// only, so that order decides where the trace's move lines fall. Nothing is read without a
+// candidate.
+void read_candidates(battlefield* bf, role* p, int32_t enemy, int32_t now, candidate_positions* c) {
+    c->count = 0;
+    for (int s = 0; s < BATTLE_SLOT_COUNT; ++s) {
+        role* u = bf->slots[s].unit;
+        if (is_candidate(p, u, enemy)) c->unit[c->count++] = u;
+    }
+    if (c->count == 0) return;
+    role_position_at(p, now, &c->px, &c->py);
+    if (c->count >= 2) role_position_at(c->unit[1], now, &c->x[1], &c->y[1]);
+    role_position_at(c->unit[0], now, &c->x[0], &c->y[0]);
+    for (int i = 2; i < c->count; ++i) role_position_at(c->unit[i], now, &c->x[i], &c->y[i]);
+}
+
+}  // namespace
+
 role* battlefield_find_nearst_target(battlefield* bf, role* p, int32_t range, int32_t enemy) {
     if (!bf || !p) return nullptr;
     // One pass over the candidates instead of the generic search and its refinement, with the
-    // same result and the same position reads in the same order: the generic search reads p and
-    // the second candidate before the first (its comparator measures the newcomer before the best
-    // so far), then every further one; a position is computed (and traced) at its first read in
-    // a tick only, so that order decides where the trace's move lines fall.
-    role* cand[BATTLE_SLOT_COUNT];
-    int k = 0;
-    for (int s = 0; s < BATTLE_SLOT_COUNT; ++s) {
-        role* u = bf->slots[s].unit;
-        if (is_candidate(p, u, enemy)) cand[k++] = u;
-    }
-    if (k == 0) return nullptr;
+    // same result and the same position reads in the same order.
     const int32_t now = bf->ctx ? bf->ctx->tick : scheduler_tick();
-    int32_t px, py;
-    role_position_at(p, now, &px, &py);
-    int32_t cx[BATTLE_SLOT_COUNT], cy[BATTLE_SLOT_COUNT];
-    if (k >= 2) role_position_at(cand[1], now, &cx[1], &cy[1]);
-    role_position_at(cand[0], now, &cx[0], &cy[0]);
-    for (int i = 2; i < k; ++i) role_position_at(cand[i], now, &cx[i], &cy[i]);
+    candidate_positions c;
+    read_candidates(bf, p, enemy, now, &c);
+    const int k = c.count;
+    if (k == 0) return nullptr;
+    role* const* cand = c.unit;
+    const int32_t px = c.px, py = c.py;
+    const int32_t* cx = c.x;
+    const int32_t* cy = c.y;
 
     // The nearest by |dx|, the first in slot order on ties.
     int best = 0;
@@ -121,26 +143,20 @@ bool small(int32_t v) { return v > -kSortedLimit && v < kSortedLimit; }
 inline float root_of(int32_t sq) { return std::sqrt(static_cast<float>(sq)); }
 
 // Collects p's enemies (force other than p's) in slot order, reads their positions as the search
-// does (the second before the first, then the rest) and sorts them by x, then slot order.
+// does and sorts them by x, then slot order.
 void build_snapshot(battlefield* bf, role* p, int32_t now, nearest_snapshot* snap) {
-    role* cand[BATTLE_SLOT_COUNT];
-    int k = 0;
-    for (int s = 0; s < BATTLE_SLOT_COUNT; ++s) {
-        role* u = bf->slots[s].unit;
-        if (is_candidate(p, u, 1)) cand[k++] = u;
-    }
+    candidate_positions c;
+    read_candidates(bf, p, 1, now, &c);
+    const int k = c.count;
+    role* const* cand = c.unit;
+    const int32_t* cx = c.x;
+    const int32_t* cy = c.y;
     snap->tick = now;
     snap->version = bf->layout_version;
     snap->valid = 1;
     snap->count = k;
     snap->exact_only = 0;
     if (k == 0) return;
-    int32_t px, py;
-    role_position_at(p, now, &px, &py);
-    int32_t cx[BATTLE_SLOT_COUNT], cy[BATTLE_SLOT_COUNT];
-    if (k >= 2) role_position_at(cand[1], now, &cx[1], &cy[1]);
-    role_position_at(cand[0], now, &cx[0], &cy[0]);
-    for (int i = 2; i < k; ++i) role_position_at(cand[i], now, &cx[i], &cy[i]);
     // Insertion sort by (x, slot order): at most 64 entries, mostly sorted from the tick before.
     for (int i = 0; i < k; ++i) {
         if (!small(cx[i]) || !small(cy[i])) snap->exact_only = 1;

@@ -9,7 +9,7 @@
 #include "battlefield.h"
 #include "buffer.h"
 #include "context.h"
-#include "convert.h"
+#include "int_convert.h"
 #include "event.h"
 #include "finder.h"
 #include "hooks.h"

@@ -6,7 +6,7 @@
 
 #include "alloc.h"
 #include "context.h"
-#include "convert.h"
+#include "int_convert.h"
 #include "ring.h"
 #include "trace.h"
 

@@ -2,7 +2,7 @@
 // coroutine's environment, and from it the battle and the caster. Arguments are read leniently:
 // optional ones have defaults and a missing unit makes most functions do nothing; a required
 // argument of the wrong type raises the usual Lua argument error.
-#include "convert.h"
+#include "int_convert.h"
 #include "skill_api.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "int_convert.h"
 #include "battlefield/battlefield.h"
 #include "battlefield/scheduler.h"
 #include "battlescene/BattlefieldDock.h"
@@ -18,24 +19,6 @@ const Size kListSize(340, 375);
 Label* makeLabel(const std::string& text, const char* font, float size)
 {
     return Label::createWithTTF(text, font, size, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
-}
-
-// A per-second figure as the row shows it; figures beyond the integer range are held at its ends.
-int64_t wholeFigure(float perSecond)
-{
-    if (!(perSecond == perSecond)) return 0;
-    if (perSecond >= 9.2233720e18f) return INT64_MAX;
-    if (perSecond <= -9.2233720e18f) return INT64_MIN;
-    return int64_t(perSecond);
-}
-
-// The best figure of a force, kept as a 32-bit integer; larger figures are held at its ends.
-int32_t clampedBest(float perSecond)
-{
-    if (!(perSecond == perSecond)) return 0;
-    if (perSecond >= 2147483520.0f) return INT32_MAX;
-    if (perSecond <= -2147483648.0f) return INT32_MIN;
-    return int32_t(perSecond);
 }
 
 // A unit's part of its force's best figure. Only figures beyond the 32-bit best can exceed 1;
@@ -204,9 +187,10 @@ void BattlefieldInfoPanel::update(float)
         const unit_statistics& stats = _battle->statistics[id - 1];
         const float d = float(stats.damage) / t;
         const float h = float(stats.heal) / t;
-        if (item->setValue(portrait, wholeFigure(d), wholeFigure(h))) changed = true;
-        bestDamage[force] = std::max(bestDamage[force], clampedBest(d));
-        bestHealing[force] = std::max(bestHealing[force], clampedBest(h));
+        // Figures beyond the integer range are held at its ends; the bests are 32-bit.
+        if (item->setValue(portrait, i64_from_double(d), i64_from_double(h))) changed = true;
+        bestDamage[force] = std::max(bestDamage[force], i32_from_float(d));
+        bestHealing[force] = std::max(bestHealing[force], i32_from_float(h));
         rows[id - 1] = {item, force, d, h};
     }
     // Bars move only when a figure did.

@@ -37,8 +37,6 @@ public:
     cocos2d::Sprite* getHealingBar() const { return _healingBar; }
     ScaleX* getDamageAction() const { return _damageAction; }
     ScaleX* getHealingAction() const { return _healingAction; }
-    int64_t getDamageShown() const { return _damageShown; }
-    int64_t getHealingShown() const { return _healingShown; }
 
 protected:
     BattlefieldInfoPanelItem();

@@ -192,9 +192,9 @@ RoleSprite* BattlefieldPlayground::addSoldier(role* r)
     std::memcpy(name, r->name, BATTLE_NAME_LEN);
     name[BATTLE_NAME_LEN] = '\0';
     sprite->setName(name);
-    if (r->flags & 1) sprite->setOpacity(150);
+    if (r->flags & ROLE_FLAG_COPY) sprite->setOpacity(150);
     addChild(sprite, sprite->getLocalZOrder());
-    if (!(r->flags & 1)) {
+    if (!(r->flags & ROLE_FLAG_COPY)) {
         if (_hud) _hud->addHead(sprite, r);
         _soldiers[r->id] = sprite;
     }

@@ -106,14 +106,29 @@ BattlefieldUI::~BattlefieldUI() = default;
 bool BattlefieldUI::init()
 {
     if (!Layer::init()) return false;
+    addDock();
+    addTopButtons();
+    addCancelSign();
+    addSkillBar();
+    addClock();
+    listenToTouches();
+    RoleSprite::_isNumberShow = !isNameHide;
+    return true;
+}
 
+void BattlefieldUI::addDock()
+{
     // Never drawn: it keeps the unit portraits for the statistics panel.
     _dock = BattlefieldDock::create();
     if (_dock) {
         _dock->setPosition(cccp(0, 0, "cb"));
         addChild(_dock);
     }
+}
 
+// The automatic mode, the name switch, the statistics and the loot along the top.
+void BattlefieldUI::addTopButtons()
+{
     _autoButton = imageMenuWithLabel("dalv", autoSkillMode ? "取消自动" : "自动",
                                      [this](Ref* sender) { onAutoPress(sender); }, &_autoLabel);
     if (_autoButton) _autoButton->setPosition(cccp(90, -40, "lt"));
@@ -129,7 +144,11 @@ bool BattlefieldUI::init()
     for (MenuItem* item : {_autoButton, _hideButton, _infoButton, _rewardButton})
         if (item) topMenu->addChild(item);
     addChild(topMenu);
+}
 
+// The sign that cancels a chosen king skill, hidden until a skill waits for its target.
+void BattlefieldUI::addCancelSign()
+{
     _cancelNode = Node::create();
     _cancelNode->setVisible(false);
     Menu* cancelMenu = Menu::create();
@@ -150,7 +169,11 @@ bool BattlefieldUI::init()
         _cancelNode->addChild(cancelSign);
     _cancelNode->setPosition(cccp(-70, 70, "rb"));
     addChild(_cancelNode);
+}
 
+// The bar of king skill buttons at the bottom.
+void BattlefieldUI::addSkillBar()
+{
     _skillBar = barSprite("mainscene/gui_common_bg_main_01.png");
     _skillBar->setContentSize(Size(657, 79));
     _skillBar->setAnchorPoint(Vec2(0.5f, 0));
@@ -168,7 +191,11 @@ bool BattlefieldUI::init()
         skillMenu->addChild(button);
         _skillButtons.push_back(button);
     }
+}
 
+// The battle's clock at the top centre.
+void BattlefieldUI::addClock()
+{
     _clockLabel = Label::createWithTTF("", "fonts/default.ttf", 24);
     if (_clockLabel) {
         _clockLabel->enableOutline(Color4B::BLACK, 2);
@@ -176,16 +203,18 @@ bool BattlefieldUI::init()
         _clockLabel->setPosition(cccp(0, -70, "ct"));
         addChild(_clockLabel, 1);
     }
+}
 
+// While the statistics or the result panel is up the HUD takes the touches; one ending outside the
+// statistics panel closes it.
+void BattlefieldUI::listenToTouches()
+{
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-
-    RoleSprite::_isNumberShow = !isNameHide;
-    return true;
 }
 
 battlefield* BattlefieldUI::battle() const { return _playground ? _playground->getBattle() : nullptr; }

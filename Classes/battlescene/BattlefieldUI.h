@@ -144,6 +144,13 @@ protected:
     BattlefieldUI() = default;
 
 private:
+    // The parts init builds, in drawing order.
+    void addDock();
+    void addTopButtons();
+    void addCancelSign();
+    void addSkillBar();
+    void addClock();
+    void listenToTouches();
     // The battle of the playground, or null before the playground is set.
     battlefield* battle() const;
     bool hasKingSkills() const;

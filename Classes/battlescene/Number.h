@@ -21,7 +21,6 @@ public:
     int64_t getValue() const { return _value; }
     const std::string& getKind() const { return _kind; }
     bool getSign() const { return _sign; }
-    bool getSpriteDigits() const { return _spriteDigits; }
 
 private:
     int64_t _value = 0;

@@ -510,8 +510,10 @@ int RoleSprite::getQuality() { return _titleBar ? _titleBar->getQuality() : 0; }
 void RoleSprite::showNumber(int64_t value, bool heal, int flags)
 {
     if (!_isNumberShow) return;
-    const char* kind = (flags & 0x80) ? "health" : (flags & 1) ? "crit" : (flags & 2) ? "block" : "hurt";
-    const bool critical = (flags & 1) != 0;
+    // Heal codes (HEAL_NORMAL, HEAL_CRITICAL) carry bit 7; both kinds mark a critical one in bit 0.
+    const bool healing = (flags & HEAL_NORMAL) != 0;
+    const bool critical = (flags & HURT_CRITICAL) != 0;
+    const char* kind = healing ? "health" : critical ? "crit" : (flags & HURT_BLOCKED) ? "block" : "hurt";
     Number* number = Number::create(value, kind, heal, false, critical ? 48 : 24);
     Node* parent = getParent();
     // A sprite that is not on a stage shows no number.

@@ -26,7 +26,6 @@ public:
     cocos2d::LabelAtlas* getLabel() const { return _label; }
     cocos2d::Sprite* getMask() const { return _mask; }
     float getTotal() const { return _total; }
-    float getRemaining() const { return _remaining; }
 
 protected:
     SkillButtonCooldown() = default;

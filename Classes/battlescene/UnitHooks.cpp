@@ -75,14 +75,14 @@ void roleAddBuffer(role* r, buffer* b)
 {
     RoleSprite* sprite = spriteOf(r);
     if (!sprite || !b || !sprite->getTitleBar()) return;
-    sprite->getTitleBar()->addBuffer(b->flags & 1);
+    sprite->getTitleBar()->addBuffer((b->flags & BUFFER_FLAG_FIRST_COUNT) != 0);
 }
 
 void roleRemoveBuffer(role* r, buffer* b)
 {
     RoleSprite* sprite = spriteOf(r);
     if (!sprite || !b || !sprite->getTitleBar()) return;
-    sprite->getTitleBar()->removeBuffer(b->flags & 1);
+    sprite->getTitleBar()->removeBuffer((b->flags & BUFFER_FLAG_FIRST_COUNT) != 0);
 }
 
 void roleHit(role* r, bullet*)

@@ -65,7 +65,6 @@ public:
     const CellNode* firstLine() const { return _firstLine; }
     const CellNode* lastLine() const { return _lastLine; }
     int lineCount() const;
-    size_t cachedCellCount() const { return _cache.size(); }
     bool isAttached() const { return _scrollView != nullptr; }
 
 private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "int_convert.h"
 #include "proto/DataCacheWrapper.h"
 #include "utils/LuaBridge.h"
 
@@ -59,14 +60,7 @@ int raiseObject(lua_State* L, const char* method, const char* what)
 }
 
 // Truncation toward zero to a signed 32-bit integer, clamped at the ends.
-int32_t toInt(double n)
-{
-    n = std::trunc(n);
-    if (std::isnan(n)) return 0;
-    if (n <= -2147483648.0) return INT32_MIN;
-    if (n >= 2147483647.0) return INT32_MAX;
-    return int32_t(n);
-}
+int32_t toInt(double n) { return i32_from_double(n); }
 
 // Truncation toward zero to an unsigned 32-bit integer; negatives give 0, clamped at the top.
 uint32_t toUint(double n)

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "int_convert.h"
+
 namespace {
 
 constexpr uint32_t kU29Max = 0x1FFFFFFF;
@@ -746,13 +748,8 @@ int32_t amf_get_sinteger(const amf_value* value)
         return int32_t(value->v.integer);
     case AMF_SINTEGER:
         return value->v.sinteger;
-    case AMF_DOUBLE: {
-        double d = std::trunc(value->v.number);
-        if (std::isnan(d)) return 0;
-        if (d <= -2147483648.0) return INT32_MIN;
-        if (d >= 2147483647.0) return INT32_MAX;
-        return int32_t(d);
-    }
+    case AMF_DOUBLE:
+        return i32_from_double(value->v.number);
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "int_convert.h"
 #include "proto/BattleSlice.h"
 
 namespace {
@@ -11,11 +12,7 @@ constexpr int kMaxFlag = 1024;
 int argumentAsInt(lua_State* L, int index, int fallback)
 {
     if (lua_isnoneornil(L, index) || !lua_isnumber(L, index)) return fallback;
-    double n = std::trunc(lua_tonumber(L, index));
-    if (std::isnan(n)) return 0;
-    if (n < -2147483648.0) return INT32_MIN;
-    if (n > 2147483647.0) return INT32_MAX;
-    return int(n);
+    return i32_from_double(lua_tonumber(L, index));
 }
 
 // The byte holding flag k of the block at index 1, or null when k or the block is out of range.

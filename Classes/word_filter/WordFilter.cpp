@@ -58,34 +58,18 @@ void WordTrie::clear()
     _nodes.clear();
 }
 
-size_t match(const std::u16string& text, size_t position, const CharSlot* root)
-{
-    // Walks along the text as far as the trie goes and keeps the deepest node that ends a word.
-    // A unit 0 of the text never continues a word (0 is only the end marker's key).
-    size_t longest = 0;
-    const CharSlot* node = root;
-    for (size_t at = position; at < text.size(); ++at) {
-        const char16_t unit = text[at];
-        if (unit == 0) break;
-        node = node->child(unit);
-        if (!node) break;
-        if (node->endsWord()) longest = at - position + 1;
-    }
-    return longest;
-}
-
 size_t match(const std::u16string& text, size_t position, const WordTrie& trie)
 {
+    // The first step goes through the root's index; then the walk follows the text as far as the
+    // trie goes and keeps the deepest node that ends a word. A unit 0 of the text never continues
+    // a word (0 is only the end marker's key).
     if (position >= text.size() || text[position] == 0) return 0;
     const CharSlot* node = trie._rootIndex[text[position]];
-    if (!node) return 0;
-    size_t longest = node->endsWord() ? 1 : 0;
-    for (size_t at = position + 1; at < text.size(); ++at) {
-        const char16_t unit = text[at];
-        if (unit == 0) break;
-        node = node->child(unit);
-        if (!node) break;
-        if (node->endsWord()) longest = at - position + 1;
+    size_t longest = 0;
+    for (size_t at = position + 1; node; ++at) {
+        if (node->endsWord()) longest = at - position;
+        if (at >= text.size() || text[at] == 0) break;
+        node = node->child(text[at]);
     }
     return longest;
 }

@@ -49,7 +49,6 @@ private:
 
 // The length in units of the longest word of the trie that starts at position; 0 when none.
 // Never reads beyond the text's last unit.
-size_t match(const std::u16string& text, size_t position, const CharSlot* root);
 size_t match(const std::u16string& text, size_t position, const WordTrie& trie);
 
 // The process-wide word and exception tries, built in file order.

@@ -1,15 +1,12 @@
 #include "2d/CCDrawNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "renderer/CCPrimitiveDraw.h"
 #include "renderer/CCRenderer.h"
 
 namespace cocos2d {
-
-namespace {
-constexpr int kCircleSegments = 24;
-}
 
 DrawNode* DrawNode::create()
 {
@@ -31,51 +28,99 @@ bool DrawNode::init()
     return Node::init();
 }
 
-void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color)
+namespace {
+// The 8-bit colour a vertex keeps; channels outside 0..1 are held at the nearer end.
+Color4B vertexColour(const Color4F& c)
 {
-    // Stored premultiplied, as the blend function expects.
-    Color4F pm(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-    for (const Vec2* p : {&a, &b, &c}) {
-        _positions.emplace_back(p->x, p->y, 0.0f);
-        _colors.push_back(pm);
-    }
+    auto channel = [](float v) { return static_cast<GLubyte>(std::min(std::max(v, 0.0f), 1.0f) * 255); };
+    return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+Vec2 leftNormal(const Vec2& v)
+{
+    Vec2 n(-v.y, v.x);
+    n.normalize();
+    return n;
+}
+} // namespace
+
+void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color, const Vec2& ta,
+                           const Vec2& tb, const Vec2& tc)
+{
+    _vertices.push_back({a, color, Tex2F(ta.x, ta.y)});
+    _vertices.push_back({b, color, Tex2F(tb.x, tb.y)});
+    _vertices.push_back({c, color, Tex2F(tc.x, tc.y)});
 }
 
 void DrawNode::drawDot(const Vec2& pos, float radius, const Color4F& color)
 {
-    for (int i = 0; i < kCircleSegments; ++i) {
-        float a0 = 2.0f * float(M_PI) * float(i) / kCircleSegments;
-        float a1 = 2.0f * float(M_PI) * float(i + 1) / kCircleSegments;
-        addTriangle(pos, pos + Vec2(std::cos(a0), std::sin(a0)) * radius, pos + Vec2(std::cos(a1), std::sin(a1)) * radius,
-                    color);
-    }
+    // A square whose corners lie beyond distance 1: only the disc inside it is drawn.
+    const Color4B c = vertexColour(color);
+    const Vec2 bl(pos.x - radius, pos.y - radius), tl(pos.x - radius, pos.y + radius);
+    const Vec2 tr(pos.x + radius, pos.y + radius), br(pos.x + radius, pos.y - radius);
+    addTriangle(bl, tl, tr, c, Vec2(-1, -1), Vec2(-1, 1), Vec2(1, 1));
+    addTriangle(bl, tr, br, c, Vec2(-1, -1), Vec2(1, 1), Vec2(1, -1));
 }
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color)
 {
-    Vec2 d = to - from;
-    float len = d.length();
-    if (len > 0) {
-        Vec2 n(-d.y / len * radius, d.x / len * radius);
-        addTriangle(from + n, from - n, to + n, color);
-        addTriangle(to + n, from - n, to - n, color);
-    }
-    drawDot(from, radius, color);
-    drawDot(to, radius, color);
+    // One mesh of three parts that do not overlap, so a translucent segment is blended once
+    // everywhere: the body between the ends and a half disc beyond each end.
+    const Color4B c = vertexColour(color);
+    const Vec2 n = leftNormal(to - from);
+    const Vec2 back(-n.y, n.x);  // the unit vector from `to` towards `from`
+    const Vec2 nw = n * radius, bw = back * radius;
+    const Vec2 toCapL = to - nw - bw, toCapR = to + nw - bw, toL = to - nw, toR = to + nw;
+    const Vec2 fromL = from - nw, fromR = from + nw, fromCapL = from - nw + bw, fromCapR = from + nw + bw;
+    addTriangle(toCapL, toCapR, toL, c, -n - back, n - back, -n);
+    addTriangle(toR, toCapR, toL, c, n, n - back, -n);
+    addTriangle(toR, fromL, toL, c, n, -n, -n);
+    addTriangle(toR, fromL, fromR, c, n, -n, n);
+    addTriangle(fromCapL, fromL, fromR, c, back - n, -n, n);
+    addTriangle(fromCapL, fromCapR, fromR, c, back - n, back + n, n);
 }
 
 void DrawNode::drawPolygon(Vec2* verts, int count, const Color4F& fillColor, float borderWidth, const Color4F& borderColor)
 {
     if (!verts || count < 3) return;
-    if (fillColor.a > 0)
-        for (int i = 1; i + 1 < count; ++i) addTriangle(verts[0], verts[i], verts[i + 1], fillColor);
-    if (borderWidth > 0 && borderColor.a > 0)
-        for (int i = 0; i < count; ++i) drawSegment(verts[i], verts[(i + 1) % count], borderWidth, borderColor);
+    // Each corner moves along the bisector of its two edges' left normals, by the amount that
+    // keeps both edges' bands of equal width (mitred corners).
+    struct Extrusion {
+        Vec2 offset, normal;
+    };
+    std::vector<Extrusion> ex(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Vec2& prev = verts[(i - 1 + count) % count];
+        const Vec2& here = verts[i];
+        const Vec2& next = verts[(i + 1) % count];
+        const Vec2 n1 = leftNormal(here - prev), n2 = leftNormal(next - here);
+        ex[size_t(i)] = {(n1 + n2) * (1.0f / (n1.dot(n2) + 1.0f)), n2};
+    }
+    const bool outline = borderColor.a > 0 && borderWidth > 0;
+    const Color4B fill = vertexColour(fillColor);
+    // The fill is drawn whatever its alpha (a stencil sees it). Without a border, a band of half a
+    // point in the fill colour runs around the edges, and the fill is moved by half a point to meet it.
+    const float inset = outline ? 0.0f : 0.5f;
+    for (int i = 0; i + 2 < count; ++i)
+        addTriangle(verts[0] - ex[0].offset * inset, verts[i + 1] - ex[size_t(i + 1)].offset * inset,
+                    verts[i + 2] - ex[size_t(i + 2)].offset * inset, fill);
+    const Color4B band = outline ? vertexColour(borderColor) : fill;
+    const float half = outline ? borderWidth : 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        const Vec2 n = ex[size_t(i)].normal;
+        const Vec2 inner0 = verts[i] - ex[size_t(i)].offset * half, inner1 = verts[j] - ex[size_t(j)].offset * half;
+        const Vec2 outer0 = verts[i] + ex[size_t(i)].offset * half, outer1 = verts[j] + ex[size_t(j)].offset * half;
+        // A border's band is solid across; the band without one runs from the edge's middle outwards.
+        const Vec2 in = outline ? -n : Vec2::ZERO;
+        addTriangle(inner0, inner1, outer1, band, in, in, n);
+        addTriangle(inner0, outer0, outer1, band, in, n, n);
+    }
 }
 
 void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color)
 {
-    addTriangle(p1, p2, p3, color);
+    addTriangle(p1, p2, p3, vertexColour(color));
 }
 
 void DrawNode::drawQuadraticBezier(const Vec2& from, const Vec2& control, const Vec2& to, unsigned int segments,
@@ -105,25 +150,15 @@ void DrawNode::drawCubicBezier(const Vec2& from, const Vec2& c1, const Vec2& c2,
     }
 }
 
-void DrawNode::clear()
-{
-    _positions.clear();
-    _colors.clear();
-}
+void DrawNode::clear() { _vertices.clear(); }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 {
-    if (_positions.empty()) return;
+    if (_vertices.empty()) return;
     _drawTransform = transform;
     _customCommand.init(_globalZOrder);
     _customCommand.func = [this] {
-        // The node's opacity fades the whole drawing.
-        std::vector<Color4F> colors = _colors;
-        const float o = _displayedOpacity / 255.0f;
-        if (o < 1)
-            for (auto& c : colors) c = Color4F(c.r * o, c.g * o, c.b * o, c.a * o);
-        PrimitiveDraw::colorVertices(_drawTransform, _positions.data(), colors.data(), int(_positions.size()),
-                                     GL_TRIANGLES, _blendFunc);
+        PrimitiveDraw::lengthTexturedTriangles(_drawTransform, _vertices.data(), int(_vertices.size()), _blendFunc);
     };
     renderer->addCommand(&_customCommand);
 }

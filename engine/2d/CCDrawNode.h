@@ -8,7 +8,10 @@
 namespace cocos2d {
 
 // Filled shapes (dots, thick segments, polygons with borders, triangles, curves) kept until
-// clear(), drawn in node space.
+// clear(), drawn in node space. Colours are kept as 8-bit straight colours and premultiplied when
+// drawn, with the node's blend function (premultiplied alpha by default); round dots and segment
+// ends are cut from squares by the distance each vertex carries. The node's colour and opacity do
+// not change what it draws.
 class DrawNode : public Node, public BlendProtocol {
 public:
     static DrawNode* create();
@@ -28,7 +31,7 @@ public:
     virtual const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     // Number of triangles stored (for tests).
-    size_t getTriangleCount() const { return _positions.size() / 3; }
+    size_t getTriangleCount() const { return _vertices.size() / 3; }
 
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -37,10 +40,11 @@ public:
     virtual bool init() override;
 
 protected:
-    void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
+    // One triangle of vertices at a, b, c whose distances from the shape's middle are ta, tb, tc.
+    void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color, const Vec2& ta = Vec2::ZERO,
+                     const Vec2& tb = Vec2::ZERO, const Vec2& tc = Vec2::ZERO);
 
-    std::vector<Vec3> _positions;
-    std::vector<Color4F> _colors;
+    std::vector<V2F_C4B_T2F> _vertices;
     BlendFunc _blendFunc;
     CustomCommand _customCommand;
     Mat4 _drawTransform;

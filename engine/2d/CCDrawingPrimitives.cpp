@@ -18,8 +18,10 @@ Color4F s_color(1.0f, 1.0f, 1.0f, 1.0f);
 float s_pointSize = 1.0f;
 unsigned int s_drawCalls = 0;
 
-// Draws the points in the current model-view matrix, all in one colour. Blending is the engine's
-// usual one for what it draws, so a colour looks as it does next to sprites.
+// Draws the points in the current model-view matrix, all in one straight (not premultiplied)
+// colour, blended with whatever blend function the last thing drawn left in force: usually the
+// premultiplied one, so a translucent colour adds to what is below; after a node drawn without
+// blending, the colour replaces it.
 void drawVertices(const std::vector<Vec2>& points, GLenum mode, const Color4F& color)
 {
     if (points.empty()) return;
@@ -30,8 +32,7 @@ void drawVertices(const std::vector<Vec2>& points, GLenum mode, const Color4F& c
     for (const Vec2& p : points) positions.emplace_back(p.x, p.y, 0.0f);
     const std::vector<Color4F> colors(points.size(), color);
     const Mat4 modelView = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    PrimitiveDraw::colorVertices(modelView, positions.data(), colors.data(), int(positions.size()), mode,
-                                 BlendFunc::ALPHA_PREMULTIPLIED);
+    PrimitiveDraw::colorVerticesInCurrentBlend(modelView, positions.data(), colors.data(), int(positions.size()), mode);
 }
 
 std::vector<Vec2> circlePoints(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,

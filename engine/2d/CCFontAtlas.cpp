@@ -7,7 +7,7 @@
 
 namespace cocos2d {
 
-FontAtlas::FontAtlas(FontFreeType* font) : _font(font)
+FontAtlas::FontAtlas(FontFreeType* font, float lineHeight) : _font(font), _lineHeight(lineHeight)
 {
     CC_SAFE_RETAIN(_font);
 }
@@ -19,7 +19,7 @@ FontAtlas::~FontAtlas()
 
 float FontAtlas::getCommonLineHeight() const
 {
-    return _font ? float(_font->getLineHeight() + 2 * _font->getOutlineSize()) : 0.0f;
+    return _font ? float(_font->getLineHeight() + 2 * _font->getOutlineSize()) : _lineHeight;
 }
 
 const char* FontAtlas::CMD_PURGE_FONTATLAS = "__cc_FontAtlasPurgeTextures";

@@ -7,11 +7,12 @@ namespace cocos2d {
 
 class FontFreeType;
 
-// The glyph store of one TTF configuration, shared by the labels that use it. Labels rasterise
-// their text from its font; purging drops the font's cached glyph bitmaps.
+// The glyph store of one TTF configuration, or of one bitmap font or character map, shared by the
+// labels that use it. Labels rasterise TTF text from its font; purging drops the font's cached
+// glyph bitmaps. A bitmap font's atlas has no FreeType font, only its line height.
 class FontAtlas : public Ref {
 public:
-    explicit FontAtlas(FontFreeType* font);
+    explicit FontAtlas(FontFreeType* font, float lineHeight = 0);
     virtual ~FontAtlas();
 
     FontFreeType* getFont() const { return _font; }
@@ -24,6 +25,7 @@ public:
 
 private:
     FontFreeType* _font;
+    float _lineHeight;
 };
 
 } // namespace cocos2d

@@ -29,19 +29,29 @@ struct ReleaseAtlasesAtExit {
 bool sg_itSet = false;
 std::unordered_map<std::string, FontAtlas*>::iterator sg_it;
 
-std::string atlasKey(const TTFConfig& config, bool* useDistanceField, int* fontSize)
+// The engine's key of a configuration (the size in points, the outline as given). The atlas's
+// font is made in pixels: the size and the outline in points times the content scale, truncated,
+// as the engine makes them.
+std::string atlasKey(const TTFConfig& config, int* pixelSize, int* pixelOutline)
 {
-    bool df = config.distanceFieldEnabled && config.outlineSize <= 0;
+    const bool df = config.distanceFieldEnabled && config.outlineSize <= 0;
+    float scale = Director::contentScaleFactor();
+    if (scale <= 0.0f) scale = 1.0f;
     int size = config.fontSize;
     // The distance-field atlas is made at a fixed pixel size, whatever the label's size.
-    if (df) {
-        float scale = Director::getInstance()->getContentScaleFactor();
-        size = static_cast<int>(Label::DistanceFieldFontSize / (scale > 0.0f ? scale : 1.0f));
-    }
+    if (df) size = static_cast<int>(Label::DistanceFieldFontSize / scale);
     std::string key = FontAtlasCache::generateFontName(config.fontFilePath, size, GlyphCollection::DYNAMIC, df);
     key += "_outline_" + std::to_string(config.outlineSize);
-    if (useDistanceField) *useDistanceField = df;
-    if (fontSize) *fontSize = size;
+    if (pixelSize) *pixelSize = static_cast<int>(float(size) * scale);
+    if (pixelOutline) *pixelOutline = std::max(0, static_cast<int>(float(config.outlineSize) * scale));
+    return key;
+}
+
+// Atlases made at another content scale than 1 are kept apart from those at 1.
+std::string scaledKey(std::string key)
+{
+    const float scale = Director::contentScaleFactor();
+    if (scale > 0.0f && scale != 1.0f) key += "_scale_" + std::to_string(scale);
     return key;
 }
 } // namespace
@@ -64,16 +74,26 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config)
 {
     registerRenderCachePurge();
     int fontSize = 0;
-    std::string key = atlasKey(config, nullptr, &fontSize);
+    int outline = 0;
+    const std::string key = scaledKey(atlasKey(config, &fontSize, &outline));
     auto it = _atlasMap.find(key);
     if (it != _atlasMap.end()) {
         it->second->retain();
         return it->second;
     }
-    FontFreeType* font = FontFreeType::create(config.fontFilePath, fontSize, std::max(0, config.outlineSize));
+    FontFreeType* font = FontFreeType::create(config.fontFilePath, fontSize, outline);
     if (!font) return nullptr;
     auto* atlas = new FontAtlas(font);
     _atlasMap[key] = atlas;  // the cache's reference; the caller gets a second one
+    atlas->retain();
+    return atlas;
+}
+
+FontAtlas* FontAtlasCache::getFontAtlasBitmap(const std::string& key, float lineHeight)
+{
+    registerRenderCachePurge();
+    FontAtlas*& atlas = _atlasMap[key];
+    if (!atlas) atlas = new FontAtlas(nullptr, lineHeight);  // the cache's reference
     atlas->retain();
     return atlas;
 }

@@ -17,6 +17,9 @@ class FontAtlasCache {
 public:
     // A retained atlas (release it with releaseFontAtlas); null when the font cannot be loaded.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
+    // A retained atlas of a bitmap font or character map (no FreeType font; its common line
+    // height is `lineHeight` pixels), shared by the labels that give the same key.
+    static FontAtlas* getFontAtlasBitmap(const std::string& key, float lineHeight);
     // Drops one reference; the atlas leaves the cache when that was the cache's own.
     static bool releaseFontAtlas(FontAtlas* atlas);
     // Purges every atlas's glyphs; safe when atlases are released while it runs.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include <fontconfig/fontconfig.h>
@@ -85,7 +86,7 @@ struct FontFreeType::Face {
     }
 };
 
-FontFreeType::FontFreeType() : _fontSize(0), _outline(0), _lineHeight(0), _ascender(0), _descender(0) {}
+FontFreeType::FontFreeType() : _fontSize(0), _outline(0), _lineHeight(0), _ascender(0), _descender(0), _bboxTop(0), _bboxHeight(0) {}
 
 FontFreeType::~FontFreeType() {}
 
@@ -115,18 +116,13 @@ FontFreeType* FontFreeType::createWithSystemFont(const std::string& family, int 
 
 std::string FontFreeType::findSystemFontFile(const std::string& family)
 {
-    // Chinese sans names of other platforms; here they mean "a font that can show Chinese".
-    static const char* cjkNames[] = {"hei", "heiti", "stheiti", "heiti sc", "heiti tc", "simhei", "microsoft yahei",
-                                     "\xe9\xbb\x91\xe4\xbd\x93" /* 黑体 */, "pingfang sc", "stheitisc-medium"};
-    const std::string l = lower(family);
-    for (const char* n : cjkNames)
-        if (l == n) return findCJKFallbackFile();
-    if (!family.empty()) {
-        // A family name that is a font file in the package works as with the engine's system labels.
+    // A name holding ".ttf" (any case) names a font file shipped with the program, found through
+    // the search paths; any other name, or a file that is not there, is a family name that
+    // fontconfig matches against the fonts installed (its closest match, whatever the name).
+    if (lower(family).find(".ttf") != std::string::npos) {
         auto* fu = FileUtils::getInstance();
-        if ((l.size() > 4 && (l.compare(l.size() - 4, 4, ".ttf") == 0 || l.compare(l.size() - 4, 4, ".ttc") == 0))
-            && fu->isFileExist(family))
-            return family;
+        const std::string path = fu->fullPathForFilename(family);
+        if (!path.empty() && fu->isFileExist(path)) return path;
     }
     return fontconfigMatch(family.c_str(), nullptr);
 }
@@ -170,6 +166,9 @@ bool FontFreeType::init(const std::string& fontPath, int fontSize, int outline, 
     _descender = int(m.descender >> 6);
     _lineHeight = int(m.height >> 6);
     if (_lineHeight <= 0) _lineHeight = fontSize;
+    const FT_Face f = _face->face;
+    _bboxTop = int(std::ceil(double(FT_MulFix(f->bbox.yMax, m.y_scale)) / 64.0));
+    _bboxHeight = int(std::ceil(double(FT_MulFix(f->bbox.yMax - f->bbox.yMin, m.y_scale)) / 64.0));
     return true;
 }
 
@@ -218,7 +217,11 @@ const GlyphBitmap& FontFreeType::getGlyph(char32_t c, bool outlined)
     unsigned gi = 0;
     Face* face = faceFor(c, &gi);
     if (FT_Load_Glyph(face->face, gi, FT_LOAD_NO_BITMAP) != 0) return out;
-    out.advance = int(face->face->glyph->metrics.horiAdvance >> 6);
+    const FT_Glyph_Metrics& metrics = face->face->glyph->metrics;
+    out.advance = int(metrics.horiAdvance >> 6);
+    out.bearingX = int(metrics.horiBearingX >> 6);
+    out.bearingY = int(metrics.horiBearingY >> 6);
+    out.inkWidth = int(metrics.width >> 6);
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(face->face->glyph, &glyph) != 0) return out;
     if (outlined && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -17,6 +17,11 @@ struct GlyphBitmap {
     int width = 0;
     int height = 0;
     int advance = 0;
+    // The outline's hinted metrics in whole pixels (rounded down, as FreeType's 26.6 values
+    // shifted): where the ink starts after the pen, how far it reaches up, and how wide it is.
+    int bearingX = 0;
+    int bearingY = 0;
+    int inkWidth = 0;
     bool valid = false;
     std::vector<unsigned char> coverage;
 };
@@ -27,10 +32,12 @@ class FontFreeType : public Ref {
 public:
     // A font file (TTF/TTC/OTF) at `fontSize` pixels; null when the file is missing or not a font.
     static FontFreeType* create(const std::string& fontPath, int fontSize, int outline = 0);
-    // A system font found by family name through fontconfig ("hei" and other Chinese sans names
-    // resolve to a CJK-capable font); falls back to the default sans font.
+    // A system font (see findSystemFontFile); characters its face lacks come from a font that can
+    // show Chinese text.
     static FontFreeType* createWithSystemFont(const std::string& family, int fontSize, int outline = 0);
-    // The file fontconfig picks for a family name; empty when fontconfig knows no font at all.
+    // The file of a system font: a name holding ".ttf" is a file found through the search paths;
+    // otherwise (or when there is no such file) the file fontconfig matches to the family name.
+    // Empty when fontconfig knows no font at all.
     static std::string findSystemFontFile(const std::string& family);
     // The file of a font that can show Chinese text, for glyphs a face lacks.
     static std::string findCJKFallbackFile();
@@ -42,6 +49,10 @@ public:
     int getLineHeight() const { return _lineHeight; }
     int getAscender() const { return _ascender; }
     int getDescender() const { return _descender; }
+    // From the face's bounding box scaled to this size, rounded up: the height of its top above
+    // the baseline, and its whole height.
+    int getBoundingBoxTop() const { return _bboxTop; }
+    int getBoundingBoxHeight() const { return _bboxHeight; }
     const std::string& getFontPath() const { return _fontPath; }
 
     // Advance in pixels of a character (fallback faces included); 0 for an unknown one.
@@ -68,6 +79,8 @@ private:
     int _lineHeight;
     int _ascender;
     int _descender;
+    int _bboxTop;
+    int _bboxHeight;
     std::unordered_map<char32_t, GlyphBitmap> _fill;
     std::unordered_map<char32_t, GlyphBitmap> _stroked;
 };

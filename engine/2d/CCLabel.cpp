@@ -167,12 +167,13 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
 }
 
 Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
-: _systemFont("Helvetica"), _systemFontSize(12), _isSystemFont(true), _fontAtlas(nullptr), _systemFontRef(nullptr),
+: _systemFont("Helvetica"), _systemFontSize(12), _isSystemFont(true), _fontAtlas(nullptr), _systemFontRef(nullptr), _fontScale(0),
   _hAlignment(hAlignment), _vAlignment(vAlignment), _maxLineWidth(0), _labelWidth(0), _labelHeight(0),
   _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _clipEnabled(false), _clipTotal(0),
   _clipShift(0), _textColor(Color4B::WHITE),
   _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
-  _shadowColor(Color4B::BLACK), _layoutLineHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
+  _shadowColor(Color4B::BLACK), _pixelScaleAtLayout(1), _layoutLineHeight(0), _textHeight(0), _canvasWidth(0),
+  _canvasHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
   _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -204,6 +205,7 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig)
     _bmFontPath.clear();
     if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
     _fontAtlas = atlas;
+    _fontScale = pixelScale();
     _fontConfig = ttfConfig;
     _isSystemFont = false;
     if (ttfConfig.outlineSize > 0) {
@@ -228,7 +230,11 @@ void Label::setSystemFontSize(float fontSize)
 
 void Label::resetFont()
 {
-    FontFreeType* font = systemFont(_systemFont, std::max(1, int(_systemFontSize)), _outlineEnabled ? std::max(0, _outlineSize) : 0);
+    // Whole points times the scale, truncated, as the engine sizes its system-font textures.
+    _fontScale = pixelScale();
+    const int size = std::max(1, int(float(int(_systemFontSize)) * _fontScale));
+    const int outline = _outlineEnabled ? std::max(0, int(float(_outlineSize) * _fontScale)) : 0;
+    FontFreeType* font = systemFont(_systemFont, size, outline);
     CC_SAFE_RETAIN(font);
     CC_SAFE_RELEASE(_systemFontRef);
     _systemFontRef = font;
@@ -354,7 +360,7 @@ void Label::setLineHeight(float height)
 float Label::getLineHeight() const
 {
     if (_contentDirty) const_cast<Label*>(this)->updateContent();
-    return _layoutLineHeight;
+    return _layoutLineHeight / _pixelScaleAtLayout;
 }
 
 void Label::setAdditionalKerning(float space)
@@ -395,31 +401,32 @@ void Label::updateContent()
     _contentDirty = false;
 }
 
-void Label::layout()
+float Label::pixelScale()
+{
+    const float scale = Director::contentScaleFactor();
+    return scale > 0 ? scale : 1.0f;
+}
+
+void Label::refreshFontForScale()
+{
+    if (_fontScale == pixelScale()) return;
+    if (_isSystemFont) resetFont();
+    else if (_fontAtlas && !_bitmapFont) setTTFConfig(_fontConfig);
+}
+
+void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf, float maxWidth, bool trimAll)
 {
     _lines.clear();
-    FontFreeType* font = _bitmapFont ? nullptr : currentFont();
-    const int outline = (_outlineEnabled && !_bitmapFont) ? std::max(0, _outlineSize) : 0;
-    if (!font && !_bitmapFont) {
-        _layoutLineHeight = 0;
-        Node::setContentSize(_utf32Text.empty() ? Size::ZERO : Size(float(_labelWidth), float(_labelHeight)));
-        return;
-    }
-    if (_lineHeightOverride > 0) _layoutLineHeight = _lineHeightOverride;
-    else if (_bitmapFont) _layoutLineHeight = float(_bitmapFont->definition->lineHeight) / Director::contentScaleFactor();
-    else _layoutLineHeight = float(font->getLineHeight() + 2 * outline);
-    const float maxWidth = float(_maxLineWidth);
-    auto advanceOf = [&](char32_t prev, char32_t c) {
-        if (_bitmapFont) return bitmapAdvance(prev, c) + _additionalKerning;
-        float a = float(font->getAdvance(c) + 2 * outline) + _additionalKerning;
-        if (prev) a += float(font->getKerning(prev, c));
-        return a;
+    if (_utf32Text.empty()) return;
+    auto popFront = [](Line& l) {
+        l.chars.erase(l.chars.begin());
+        l.index.erase(l.index.begin());
     };
-
-    Line line;
-    int lastBreak = -1;  // index in line.chars where the line may be cut
-    auto finishLine = [&](Line& l) {
-        while (!l.chars.empty() && isSpace(l.chars.back())) l.chars.pop_back();
+    auto finishLine = [&](Line& l, bool trim) {
+        while (trim && !l.chars.empty() && isSpace(l.chars.back())) {
+            l.chars.pop_back();
+            l.index.pop_back();
+        }
         float w = 0;
         char32_t prev = 0;
         for (char32_t c : l.chars) {
@@ -429,70 +436,182 @@ void Label::layout()
         l.width = w;
         _lines.push_back(l);
     };
-    if (!_utf32Text.empty()) {
-        for (char32_t c : _utf32Text) {
-            if (c == '\n') {
-                finishLine(line);
-                line = Line();
-                lastBreak = -1;
-                continue;
-            }
-            if (c == '\r') continue;
-            char32_t prev = line.chars.empty() ? 0 : line.chars.back();
-            float a = advanceOf(prev, c);
-            if (maxWidth > 0 && !line.chars.empty() && line.width + a > maxWidth && !isSpace(c)) {
-                Line next;
-                // Cut at the last break opportunity; a word longer than the line is cut where it overflows.
-                if (lastBreak > 0) {
-                    next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
-                    line.chars.resize(size_t(lastBreak));
-                }
-                finishLine(line);
-                while (!next.chars.empty() && isSpace(next.chars.front())) next.chars.erase(next.chars.begin());
-                line = next;
-                line.width = 0;
-                char32_t p = 0;
-                for (char32_t k : line.chars) {
-                    line.width += advanceOf(p, k);
-                    p = k;
-                }
-                lastBreak = -1;
-                prev = line.chars.empty() ? 0 : line.chars.back();
-                a = advanceOf(prev, c);
-            }
-            if (isBreakAnywhere(c) || _lineBreakWithoutSpaces) lastBreak = int(line.chars.size());
-            line.chars.push_back(c);
-            line.width += a;
-            if (isSpace(c) || isBreakAnywhere(c)) lastBreak = int(line.chars.size());
+    Line line;
+    int lastBreak = -1;  // index in line.chars where the line may be cut
+    for (size_t i = 0; i < _utf32Text.size(); ++i) {
+        const char32_t c = _utf32Text[i];
+        if (c == '\n') {
+            finishLine(line, trimAll);
+            line = Line();
+            lastBreak = -1;
+            continue;
         }
-        finishLine(line);
+        if (c == '\r') continue;
+        char32_t prev = line.chars.empty() ? 0 : line.chars.back();
+        float a = advanceOf(prev, c);
+        if (maxWidth > 0 && !line.chars.empty() && line.width + a > maxWidth && !isSpace(c)) {
+            Line next;
+            // Cut at the last break opportunity; a word longer than the line is cut where it overflows.
+            if (lastBreak > 0) {
+                next.chars.assign(line.chars.begin() + lastBreak, line.chars.end());
+                next.index.assign(line.index.begin() + lastBreak, line.index.end());
+                line.chars.resize(size_t(lastBreak));
+                line.index.resize(size_t(lastBreak));
+            }
+            finishLine(line, true);
+            while (!next.chars.empty() && isSpace(next.chars.front())) popFront(next);
+            line = next;
+            line.width = 0;
+            char32_t p = 0;
+            for (char32_t k : line.chars) {
+                line.width += advanceOf(p, k);
+                p = k;
+            }
+            lastBreak = -1;
+            prev = line.chars.empty() ? 0 : line.chars.back();
+            a = advanceOf(prev, c);
+        }
+        if (isBreakAnywhere(c) || _lineBreakWithoutSpaces) lastBreak = int(line.chars.size());
+        line.chars.push_back(c);
+        line.index.push_back(i);
+        line.width += a;
+        if (isSpace(c) || isBreakAnywhere(c)) lastBreak = int(line.chars.size());
     }
+    finishLine(line, trimAll);
+}
+
+void Label::layout()
+{
+    _lines.clear();
+    _pixelScaleAtLayout = pixelScale();
+    _canvasWidth = _canvasHeight = 0;
+    _textHeight = 0;
+    _clipTotal = _clipShift = 0;
+    if (_bitmapFont) {
+        layoutBitmap();
+        return;
+    }
+    refreshFontForScale();
+    FontFreeType* font = currentFont();
+    if (!font) {
+        _layoutLineHeight = 0;
+        Node::setContentSize(_utf32Text.empty() ? Size::ZERO : Size(float(_labelWidth), float(_labelHeight)));
+        return;
+    }
+    if (_isSystemFont) layoutSystemFont(font);
+    else layoutTTF(font);
+}
+
+void Label::layoutTTF(FontFreeType* font)
+{
+    const float scale = _pixelScaleAtLayout;
+    const int outline = _outlineEnabled ? font->getOutlineSize() : 0;
+    // The extra spacing is in pixels and only spaces out a text of more than one character.
+    const float spacing = _utf32Text.size() > 1 ? _additionalKerning : 0.0f;
+    _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(font->getLineHeight() + 2 * outline);
+    auto advanceOf = [&](char32_t prev, char32_t c) {
+        float a = float(font->getAdvance(c) + 2 * outline) + spacing;
+        if (prev) a += float(font->getKerning(prev, c));
+        return a;
+    };
+    breakLines(advanceOf, float(_maxLineWidth) * scale, true);
     float width = 0;
-    for (const auto& l : _lines) width = std::max(width, l.width);
-    float height = _layoutLineHeight * float(_lines.size());
+    for (Line& line : _lines) {
+        // The pen starts each glyph after the kerning; its outline widens it on both sides.
+        float x = 0;
+        char32_t prev = 0;
+        line.penX.clear();
+        for (char32_t c : line.chars) {
+            if (prev) x += float(font->getKerning(prev, c));
+            line.penX.push_back(x + float(outline));
+            x += float(font->getAdvance(c) + 2 * outline) + spacing;
+            prev = c;
+        }
+        width = std::max(width, line.width);
+    }
+    _textHeight = _layoutLineHeight * float(_lines.size());
+    float height = _textHeight;
     // Dimensions give the size of a label that has text; an empty label stays 0 x 0 whatever its
     // dimensions, as layouts made for the engine expect.
     if (!_utf32Text.empty()) {
-        if (_labelWidth > 0) width = float(_labelWidth);
-        if (_labelHeight > 0) height = float(_labelHeight);
+        if (_labelWidth > 0) width = float(_labelWidth) * scale;
+        if (_labelHeight > 0) height = float(_labelHeight) * scale;
     }
     height = std::ceil(height);
-    _clipTotal = _clipShift = 0;
-    if (_clipEnabled && font && !_isSystemFont) measureClipMargins(font, outline, height);
-    Node::setContentSize(Size(std::ceil(width), std::max(0.0f, height - float(_clipTotal))));
-    if (_bitmapFont) placeBitmapLetters();
+    if (_clipEnabled) measureClipMargins(font, outline, height);
+    _canvasWidth = int(std::ceil(width));
+    _canvasHeight = std::max(0, int(height) - _clipTotal);
+    Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
+}
+
+void Label::layoutSystemFont(FontFreeType* font)
+{
+    // As the engine's Linux system-font texture measures text: a line is as wide as its ink, from
+    // the first glyph's left edge to the last glyph's right edge (spaces only move the pen, and
+    // leading ones not even that); the text is as high as the face's bounding box plus one line
+    // height for each further line.
+    const float scale = _pixelScaleAtLayout;
+    _layoutLineHeight = _lineHeightOverride > 0 ? std::floor(_lineHeightOverride * scale) : float(font->getLineHeight());
+    auto advanceOf = [&](char32_t prev, char32_t c) {
+        float a = float(font->getAdvance(c));
+        if (prev) a += float(font->getKerning(prev, c));
+        return a;
+    };
+    breakLines(advanceOf, float(_maxLineWidth) * scale, true);
+    if (_lines.empty()) {
+        Node::setContentSize(Size::ZERO);
+        return;
+    }
+    // A last line without a glyph is no line ("a\n" is one line).
+    auto blank = [](const Line& l) { return std::all_of(l.chars.begin(), l.chars.end(), isSpace); };
+    if (_lines.size() > 1 && blank(_lines.back())) _lines.pop_back();
+    int widest = 0;
+    for (Line& line : _lines) {
+        line.penX.assign(line.chars.size(), 0.0f);
+        int pen = 0;
+        int lineWidth = 0;
+        bool started = false;
+        char32_t prev = 0;
+        for (size_t k = 0; k < line.chars.size(); ++k) {
+            const char32_t c = line.chars[k];
+            const GlyphBitmap& g = font->getGlyph(c, false);
+            if (isSpace(c)) {
+                pen += g.advance;
+                prev = c;
+                continue;
+            }
+            const int kerning = prev ? font->getKerning(prev, c) : 0;
+            if (!started) pen = -g.bearingX;
+            started = true;
+            const int ink = pen + g.bearingX + kerning;
+            line.penX[k] = float(ink - g.left);  // the bitmap's left edge lands on the ink's
+            pen += kerning + g.advance;
+            lineWidth = ink + g.inkWidth;
+            prev = c;
+        }
+        line.width = float(lineWidth);
+        widest = std::max(widest, lineWidth);
+    }
+    const int textHeight = font->getBoundingBoxHeight() + int(_layoutLineHeight) * int(_lines.size() - 1);
+    _textHeight = float(textHeight);
+    _canvasWidth = std::max(widest, int(float(_labelWidth) * scale));
+    _canvasHeight = std::max(textHeight, int(float(_labelHeight) * scale));
+    Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 
 float Label::textTop(float height) const
 {
-    const float textHeight = _layoutLineHeight * float(_lines.size());
-    if (_vAlignment == TextVAlignment::CENTER) return (height - textHeight) / 2;
-    if (_vAlignment == TextVAlignment::BOTTOM) return height - textHeight;
+    // System-font text is placed in whole pixels, halves rounded down.
+    if (_vAlignment == TextVAlignment::CENTER)
+        return _isSystemFont ? float(int(height - _textHeight) / 2) : (height - _textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) return height - _textHeight;
     return 0;
 }
 
 float Label::lineBaseline(size_t index, float top, FontFreeType* font, int outline) const
 {
+    // System fonts: the first baseline lies the top of the face's bounding box below the top.
+    if (_isSystemFont) return top + float(font->getBoundingBoxTop()) + float(index) * _layoutLineHeight;
     // The font's own line gap is split evenly above and below the glyphs of a line.
     const float gap = _layoutLineHeight - float(2 * outline) - float(font->getAscender() - font->getDescender());
     return top + float(index) * _layoutLineHeight + float(outline) + std::max(0.0f, gap / 2) +
@@ -525,8 +644,9 @@ void Label::measureClipMargins(FontFreeType* font, int outline, float height)
         if (li == 0) clipTop = float(inkTop) - lineTop;
         clipBottom = lineTop + _layoutLineHeight - float(inkBottom);
     }
-    // Whole rows come off, the sum truncated; the text keeps its place against the bottom edge.
-    _clipTotal = int(clipTop + clipBottom);
+    // Whole points come off, the sum truncated; the text keeps its place against the bottom edge.
+    const float scale = _pixelScaleAtLayout;
+    _clipTotal = int(float(int((clipTop + clipBottom) / scale)) * scale);
     _clipShift = _clipTotal - int(std::lround(clipBottom));
 }
 
@@ -535,39 +655,52 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
     if (_contentDirty) updateContent();
     if (_bitmapFont) return false;  // its letters are sprites
     FontFreeType* font = currentFont();
-    const int w = int(std::ceil(_contentSize.width));
-    const int h = int(std::ceil(_contentSize.height));
+    const int w = _canvasWidth;
+    const int h = _canvasHeight;
     if (!font || w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
     rgba->assign(size_t(w) * h * 4, 0);
-    const int outline = _outlineEnabled ? std::max(0, _outlineSize) : 0;
+    const bool stroked = _outlineEnabled && font->getOutlineSize() > 0;
+    const int outline = (stroked && !_isSystemFont) ? font->getOutlineSize() : 0;
+    const float scale = _pixelScaleAtLayout;
     // Laid out in the untrimmed canvas, then moved up past the trimmed rows.
     const float y0 = textTop(float(h + _clipTotal)) - float(_clipShift);
 
-    auto drawPass = [&](bool stroked, const Color4B& color, int dx, int dy) {
+    // Where each line starts. System-font lines are aligned by their ink, in whole pixels. TTF
+    // lines move only in a label with a width of its own or of several lines, and are measured
+    // to the right edge of their last glyph as drawn (its outline included), not to its advance
+    // and the spacing after it.
+    const bool alignTTF = _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+    auto lineStart = [&](const Line& line) {
+        float extent = line.width;
+        if (_isSystemFont) {
+            if (_hAlignment == TextHAlignment::CENTER) return float(int(float(w) - extent) / 2);
+        } else {
+            if (!alignTTF || line.chars.empty()) return 0.0f;
+            const GlyphBitmap& last = font->getGlyph(line.chars.back(), stroked);
+            extent = line.penX.back() + float(last.left + last.width);
+            if (_hAlignment == TextHAlignment::CENTER) return (float(w) - extent) / 2;
+        }
+        return _hAlignment == TextHAlignment::RIGHT ? float(w) - extent : 0.0f;
+    };
+    auto drawPass = [&](bool strokedPass, const Color4B& color, int dx, int dy) {
         for (size_t li = 0; li < _lines.size(); ++li) {
             const Line& line = _lines[li];
-            float x = 0;
-            if (_hAlignment == TextHAlignment::CENTER) x = (float(w) - line.width) / 2;
-            else if (_hAlignment == TextHAlignment::RIGHT) x = float(w) - line.width;
-            const float baseline = lineBaseline(li, y0, font, outline);
-            char32_t prev = 0;
-            for (char32_t c : line.chars) {
-                if (prev) x += float(font->getKerning(prev, c));
-                const GlyphBitmap& g = font->getGlyph(c, stroked);
+            const float x = lineStart(line);
+            const int baseline = int(std::lround(lineBaseline(li, y0, font, outline)));
+            for (size_t k = 0; k < line.chars.size(); ++k) {
+                const GlyphBitmap& g = font->getGlyph(line.chars[k], strokedPass);
                 if (g.valid)
-                    blendCoverage(*rgba, w, h, g, int(std::lround(x)) + outline + g.left + dx,
-                                  int(std::lround(baseline)) - g.top + dy, color);
-                x += float(font->getAdvance(c) + 2 * outline) + _additionalKerning;
-                prev = c;
+                    blendCoverage(*rgba, w, h, g, int(std::lround(x + line.penX[k])) + g.left + dx, baseline - g.top + dy,
+                                  color);
             }
         }
     };
     if (_shadowEnabled) {
-        int dx = int(std::lround(_shadowOffset.width));
-        int dy = -int(std::lround(_shadowOffset.height));
-        drawPass(outline > 0, _shadowColor, dx, dy);
+        const int dx = int(std::lround(_shadowOffset.width * scale));
+        const int dy = -int(std::lround(_shadowOffset.height * scale));
+        drawPass(stroked, _shadowColor, dx, dy);
     }
-    if (outline > 0) drawPass(true, _outlineColor, 0, 0);
+    if (stroked) drawPass(true, _outlineColor, 0, 0);
     drawPass(false, _textColor, 0, 0);
     *outW = w;
     *outH = h;
@@ -587,10 +720,13 @@ void Label::rasterize()
         if (!_texture->initWithImage(image, Texture2D::PixelFormat::RGBA8888)) CC_SAFE_RELEASE_NULL(_texture);
     }
     image->release();
+    // Pixels at the content scale, drawn at their size in points.
+    const float pw = float(w) / _pixelScaleAtLayout;
+    const float ph = float(h) / _pixelScaleAtLayout;
     _quad.bl.vertices = Vec3(0, 0, 0);
-    _quad.br.vertices = Vec3(float(w), 0, 0);
-    _quad.tl.vertices = Vec3(0, float(h), 0);
-    _quad.tr.vertices = Vec3(float(w), float(h), 0);
+    _quad.br.vertices = Vec3(pw, 0, 0);
+    _quad.tl.vertices = Vec3(0, ph, 0);
+    _quad.tr.vertices = Vec3(pw, ph, 0);
     _quad.bl.texCoords = Tex2F(0, 1);
     _quad.br.texCoords = Tex2F(1, 1);
     _quad.tl.texCoords = Tex2F(0, 0);
@@ -610,6 +746,7 @@ void Label::updateColor()
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (_contentDirty) updateContent();
+    if (_bitmapFont) shareProgramWithLetters();
     Node::visit(renderer, parentTransform, parentFlags);
 }
 

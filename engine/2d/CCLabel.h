@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,9 +37,10 @@ typedef struct _ttfConfig {
     }
 } TTFConfig;
 
-// Text in a TTF font or a system font (found through fontconfig). Sizes come from FreeType
-// metrics and are right in display mode "none"; pixels are rasterised (fill, outline, shadow)
-// into one texture when the label is first drawn after a change.
+// Text in a TTF font or a system font (see FontFreeType::findSystemFontFile). Sizes come from
+// FreeType metrics and are right in display mode "none". The text is laid out and rasterised
+// (fill, outline, shadow) in pixels at the content scale factor, into one texture when the label
+// is first drawn after a change, and drawn at its size in points: crisp at any scale.
 class Label : public Node, public BlendProtocol {
 public:
     static const int DistanceFieldFontSize;
@@ -147,10 +149,23 @@ public:
 protected:
     struct Line {
         std::vector<char32_t> chars;
-        float width = 0;
+        std::vector<size_t> index;  // of each character in the string
+        std::vector<float> penX;    // pixels from the line's start to where each glyph's bitmap is placed
+        float width = 0;            // pixels
     };
 
     FontFreeType* currentFont() const;
+    // The content scale factor the text is laid out and rasterised at.
+    static float pixelScale();
+    // Fetches the font again when the content scale changed since it was made.
+    void refreshFontForScale();
+    // Splits the string into _lines at newlines and, with maxWidth > 0 (pixels), where a line
+    // would grow wider. `advance` gives a character's advance after `prev` (0 at a line's start).
+    // Spaces are cut at wrapping breaks, and also at newlines and the end when trimAll is set.
+    void breakLines(const std::function<float(char32_t prev, char32_t c)>& advance, float maxWidth, bool trimAll);
+    void layoutTTF(FontFreeType* font);
+    void layoutSystemFont(FontFreeType* font);
+    void layoutBitmap();
     // A bitmap font's metrics, page textures (retained) and the offset of its glyphs on the pages.
     struct BitmapFont {
         std::shared_ptr<const BMFontDefinition> definition;
@@ -158,15 +173,25 @@ protected:
         Vec2 imageOffset;
         ~BitmapFont();
     };
-    bool useBitmapFont(std::unique_ptr<BitmapFont> font);
-    float bitmapAdvance(char32_t prev, char32_t c) const;
-    void placeBitmapLetters();
+    // Takes the font, and the shared atlas cached under `atlasKey`.
+    bool useBitmapFont(std::unique_ptr<BitmapFont> font, const std::string& atlasKey);
+    // A character's advance in pixels after `prev`, kerning included, without the extra spacing.
+    int bitmapAdvance(char32_t prev, char32_t c) const;
+    // Where a bitmap-font letter's top left corner goes, in points; `placed` is false for a
+    // character that shows nothing (a newline, one the font lacks, a line cut off).
+    struct LetterPlace {
+        bool placed = false;
+        Vec2 topLeft;
+    };
+    void placeBitmapLetters(const std::vector<LetterPlace>& places);
+    // Letters draw with the label's program and its uniforms.
+    void shareProgramWithLetters();
     void removeBitmapLetters();
     void resetFont();
     void layout();
     // The top of the first line in a canvas `height` rows high, after vertical alignment.
     float textTop(float height) const;
-    // The baseline of line `index` (rows from the canvas top), for a first line at `top`.
+    // The baseline of line `index` (pixel rows from the canvas top), for a first line at `top`.
     float lineBaseline(size_t index, float top, FontFreeType* font, int outline) const;
     // The empty rows to trim under setClipMarginEnabled, for a canvas `height` rows high.
     void measureClipMargins(FontFreeType* font, int outline, float height);
@@ -181,6 +206,7 @@ protected:
     bool _isSystemFont;
     FontAtlas* _fontAtlas;
     FontFreeType* _systemFontRef;
+    float _fontScale;  // the content scale the font was made for
 
     TextHAlignment _hAlignment;
     TextVAlignment _vAlignment;
@@ -204,13 +230,18 @@ protected:
     Size _shadowOffset;
 
     std::vector<Line> _lines;
-    float _layoutLineHeight;
+    float _pixelScaleAtLayout;  // the content scale of the last layout
+    float _layoutLineHeight;    // pixels
+    float _textHeight;          // pixels: the lines' block, placed by the vertical alignment
+    int _canvasWidth;           // pixels of the rasterised text
+    int _canvasHeight;
     bool _contentDirty;
     bool _textureDirty;
 
     std::string _bmFontPath;
     std::unique_ptr<BitmapFont> _bitmapFont;
     std::vector<Sprite*> _letters;  // by character index; null where no glyph is drawn
+    std::vector<bool> _lettersTaken;  // handed out by getLetter: a new layout keeps their transform
 
     Texture2D* _texture;
     BlendFunc _blendFunc;

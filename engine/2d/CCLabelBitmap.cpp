@@ -1,9 +1,12 @@
 // Labels in bitmap fonts: AngelCode ".fnt" files and character maps. The text is laid out by the
 // label's own line breaking with the font's advances and kerning; each letter is a sprite child
 // cut from the font's page, so scripts can reach it through getLetter.
+#include <cstdio>
 #include <mutex>
 
 #include "2d/CCBMFontConfiguration.h"
+#include "2d/CCFontAtlas.h"
+#include "2d/CCFontAtlasCache.h"
 #include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "base/CCConsole.h"
@@ -152,7 +155,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
         texture->retain();
         font->pages[page.first] = texture;
     }
-    if (!useBitmapFont(std::move(font))) return false;
+    if (!useBitmapFont(std::move(font), "fnt:" + fullPath)) return false;
     _bmFontPath = bmfontFilePath;
     return true;
 }
@@ -166,7 +169,9 @@ bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int st
     texture->retain();
     font->pages[0] = texture;
     _bmFontPath.clear();
-    return useBitmapFont(std::move(font));
+    char key[96];
+    snprintf(key, sizeof key, "charmap:%p_%d_%d_%d", static_cast<void*>(texture), itemWidth, itemHeight, startCharMap);
+    return useBitmapFont(std::move(font), key);
 }
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
@@ -189,10 +194,13 @@ bool Label::setCharMap(const std::string& plistFile)
     return setCharMap(texture, get("itemWidth").asInt(), get("itemHeight").asInt(), get("firstChar").asInt());
 }
 
-bool Label::useBitmapFont(std::unique_ptr<BitmapFont> font)
+bool Label::useBitmapFont(std::unique_ptr<BitmapFont> font, const std::string& atlasKey)
 {
     if (!font || !font->definition) return false;
     removeBitmapLetters();
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasBitmap(atlasKey, float(font->definition->lineHeight));
+    if (_fontAtlas) FontAtlasCache::releaseFontAtlas(_fontAtlas);
+    _fontAtlas = atlas;
     _bitmapFont = std::move(font);
     _isSystemFont = false;
     if (_texture) CC_SAFE_RELEASE_NULL(_texture);
@@ -203,14 +211,95 @@ bool Label::useBitmapFont(std::unique_ptr<BitmapFont> font)
     return true;
 }
 
-float Label::bitmapAdvance(char32_t prev, char32_t c) const
+int Label::bitmapAdvance(char32_t prev, char32_t c) const
 {
     const BMFontDefinition& def = *_bitmapFont->definition;
     auto it = def.glyphs.find(uint32_t(c));
     if (it == def.glyphs.end()) return 0;
-    float advance = float(it->second.xAdvance);
-    if (prev) advance += float(def.kerningBetween(uint32_t(prev), uint32_t(c)));
-    return advance / Director::contentScaleFactor();
+    return it->second.xAdvance + (prev ? def.kerningBetween(uint32_t(prev), uint32_t(c)) : 0);
+}
+
+void Label::layoutBitmap()
+{
+    // The engine's bitmap-font metrics, in the font's pixels: each letter advances by its
+    // xadvance plus the kerning with the letter before it, then by the extra spacing, the pen
+    // kept in whole pixels; a letter's top left corner lies its offsets from the pen and the
+    // line's top. The label is as wide as its longest line, widened when the last letter's image
+    // reaches past its advance, and as high as its lines; points are the pixels over the scale.
+    const BMFontDefinition& def = *_bitmapFont->definition;
+    const float scale = _pixelScaleAtLayout;
+    _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(def.lineHeight);
+    const bool spaced = _utf32Text.size() > 1;
+    auto advanceOf = [&](char32_t prev, char32_t c) {
+        if (!def.glyphs.count(uint32_t(c))) return 0.0f;  // a letter the font lacks takes no room
+        return float(int(float(bitmapAdvance(prev, c)) + (spaced ? _additionalKerning : 0.0f)));
+    };
+    breakLines(advanceOf, float(_maxLineWidth) * scale, false);
+    const float lineHeight = _layoutLineHeight;
+    const unsigned lineCount = unsigned(_lines.size());
+    unsigned totalHeight = unsigned(lineHeight * float(lineCount));
+    int nextY = int(totalHeight);
+    if (_labelHeight > 0) {
+        const float boxHeight = float(_labelHeight) * scale;
+        if (float(totalHeight) > boxHeight && lineHeight > 0)
+            totalHeight = unsigned(float(int(boxHeight / lineHeight)) * lineHeight);
+        if (_vAlignment == TextVAlignment::TOP) nextY = int(boxHeight);
+        else if (_vAlignment == TextVAlignment::CENTER) nextY = int((boxHeight + float(totalHeight)) / 2.0f);
+        else nextY = int(totalHeight);
+    }
+
+    std::vector<LetterPlace> places(_utf32Text.size());
+    int longest = 0;
+    int lastAdvance = 0;
+    float lastWidth = 0;  // pixels
+    for (size_t li = 0; li < _lines.size(); ++li) {
+        if (li > 0) {
+            nextY = int(float(nextY) - lineHeight);
+            if (float(nextY) < lineHeight) break;  // the lines below the box are not shown
+        }
+        const Line& line = _lines[li];
+        int x = 0;
+        for (size_t k = 0; k < line.chars.size(); ++k) {
+            const char32_t c = line.chars[k];
+            auto glyph = def.glyphs.find(uint32_t(c));
+            if (glyph == def.glyphs.end()) {
+                lastAdvance = -1;
+                continue;
+            }
+            const BMFontGlyph& g = glyph->second;
+            const int kerning = k > 0 ? def.kerningBetween(uint32_t(line.chars[k - 1]), uint32_t(c)) : 0;
+            lastAdvance = g.xAdvance;
+            lastWidth = float(g.width);
+            places[line.index[k]].placed = true;
+            places[line.index[k]].topLeft = Vec2(float(x + g.xOffset + kerning) / scale, float(nextY - g.yOffset) / scale);
+            x += g.xAdvance + kerning;
+            if (spaced) x = int(float(x) + _additionalKerning);
+            longest = std::max(longest, x);
+        }
+    }
+    if (!_utf32Text.empty() && _utf32Text.back() == '\n') lastAdvance = -1;
+    float width = float(longest);
+    if (float(lastAdvance) < lastWidth) width = float(longest - lastAdvance) + lastWidth;
+    float height = float(totalHeight);
+    if (_labelHeight > 0) height = float(_labelHeight) * scale;
+    _textHeight = float(totalHeight);
+    Size size(width / scale, height / scale);
+    if (_utf32Text.empty()) size = Size::ZERO;
+    if (float(_labelWidth) > size.width) size.width = float(_labelWidth);
+    Node::setContentSize(size);
+
+    // Lines other than left-aligned ones move as a whole, measured to their last letter's right edge.
+    if (_labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT)) {
+        for (const Line& line : _lines) {
+            if (line.index.empty() || _hAlignment == TextHAlignment::LEFT) continue;
+            const LetterPlace& last = places[line.index.back()];
+            if (!last.placed) continue;
+            const float lineWidth = last.topLeft.x + float(def.glyphs.at(uint32_t(line.chars.back())).width) / scale;
+            const float shift = _hAlignment == TextHAlignment::CENTER ? size.width / 2 - lineWidth / 2 : size.width - lineWidth;
+            for (size_t i : line.index) places[i].topLeft.x += shift;
+        }
+    }
+    placeBitmapLetters(places);
 }
 
 void Label::removeBitmapLetters()
@@ -222,58 +311,64 @@ void Label::removeBitmapLetters()
         letter->release();
     }
     _letters.clear();
+    _lettersTaken.clear();
 }
 
-void Label::placeBitmapLetters()
+void Label::placeBitmapLetters(const std::vector<LetterPlace>& places)
 {
-    removeBitmapLetters();
+    // A letter keeps its sprite across layouts: a new string or alignment gives it its new glyph,
+    // and its new place unless a script has taken it (getLetter), which keeps its transform and
+    // its actions, as the engine keeps the letters it has handed out.
+    std::vector<Sprite*> old = std::move(_letters);
+    std::vector<bool> oldTaken = std::move(_lettersTaken);
     _letters.assign(_utf32Text.size(), nullptr);
+    _lettersTaken.assign(_utf32Text.size(), false);
     const BMFontDefinition& def = *_bitmapFont->definition;
-    const float scale = Director::contentScaleFactor();
-    const float textHeight = _layoutLineHeight * float(_lines.size());
-    float top = _contentSize.height;
-    if (_vAlignment == TextVAlignment::CENTER) top -= (_contentSize.height - textHeight) / 2;
-    else if (_vAlignment == TextVAlignment::BOTTOM) top = textHeight;
-
-    // Lines hold the string's characters in order, less the spaces and newlines cut at breaks:
-    // each line character is matched to the next equal character of the string.
-    size_t cursor = 0;
-    for (size_t lineIndex = 0; lineIndex < _lines.size(); ++lineIndex) {
-        const Line& line = _lines[lineIndex];
-        float x = 0;
-        if (_hAlignment == TextHAlignment::CENTER) x = (_contentSize.width - line.width) / 2;
-        else if (_hAlignment == TextHAlignment::RIGHT) x = _contentSize.width - line.width;
-        const float lineTop = top - _layoutLineHeight * float(lineIndex);
-        char32_t prev = 0;
-        for (char32_t c : line.chars) {
-            while (cursor < _utf32Text.size() && _utf32Text[cursor] != c) ++cursor;
-            if (cursor >= _utf32Text.size()) return;
-            const size_t index = cursor++;
-            float advance = bitmapAdvance(prev, c);
-            if (prev) {
-                // Kerning moves this letter; its own advance follows.
-                x += float(def.kerningBetween(uint32_t(prev), uint32_t(c))) / scale;
-                advance -= float(def.kerningBetween(uint32_t(prev), uint32_t(c))) / scale;
-            }
-            prev = c;
-            auto glyph = def.glyphs.find(uint32_t(c));
-            auto page = glyph == def.glyphs.end() ? _bitmapFont->pages.end() : _bitmapFont->pages.find(glyph->second.page);
-            if (page != _bitmapFont->pages.end()) {
-                const BMFontGlyph& g = glyph->second;
-                const Rect rect((float(g.x) + _bitmapFont->imageOffset.x) / scale,
-                                (float(g.y) + _bitmapFont->imageOffset.y) / scale, float(g.width) / scale,
-                                float(g.height) / scale);
-                Sprite* letter = Sprite::createWithTexture(page->second, rect);
-                if (letter) {
-                    letter->setPosition(Vec2(x + float(g.xOffset) / scale + rect.size.width / 2,
-                                             lineTop - float(g.yOffset) / scale - rect.size.height / 2));
-                    addChild(letter);
-                    letter->retain();
-                    _letters[index] = letter;
-                }
-            }
-            x += advance + _additionalKerning;
+    const float scale = _pixelScaleAtLayout;
+    for (size_t i = 0; i < _utf32Text.size(); ++i) {
+        Sprite* letter = i < old.size() ? old[i] : nullptr;
+        const bool taken = i < oldTaken.size() && oldTaken[i];
+        if (i < old.size()) old[i] = nullptr;
+        if (letter && letter->getParent() != this) {
+            letter->release();
+            letter = nullptr;
         }
+        auto glyph = def.glyphs.find(uint32_t(_utf32Text[i]));
+        auto page = glyph == def.glyphs.end() ? _bitmapFont->pages.end() : _bitmapFont->pages.find(glyph->second.page);
+        if (!places[i].placed || page == _bitmapFont->pages.end()) {
+            if (letter) old.push_back(letter);
+            continue;
+        }
+        const BMFontGlyph& g = glyph->second;
+        const Rect rect(float(g.x) / scale + _bitmapFont->imageOffset.x, float(g.y) / scale + _bitmapFont->imageOffset.y,
+                        float(g.width) / scale, float(g.height) / scale);
+        const bool kept = letter != nullptr;
+        if (kept) {
+            letter->setTexture(page->second);
+            letter->setTextureRect(rect);
+        } else {
+            letter = Sprite::createWithTexture(page->second, rect);
+            if (!letter) continue;
+            addChild(letter);
+            letter->retain();
+        }
+        if (!kept || !taken) letter->setPosition(places[i].topLeft + Vec2(rect.size.width / 2, -rect.size.height / 2));
+        _letters[i] = letter;
+        _lettersTaken[i] = kept && taken;
+    }
+    for (Sprite* letter : old) {
+        if (!letter) continue;
+        if (letter->getParent() == this) removeChild(letter, true);
+        letter->release();
+    }
+}
+
+void Label::shareProgramWithLetters()
+{
+    for (Sprite* letter : _letters) {
+        if (!letter || letter->getParent() != this) continue;
+        if (_glProgramState) letter->setGLProgramState(_glProgramState);
+        else if (letter->getGLProgram() != _glProgram) letter->setGLProgram(_glProgram);
     }
 }
 
@@ -281,6 +376,7 @@ Sprite* Label::getLetter(int index)
 {
     if (_contentDirty) updateContent();
     if (!_bitmapFont || index < 0 || size_t(index) >= _letters.size()) return nullptr;
+    if (_letters[size_t(index)]) _lettersTaken[size_t(index)] = true;
     return _letters[size_t(index)];
 }
 

@@ -97,29 +97,94 @@ void LabelTTF::enableShadow(const Size& shadowOffset, float shadowOpacity, float
     black.a = GLubyte(std::max(0.0f, std::min(1.0f, shadowOpacity)) * 255);
     _renderLabel->enableShadow(black, shadowOffset, int(shadowBlur));
     _contentDirty = true;
+    _shadow._shadowEnabled = true;
+    _shadow._shadowOffset = shadowOffset;
+    _shadow._shadowOpacity = shadowOpacity;
+    _shadow._shadowBlur = shadowBlur;
 }
 
 void LabelTTF::disableShadow(bool)
 {
     _renderLabel->disableEffect();
     _contentDirty = true;
+    _shadow._shadowEnabled = false;
 }
 
 void LabelTTF::enableStroke(const Color3B& strokeColor, float strokeSize, bool)
 {
     _renderLabel->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255), int(strokeSize));
     _contentDirty = true;
+    _stroke._strokeEnabled = true;
+    _stroke._strokeColor = strokeColor;
+    _stroke._strokeSize = strokeSize;
 }
 
 void LabelTTF::disableStroke(bool)
 {
     _renderLabel->disableEffect();
     _contentDirty = true;
+    _stroke._strokeEnabled = false;
 }
 
 void LabelTTF::setFontFillColor(const Color3B& tintColor, bool)
 {
     _renderLabel->setTextColor(Color4B(tintColor.r, tintColor.g, tintColor.b, 255));
+    _fillColor = tintColor;
+}
+
+void LabelTTF::setTextDefinition(const FontDefinition& definition)
+{
+    setFontName(definition._fontName);
+    setFontSize(float(definition._fontSize));
+    setHorizontalAlignment(definition._alignment);
+    setVerticalAlignment(definition._vertAlignment);
+    setDimensions(definition._dimensions);
+    setFontFillColor(definition._fontFillColor);
+    if (definition._shadow._shadowEnabled) {
+        enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity, definition._shadow._shadowBlur);
+    } else if (_shadow._shadowEnabled) {
+        disableShadow();
+    }
+    if (definition._stroke._strokeEnabled) {
+        enableStroke(definition._stroke._strokeColor, definition._stroke._strokeSize);
+    } else if (_stroke._strokeEnabled) {
+        disableStroke();
+    }
+}
+
+FontDefinition LabelTTF::getTextDefinition() const
+{
+    FontDefinition definition;
+    definition._fontName = getFontName();
+    definition._fontSize = int(getFontSize());
+    definition._alignment = getHorizontalAlignment();
+    definition._vertAlignment = getVerticalAlignment();
+    definition._dimensions = getDimensions();
+    definition._fontFillColor = _fillColor;
+    definition._shadow = _shadow;
+    definition._stroke = _stroke;
+    return definition;
+}
+
+LabelTTF* LabelTTF::createWithFontDefinition(const std::string& string, const FontDefinition& textDefinition)
+{
+    auto* label = new LabelTTF();
+    if (label->initWithStringAndTextDefinition(string, textDefinition)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+bool LabelTTF::initWithStringAndTextDefinition(const std::string& string, const FontDefinition& textDefinition)
+{
+    if (!initWithString(string, textDefinition._fontName, float(textDefinition._fontSize), textDefinition._dimensions,
+                        textDefinition._alignment, textDefinition._vertAlignment)) {
+        return false;
+    }
+    setTextDefinition(textDefinition);
+    return true;
 }
 
 void LabelTTF::setBlendFunc(const BlendFunc& blendFunc) { _renderLabel->setBlendFunc(blendFunc); }

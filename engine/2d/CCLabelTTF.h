@@ -38,6 +38,11 @@ public:
     void enableStroke(const Color3B& strokeColor, float strokeSize, bool mustUpdateTexture = true);
     void disableStroke(bool mustUpdateTexture = true);
     void setFontFillColor(const Color3B& tintColor, bool mustUpdateTexture = true);
+    // Font, size, alignments, dimensions, fill colour, shadow and stroke in one record.
+    void setTextDefinition(const FontDefinition& theDefinition);
+    FontDefinition getTextDefinition() const;
+    static LabelTTF* createWithFontDefinition(const std::string& string, const FontDefinition& textDefinition);
+    bool initWithStringAndTextDefinition(const std::string& string, const FontDefinition& textDefinition);
 
     void setBlendFunc(const BlendFunc& blendFunc);
     const BlendFunc& getBlendFunc() const;
@@ -58,6 +63,10 @@ public:
 protected:
     Label* _renderLabel;
     bool _contentDirty;
+    // The fill colour, shadow and stroke last given (the label keeps them as its effects).
+    Color3B _fillColor = Color3B::WHITE;
+    FontShadow _shadow;
+    FontStroke _stroke;
 };
 
 } // namespace cocos2d

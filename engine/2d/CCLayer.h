@@ -11,6 +11,8 @@ class EventListener;
 class EventListenerTouchOneByOne;
 class EventListenerTouchAllAtOnce;
 class EventListenerKeyboard;
+class EventListenerAcceleration;
+struct Acceleration;
 
 
 // A full-window node. It can also take touches and keys through its own virtual callbacks
@@ -43,6 +45,21 @@ public:
     virtual bool isSwallowsTouches() const { return _swallowsTouches; }
     virtual bool isKeyboardEnabled() const { return _keyboardEnabled; }
     virtual void setKeyboardEnabled(bool value);
+    // The touch listener's fixed priority; 0 (the default) orders it by the scene graph.
+    void setTouchPriority(int priority);
+    int getTouchPriority() const { return _touchPriority; }
+
+    // Accelerometer readings reach onAcceleration while enabled (a device without one sends none).
+    virtual bool isAccelerometerEnabled() const { return _accelerometerEnabled; }
+    virtual void setAccelerometerEnabled(bool enabled);
+    virtual void setAccelerometerInterval(double interval);
+    virtual void onAcceleration(Acceleration* acc, Event* event);
+
+    // Whether the touch, key and accelerometer callbacks go to the script functions registered for
+    // this layer (the script engine's touch, keypad and accelerometer events) instead of doing
+    // nothing. Set by the script binding when a script registers such a function.
+    enum class ScriptInput { TOUCHES, KEYPAD, ACCELEROMETER };
+    void setScriptInput(ScriptInput kind, bool handled);
 
     virtual std::string getDescription() const override;
 
@@ -57,6 +74,12 @@ protected:
     EventListenerKeyboard* _keyboardListener;
     TouchesMode _touchMode;
     bool _swallowsTouches;
+    int _touchPriority = 0;
+    bool _accelerometerEnabled = false;
+    EventListenerAcceleration* _accelerationListener = nullptr;
+    bool _scriptTouches = false;
+    bool _scriptKeypad = false;
+    bool _scriptAccelerometer = false;
 };
 
 } // namespace cocos2d

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "base/ZipUtils.h"
+#include "base/ccBase64.h"
 #include "base/ccMacros.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
@@ -33,36 +34,6 @@ std::minstd_rand& rng()
 float randomMinus1To1()
 {
     return std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng());
-}
-
-bool decodeBase64(const std::string& in, std::vector<unsigned char>* out)
-{
-    static int table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (int& t : table) t = -1;
-        const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(chars[i])] = i;
-        ready = true;
-    }
-    out->clear();
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char ch : in) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '=') break;
-        // Line breaks and any other character outside the alphabet are skipped, as the tools'
-        // readers do.
-        if (table[c] < 0) continue;
-        buffer = (buffer << 6) | unsigned(table[c]);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out->push_back((unsigned char)((buffer >> bits) & 0xFF));
-        }
-    }
-    // A lone last character holds 6 bits: the text was cut short.
-    return !out->empty() && bits < 6;
 }
 
 float getFloat(const ValueMap& m, const char* key, float def = 0.0f)

@@ -21,6 +21,25 @@ bool hasGL()
 {
     return isGLContextAvailable();
 }
+
+// The colour formats a frame buffer can draw into; anything else (alpha or intensity only,
+// compressed, the default) draws as RGBA8888, with a log line for a format that cannot be.
+Texture2D::PixelFormat drawableFormat(Texture2D::PixelFormat format)
+{
+    using PF = Texture2D::PixelFormat;
+    switch (format) {
+    case PF::RGBA8888:
+    case PF::RGB888:
+    case PF::RGB565:
+    case PF::RGBA4444:
+    case PF::RGB5A1: return format;
+    case PF::AUTO:
+    case PF::NONE: return PF::RGBA8888;
+    default:
+        log("RenderTexture: pixel format %d cannot be drawn into; RGBA8888 is used", int(format));
+        return PF::RGBA8888;
+    }
+}
 } // namespace
 
 RenderTexture* RenderTexture::create(int w, int h)
@@ -80,8 +99,9 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     // A script may init a render texture again: it starts over with a new target.
     releaseTarget();
     setSprite(nullptr);
-    // Drawing needs colour with alpha; other formats are drawn as RGBA8888, as the engine does.
-    (void)format;
+    // The texture keeps the format asked for: fewer bits per channel, or no alpha (an RGB
+    // texture reads back and shows as opaque).
+    const Texture2D::PixelFormat pixelFormat = drawableFormat(format);
     _sizeInPoints = Size(float(w), float(h));
     // The default viewport shows the texture from the world's origin, a point per pixel times the scale.
     _rtBegin = Vec2::ZERO;
@@ -89,8 +109,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     _fullViewport = Rect(0, 0, float(pw), float(ph));
     std::vector<unsigned char> clearPixels(size_t(pw) * ph * 4, 0);
     _texture = new Texture2D();
-    if (!_texture->initWithData(clearPixels.data(), ssize_t(clearPixels.size()), Texture2D::PixelFormat::RGBA8888, pw,
-                                ph, Size(float(pw), float(ph)))) {
+    if (!_texture->initWithData(clearPixels.data(), ssize_t(clearPixels.size()), pixelFormat, pw, ph,
+                                Size(float(pw), float(ph)))) {
         releaseTarget();
         return false;
     }

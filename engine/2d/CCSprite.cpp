@@ -303,7 +303,9 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
 
 SpriteFrame* Sprite::getSpriteFrame() const
 {
-    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffsetPositionFromCenter, _contentSize);
+    const float f = Director::contentScaleFactor();
+    return SpriteFrame::createWithTexture(_texture, Rect(_rect.origin.x * f, _rect.origin.y * f, _rect.size.width * f, _rect.size.height * f), _rectRotated,
+                                          _unflippedOffsetPositionFromCenter * f, _contentSize * f);
 }
 
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)

@@ -7,8 +7,8 @@
 namespace cocos2d {
 
 namespace {
-// Frames are given in points; the texture is cut in pixels (the director's content scale factor
-// between the two).
+// The short forms take a rectangle in points; the long forms (rectangle, offset and original size,
+// as sheets give them) take pixels. The director's content scale factor lies between the two.
 float scaleFactor()
 {
     return Director::contentScaleFactor();
@@ -62,25 +62,21 @@ SpriteFrame::~SpriteFrame()
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 {
-    return initWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
+    const Rect inPixels = scaled(rect, scaleFactor());
+    return initWithTexture(texture, inPixels, false, Vec2::ZERO, inPixels.size);
 }
 
 bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rect)
 {
-    return initWithTextureFilename(filename, rect, false, Vec2::ZERO, rect.size);
+    const Rect inPixels = scaled(rect, scaleFactor());
+    return initWithTextureFilename(filename, inPixels, false, Vec2::ZERO, inPixels.size);
 }
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize)
 {
     setTexture(texture);
-    const float f = scaleFactor();
-    _rect = rect;
-    _rectInPixels = scaled(rect, f);
-    _offset = offset;
-    _offsetInPixels = offset * f;
-    _originalSize = originalSize;
-    _originalSizeInPixels = originalSize * f;
+    setMeasuresInPixels(rect, offset, originalSize);
     _rotated = rotated;
     return true;
 }
@@ -90,15 +86,20 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 {
     CC_SAFE_RELEASE_NULL(_texture);
     _textureFilename = filename;
-    const float f = scaleFactor();
-    _rect = rect;
-    _rectInPixels = scaled(rect, f);
-    _offset = offset;
-    _offsetInPixels = offset * f;
-    _originalSize = originalSize;
-    _originalSizeInPixels = originalSize * f;
+    setMeasuresInPixels(rect, offset, originalSize);
     _rotated = rotated;
     return true;
+}
+
+void SpriteFrame::setMeasuresInPixels(const Rect& rect, const Vec2& offset, const Size& originalSize)
+{
+    const float f = scaleFactor();
+    _rectInPixels = rect;
+    _rect = scaled(rect, 1.0f / f);
+    _offsetInPixels = offset;
+    _offset = offset / f;
+    _originalSizeInPixels = originalSize;
+    _originalSize = originalSize / f;
 }
 
 void SpriteFrame::setRectInPixels(const Rect& rectInPixels)
@@ -146,10 +147,11 @@ void SpriteFrame::setTexture(Texture2D* texture)
 SpriteFrame* SpriteFrame::clone() const
 {
     auto* f = new SpriteFrame();
-    f->initWithTextureFilename(_textureFilename, _rect, _rotated, _offset, _originalSize);
-    f->_rectInPixels = _rectInPixels;
-    f->_offsetInPixels = _offsetInPixels;
-    f->_originalSizeInPixels = _originalSizeInPixels;
+    f->initWithTextureFilename(_textureFilename, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    // The same measures in points, whatever the scale factor is now.
+    f->_rect = _rect;
+    f->_offset = _offset;
+    f->_originalSize = _originalSize;
     f->setTexture(_texture);
     f->autorelease();
     return f;

@@ -10,7 +10,9 @@ namespace cocos2d {
 class Texture2D;
 
 // A rectangle of a texture (possibly stored rotated 90 degrees clockwise in a sheet), with the
-// offset of its trimmed centre and the size it had before trimming.
+// offset of its trimmed centre and the size it had before trimming. The forms taking a rectangle
+// alone take it in points; those taking rectangle, offset and original size take pixels, as
+// sheets give them (the director's content scale factor between the two).
 class SpriteFrame : public Ref, public Clonable {
 public:
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
@@ -51,6 +53,9 @@ public:
     virtual SpriteFrame* clone() const override;
 
 protected:
+    // Sets the measures from pixels and the points they stand for.
+    void setMeasuresInPixels(const Rect& rect, const Vec2& offset, const Size& originalSize);
+
     Vec2 _offset;
     Size _originalSize;
     Rect _rectInPixels;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "2d/CCLabel.h"
-#include "base/CCDirector.h"
 #include "renderer/CCTexture2D.h"
 
 namespace cocos2d {
@@ -26,15 +25,14 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
 bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition)
 {
     if (!text || !*text) return false;
-    // Pixels at the content scale: the texture's size in points is then the label's.
-    const float scale = Director::contentScaleFactor();
-    Label* label = Label::createWithSystemFont(text, textDefinition._fontName, float(textDefinition._fontSize) * scale,
-                                               textDefinition._dimensions * scale, textDefinition._alignment,
+    // The label rasterises at the content scale: the texture's size in points is the label's.
+    Label* label = Label::createWithSystemFont(text, textDefinition._fontName, float(textDefinition._fontSize),
+                                               textDefinition._dimensions, textDefinition._alignment,
                                                textDefinition._vertAlignment);
     label->setTextColor(Color4B(textDefinition._fontFillColor));
     const FontStroke& stroke = textDefinition._stroke;
     if (stroke._strokeEnabled && stroke._strokeSize > 0)
-        label->enableOutline(Color4B(stroke._strokeColor), std::max(1, int(std::lround(stroke._strokeSize * scale))));
+        label->enableOutline(Color4B(stroke._strokeColor), std::max(1, int(std::lround(stroke._strokeSize))));
     std::vector<unsigned char> rgba;
     int width = 0;
     int height = 0;

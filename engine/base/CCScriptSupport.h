@@ -1,4 +1,8 @@
 #pragma once
+#include <vector>
+
+#include "base/CCEventKeyboard.h"
+#include "base/CCEventTouch.h"
 #include "base/CCRef.h"
 
 namespace cocos2d {
@@ -58,6 +62,32 @@ struct CommonScriptData {
     const char* eventSourceClassName;
     CommonScriptData(int inHandler, const char* inName, Ref* inSource = nullptr, const char* inClassName = nullptr)
         : handler(inHandler), eventName(inName), eventSource(inSource), eventSourceClassName(inClassName) {}
+};
+
+// A layer's touch, for the script function registered for the layer's touches (one touch at a
+// time), and its touches (all at once).
+struct TouchScriptData {
+    EventTouch::EventCode actionType;
+    void* nativeObject;
+    Touch* touch;
+    TouchScriptData(EventTouch::EventCode inActionType, void* inNativeObject, Touch* inTouch)
+        : actionType(inActionType), nativeObject(inNativeObject), touch(inTouch) {}
+};
+
+struct TouchesScriptData {
+    EventTouch::EventCode actionType;
+    void* nativeObject;
+    const std::vector<Touch*>& touches;
+    TouchesScriptData(EventTouch::EventCode inActionType, void* inNativeObject, const std::vector<Touch*>& inTouches)
+        : actionType(inActionType), nativeObject(inNativeObject), touches(inTouches) {}
+};
+
+// A key released over a layer, for the layer's keypad function.
+struct KeypadScriptData {
+    EventKeyboard::KeyCode actionType;
+    void* nativeObject;
+    KeypadScriptData(EventKeyboard::KeyCode inActionType, void* inNativeObject)
+        : actionType(inActionType), nativeObject(inNativeObject) {}
 };
 
 struct ScriptEvent {

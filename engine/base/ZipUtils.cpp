@@ -1,5 +1,6 @@
 #include "base/ZipUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +28,7 @@ unsigned char* mallocCopy(const std::vector<unsigned char>& bytes)
 
 } // namespace
 
-bool ZipUtils::inflateMemory(const unsigned char* in, size_t inLength, std::vector<unsigned char>* out)
+bool ZipUtils::inflateMemory(const unsigned char* in, size_t inLength, std::vector<unsigned char>* out, size_t limit)
 {
     out->clear();
     if (!in || inLength == 0 || inLength > 0xFFFFFFFFu) return false;
@@ -45,7 +46,7 @@ bool ZipUtils::inflateMemory(const unsigned char* in, size_t inLength, std::vect
         ret = inflate(&s, Z_NO_FLUSH);
         if (ret != Z_OK && ret != Z_STREAM_END) break;
         const size_t produced = sizeof chunk - s.avail_out;
-        if (out->size() + produced > kMaxInflatedSize) {
+        if (out->size() + produced > std::min(limit, kMaxInflatedSize)) {
             ret = Z_MEM_ERROR;
             break;
         }

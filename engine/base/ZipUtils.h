@@ -16,7 +16,9 @@ public:
     // Inflates a whole zlib or gzip stream. Returns the length and a malloc'd buffer in *out (the
     // caller frees it); 0 with *out null when the stream is damaged, truncated or too large.
     static ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
-    static bool inflateMemory(const unsigned char* in, size_t inLength, std::vector<unsigned char>* out);
+    // Here a stream that unpacks to more than `limit` bytes counts as too large.
+    static bool inflateMemory(const unsigned char* in, size_t inLength, std::vector<unsigned char>* out,
+                              size_t limit = kMaxInflatedSize);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t len);
 

@@ -6,6 +6,7 @@
 #include "2d/CCParticleSystem.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrameCache.h"
+#include "2d/CCTMXTiledMap.h"
 #include "base/ccMacros.h"
 #include "cocostudio/CCArmature.h"
 #include "cocostudio/CCArmatureDataManager.h"
@@ -108,6 +109,8 @@ bool ComRender::serialize(void* r)
         } else if (extension == ".PNG" || extension == ".JPG") {
             node = Sprite::create(filePath);
         }
+    } else if (std::string(className) == "CCTMXTiledMap") {
+        if (extension == ".TMX") node = TMXTiledMap::create(filePath);
     } else if (std::string(className) == "CCParticleSystemQuad") {
         if (extension == ".PLIST") node = ParticleSystemQuad::create(filePath);
     } else if (std::string(className) == "CCArmature") {

@@ -8,13 +8,16 @@
 #include "base/CCScheduler.h"
 #include "base/ccMacros.h"
 #include "bjson.h"
+#include "cocostudio/ArmatureXmlReader.h"
 #include "cocostudio/CCArmatureDataManager.h"
 #include "cocostudio/CCArmatureDefine.h"
+#include "cocostudio/DataReaderLimits.h"
 #include "cocostudio/DictionaryHelper.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCTextBom.h"
 
 using namespace cocos2d;
+using namespace cocostudio::datareader;
 
 namespace {
 
@@ -72,32 +75,15 @@ const char* const CONFIG_FILE_PATH = "config_file_path";
 const char* const CONTENT_SCALE = "content_scale";
 const char* const KEEP_PIX_FORMAT = "keep_pix_format";
 
-constexpr float kPi = 3.14159265358979323846f;
-
-// Numbers of a document are kept within what their fields can hold in the arithmetic of the
-// animation, whatever the file says: frame numbers and durations (over four hours at 60 frames a
-// second) stay exact as floats and their products with a movement's scale stay within int;
-// z-orders add up without overflow; a colour channel is a byte; a delay is a share of the
-// movement; easing types are those of the tween functions.
-constexpr int kMaxFrames = 1 << 20;
-constexpr float kMaxMovementScale = 1000.0f;
-constexpr int kMaxZOrder = 1 << 20;
-
-int clampInt(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
-
-float clampFloat(float v, float low, float high) { return v < low ? low : v > high ? high : v; }
-
 int framesOf(const rapidjson::Value& json, const char* key, int def)
 {
-    return clampInt(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, def), -kMaxFrames,
-                    kMaxFrames);
+    return clampFrames(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, def));
 }
 
 cocostudio::tweenfunc::TweenType easingOf(const rapidjson::Value& json, const char* key)
 {
-    using namespace cocostudio::tweenfunc;
-    return TweenType(clampInt(cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, Linear),
-                              CUSTOM_EASING, TWEEN_EASING_MAX));
+    return clampEasing(
+        cocostudio::DictionaryHelper::getInstance()->getIntValue_json(json, key, cocostudio::tweenfunc::Linear));
 }
 
 float s_positionReadScale = 1.0f;
@@ -226,11 +212,11 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath)
     dataInfo.baseFilePath = basePathOf(filePath);
     dataInfo.asyncLoad = false;
 
-    if (ext == ".xml" || ext == ".csb") {
+    if (ext == ".csb") {
         log("cocostudio: \"%s\": the %s export form is not supported; nothing loaded", filePath.c_str(), ext.c_str());
         return;
     }
-    if (ext != ".json" && ext != ".ExportJson" && ext != ".ExportJsonBin") {
+    if (ext != ".json" && ext != ".ExportJson" && ext != ".ExportJsonBin" && ext != ".xml") {
         log("cocostudio: \"%s\" is no armature export document; nothing loaded", filePath.c_str());
         return;
     }
@@ -241,10 +227,10 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath)
         log("cocostudio: cannot read \"%s\"; nothing loaded", filePath.c_str());
         return;
     }
-    bool loaded = ext == ".ExportJsonBin"
-                      ? loadJsonBin(content.getBytes(), (unsigned long)content.getSize(), &dataInfo)
-                      : loadJsonText(reinterpret_cast<const char*>(content.getBytes()), size_t(content.getSize()),
-                                     &dataInfo);
+    const char* text = reinterpret_cast<const char*>(content.getBytes());
+    bool loaded = ext == ".ExportJsonBin" ? loadJsonBin(content.getBytes(), (unsigned long)content.getSize(), &dataInfo)
+                  : ext == ".xml"         ? loadXmlText(text, size_t(content.getSize()), &dataInfo)
+                                          : loadJsonText(text, size_t(content.getSize()), &dataInfo);
     if (!loaded) removeConfigFile(filePath);
 }
 
@@ -269,6 +255,21 @@ bool DataReaderHelper::loadJsonBin(const unsigned char* bytes, unsigned long siz
     if (!decodeDocument(json, dataInfo, &doc)) return false;
     commitDocument(doc, dataInfo->filename, doc.keepPixelFormat);
     return true;
+}
+
+bool DataReaderHelper::loadXmlText(const char* text, size_t size, DataInfo* dataInfo)
+{
+    DecodedDocument doc;
+    // An animation may belong to an armature an earlier document registered.
+    auto registered = [](const std::string& name) { return ArmatureDataManager::getInstance()->getArmatureData(name); };
+    if (!decodeXmlArmatureDocument(text, size, dataInfo, &doc, registered)) return false;
+    commitDocument(doc, dataInfo->filename, doc.keepPixelFormat);
+    return true;
+}
+
+void DataReaderHelper::addDataFromCache(const std::string& fileContent, DataInfo* dataInfo)
+{
+    loadXmlText(fileContent.data(), fileContent.size(), dataInfo);
 }
 
 void DataReaderHelper::addDataFromJsonCache(const std::string& fileContent, DataInfo* dataInfo)
@@ -488,27 +489,8 @@ MovementBoneData* DataReaderHelper::decodeMovementBone(const rapidjson::Value& j
         }
     }
 
-    if (dataInfo->cocoStudioVersion < VERSION_CHANGE_ROTATION_RANGE) {
-        // Older documents keep rotations within half a turn; unwrap them so tweens take the
-        // short way between neighbouring frames.
-        auto& frames = movementBoneData->frameList;
-        for (ssize_t i = frames.size() - 1; i > 0; --i) {
-            float difSkewX = frames.at(i)->skewX - frames.at(i - 1)->skewX;
-            float difSkewY = frames.at(i)->skewY - frames.at(i - 1)->skewY;
-            if (difSkewX < -kPi || difSkewX > kPi)
-                frames.at(i - 1)->skewX += difSkewX < 0 ? -2 * kPi : 2 * kPi;
-            if (difSkewY < -kPi || difSkewY > kPi)
-                frames.at(i - 1)->skewY += difSkewY < 0 ? -2 * kPi : 2 * kPi;
-        }
-    }
-
-    if (dataInfo->cocoStudioVersion < VERSION_COMBINED && movementBoneData->frameList.size() > 0) {
-        auto* frameData = new FrameData();
-        frameData->copy(movementBoneData->frameList.back());
-        frameData->frameID = int(movementBoneData->duration);
-        movementBoneData->addFrameData(frameData);
-        frameData->release();
-    }
+    if (dataInfo->cocoStudioVersion < VERSION_CHANGE_ROTATION_RANGE) unwrapRotations(movementBoneData);
+    if (dataInfo->cocoStudioVersion < VERSION_COMBINED) closeWithLastFrame(movementBoneData);
     return movementBoneData;
 }
 
@@ -575,10 +557,10 @@ ContourData* DataReaderHelper::decodeContour(const rapidjson::Value& json)
 
 void DataReaderHelper::decodeNode(BaseData* node, const rapidjson::Value& json, DataInfo* dataInfo)
 {
-    (void)dataInfo;
     DictionaryHelper* dict = DictionaryHelper::getInstance();
-    node->x = dict->getFloatValue_json(json, A_X) * s_positionReadScale;
-    node->y = dict->getFloatValue_json(json, A_Y) * s_positionReadScale;
+    // Positions of bones and frames, like skin offsets, are given at the document's content scale.
+    node->x = dict->getFloatValue_json(json, A_X) * s_positionReadScale * dataInfo->contentScale;
+    node->y = dict->getFloatValue_json(json, A_Y) * s_positionReadScale * dataInfo->contentScale;
     node->zOrder = clampInt(dict->getIntValue_json(json, A_Z), -kMaxZOrder, kMaxZOrder);
     node->skewX = dict->getFloatValue_json(json, A_SKEW_X);
     node->skewY = dict->getFloatValue_json(json, A_SKEW_Y);
@@ -673,6 +655,10 @@ void DataReaderHelper::loaderMain()
         } else if (ext == ".json" || ext == ".ExportJson") {
             parsed = parseJsonText(reinterpret_cast<const char*>(content.getBytes()), size_t(content.getSize()), json,
                                    job->filePath);
+        } else if (ext == ".xml") {
+            // Decoded whole here: the manager's armatures are not read off the main thread.
+            job->decoded = decodeXmlArmatureDocument(reinterpret_cast<const char*>(content.getBytes()),
+                                                     size_t(content.getSize()), &info, &job->document, nullptr);
         } else {
             log("cocostudio: \"%s\": the export form is not supported; nothing loaded", job->filePath.c_str());
         }

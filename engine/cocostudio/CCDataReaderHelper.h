@@ -1,7 +1,8 @@
 #pragma once
-// Reads armature export documents (".ExportJson" text, or its binary twin ".ExportJsonBin") into
-// the ArmatureDataManager: synchronously, or on a loader thread with the result handed to the
-// main thread. The ".xml" and ".csb" export forms are not supported: they load nothing.
+// Reads armature export documents (".ExportJson" text, or its binary twin ".ExportJsonBin", and
+// the earlier editor's ".xml" form) into the ArmatureDataManager: synchronously, or on a loader
+// thread with the result handed to the main thread. The ".csb" form is not supported: it loads
+// nothing.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -82,6 +83,8 @@ public:
     static void removeConfigFile(const std::string& configFile);
     static const std::vector<std::string>& getConfigFileList() { return _configFileList; }
 
+    // Registers the armature, animation and texture data of a document of the XML form.
+    static void addDataFromCache(const std::string& fileContent, DataInfo* dataInfo);
     // Registers the armature, animation and texture data of a text document, then loads its sheets.
     static void addDataFromJsonCache(const std::string& fileContent, DataInfo* dataInfo);
     // The same for the bytes of a binary document.
@@ -112,6 +115,7 @@ private:
     void loaderMain();
     static bool loadJsonText(const char* text, size_t size, DataInfo* dataInfo);
     static bool loadJsonBin(const unsigned char* bytes, unsigned long size, DataInfo* dataInfo);
+    static bool loadXmlText(const char* text, size_t size, DataInfo* dataInfo);
     // Registers a decoded document and loads its sheets (main thread).
     static void commitDocument(DecodedDocument& doc, const std::string& configFilePath, bool keepPixelFormat);
 

@@ -24,13 +24,15 @@ GUIReader* s_sharedReader = nullptr;
 
 // UI files nest a handful of levels; a hostile file could nest deeper than the stack allows.
 constexpr int kMaxDepth = 64;
-// The first version of the 1.x exports; older ones use other option names.
-constexpr int kFirstReadVersion = 250;
+// The first version of the 1.x exports; files without a version or with an older one are read
+// with the early option names (LegacyWidgetReader).
+constexpr int kFirstCurrentVersion = 250;
 
 // The editor's older class names and the widget classes they stand for.
 std::string canonicalClassName(const std::string& name)
 {
     if (name == "Panel") return "Layout";
+    if (name == "DragPanel") return "ScrollView";
     if (name == "TextArea" || name == "Label") return "Text";
     if (name == "TextButton") return "Button";
     if (name == "LabelAtlas") return "TextAtlas";
@@ -151,11 +153,7 @@ Widget* GUIReader::widgetFromJsonDocument(const rapidjson::Value& doc, const cha
         return nullptr;
     }
     const char* version = dict->getStringValue_json(doc, "version");
-    if (!version || getVersionInteger(version) < kFirstReadVersion) {
-        log("GUIReader: \"%s\" is an export older than 1.0 (version \"%s\"), which is not read", name.c_str(),
-            version ? version : "");
-        return nullptr;
-    }
+    bool early = !version || getVersionInteger(version) < kFirstCurrentVersion;
     const rapidjson::Value& tree = dict->getSubDictionary_json(doc, "widgetTree");
     if (!tree.IsObject()) {
         log("GUIReader: \"%s\" has no \"widgetTree\"", name.c_str());
@@ -175,7 +173,7 @@ Widget* GUIReader::widgetFromJsonDocument(const rapidjson::Value& doc, const cha
         storeFileDesignSize(name.c_str(), Director::getInstance()->getWinSize());
     }
 
-    Widget* widget = widgetFromJsonDictionary(tree, 0);
+    Widget* widget = widgetFromJsonDictionary(tree, 0, early);
     if (!widget) return nullptr;
     // A root panel of no size takes the design size.
     if (widget->getContentSize().equals(Size::ZERO) && dynamic_cast<Layout*>(widget) && designWidth > 0 &&
@@ -203,7 +201,7 @@ void GUIReader::loadTextures(const rapidjson::Value& doc)
     }
 }
 
-Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int depth)
+Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int depth, bool early)
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     const char* className = dict->getStringValue_json(data, "classname");
@@ -211,14 +209,19 @@ Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int de
         log("GUIReader: a widget without \"classname\" is left out");
         return nullptr;
     }
-    auto found = _classes.find(canonicalClassName(className));
-    if (found == _classes.end()) {
+    const rapidjson::Value& options = dict->getSubDictionary_json(data, "options");
+    Widget* widget = nullptr;
+    if (early) {
+        widget = _earlyReader.createWidget(className, options);
+    } else {
+        auto found = _classes.find(canonicalClassName(className));
+        if (found != _classes.end() && (widget = found->second.create()))
+            found->second.reader->setPropsFromJsonDictionary(widget, options);
+    }
+    if (!widget) {
         log("GUIReader: the widget class \"%s\" is unknown; it is left out with its children", className);
         return nullptr;
     }
-    Widget* widget = found->second.create();
-    if (!widget) return nullptr;
-    found->second.reader->setPropsFromJsonDictionary(widget, dict->getSubDictionary_json(data, "options"));
 
     int childCount = dict->getArrayCount_json(data, "children");
     if (childCount > 0 && depth >= kMaxDepth) {
@@ -228,7 +231,11 @@ Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int de
     for (int i = 0; i < childCount; ++i) {
         const rapidjson::Value& childData = dict->getDictionaryFromArray_json(data, "children", i);
         if (!childData.IsObject()) continue;
-        if (Widget* child = widgetFromJsonDictionary(childData, depth + 1)) addChildWidget(widget, child);
+        Widget* child = widgetFromJsonDictionary(childData, depth + 1, early);
+        if (!child) continue;
+        // The early format places every child from its parent's corner.
+        if (early) widget->addChild(child);
+        else addChildWidget(widget, child);
     }
     return widget;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Builds widget trees from the UI editor's exported files (the 1.x JSON form: a "widgetTree" of
+// Builds widget trees from the UI editor's exported files (the JSON form: a "widgetTree" of
 // widgets, each a "classname" with its "options" and "children", the sprite sheets it uses, the
-// design size, and an "animation" section handed to ActionManagerEx).
+// design size, and an "animation" section handed to ActionManagerEx). Files of version 0.2.5 and
+// later are read with today's option names; files without a version, or with an older one, with
+// the early ones.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "base/CCRef.h"
 #include "math/CCGeometry.h"
+#include "cocostudio/WidgetReader/LegacyWidgetReader.h"
 #include "ui/UIWidget.h"
 
 namespace cocostudio {
@@ -23,7 +26,7 @@ public:
     static void destroyInstance();
 
     // The widget tree of a UI file (autoreleased), or null with a logged reason when the file is
-    // missing, is no JSON document, is of a format older than 1.0, or its root is no known widget.
+    // missing, is no JSON document, or its root is no known widget.
     // A ".ExportJson" file shipped only as its binary twin (the name with "Bin" appended) is read
     // from the twin, which is preferred when both exist.
     cocos2d::ui::Widget* widgetFromJsonFile(const char* fileName);
@@ -55,13 +58,15 @@ private:
         std::shared_ptr<WidgetReaderProtocol> reader;
     };
 
-    cocos2d::ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& data, int depth);
+    // `early`: the tree of an export older than 0.2.5, read with the early class and option names.
+    cocos2d::ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& data, int depth, bool early);
     void addChildWidget(cocos2d::ui::Widget* parent, cocos2d::ui::Widget* child);
     void loadTextures(const rapidjson::Value& doc);
 
     std::string _filePath;
     std::unordered_map<std::string, cocos2d::Size> _fileDesignSizes;
     std::unordered_map<std::string, WidgetClass> _classes;
+    LegacyWidgetReader _earlyReader;
 };
 
 } // namespace cocostudio

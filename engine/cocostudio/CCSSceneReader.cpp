@@ -68,7 +68,8 @@ Node* SceneReader::createObject(const rapidjson::Value& dict, Node* parent, Atta
         if (!className) continue;
         std::string name = className;
         void* entry = const_cast<rapidjson::Value*>(&sub);
-        if (name == "CCSprite" || name == "CCArmature" || name == "CCParticleSystemQuad" || name == "GUIComponent") {
+        if (name == "CCSprite" || name == "CCArmature" || name == "CCParticleSystemQuad" || name == "GUIComponent" ||
+            name == "CCTMXTiledMap") {
             const char* comName = helper->getStringValue_json(sub, "name");
             ComRender* com = ComRender::create(nullptr, comName ? comName : className);
             if (com->serialize(entry)) {

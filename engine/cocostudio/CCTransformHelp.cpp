@@ -28,6 +28,25 @@ void TransformHelp::nodeToMatrix(const BaseData& node, AffineTransform& matrix)
     matrix.ty = node.y;
 }
 
+void TransformHelp::matrixToNode(const AffineTransform& matrix, BaseData& node)
+{
+    // The images of the unit axes give the skews; their lengths the scales.
+    node.skewX = -(std::atan2(matrix.d, matrix.c) - 1.5707964f);
+    node.skewY = std::atan2(matrix.b, matrix.a);
+    node.scaleX = std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b);
+    node.scaleY = std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d);
+    node.x = matrix.tx;
+    node.y = matrix.ty;
+}
+
+void TransformHelp::transformFromParent(BaseData& node, const BaseData& parentNode)
+{
+    AffineTransform nodeMatrix, parentMatrix;
+    nodeToMatrix(node, nodeMatrix);
+    nodeToMatrix(parentNode, parentMatrix);
+    matrixToNode(AffineTransformConcat(nodeMatrix, AffineTransformInvert(parentMatrix)), node);
+}
+
 void TransformHelp::nodeConcat(BaseData& target, const BaseData& source)
 {
     target.x += source.x;

@@ -105,7 +105,7 @@ GLViewSDL::GLViewSDL()
 
 namespace {
 // One display per process: GL objects (programs, textures) belong to its context, so a later view
-// of the same mode and size reuses it instead of making a context those objects do not live in.
+// of the same mode reuses it, resized, instead of making a context those objects do not live in.
 SDLDisplay* s_keptDisplay = nullptr;
 } // namespace
 
@@ -122,7 +122,7 @@ GLViewSDL* GLViewSDL::create(DisplayMode mode, const std::string& viewName, cons
     if (zoom <= 0) zoom = 1.0f;
     const int w = int(rect.size.width * zoom), h = int(rect.size.height * zoom);
     SDLDisplay* display = nullptr;
-    if (s_keptDisplay && s_keptDisplay->getMode() == mode && s_keptDisplay->getWidth() == w && s_keptDisplay->getHeight() == h) {
+    if (s_keptDisplay && s_keptDisplay->getMode() == mode && s_keptDisplay->resize(w, h)) {
         display = s_keptDisplay;
         s_keptDisplay = nullptr;
         display->setTitle(viewName);
@@ -138,7 +138,8 @@ GLViewSDL* GLViewSDL::create(DisplayMode mode, const std::string& viewName, cons
     if (!display) return nullptr;
     auto* view = new GLViewSDL();
     view->_display = display;
-    view->initNull(viewName, Rect(0, 0, float(display->getWidth()), float(display->getHeight())), zoom);
+    // The frame is the window in points of the zoom factor.
+    view->initNull(viewName, Rect(0, 0, display->getWidth() / zoom, display->getHeight() / zoom), zoom);
     // Programs made before the context existed compile on first use; nothing else is bound yet.
     GL::invalidateStateCache();
     view->autorelease();
@@ -186,6 +187,23 @@ void GLViewSDL::setIMEInputRect(const Rect& r)
     const float x = r.origin.x * _scaleX + _viewPortRect.origin.x;
     const float top = _viewPortRect.origin.y + _viewPortRect.size.height - (r.origin.y + r.size.height) * _scaleY;
     _display->setTextInputRect(int(x), int(top), int(r.size.width * _scaleX + 0.5f), int(r.size.height * _scaleY + 0.5f));
+}
+
+void GLViewSDL::setFrameSize(float width, float height)
+{
+    GLView::setFrameSize(width, height);
+    resizeDisplayToFrame();
+}
+
+void GLViewSDL::setFrameZoomFactor(float zoomFactor)
+{
+    GLView::setFrameZoomFactor(zoomFactor);
+    resizeDisplayToFrame();
+}
+
+void GLViewSDL::resizeDisplayToFrame()
+{
+    if (_display) _display->resize(int(_screenSize.width * _frameZoomFactor), int(_screenSize.height * _frameZoomFactor));
 }
 
 void GLViewSDL::end()
@@ -252,6 +270,9 @@ void GLViewSDL::pollEvents()
     if (!_display) return;
     SDLDisplayEvents ev;
     ev.touchBegan = [this](int id, float x, float y) {
+        // A press starts a touch only inside the viewport (any press while there is none yet), as
+        // on the engine's desktop builds; the point is tested as the window gives it, y downwards.
+        if (!_viewPortRect.equals(Rect::ZERO) && !_viewPortRect.containsPoint(Vec2(x, y))) return;
         intptr_t ids[1] = {id};
         float xs[1] = {x}, ys[1] = {y};
         handleTouchesBegin(1, ids, xs, ys);

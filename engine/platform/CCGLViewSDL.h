@@ -39,6 +39,10 @@ public:
     virtual void setViewName(const std::string& viewname) override;
     virtual void setIMEKeyboardState(bool open) override;
     virtual void setIMEInputRect(const Rect& rectInPoints) override;
+    // The window (or offscreen surface) takes the frame's size times the zoom factor, as a desktop
+    // window does: what is drawn, read back and saved is the frame.
+    virtual void setFrameSize(float width, float height) override;
+    virtual void setFrameZoomFactor(float zoomFactor) override;
 
     DisplayMode getDisplayMode() const { return _display ? _display->getMode() : DisplayMode::NONE; }
     // The back buffer as drawn so far this frame (rows from the top, RGBA).
@@ -59,6 +63,8 @@ public:
     virtual ~GLViewSDL();
 
 protected:
+    void resizeDisplayToFrame();
+
     SDLDisplay* _display;
     std::string _pendingScreenshot;
     bool _screenshotWritten;

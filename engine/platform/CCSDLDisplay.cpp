@@ -106,6 +106,31 @@ void SDLDisplay::setTitle(const std::string& title)
     SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str());
 }
 
+bool SDLDisplay::resize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return false;
+    if (width == _width && height == _height) return true;
+    auto* window = static_cast<SDL_Window*>(_window);
+    if (_mode == DisplayMode::OFFSCREEN) {
+        // SDL's offscreen driver gives a window its GL surface once, at the size it was made with:
+        // a new window of the new size takes over the same context (same GL configuration).
+        SDL_Window* bigger = SDL_CreateWindow(SDL_GetWindowTitle(window), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, width, height, SDL_GetWindowFlags(window));
+        if (!bigger || SDL_GL_MakeCurrent(bigger, static_cast<SDL_GLContext>(_context)) != 0) {
+            log("display: cannot resize the offscreen surface to %dx%d: %s", width, height, SDL_GetError());
+            if (bigger) SDL_DestroyWindow(bigger);
+            SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(_context));
+            return false;
+        }
+        SDL_DestroyWindow(window);
+        _window = window = bigger;
+    } else {
+        SDL_SetWindowSize(window, width, height);
+    }
+    SDL_GL_GetDrawableSize(window, &_width, &_height);
+    return true;
+}
+
 void SDLDisplay::setTextInput(bool on)
 {
     if (on) SDL_StartTextInput();

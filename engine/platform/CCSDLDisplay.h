@@ -50,6 +50,9 @@ public:
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     void setTitle(const std::string& title);
+    // Gives the window (or the offscreen surface) a new size in pixels, keeping the GL context and
+    // everything in it; false (size unchanged) when SDL refuses.
+    bool resize(int width, int height);
     // Starts or stops SDL's text input (and with it the desktop's input method).
     void setTextInput(bool on);
     // Where the typed text is, in window pixels, for the input method's candidate window.

@@ -400,6 +400,36 @@ void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* m
     glUniformMatrix4fv(location, GLsizei(n), GL_FALSE, m);
 }
 
+void GLProgram::setUniformLocationWith2iv(GLint location, const GLint* ints, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform2iv(location, GLsizei(n), ints);
+}
+
+void GLProgram::setUniformLocationWith3iv(GLint location, const GLint* ints, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform3iv(location, GLsizei(n), ints);
+}
+
+void GLProgram::setUniformLocationWith4iv(GLint location, const GLint* ints, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniform4iv(location, GLsizei(n), ints);
+}
+
+void GLProgram::setUniformLocationWithMatrix2fv(GLint location, const GLfloat* m, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniformMatrix2fv(location, GLsizei(n), GL_FALSE, m);
+}
+
+void GLProgram::setUniformLocationWithMatrix3fv(GLint location, const GLfloat* m, unsigned int n)
+{
+    TULSK_UNIFORM_GUARD(location);
+    glUniformMatrix3fv(location, GLsizei(n), GL_FALSE, m);
+}
+
 #undef TULSK_UNIFORM_GUARD
 
 void GLProgram::setUniformsForBuiltins()

@@ -123,6 +123,11 @@ public:
     void setUniformLocationWith3fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
+    void setUniformLocationWith2iv(GLint location, const GLint* ints, unsigned int numberOfArrays);
+    void setUniformLocationWith3iv(GLint location, const GLint* ints, unsigned int numberOfArrays);
+    void setUniformLocationWith4iv(GLint location, const GLint* ints, unsigned int numberOfArrays);
+    void setUniformLocationWithMatrix2fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
+    void setUniformLocationWithMatrix3fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
 
     // Sets CC_PMatrix (the current projection), CC_MVMatrix and CC_MVPMatrix, and the CC_Time,
     // CC_SinTime, CC_CosTime and CC_Random01 uniforms where the program uses them.

@@ -82,6 +82,42 @@ void GLProgramState::apply(const Mat4& modelView)
     applyUniforms();
 }
 
+void GLProgramState::applyAttributes(bool applyAttribFlags)
+{
+    if (_attribPointers.empty() || !_glprogram || !isGLContextAvailable()) return;
+    for (const AttribPointer& p : _attribPointers) {
+        const GLint location = _glprogram->getAttribLocation(p.name);
+        if (location < 0) continue;
+        if (applyAttribFlags) glEnableVertexAttribArray(GLuint(location));
+        const void* data = p.values.empty() ? reinterpret_cast<const void*>(p.offset) : p.values.data();
+        if (!p.values.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexAttribPointer(GLuint(location), p.size, p.type, p.normalized, p.stride, data);
+    }
+}
+
+void GLProgramState::keepAttribPointer(AttribPointer pointer)
+{
+    for (AttribPointer& p : _attribPointers) {
+        if (p.name == pointer.name) {
+            p = std::move(pointer);
+            return;
+        }
+    }
+    _attribPointers.push_back(std::move(pointer));
+}
+
+void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                            GLsizei stride, size_t offset)
+{
+    keepAttribPointer({name, size, type, normalized, stride, offset, {}});
+}
+
+void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                            GLsizei stride, std::vector<float> values)
+{
+    keepAttribPointer({name, size, type, normalized, stride, 0, std::move(values)});
+}
+
 void GLProgramState::applyGLProgram(const Mat4& modelView)
 {
     if (!_glprogram) return;

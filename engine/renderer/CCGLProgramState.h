@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/CCRef.h"
 #include "math/Mat4.h"
@@ -34,8 +35,16 @@ public:
     // Makes the program current with the built-in matrices for `modelView`, then writes the values.
     void apply(const Mat4& modelView);
     void applyGLProgram(const Mat4& modelView);
-    // The attribute layout is the renderer's: position, colour and texture coordinates.
-    void applyAttributes() {}
+    // The attribute layout is the renderer's (position, colour and texture coordinates) unless a
+    // script gave attributes of its own with setVertexAttribPointer: those are enabled and pointed
+    // here, by name in the linked program (a name it lacks is skipped).
+    void applyAttributes(bool applyAttribFlags = true);
+    // An attribute read from the bound array buffer at byte `offset`...
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                GLsizei stride, size_t offset);
+    // ... or from numbers the state keeps.
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
+                                GLsizei stride, std::vector<float> values);
     // Writes every value into the (current) program; a name the linked program lacks is skipped.
     void applyUniforms();
 
@@ -72,8 +81,20 @@ private:
     // The slot for `name`, or null when the linked program has no such uniform (logged).
     Value* slot(const std::string& name, Kind kind);
 
+    struct AttribPointer {
+        std::string name;
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        GLsizei stride;
+        size_t offset;
+        std::vector<float> values; // empty: read from the bound buffer at offset
+    };
+    void keepAttribPointer(AttribPointer pointer);
+
     GLProgram* _glprogram;
     bool _shared = false;
+    std::vector<AttribPointer> _attribPointers;
     std::map<std::string, Value> _values;
     int _nextTextureUnit;
 };

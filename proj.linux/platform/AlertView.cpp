@@ -117,6 +117,9 @@ public:
 
 private:
     void rebuild();
+    // The panel (with its texts) for the dialog; answers the panel's lower left corner.
+    cocos2d::Vec2 addPanel(const ShownAlert& shown, float panelWidth);
+    void addButtons(const ShownAlert& shown, const cocos2d::Vec2& panelOrigin, float panelWidth);
     void ensureListeners();
     void dropListeners();
     int buttonAt(const cocos2d::Vec2& point) const
@@ -139,6 +142,32 @@ private:
 
 const char* const kDialogFont = "WenQuanYi Micro Hei";
 
+const float kDialogMargin = 24.0f;
+const float kDialogButtonHeight = 64.0f;
+const float kDialogTextGap = 16.0f;
+
+// The newest dialog that waits for an answer and is drawn as an overlay (id 0 when none).
+ShownAlert newestWaitingOverlay()
+{
+    std::lock_guard<std::mutex> lock(mutex());
+    for (auto it = entries().rbegin(); it != entries().rend(); ++it) {
+        if (it->info.answer < 0 && it->info.overlay) return it->info;
+    }
+    return ShownAlert();
+}
+
+// A centred, wrapped text of the dialog, or null when there is none.
+cocos2d::Label* dialogText(bool has, const std::string& text, float size, const cocos2d::Color4B& colour,
+                           unsigned int width)
+{
+    if (!has || text.empty()) return nullptr;
+    auto* label = cocos2d::Label::createWithSystemFont(text, kDialogFont, size);
+    label->setMaxLineWidth(width);
+    label->setAlignment(cocos2d::TextHAlignment::CENTER);
+    label->setTextColor(colour);
+    return label;
+}
+
 void AlertOverlay::rebuild()
 {
     _dirty = false;
@@ -148,71 +177,60 @@ void AlertOverlay::rebuild()
     _buttons[0] = _buttons[1] = cocos2d::Rect::ZERO;
     _pressedButton = -1;
 
-    ShownAlert shown;
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        for (auto it = entries().rbegin(); it != entries().rend(); ++it) {
-            if (it->info.answer < 0 && it->info.overlay) {
-                shown = it->info;
-                break;
-            }
-        }
-    }
+    const ShownAlert shown = newestWaitingOverlay();
     if (shown.id == 0) return;
     _shownId = shown.id;
 
     auto director = cocos2d::Director::getInstance();
     const cocos2d::Vec2 origin = director->getVisibleOrigin();
     const cocos2d::Size visible = director->getVisibleSize();
-
     // The scene under the dialog is dimmed.
     auto* dim = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 140), visible.width, visible.height);
     dim->setPosition(origin);
     addChild(dim);
 
     const float panelWidth = std::min(560.0f, std::max(240.0f, visible.width * 0.6f));
-    const float margin = 24.0f;
-    const float buttonHeight = 64.0f;
-    const unsigned int textWidth = static_cast<unsigned int>(panelWidth - 2 * margin);
+    addButtons(shown, addPanel(shown, panelWidth), panelWidth);
+}
 
-    cocos2d::Label* title = nullptr;
-    if (shown.hasTitle && !shown.title.empty()) {
-        title = cocos2d::Label::createWithSystemFont(shown.title, kDialogFont, 30);
-        title->setMaxLineWidth(textWidth);
-        title->setAlignment(cocos2d::TextHAlignment::CENTER);
-        title->setTextColor(cocos2d::Color4B(255, 255, 255, 255));
-    }
-    cocos2d::Label* message = nullptr;
-    if (shown.hasMessage && !shown.message.empty()) {
-        message = cocos2d::Label::createWithSystemFont(shown.message, kDialogFont, 24);
-        message->setMaxLineWidth(textWidth);
-        message->setAlignment(cocos2d::TextHAlignment::CENTER);
-        message->setTextColor(cocos2d::Color4B(225, 225, 230, 255));
-    }
+cocos2d::Vec2 AlertOverlay::addPanel(const ShownAlert& shown, float panelWidth)
+{
+    const unsigned int textWidth = static_cast<unsigned int>(panelWidth - 2 * kDialogMargin);
+    cocos2d::Label* title =
+        dialogText(shown.hasTitle, shown.title, 30, cocos2d::Color4B(255, 255, 255, 255), textWidth);
+    cocos2d::Label* message =
+        dialogText(shown.hasMessage, shown.message, 24, cocos2d::Color4B(225, 225, 230, 255), textWidth);
     float textHeight = 0;
     if (title) textHeight += title->getContentSize().height;
     if (message) textHeight += message->getContentSize().height;
-    if (title && message) textHeight += 16;
-    const float panelHeight = margin + textHeight + margin + buttonHeight;
+    if (title && message) textHeight += kDialogTextGap;
+    const float panelHeight = kDialogMargin + textHeight + kDialogMargin + kDialogButtonHeight;
 
+    auto director = cocos2d::Director::getInstance();
+    const cocos2d::Vec2 origin = director->getVisibleOrigin();
+    const cocos2d::Size visible = director->getVisibleSize();
     const cocos2d::Vec2 panelOrigin(origin.x + (visible.width - panelWidth) * 0.5f,
                                     origin.y + (visible.height - panelHeight) * 0.5f);
     auto* panel = cocos2d::LayerColor::create(cocos2d::Color4B(44, 46, 58, 245), panelWidth, panelHeight);
     panel->setPosition(panelOrigin);
     addChild(panel);
 
-    float y = panelOrigin.y + panelHeight - margin;
+    float y = panelOrigin.y + panelHeight - kDialogMargin;
     const float centreX = panelOrigin.x + panelWidth * 0.5f;
     for (cocos2d::Label* label : {title, message}) {
         if (!label) continue;
         label->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
         label->setPosition(cocos2d::Vec2(centreX, y));
         addChild(label);
-        y -= label->getContentSize().height + 16;
+        y -= label->getContentSize().height + kDialogTextGap;
     }
+    return panelOrigin;
+}
 
-    // Button 0 (the OK text) on the left, button 1 on the right, with a thin gap between; a
-    // one-button notice has button 0 across the whole panel.
+// Button 0 (the OK text) on the left, button 1 on the right, with a thin gap between; a one-button
+// notice has button 0 across the whole panel.
+void AlertOverlay::addButtons(const ShownAlert& shown, const cocos2d::Vec2& panelOrigin, float panelWidth)
+{
     const cocos2d::Color4B buttonColours[2] = {cocos2d::Color4B(62, 112, 196, 255),
                                               cocos2d::Color4B(96, 98, 112, 255)};
     const std::string* texts[2] = {&shown.okText, &shown.cancelText};
@@ -220,15 +238,15 @@ void AlertOverlay::rebuild()
     const float half = _buttonCount == 1 ? panelWidth : (panelWidth - 2) * 0.5f;
     for (int i = 0; i < _buttonCount; ++i) {
         const cocos2d::Vec2 at(panelOrigin.x + i * (half + 2), panelOrigin.y);
-        auto* button = cocos2d::LayerColor::create(buttonColours[i], half, buttonHeight);
+        auto* button = cocos2d::LayerColor::create(buttonColours[i], half, kDialogButtonHeight);
         button->setPosition(at);
         addChild(button);
         auto* label = cocos2d::Label::createWithSystemFont(*texts[i], kDialogFont, 26);
         label->setTextColor(cocos2d::Color4B(255, 255, 255, 255));
         label->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-        label->setPosition(cocos2d::Vec2(at.x + half * 0.5f, at.y + buttonHeight * 0.5f));
+        label->setPosition(cocos2d::Vec2(at.x + half * 0.5f, at.y + kDialogButtonHeight * 0.5f));
         addChild(label);
-        _buttons[i] = cocos2d::Rect(at.x, at.y, half, buttonHeight);
+        _buttons[i] = cocos2d::Rect(at.x, at.y, half, kDialogButtonHeight);
     }
 }
 

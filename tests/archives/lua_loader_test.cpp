@@ -83,9 +83,13 @@ TEST(LuaDecoderWords, LoadDictCases)
 
 TEST_F(ScriptFilesTest, DecoderStreamCases)
 {
-    std::string local64;
-    for (int i = 1; i <= 64; ++i)
-        local64 += "w" + std::to_string(i) + std::string(1, '\0');
+    auto localWords = [](int n) {
+        std::string words;
+        for (int i = 1; i <= n; ++i)
+            words += "w" + std::to_string(i) + std::string(1, '\0');
+        return words;
+    };
+    const std::string local64 = localWords(64);
     struct Case
     {
         const char* label;
@@ -99,6 +103,8 @@ TEST_F(ScriptFilesTest, DecoderStreamCases)
         {"0x81 0x00 = 128: local word 64", local64 + std::string("\0\x81\x00\0", 4), "w64"},
         {"four-byte number", std::string("\0\x80\x80\x80\x05\0", 6), "g2"},
         {"four bytes, all 8 bits of the last", std::string("\0\x80\x80\x81\x07\0", 6), nullptr}, // 263 -> beyond
+        // 80 80 81 02 = 1 << 8 | 2 = 258: local word 129 (seven bits of the last would give 65).
+        {"fourth byte's 8 bits select a local word", localWords(130) + std::string("\0\x80\x80\x81\x02\0", 6), "w129"},
         {"mixed words", std::string("x\0\0\x07\x09\x02\x03", 7), "return xg1"},
         {"stream without its 0", std::string("\0\x03\x05", 3), "g1g2"},
         {"number cut short counts as read", std::string("\0\x03\x83", 3), "g1g1"},

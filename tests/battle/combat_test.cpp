@@ -40,7 +40,9 @@ TEST_F(CombatTest, DefenseBands) {
     } cases[] = {
         {1000, 0, 100, 34},        {1000, 3599, 100, 34}, {1000, 3600, 100, 50}, {1000, 5399, 100, 50},
         {1000, 5400, 100, 67},     {0, 0, 100, 100},      {-5, 0, 100, 100},     {20000000, 0, 100000, 1},
-        {19999999, 0, 100, 1},     {1000, 0, 1, 1},       // 1 - 0 = 1, and never 0
+        {1000, 0, 1, 1},  // 1 - 0 = 1, and never 0
+        // d is 100 only above 19,999,999: at that defense the formula gives 99, so 1% gets through.
+        {19999999, 0, 100000, 1000}, {20000000, 0, 100, 1},
     };
     for (const auto& c : cases) {
         victim->defense = c.defense;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.h"
-#include "convert.h"
+#include "int_convert.h"
 
 namespace {
 

@@ -66,6 +66,11 @@ struct Golden {
   const char* lines[8];   // lines the trace must hold
 };
 
+// A failure names the battle instead of dumping the record's bytes (pointers included).
+void PrintTo(const Golden& g, std::ostream* os) {
+  *os << g.name << " (setup " << g.setup << (g.replay ? ", replayed" : ", automatic") << ")";
+}
+
 // dense64: 64 units with skill scripts to the 120 s limit, the king casting by itself.
 // king24: 24 units, automatic king skills; its replay gives the same result and the same trace.
 // waves: copies, waves and all sixteen buffer effects from the fuzz scripts.

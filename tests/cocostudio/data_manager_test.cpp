@@ -80,7 +80,7 @@ TEST_F(ArmatureTest, LoadedDocumentsAreListedOnceAndRemovedWithTheirData)
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
 }
 
-TEST_F(ArmatureTest, ContentScaleScalesSkinOffsets)
+TEST_F(ArmatureTest, ContentScaleScalesSkinOffsetsAndPositions)
 {
     armature_gen::Options options;
     options.name = "hero";
@@ -94,8 +94,8 @@ TEST_F(ArmatureTest, ContentScaleScalesSkinOffsets)
     auto* skin = static_cast<SpriteDisplayData*>(manager()->getArmatureData("hero")->getBoneData("body")->getDisplayData(0));
     EXPECT_FLOAT_EQ(skin->skinData.x, 10);
     EXPECT_FLOAT_EQ(skin->skinData.y, -14);
-    // Bone positions are not content-scaled.
-    EXPECT_FLOAT_EQ(manager()->getArmatureData("hero")->getBoneData("head")->y, 45);
+    // Bone and frame positions are given at the document's content scale too.
+    EXPECT_FLOAT_EQ(manager()->getArmatureData("hero")->getBoneData("head")->y, 90);
 }
 
 TEST_F(ArmatureTest, ExplicitSheetFormLoadsThatSheetOnly)

@@ -1,5 +1,5 @@
-// libFuzzer target: armature export documents, read as text and as binary JSON, decoded into
-// armature data and played. Refuses or decodes; never reads outside the input.
+// libFuzzer target: armature export documents, read as JSON text, as binary JSON and as the
+// earlier editor's XML form, decoded into armature data and played. Refuses or decodes; never reads outside the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataInfo textInfo;
     textInfo.filename = "fuzz.ExportJson";
     DataReaderHelper::addDataFromJsonCache(std::string(reinterpret_cast<const char*>(data), size), &textInfo);
+    DataInfo xmlInfo;
+    xmlInfo.filename = "fuzz.xml";
+    DataReaderHelper::addDataFromCache(std::string(reinterpret_cast<const char*>(data), size), &xmlInfo);
     // What was read plays: every movement of every armature, at two speeds, with a jump.
     static bool director = [] {
         cocos2d::Director::getInstance()->setOpenGLView(cocos2d::GLView::createNull("fuzz", cocos2d::Size(960, 640)));

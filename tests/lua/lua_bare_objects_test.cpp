@@ -93,7 +93,8 @@ TEST_F(LuaBareObjectsTest, TextTextureFromNewInEveryForm)
             sized('Hello', font, 24, cc.size(200, 50), cc.TEXT_ALIGNMENT_LEFT, cc.VERTICAL_TEXT_ALIGNMENT_BOTTOM),
             tostring(cc.Texture2D:new():initWithString('', font, 24))}, ' '))"));
     // The font definition table, with 3.2's defaults for what it leaves out (size 32).
-    EXPECT_EQ("120x40 true true", eval(R"(
+    // Dimensions are a least size: the box is as high as the face's bounding box at 24 pixels (41).
+    EXPECT_EQ("120x41 true true", eval(R"(
         local t = cc.Texture2D:new()
         t:initWithString('Red', {fontName = font, fontSize = 24, fontDimensions = cc.size(120, 40),
             fontFillColor = cc.c3b(255, 0, 0), strokeEnabled = true, strokeColor = cc.c3b(0, 0, 255), strokeSize = 2})
@@ -112,9 +113,9 @@ TEST_F(LuaBareObjectsTest, TextTextureFromNewInEveryForm)
         cc.Director:getInstance():setContentScaleFactor(2)
         local two = cc.Texture2D:new()
         two:initWithString('Hi', font, 24)
-        local big = cc.Label:createWithSystemFont('Hi', font, 48):getContentSize()
-        return table.concat({format, tostring(two:getPixelsWide() == big.width),
-            tostring(two:getContentSize().height == big.height / 2)}, ' '))"));
+        local label = cc.Label:createWithSystemFont('Hi', font, 24):getContentSize()
+        return table.concat({format, tostring(two:getPixelsWide() == label.width * 2),
+            tostring(two:getContentSize().height == label.height)}, ' '))"));
     EXPECT_NE(std::string::npos, rejectionOf("cc.Texture2D:new():initWithString('x', 5)").find("initWithString"));
 }
 

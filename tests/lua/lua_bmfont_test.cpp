@@ -68,13 +68,18 @@ TEST_F(LuaBMFontTest, LabelSizeAdvancesKerningAndLetters)
         c:removeFromParent()
         collectgarbage()
         return tostring(label:getLetter(3) == c and c:getParent() == nil))"));
-    // Two lines: the first line's letters sit 16 points higher; a newline has no letter.
-    EXPECT_EQ("18x32 4,24 nil 4,8 13,8", eval(R"(
+    // A new string keeps the letters a script has taken where they are (their actions go on),
+    // showing the new glyphs: 'A' stays where it was (4,8), the space's letter shows 'B' in the
+    // space's place (16,16); the newline has no letter; the letter taken out of the label is made
+    // again at its new place. A fresh label puts 'A' on the upper of its two lines.
+    EXPECT_EQ("18x32 4,8 nil 16,16 13,8 | 4,24", eval(R"(
         label:setString('A\nBC')
+        local fresh = cc.Label:createWithBMFont('fonts/test.fnt', 'A\nBC')
         return size(label) .. ' ' .. at(label:getLetter(0)) .. ' ' .. tostring(label:getLetter(1)) .. ' ' ..
-            at(label:getLetter(2)) .. ' ' .. at(label:getLetter(3)))"));
-    // Centred in a 40-point line width: 'AB' (16 wide) starts 12 points in.
-    EXPECT_EQ("16,8", eval(R"(
+            at(label:getLetter(2)) .. ' ' .. at(label:getLetter(3)) .. ' | ' .. at(fresh:getLetter(0)))"));
+    // Centred in a 40-point line width: 'AB' is measured to B's right edge (7 + 8 = 15), so it
+    // starts 20 - 7.5 points in.
+    EXPECT_EQ("16.5,8", eval(R"(
         local centred = cc.Label:createWithBMFont('fonts/test.fnt', 'AB', cc.TEXT_ALIGNMENT_CENTER, 40)
         centred:setDimensions(40, 0)
         return at(centred:getLetter(0)))"));

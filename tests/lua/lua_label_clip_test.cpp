@@ -1,4 +1,4 @@
-// A TTF label's clip margins and its font atlas as 3.2 scripts use them. The clipped height is
+// A TTF label's clip margins and labels' font atlases as 3.2 scripts use them. The clipped height is
 // checked against the ink of the unclipped label as it is rasterised: the empty rows above the
 // first line's glyphs and below the last line's go, nothing else.
 #include <vector>
@@ -116,7 +116,7 @@ TEST_P(LuaLabelClipTest, ClipsToTheInkOfTheFirstAndLastLines)
 INSTANTIATE_TEST_SUITE_P(Cases, LuaLabelClipTest, ::testing::ValuesIn(kClipCases),
                          [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndHaveAnAtlas)
+TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndAllButSystemFontLabelsHaveAnAtlas)
 {
     const std::string font = fixture::ttfFont();
     ASSERT_FALSE(font.empty());
@@ -137,6 +137,20 @@ TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndHaveAnAtlas)
         return table.concat({tolua.type(atlas), tostring(rawequal(atlas, b:getFontAtlas())),
             tostring(rawequal(atlas, c:getFontAtlas())), tostring(atlas:getReferenceCount() >= 2),
             tostring(atlas.getCommonLineHeight)}, ' '))"));
+    // Bitmap-font and character-map labels have an atlas too, one per font, with the font's line
+    // height; a label that changes to a TTF font takes that font's atlas.
+    fixture::solidPng(dir, "fonts/page.png", 16, 16, {255, 255, 255, 255});
+    dir.write("fonts/one.fnt", "common lineHeight=14 base=11 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"page.png\"\n"
+                               "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n");
+    EXPECT_EQ("cc.FontAtlas true cc.FontAtlas false true", eval(R"(
+        local a = cc.Label:createWithBMFont('fonts/one.fnt', 'A')
+        local b = cc.Label:createWithBMFont('fonts/one.fnt', 'AA')
+        local map = cc.Label:createWithCharMap('fonts/page.png', 8, 8, 48)
+        local atlas = a:getFontAtlas()
+        b:setTTFConfig({fontFilePath = fontPath, fontSize = 24})
+        return table.concat({tolua.type(atlas), tostring(rawequal(atlas, cc.Label:createWithBMFont('fonts/one.fnt', 'B'):getFontAtlas())),
+            tolua.type(map:getFontAtlas()), tostring(rawequal(atlas, b:getFontAtlas())),
+            tostring(rawequal(b:getFontAtlas(), cc.Label:createWithTTF('x', fontPath, 24):getFontAtlas()))}, ' '))"));
     // An empty text clips nothing.
     EXPECT_EQ("0 0", eval(R"(
         local label = cc.Label:createWithTTF('', fontPath, 24)

@@ -80,6 +80,41 @@ TEST_F(LuaServicesTest, MusicPlaysPausesRewindsAndStopsWithItsData)
               eval("return table.concat(steps, ',')"));
 }
 
+// The names 3.2's binding gives the music methods, which its "AudioEngine.lua" calls.
+TEST_F(LuaServicesTest, MusicMethodsAnswerUnderTheNamesScriptsCall)
+{
+    eval(R"(
+        audio = cc.SimpleAudioEngine:getInstance()
+        audio:preloadMusic('sound/music.wav')
+        steps = {}
+        local function note(name)
+            steps[#steps + 1] = name .. '=' .. tostring(audio:isMusicPlaying()) .. '/' .. tostring(audio:willPlayMusic())
+        end
+        note('preloaded')
+        audio:playMusic('sound/music.wav', true)
+        note('playing')
+        audio:pauseMusic()
+        note('paused')
+        audio:resumeMusic()
+        note('resumed')
+        audio:rewindMusic()
+        note('rewound')
+        audio:setMusicVolume(0.25)
+        steps[#steps + 1] = string.format('volume=%g', audio:getMusicVolume())
+        audio:stopMusic()
+        note('stopped')
+        audio:playMusic('sound/music.wav')
+        audio:stopMusic(true)
+        note('released')
+    )");
+    if (eval("return tostring(steps[2])") == "playing=false/true") {
+        GTEST_SKIP() << "no audio device opened, not even the dummy one";
+    }
+    EXPECT_EQ("preloaded=false/true,playing=true/true,paused=false/true,resumed=true/true,rewound=true/true,"
+              "volume=0.25,stopped=false/true,released=false/false",
+              eval("return table.concat(steps, ',')"));
+}
+
 TEST_F(LuaServicesTest, EffectsAndVolumes)
 {
     eval(R"(

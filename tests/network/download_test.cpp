@@ -197,7 +197,10 @@ TEST_F(Download, ReleaseAbortsTheRunningTransferAndDropsTheQueue)
     for (int i = 0; i < 500 && hanging.requestCount("/stalled") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(1u, hanging.requestCount("/stalled"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first bytes arrive
+    // The first bytes arrive: the ".temp" file is made with the first chunk.
+    for (int i = 0; i < 500 && !exists(root + "/running.temp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(exists(root + "/running.temp"));
     const auto start = std::chrono::steady_clock::now();
     DownloadMgr::releaseInstace();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -2,6 +2,7 @@
 // socket, and results come back through the scheduler's queue of functions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "AlertView.h"
@@ -14,6 +15,7 @@
 #include "cocos2d.h"
 #include "net_test_util.h"
 #include "network/HttpClientGet.h"
+#include "network/NetServices.h"
 #include "network/ZWNetSocketWrapper.h"
 #include "proto/DataCacheWrapper.h"
 #include "utils/LuaBridge.h"
@@ -165,8 +167,36 @@ TEST_F(EngineServices, AFrozenAccountBringsTheOneButtonNotice)
     cocos2d::setMessageBoxPresenter(nullptr);
 }
 
+NetServices* engineNetServices();
+
+// The engine's services, counting the results posted to the main thread.
+class CountingServices : public NetServices {
+public:
+    std::atomic<int> posted{0};
+    void performFunctionInMainThread(std::function<void()> fn) override
+    {
+        engineNetServices()->performFunctionInMainThread(std::move(fn));
+        ++posted;
+    }
+    void scheduleUpdate(void* target, std::function<void(float)> update) override
+    {
+        engineNetServices()->scheduleUpdate(target, std::move(update));
+    }
+    void unscheduleUpdate(void* target) override { engineNetServices()->unscheduleUpdate(target); }
+    void messageBox2(const char* message, const char* title, const char* okText, const char* cancelText,
+                     std::function<void()> onOK, std::function<void()> onCancel) override
+    {
+        engineNetServices()->messageBox2(message, title, okText, cancelText, std::move(onOK), std::move(onCancel));
+    }
+    void messageBox(const char* message, const char* title) override { engineNetServices()->messageBox(message, title); }
+    void restartSoftly() override { engineNetServices()->restartSoftly(); }
+    void endDirector() override { engineNetServices()->endDirector(); }
+};
+
 TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirector)
 {
+    CountingServices posting;
+    setNetServices(&posting);
     zw_curl_set_limits(2, 1);
     LoopbackHttpServer hanging;
     LoopbackHttpServer::Response silent;
@@ -183,8 +213,12 @@ TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirect
     std::thread([] { _dispatch_lua_event("LATE", 1, nullptr, nullptr); }).join();
     // Both transfers end (stalled) on their threads and post their results into nothing.
     DownloadMgr::releaseInstace();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (posting.posted.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    setNetServices(nullptr);
     zw_curl_set_limits(15, 30);
+    EXPECT_EQ(2, posting.posted.load()) << "both results were posted";
     EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {})) << "a worker thread made a director";
 }
 

@@ -87,10 +87,13 @@ TEST_F(Http, ScriptsGetBodyAndCodeOnTheMainThread)
     ASSERT_EQ("", lua.run("sendHttpRequest('" + server.url("/zero") +
                           "', function(body, code) zero = body; error('dropped') end)"));
     ASSERT_EQ("", lua.run("sendHttpRequest('" + server.url("/404") + "')"));  // no function
-    ASSERT_TRUE(services.runUntil(3));
+    // Status 200 with the body cut short: the scripts see the transfer failure code.
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + server.url("/short") + "', function(body, code) cut = code end)"));
+    ASSERT_TRUE(services.runUntil(4));
     EXPECT_EQ("", lua.run("assert(results[1] == 'hello|0', results[1])"));
     EXPECT_EQ("", lua.run("assert(zero == 'a\\0b')"));
-    EXPECT_EQ(3u, server.requests().size());
+    EXPECT_EQ("", lua.run("assert(cut == 1990214, tostring(cut))"));
+    EXPECT_EQ(4u, server.requests().size());
     EXPECT_EQ(0, storedHandlers(lua.L));  // each id released after its one call
     EXPECT_EQ(0, lua_gettop(lua.L));
 }
@@ -99,9 +102,13 @@ TEST_F(Http, ARequestWithoutAUrlIsRefused)
 {
     ASSERT_EQ("", lua.run("sendHttpRequest(nil, function() called = true end)"));
     ASSERT_EQ("", lua.run("sendHttpRequest({}, function() called = true end)"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A request sent after them comes back alone: the refused ones started nothing.
+    ASSERT_EQ("", lua.run("sendHttpRequest('" + server.url("/ok") + "', function() answered = true end)"));
+    ASSERT_TRUE(services.runUntil(1));
     services.runQueued();
-    EXPECT_EQ(0u, services.ran);
+    EXPECT_EQ(1u, services.ran);
+    EXPECT_EQ("", lua.run("assert(answered and not called)"));
+    EXPECT_EQ(1u, server.requests().size());
     EXPECT_EQ(0, storedHandlers(lua.L));
 }
 

@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!patch_parse_version_reply(reply, &doc)) return 0;
     PatchCheckResults results = patch_read_results(doc);
     (void)results;
-    if (!doc.IsObject() || !doc.HasMember("patch_list") || !doc["patch_list"].IsArray()) return 0;
-    for (const auto& entry : doc["patch_list"].GetArray()) {
+    const rapidjson::Value* list = patch_list_of(doc);
+    if (!list) return 0;
+    patch_list_sizes_valid(*list);
+    for (const auto& entry : list->GetArray()) {
         std::string path;
         patch_archive_local_path("/w/patch/", getJsonStringElement(entry, "archName", ""), &path);
         patch_local_path("/w/patch/", getJsonStringElement(entry, "file", ""), &path);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -297,12 +298,20 @@ TEST_F(PatchThreadTest, QuestionWaitsForTheAnswer)
 {
     server.set("/f/a.bin", 200, "abc");
     server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"a.bin\",\"size\":3}]}");
+    // Once the question is up, a twin check whose list sums to 0 runs from start to end (it asks
+    // nothing and downloads at once): meanwhile the asking check had as long to download unasked.
+    server.set("/f/twin.bin", 200, "");
+    server.set("/twin.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"twin.bin\"}]}");
     PatchCheckJob j = job(server.url("/v.php"));
+    PatchCheckJob twin = job(server.url("/twin.php"));
+    twin.patchDir = root + "twin/";
     std::thread t([&] { run_patch_check(j); });
-    for (int i = 0; i < 2000 && j.state->toDownload.load() != 3; ++i) {
+    for (int i = 0; i < 5000 && j.state->toDownload.load() != 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    run_patch_check(twin);
+    EXPECT_STREQ(patch_status::kFinished, twin.state->status.load());
+    EXPECT_EQ(1u, server.requestCount("/f/twin.bin"));
     EXPECT_EQ(3, j.state->toDownload.load());
     EXPECT_FALSE(j.state->isDone());
     EXPECT_EQ(0u, server.requestCount("/f/a.bin")) << "nothing is downloaded before the player agrees";
@@ -593,48 +602,52 @@ TEST_F(PatchThreadTest, Flag1DownloadsOverAFileAlreadyInPlace)
 
 TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
 {
-    // The file's server sends 3 of its 1000 bytes and then nothing: the download stays running
-    // while the state is looked at.
+    // The file's server sends 3 of its 1000 bytes and then nothing: the downloads stay running
+    // while their states are looked at.
     LoopbackHttpServer::Response stalled;
     stalled.body = "abc";
     stalled.announcedLength = 1000;
     stalled.stall = true;
     server.set("/f/q.bin", stalled);
-    for (int flag : {2, 0}) {
-        SCOPED_TRACE(flag);
-        const size_t before = server.requestCount("/f/q.bin");
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                      "\"file\":\"q.bin\",\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}");
-        PatchCheckJob j = job(server.url("/v.php"));
-        std::thread check([&] { run(j); });
-        for (int i = 0; i < 1000 && server.requestCount("/f/q.bin") == before; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(before + 1, server.requestCount("/f/q.bin"));
-        if (flag == 2) {
-            // Time enough for several progress reports, had there been any.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            EXPECT_STREQ(patch_status::kChecking, j.state->status.load());
-            EXPECT_EQ(0, j.state->total.load());
-            EXPECT_EQ(0, j.state->downloaded.load());
-            EXPECT_EQ(0, j.state->index.load());
-            EXPECT_EQ(0, j.state->count.load());
-        } else {
-            for (int i = 0; i < 500 && j.state->downloaded.load() < 3; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_STREQ(patch_status::kDownloading, j.state->status.load());
-            EXPECT_EQ(1000, j.state->total.load());
-            EXPECT_EQ(3, j.state->downloaded.load());
-            EXPECT_EQ(1, j.state->index.load());
-            EXPECT_EQ(1, j.state->count.load());
-        }
-        EXPECT_FALSE(j.state->isDone());
-        zw_curl_abort_transfers(true);
-        check.join();
-        zw_curl_abort_transfers(false);
-        EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
-    }
+    auto reply = [&](int flag) {
+        return "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"q.bin\","
+               "\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}";
+    };
+    server.set("/quiet.php", 200, reply(2));
+    server.set("/loud.php", 200, reply(0));
+    PatchCheckJob quiet = job(server.url("/quiet.php"));
+    PatchCheckJob loud = job(server.url("/loud.php"));
+    loud.patchDir = root + "loud/";
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+
+    std::thread quietCheck([&] { run(quiet); });
+    waitFor([&] { return server.requestCount("/f/q.bin") == 1; });
+    // With the quiet download under way, a loud one of the same file starts and shows its
+    // counters: by then the quiet one had the same bytes to report, had it reported any.
+    std::thread loudCheck([&] { run(loud); });
+    waitFor([&] { return loud.state->downloaded.load() >= 3; });
+    EXPECT_EQ(2u, server.requestCount("/f/q.bin"));
+    EXPECT_STREQ(patch_status::kDownloading, loud.state->status.load());
+    EXPECT_EQ(1000, loud.state->total.load());
+    EXPECT_EQ(3, loud.state->downloaded.load());
+    EXPECT_EQ(1, loud.state->index.load());
+    EXPECT_EQ(1, loud.state->count.load());
+    EXPECT_STREQ(patch_status::kChecking, quiet.state->status.load());
+    EXPECT_EQ(0, quiet.state->total.load());
+    EXPECT_EQ(0, quiet.state->downloaded.load());
+    EXPECT_EQ(0, quiet.state->index.load());
+    EXPECT_EQ(0, quiet.state->count.load());
+    EXPECT_FALSE(quiet.state->isDone());
+    EXPECT_FALSE(loud.state->isDone());
+
+    zw_curl_abort_transfers(true);
+    quietCheck.join();
+    loudCheck.join();
+    zw_curl_abort_transfers(false);
+    EXPECT_STREQ(patch_status::kDownloadFailed1, quiet.state->status.load());
+    EXPECT_STREQ(patch_status::kDownloadFailed1, loud.state->status.load());
 }
 
 TEST_F(PatchThreadTest, ABaseUrlOfAnotherSchemeReachesNothing)
@@ -810,5 +823,29 @@ TEST(PatchUnpack, EverySkippedItemSaysWhy)
         EXPECT_EQ(1, errors);
         ASSERT_EQ(1u, log.size());
         EXPECT_NE(std::string::npos, log[0].find(std::string("is skipped: ") + c.reason)) << log[0];
+    }
+}
+
+// Any flag other than 0 looks past an archive already in place: with flag 2 the entry's package
+// (deleted after unpacking) is downloaded again on every check, with flag 0 never.
+TEST_F(PatchThreadTest, OnlyFlag0TakesTheArchiveInPlace)
+{
+    const std::string archive = makeArchive({{"res/inplace.txt", "in place"}});
+    const std::string zip = makeZip(root + "scratch.zip", {{"inplace.data", archive}});
+    server.set("/f/inplace.zip", 200, zip);
+    for (int flag : {0, 2, 3}) {
+        SCOPED_TRACE(flag);
+        mkdir(patchDir.c_str(), 0755);
+        std::ofstream(patchDir + "inplace.data", std::ios::binary) << archive;
+        const size_t before = server.requestCount("/f/inplace.zip");
+        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":"
+                                  "\"inplace.data\",\"archSize\":" + std::to_string(archive.size()) + ",\"version\":\"1\","
+                                  "\"file\":\"inplace.zip\",\"flag\":" + std::to_string(flag) + ",\"size\":"
+                                  + std::to_string(zip.size()) + "}]}");
+        PatchCheckJob j = job(server.url("/v.php"));
+        run(j);
+        EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
+        EXPECT_EQ(flag == 0 ? 0u : 1u, server.requestCount("/f/inplace.zip") - before);
+        EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("res/inplace.txt"));
     }
 }

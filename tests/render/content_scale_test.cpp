@@ -60,6 +60,16 @@ TEST_F(ContentScaleTest, TexturesSpritesAndFramesAreMeasuredInPoints)
         auto* copy = frame->clone();
         EXPECT_TRUE(copy->getRect().equals(frame->getRect())) << c.factor;
         EXPECT_TRUE(copy->getRectInPixels().equals(frame->getRectInPixels())) << c.factor;
+        // The long form takes pixels, as sheets give them; a sprite gives its frame back the same.
+        auto* trimmed = SpriteFrame::createWithTexture(texture, c.frameInPixels, false, Vec2(2, -4) * c.factor,
+                                                       Size(12, 20) * c.factor);
+        EXPECT_TRUE(trimmed->getRect().equals(Rect(8, 0, 8, 16))) << c.factor;
+        EXPECT_TRUE(trimmed->getOffset().equals(Vec2(2, -4))) << c.factor;
+        EXPECT_TRUE(trimmed->getOriginalSize().equals(Size(12, 20))) << c.factor;
+        SpriteFrame* back = Sprite::createWithSpriteFrame(trimmed)->getSpriteFrame();
+        EXPECT_TRUE(back->getRectInPixels().equals(trimmed->getRectInPixels())) << c.factor;
+        EXPECT_TRUE(back->getOffsetInPixels().equals(trimmed->getOffsetInPixels())) << c.factor;
+        EXPECT_TRUE(back->getOriginalSize().equals(Size(12, 20))) << c.factor;
     }
 }
 

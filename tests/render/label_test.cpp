@@ -64,7 +64,7 @@ TEST_F(LabelTest, WrappingDimensionsAndAlignment)
     // Chinese text wraps between any two characters.
     auto* cjk = Label::createWithSystemFont("\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd", "hei", 20);
     const float cjkWidth = cjk->getContentSize().width;
-    cjk->setMaxLineWidth(unsigned(cjkWidth / 2));
+    cjk->setMaxLineWidth(unsigned(cjkWidth / 2) + 4);  // the label is as wide as its ink: a little less than 6 advances
     EXPECT_EQ(cjk->getStringNumLines(), 2);
 }
 
@@ -95,18 +95,32 @@ TEST_F(LabelTest, TtfFontLoadsThroughFileUtilsFromThePackage)
     EXPECT_GT(label->getContentSize().width, 5);
 }
 
-TEST_F(LabelTest, SystemFontHeiResolvesToAChineseFont)
+TEST_F(LabelTest, SystemFontsAreFilesOnTheSearchPathsOrFontconfigMatches)
 {
-    std::string file = FontFreeType::findSystemFontFile("hei");
-    EXPECT_NE(file.find("wqy"), std::string::npos) << file;
+    dir.write("fonts/own.ttf", readFile(font));
+    dir.write("extra/found.TTF", readFile(font));
+    FileUtils::getInstance()->addSearchPath(dir.path() + "extra/");
+    const std::string wqy = FontFreeType::findSystemFontFile("WenQuanYi Micro Hei");
+    ASSERT_NE(wqy.find("wqy"), std::string::npos) << wqy;
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"fonts/own.ttf", dir.path() + "fonts/own.ttf"},  // a file shipped with the program
+        {"found.TTF", dir.path() + "extra/found.TTF"},     // through a search path, any case
+        {"fonts/missing.ttf", font},                      // no such file: fontconfig's match of the name
+        {"Arial", font},                                  // not installed: fontconfig's closest match
+        {"hei", font},
+        {"WenQuanYi Micro Hei", wqy},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.file, FontFreeType::findSystemFontFile(c.name)) << c.name;
+
+    // Chinese text still shows in a face that lacks it, through a font that has it: two wide
+    // glyphs of about the font size each.
     auto* label = Label::createWithSystemFont("\xe4\xb8\xad\xe5\x9b\xbd", "hei", 24);  // 中国
     ASSERT_NE(label, nullptr);
-    // Two wide glyphs of about the font size each.
     EXPECT_GT(label->getContentSize().width, 40);
     EXPECT_LT(label->getContentSize().width, 56);
-    // A Latin family still shows Chinese through the fallback font.
-    auto* mixed = Label::createWithSystemFont("\xe4\xb8\xad", "DejaVu Sans", 24);
-    EXPECT_GT(mixed->getContentSize().width, 18);
 }
 
 TEST_F(LabelTest, FontAtlasCacheKeysAndSharesAtlases)

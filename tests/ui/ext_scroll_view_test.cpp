@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "extensions/GUI/CCScale9Sprite.h"
+#include "EngineAdditions.h"
 #include "extensions/GUI/CCScrollView.h"
 #include "ui_fixture.h"
 
@@ -258,4 +259,20 @@ TEST_F(ExtScrollViewTest, NodeVisibilityAndZoom)
     // Zoom stays within the minimum and maximum scale (both 1 by default).
     v->setZoomScale(2.0f);
     EXPECT_FLOAT_EQ(v->getZoomScale(), 1.0f);
+}
+
+// The engine gives a view the bar of the images the program installed at start; with none
+// installed a view has no bar, whatever images the resources hold.
+TEST_F(ExtScrollViewTest, ANewViewTakesTheInstalledBarImages)
+{
+    ScrollView::setDefaultScrollerBar("", "");
+    ScrollView* bare = makeView(1000);
+    install_engine_additions();
+    ScrollView* barred = makeView(1000);
+    EXPECT_EQ(bare->getBarTrack(), nullptr);
+    EXPECT_EQ(bare->getBarThumb(), nullptr);
+    EXPECT_FALSE(bare->checkNeedShowBar());
+    ASSERT_NE(barred->getBarTrack(), nullptr);
+    ASSERT_NE(barred->getBarThumb(), nullptr);
+    EXPECT_TRUE(barred->checkNeedShowBar());
 }

@@ -323,21 +323,18 @@ struct BadFile {
     std::string content;  // empty: the file is not written
 };
 
-const std::string kTree = R"("widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 10, "height": 10}})";
-
 std::vector<BadFile> badFiles()
 {
     return {
         {"Missing", ""},
         {"NotJson", "{\"version\": \"1.2.0.0\", "},
         {"Array", "[1, 2, 3]"},
-        {"NoVersion", "{" + kTree + "}"},
-        {"OlderThanOne", "{\"version\": \"0.2.0.0\", " + kTree + "}"},
-        {"VersionNotText", "{\"version\": 1200, " + kTree + "}"},
         {"NoWidgetTree", "{\"version\": \"1.2.0.0\"}"},
         {"TreeNotObject", "{\"version\": \"1.2.0.0\", \"widgetTree\": [1]}"},
         {"UnknownRootClass", "{\"version\": \"1.2.0.0\", \"widgetTree\": {\"classname\": \"Gizmo\", \"options\": {}}}"},
         {"RootWithoutClass", "{\"version\": \"1.2.0.0\", \"widgetTree\": {\"options\": {}}}"},
+        {"EarlyUnknownRoot", "{\"widgetTree\": {\"classname\": \"Widget\", \"options\": {}}}"},
+        {"EarlyNoWidgetTree", "{\"designWidth\": 480, \"designHeight\": 320}"},
     };
 }
 

@@ -69,7 +69,7 @@ TEST_F(WordFilterTest, MaskingTable)
         // No word: unchanged, and changed stays false.
         {"ab\n", "a b", "a b", false},
         {"ab\n", "", "", false},
-        // Matching reads the input, never the output: "bc" is found after "ab" was masked.
+        // After a word the search goes on behind it: "bc", which overlaps the masked "ab", is not found.
         {"ab\nbc\n", "abc", "**c", true},
         // An exception longer than the word at the same place keeps the word.
         {"bad\n-badge\n", "badge bad", "badge ***", true},
@@ -134,7 +134,7 @@ TEST_F(WordFilterTest, CrLfListGivesTheSameTriesAsLf)
     EXPECT_TRUE(b->endsWord());
     EXPECT_EQ(b->children.size(), 1u) << "no CR unit after the word";
     EXPECT_EQ(b->code, u'b');
-    EXPECT_EQ(match(u16("abc"), 0, words.root()), 2u);
+    EXPECT_EQ(match(u16("abc"), 0, words), 2u);
     EXPECT_EQ(match(u16("abc"), 0, world_filter_exceptions()), 3u);
 }
 

@@ -35,120 +35,146 @@ bool parseNumber(const char* text, double& out) {
   return end != text && *end == 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for, besides the battle's own options.
+struct Command {
   battlerun::Options options;
   std::string setupPath, replayPath, outPath, checkPath;
+};
+
+// Reads the command line into cmd. Answers null, or what is wrong with it.
+const char* parseArguments(int argc, char** argv, Command* cmd, std::string* unknown) {
+  battlerun::Options& options = cmd->options;
   bool haveDt = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char*& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
+    const std::string arg = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    // Each option that takes a value consumes it; a missing value is the option's own complaint.
+    auto take = [&](std::string& into, const char* complaint) -> const char* {
+      if (!v) return complaint;
+      into = v;
+      ++i;
+      return nullptr;
     };
-    const char* v = nullptr;
+    const char* problem = nullptr;
     if (arg == "--auto") {
       options.automatic = true;
     } else if (arg == "--data") {
-      if (!value(v)) return usage("--data needs a folder");
-      options.dataDir = v;
+      problem = take(options.dataDir, "--data needs a folder");
     } else if (arg == "--setup") {
-      if (!value(v)) return usage("--setup needs a file");
-      setupPath = v;
+      problem = take(cmd->setupPath, "--setup needs a file");
     } else if (arg == "--replay") {
-      if (!value(v)) return usage("--replay needs a file");
-      replayPath = v;
+      problem = take(cmd->replayPath, "--replay needs a file");
     } else if (arg == "--out") {
-      if (!value(v)) return usage("--out needs a file");
-      outPath = v;
+      problem = take(cmd->outPath, "--out needs a file");
     } else if (arg == "--check") {
-      if (!value(v)) return usage("--check needs a file");
-      checkPath = v;
+      problem = take(cmd->checkPath, "--check needs a file");
     } else if (arg == "--trace") {
-      if (!value(v)) return usage("--trace needs a folder");
-      options.traceDir = v;
+      problem = take(options.traceDir, "--trace needs a folder");
     } else if (arg == "--dt") {
       double dt;
-      if (haveDt || !value(v) || !parseNumber(v, dt) || !(dt > 0 && dt <= 10))
-        return usage("--dt needs one number of seconds above 0 and at most 10 (and no --dt-random)");
+      if (haveDt || !v || !parseNumber(v, dt) || !(dt > 0 && dt <= 10))
+        return "--dt needs one number of seconds above 0 and at most 10 (and no --dt-random)";
       options.dt = dt;
       haveDt = true;
+      ++i;
     } else if (arg == "--dt-random") {
       double seed;
-      if (haveDt || !value(v) || !parseNumber(v, seed) || seed < 0 || seed > 4294967295.0)
-        return usage("--dt-random needs a seed from 0 to 4294967295 (and no --dt)");
+      if (haveDt || !v || !parseNumber(v, seed) || seed < 0 || seed > 4294967295.0)
+        return "--dt-random needs a seed from 0 to 4294967295 (and no --dt)";
       options.randomDt = true;
       options.dtSeed = static_cast<uint32_t>(seed);
       haveDt = true;
+      ++i;
     } else {
-      return usage(("unknown argument " + arg).c_str());
+      *unknown = "unknown argument " + arg;
+      return unknown->c_str();
     }
+    if (problem) return problem;
   }
-  if (options.dataDir.empty() || setupPath.empty()) return usage("--data and --setup are required");
+  if (options.dataDir.empty() || cmd->setupPath.empty()) return "--data and --setup are required";
+  return nullptr;
+}
 
+// Reads the setup, the replay and the result to check, and looks at the trace folder. False
+// (with a line on stderr) when any of them cannot be used.
+bool readInputs(Command* cmd, battlerun::Bytes* expected) {
   std::string why;
-  if (!battlerun::readFile(setupPath, options.setup, &why)) {
-    std::fprintf(stderr, "battle-run: cannot read the setup %s: %s\n", setupPath.c_str(), why.c_str());
-    return 2;
+  battlerun::Options& options = cmd->options;
+  if (!battlerun::readFile(cmd->setupPath, options.setup, &why)) {
+    std::fprintf(stderr, "battle-run: cannot read the setup %s: %s\n", cmd->setupPath.c_str(), why.c_str());
+    return false;
   }
   if (options.setup.empty()) {
-    std::fprintf(stderr, "battle-run: the setup %s is empty\n", setupPath.c_str());
-    return 2;
+    std::fprintf(stderr, "battle-run: the setup %s is empty\n", cmd->setupPath.c_str());
+    return false;
   }
-  if (!replayPath.empty() && !battlerun::readFile(replayPath, options.replay, &why)) {
-    std::fprintf(stderr, "battle-run: cannot read the replay %s: %s\n", replayPath.c_str(), why.c_str());
-    return 2;
+  if (!cmd->replayPath.empty() && !battlerun::readFile(cmd->replayPath, options.replay, &why)) {
+    std::fprintf(stderr, "battle-run: cannot read the replay %s: %s\n", cmd->replayPath.c_str(), why.c_str());
+    return false;
   }
-  battlerun::Bytes expected;
-  if (!checkPath.empty()) {
-    if (!battlerun::readFile(checkPath, expected, &why)) {
-      std::fprintf(stderr, "battle-run: cannot read the result to check %s: %s\n", checkPath.c_str(), why.c_str());
-      return 2;
+  if (!cmd->checkPath.empty()) {
+    if (!battlerun::readFile(cmd->checkPath, *expected, &why)) {
+      std::fprintf(stderr, "battle-run: cannot read the result to check %s: %s\n", cmd->checkPath.c_str(),
+                   why.c_str());
+      return false;
     }
     // An empty file holds no stored result (it would read as one with every field at its default).
-    if (expected.empty()) {
-      std::fprintf(stderr, "battle-run: the result to check %s is empty\n", checkPath.c_str());
-      return 2;
+    if (expected->empty()) {
+      std::fprintf(stderr, "battle-run: the result to check %s is empty\n", cmd->checkPath.c_str());
+      return false;
     }
   }
   if (!options.traceDir.empty() && !battlerun::usableTraceFolder(options.traceDir, &why)) {
     std::fprintf(stderr, "battle-run: cannot write the trace into %s: %s\n", options.traceDir.c_str(), why.c_str());
-    return 2;
+    return false;
   }
+  return true;
+}
 
-  battlerun::Outcome outcome = battlerun::run(options);
-  if (outcome.status != 0) {
-    std::fprintf(stderr, "battle-run: %s: %s\n", setupPath.c_str(), outcome.error.c_str());
-    return outcome.status;
-  }
-  // A result to check that is no result message is input that cannot be used: found out before
-  // anything is printed or written.
-  battlerun::ResultComparison comparison;
-  if (!checkPath.empty()) {
-    comparison = battlerun::compareResults(expected, outcome.result);
-    if (!comparison.readable) {
-      std::fprintf(stderr, "battle-run: cannot check against %s: %s\n", checkPath.c_str(), comparison.why.c_str());
-      return 2;
-    }
-  }
-  std::printf("%s\n", battlerun::resultJson(outcome.result).c_str());
-
+// Prints the result, writes it where asked and reports the check. Answers the exit status.
+int report(const Command& cmd, const battlerun::Bytes& result, const battlerun::ResultComparison& comparison) {
+  std::printf("%s\n", battlerun::resultJson(result).c_str());
   int status = 0;
-  if (!outPath.empty() && !battlerun::writeFile(outPath, outcome.result)) {
-    std::fprintf(stderr, "battle-run: cannot write %s\n", outPath.c_str());
+  if (!cmd.outPath.empty() && !battlerun::writeFile(cmd.outPath, result)) {
+    std::fprintf(stderr, "battle-run: cannot write %s\n", cmd.outPath.c_str());
     status = 1;
   }
-  if (!checkPath.empty()) {
+  if (!cmd.checkPath.empty()) {
     if (comparison.same) {
-      std::fprintf(stderr, "battle-run: the result equals %s in every field\n", checkPath.c_str());
+      std::fprintf(stderr, "battle-run: the result equals %s in every field\n", cmd.checkPath.c_str());
     } else {
       std::fprintf(stderr, "battle-run: the result differs from %s, first at %s: %s there, %s here\n",
-                   checkPath.c_str(), comparison.field.c_str(), comparison.expected.c_str(),
+                   cmd.checkPath.c_str(), comparison.field.c_str(), comparison.expected.c_str(),
                    comparison.actual.c_str());
       status = 1;
     }
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Command cmd;
+  std::string unknown;
+  if (const char* problem = parseArguments(argc, argv, &cmd, &unknown)) return usage(problem);
+  battlerun::Bytes expected;
+  if (!readInputs(&cmd, &expected)) return 2;
+
+  battlerun::Outcome outcome = battlerun::run(cmd.options);
+  if (outcome.status != 0) {
+    std::fprintf(stderr, "battle-run: %s: %s\n", cmd.setupPath.c_str(), outcome.error.c_str());
+    return outcome.status;
+  }
+  // A result to check that is no result message is input that cannot be used: found out before
+  // anything is printed or written.
+  battlerun::ResultComparison comparison;
+  if (!cmd.checkPath.empty()) {
+    comparison = battlerun::compareResults(expected, outcome.result);
+    if (!comparison.readable) {
+      std::fprintf(stderr, "battle-run: cannot check against %s: %s\n", cmd.checkPath.c_str(), comparison.why.c_str());
+      return 2;
+    }
+  }
+  return report(cmd, outcome.result, comparison);
 }

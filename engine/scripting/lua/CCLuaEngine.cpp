@@ -2,6 +2,7 @@
 
 #include "LuaBasicConversions.h"
 #include "2d/CCMenuItem.h"
+#include "base/ccTypes.h"
 
 namespace cocos2d {
 
@@ -140,6 +141,14 @@ int LuaEngine::sendEvent(ScriptEvent* evt)
         return handleMenuClickedEvent(evt->data);
     case kControlEvent:
         return handleControlEvent(evt->data);
+    case kTouchEvent:
+        return handleTouchEvent(evt->data);
+    case kTouchesEvent:
+        return handleTouchesEvent(evt->data);
+    case kKeypadEvent:
+        return handleKeypadEvent(evt->data);
+    case kAccelerometerEvent:
+        return handleAccelerometerEvent(evt->data);
     case kCommonEvent: {
         auto* common = static_cast<CommonScriptData*>(evt->data);
         if (!common || !common->eventName) return 0;
@@ -235,6 +244,89 @@ int LuaEngine::handleControlEvent(void* data)
     _stack->pushObject(static_cast<Ref*>(basic->nativeObject), "cc.Ref");
     _stack->pushInt(event);
     return _stack->executeFunctionByHandler(handler, 2);
+}
+
+namespace {
+
+const char* touchEventName(EventTouch::EventCode code)
+{
+    switch (code) {
+    case EventTouch::EventCode::BEGAN: return "began";
+    case EventTouch::EventCode::MOVED: return "moved";
+    case EventTouch::EventCode::ENDED: return "ended";
+    default: return "cancelled";
+    }
+}
+
+} // namespace
+
+// The layer's touch function gets the event's name and the touch's location: ("began", x, y); its
+// answer to "began" claims the touch.
+int LuaEngine::handleTouchEvent(void* data)
+{
+    auto* touch = static_cast<TouchScriptData*>(data);
+    if (!touch || !touch->nativeObject || !touch->touch) return 0;
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(touch->nativeObject, ScriptHandlerMgr::HandlerType::TOUCHES);
+    if (handler == 0) return 0;
+    const Vec2 location = touch->touch->getLocation();
+    _stack->pushString(touchEventName(touch->actionType));
+    _stack->pushFloat(location.x);
+    _stack->pushFloat(location.y);
+    return _stack->executeFunctionByHandler(handler, 3);
+}
+
+// All at once: ("began", {x1, y1, id1, x2, y2, id2, ...}).
+int LuaEngine::handleTouchesEvent(void* data)
+{
+    auto* touches = static_cast<TouchesScriptData*>(data);
+    if (!touches || !touches->nativeObject) return 0;
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(touches->nativeObject, ScriptHandlerMgr::HandlerType::TOUCHES);
+    if (handler == 0) return 0;
+    lua_State* L = _stack->getLuaState();
+    _stack->pushString(touchEventName(touches->actionType));
+    lua_createtable(L, int(touches->touches.size() * 3), 0);
+    int i = 1;
+    for (Touch* t : touches->touches) {
+        const Vec2 location = t->getLocation();
+        lua_pushnumber(L, location.x);
+        lua_rawseti(L, -2, i++);
+        lua_pushnumber(L, location.y);
+        lua_rawseti(L, -2, i++);
+        lua_pushnumber(L, t->getID());
+        lua_rawseti(L, -2, i++);
+    }
+    return _stack->executeFunctionByHandler(handler, 2);
+}
+
+// The keypad function hears the back key ("backClicked", Escape here) and the menu key
+// ("menuClicked"); other keys are not its.
+int LuaEngine::handleKeypadEvent(void* data)
+{
+    auto* key = static_cast<KeypadScriptData*>(data);
+    if (!key || !key->nativeObject) return 0;
+    const char* name = nullptr;
+    if (key->actionType == EventKeyboard::KeyCode::KEY_BACK) name = "backClicked";
+    if (key->actionType == EventKeyboard::KeyCode::KEY_MENU) name = "menuClicked";
+    if (name == nullptr) return 0;
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(key->nativeObject, ScriptHandlerMgr::HandlerType::KEYPAD);
+    if (handler == 0) return 0;
+    _stack->pushString(name);
+    return _stack->executeFunctionByHandler(handler, 1);
+}
+
+// The accelerometer function gets (x, y, z, timestamp).
+int LuaEngine::handleAccelerometerEvent(void* data)
+{
+    auto* basic = static_cast<BasicScriptData*>(data);
+    if (!basic || !basic->nativeObject || !basic->value) return 0;
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(basic->nativeObject, ScriptHandlerMgr::HandlerType::ACCELEROMETER);
+    if (handler == 0) return 0;
+    auto* acc = static_cast<Acceleration*>(basic->value);
+    _stack->pushFloat(float(acc->x));
+    _stack->pushFloat(float(acc->y));
+    _stack->pushFloat(float(acc->z));
+    _stack->pushFloat(float(acc->timestamp));
+    return _stack->executeFunctionByHandler(handler, 4);
 }
 
 int LuaEngine::executeEvent(int handler, const char* eventName, Ref* eventSource, const char* eventSourceClassName)

@@ -38,6 +38,11 @@ public:
     int handleScheduler(void* data);
     int handleMenuClickedEvent(void* data);
     int handleControlEvent(void* data);
+    // A layer's script functions: touches (one at a time or all at once), keys and accelerometer.
+    int handleTouchEvent(void* data);
+    int handleTouchesEvent(void* data);
+    int handleKeypadEvent(void* data);
+    int handleAccelerometerEvent(void* data);
 
     // Calls the handler registered for the object and kind, if any, with the object's event name.
     int executeEvent(int handler, const char* eventName, Ref* eventSource = nullptr,

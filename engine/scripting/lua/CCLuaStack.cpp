@@ -436,13 +436,18 @@ int LuaStack::executeFunction(int numArgs)
             const char* message = lua_tostring(_state, -1);
             log("[LUA ERROR] %s", message ? message : "(error object is not a string)");
         }
-    } else if (lua_isnumber(_state, -1)) {
-        ret = lua_number_to_int32(lua_tonumber(_state, -1));
-    } else if (lua_isboolean(_state, -1)) {
-        ret = lua_toboolean(_state, -1);
+    } else {
+        ret = resultAsInt(_state, -1);
     }
     lua_settop(_state, base);
     return ret;
+}
+
+int LuaStack::resultAsInt(lua_State* L, int index)
+{
+    if (lua_isnumber(L, index)) return lua_number_to_int32(lua_tonumber(L, index));
+    if (lua_isboolean(L, index)) return lua_toboolean(L, index);
+    return 0;
 }
 
 int LuaStack::executeFunctionByHandler(int handler, int numArgs)

@@ -65,8 +65,11 @@ public:
 
     // Calls the function below numArgs arguments on the stack, in protected mode with the global
     // __G__TRACKBACK__ as message handler when it is a function. The function and its arguments are
-    // consumed; answers the first result as an integer.
+    // consumed; answers the first result as resultAsInt reads it.
     virtual int executeFunction(int numArgs);
+    // A handler's result as the engine reads it: a number (or a string that reads as one) truncated
+    // to an integer, a boolean as 1 or 0, anything else (nil, other strings, tables) as 0.
+    static int resultAsInt(lua_State* L, int index);
     // Calls the handler's function with the numArgs values on top of the stack as arguments; the
     // arguments are consumed whether or not the call happens.
     virtual int executeFunctionByHandler(int handler, int numArgs);

@@ -194,6 +194,19 @@ void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat)
     }
 }
 
+bool luaval_to_mat4(lua_State* L, int lo, cocos2d::Mat4* outValue)
+{
+    if (!lua_istable(L, lo) || lua_objlen(L, lo) < 16) return false;
+    for (int i = 0; i < 16; ++i) {
+        lua_rawgeti(L, lo, i + 1);
+        const bool number = lua_isnumber(L, -1) != 0;
+        outValue->m[i] = float(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        if (!number) return false;
+    }
+    return true;
+}
+
 bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, bool zOptional)
 {
     if (!lua_istable(L, lo)) return false;

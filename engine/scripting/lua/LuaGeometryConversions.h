@@ -29,6 +29,8 @@ void color4f_to_luaval(lua_State* L, const cocos2d::Color4F& color);
 void blendfunc_to_luaval(lua_State* L, const cocos2d::BlendFunc& func);
 // A matrix as the table of its 16 numbers, column by column.
 void mat4_to_luaval(lua_State* L, const cocos2d::Mat4& mat);
+// A table of 16 numbers (column-major, as mat4_to_luaval writes it).
+bool luaval_to_mat4(lua_State* L, int lo, cocos2d::Mat4* outValue);
 // {x, y, z}. Unlike the tables above, every field must be a number, except z when zOptional
 // (a point {x, y} given for a vertex), which then reads as 0.
 bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, bool zOptional = false);

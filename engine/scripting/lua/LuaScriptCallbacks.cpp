@@ -43,7 +43,7 @@ bool callHandler(int handler, const std::function<int(lua_State*)>& push)
     bool result = false;
     stack->executeFunction(handler, argc, 1, [&result](lua_State* state, int n) {
         if (n > 0) {
-            result = lua_toboolean(state, -1) != 0;
+            result = cocos2d::LuaStack::resultAsInt(state, -1) != 0;
         }
     });
     lua_settop(L, top);

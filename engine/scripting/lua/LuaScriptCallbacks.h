@@ -14,8 +14,9 @@ int functionArg(lua_State* L, int idx, int arg, void* owner, cocos2d::ScriptHand
 // The same for a handler that is one of several of the owner (a custom kind is picked).
 int customFunctionArg(lua_State* L, int idx, int arg, void* owner);
 
-// Calls a handler with the arguments that push() puts on the engine's stack; answers the first
-// result as a boolean (false when there is none, or on error, which is logged).
+// Calls a handler with the arguments that push() puts on the engine's stack; answers whether the
+// first result reads as a non-zero integer (LuaStack::resultAsInt: true, 1 and "1" do; 0, "x" and
+// tables do not), false when there is none, or on error, which is logged.
 bool callHandler(int handler, const std::function<int(lua_State*)>& push);
 
 } // namespace lua_binding

@@ -1,5 +1,6 @@
 // cc.Sprite, cc.Label and cc.LayerColor for scripts.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabel.h"
@@ -225,6 +226,10 @@ SpriteBatchNode* batchCreateCapacity(const std::string& file, double capacity)
     return SpriteBatchNode::create(file, static_cast<ssize_t>(lua_number_to_int32(capacity)));
 }
 SpriteBatchNode* batchWithTexture(Texture2D* texture) { return SpriteBatchNode::createWithTexture(texture); }
+SpriteBatchNode* batchWithTextureCapacity(Texture2D* texture, int capacity)
+{
+    return SpriteBatchNode::createWithTexture(texture, capacity);
+}
 void labelEnableShadow0(Label* self) { self->enableShadow(); }
 void labelEnableShadow1(Label* self, const Color4B& colour) { self->enableShadow(colour); }
 void labelEnableShadow2(Label* self, const Color4B& colour, const Size& offset) { self->enableShadow(colour, offset); }
@@ -250,7 +255,7 @@ int lua_register_cocos2dx_LayerColor(lua_State* L)
         {"changeHeight", LUA_FN(&LayerColor::changeHeight)},
         {"changeWidthAndHeight", LUA_FN(&LayerColor::changeWidthAndHeight)},
         {"getBlendFunc", LUA_FN(&LayerColor::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&LayerColor::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(LayerColor)},
     });
     return 1;
 }
@@ -282,16 +287,16 @@ int lua_register_cocos2dx_Sprite(lua_State* L)
         {"isFlippedX", LUA_OVERLOADS(LUA_W(spriteIsFlippedX))},
         {"isFlippedY", LUA_OVERLOADS(LUA_W(spriteIsFlippedY))},
         {"getBlendFunc", LUA_FN(&Sprite::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&Sprite::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(Sprite)},
     });
     defineClass<SpriteBatchNode>(L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
-        {"createWithTexture", LUA_FN(&batchWithTexture)},
+        {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture), LUA_F(&batchWithTextureCapacity))},
         {"getTexture", LUA_FN(&SpriteBatchNode::getTexture)},
         {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
         {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},
         {"getBlendFunc", LUA_FN(&SpriteBatchNode::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&SpriteBatchNode::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(SpriteBatchNode)},
     });
     return 1;
 }
@@ -341,7 +346,8 @@ int lua_register_cocos2dx_Label(lua_State* L)
     });
     defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.AtlasNode", {
         {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
-        {"_create", LUA_FN(&labelAtlasCreateEmpty)},
+        // 3.2's full creator under this name: bare, from a char-map plist, or from an image.
+        {"_create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
         {"setString", LUA_FN(&LabelAtlas::setString)},
         {"getString", LUA_FN(&LabelAtlas::getString)},
         {"getTexture", LUA_FN(&LabelAtlas::getTexture)},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCAtlasNode.h"
@@ -215,7 +216,7 @@ int lua_register_cocos2dx_Atlas(lua_State* L)
         {"getTexture", LUA_FN(&AtlasNode::getTexture)},
         {"setTexture", LUA_FN(&AtlasNode::setTexture)},
         {"getBlendFunc", LUA_FN(&AtlasNode::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&AtlasNode::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(AtlasNode)},
         {"isOpacityModifyRGB", LUA_FN(&AtlasNode::isOpacityModifyRGB)},
         {"setOpacityModifyRGB", LUA_FN(&AtlasNode::setOpacityModifyRGB)},
     });

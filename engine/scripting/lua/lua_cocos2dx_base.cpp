@@ -114,22 +114,27 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_ActionsMore(L);
     lua_register_cocos2dx_ParticleExamples(L);
     lua_register_cocos2dx_RenderTexture(L);
-    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Shaders(L);
     lua_register_cocos2dx_DrawPrimitives(L);
     lua_register_cocos2dx_LayersMore(L);
     lua_register_cocos2dx_ParticlesMore(L);
     lua_register_cocos2dx_NodeMore(L);
     lua_register_cocos2dx_LabelTTF(L);
+    lua_register_cocos2dx_TextureString(L);
     lua_register_cocos2dx_Transforms(L);
     lua_register_cocos2dx_Transitions(L);
     lua_register_cocos2dx_Grid(L);
     lua_register_cocos2dx_TransitionsMore(L);
     lua_register_cocos2dx_Cameras(L);
     lua_register_cocos2dx_Constants(L);
+    lua_register_cocos2dx_TileMaps(L);
     register_all_cocos2dx_extension(L);
     register_cocos2dx_controls(L);
     register_cocos2dx_extension_views(L);
+    lua_register_cocos2dx_NamesRest(L);
+    lua_register_cocos2dx_LayerScripts(L);
+    lua_register_cocos2dx_utils(L);
+    lua_register_gl(L);
     tolua_endmodule(L);
 
     register_all_cocos2dx_studio(L);

@@ -1,7 +1,7 @@
 // Drawing from scripts' own draw handlers: cc.GLNode (a node whose drawing is a script function,
 // registered with registerScriptDrawHandler and called with the node's transform, 16 numbers, and
 // the transform flags), the cc.DrawPrimitives functions, the kmGL matrix-stack globals such handlers
-// use, gl.glNodeCreate and gl.lineWidth; and cc.DrawNode's curves.
+// use and gl.glNodeCreate; and cc.DrawNode's curves.
 #include <algorithm>
 #include <cstdlib>
 
@@ -50,6 +50,8 @@ private:
             lua_pushnumber(L, flags);
             return 2;
         });
+        // What the handler's gl calls changed must not reach the renderer's next draws.
+        lua_gl_restoreEngineState();
     }
 
     CustomCommand _renderCmd;
@@ -380,14 +382,6 @@ int gl_glNodeCreate(lua_State* L)
     return 1;
 }
 
-int gl_lineWidth(lua_State* L)
-{
-    needArgs(L, "gl.lineWidth", 1, 1);
-    const float width = numberArg(L, "gl.lineWidth", 1);
-    if (isGLContextAvailable()) glLineWidth(width);
-    return 0;
-}
-
 void setFunction(lua_State* L, const char* name, lua_CFunction f)
 {
     lua_binding::addFunction(L, name, f);
@@ -463,7 +457,7 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
     lua_pushinteger(L, kProjection);
     lua_setglobal(L, "KM_GL_PROJECTION");
 
-    // gl.glNodeCreate and gl.lineWidth, in the global table gl (made when missing).
+    // gl.glNodeCreate, in the global table gl (made when missing; the gl module fills the rest).
     lua_getglobal(L, "gl");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -472,7 +466,6 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
         lua_setglobal(L, "gl");
     }
     setFunction(L, "glNodeCreate", gl_glNodeCreate);
-    setFunction(L, "lineWidth", gl_lineWidth);
     lua_pop(L, 1);
     return 1;
 }

@@ -1,6 +1,7 @@
 // Drawing nodes for scripts: progress timers, particles, clipping, draw nodes, motion streaks,
 // nine-slice sprites and scene transitions.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 
@@ -156,7 +157,7 @@ int lua_register_cocos2dx_Effects(lua_State* L)
         {"getTexture", LUA_FN(&ParticleSystem::getTexture)},
         {"setTexture", LUA_FN(&ParticleSystem::setTexture)},
         {"getBlendFunc", LUA_FN(&ParticleSystem::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&ParticleSystem::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(ParticleSystem)},
     });
     defineClass<ParticleSystemQuad>(L, "ParticleSystemQuad", "cc.ParticleSystemQuad", "cc.ParticleSystem", {
         {"create", LUA_OVERLOADS(LUA_F(&particleCreateEmpty), LUA_F(&particleCreateFromFile))},
@@ -179,7 +180,7 @@ int lua_register_cocos2dx_Effects(lua_State* L)
         {"drawPolygon", lua_DrawNode_drawPolygon},
         {"clear", LUA_FN(&DrawNode::clear)},
         {"getBlendFunc", LUA_FN(&DrawNode::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&DrawNode::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(DrawNode)},
     });
     defineClass<MotionStreak>(L, "MotionStreak", "cc.MotionStreak", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&streakCreate),

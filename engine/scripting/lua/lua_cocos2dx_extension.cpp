@@ -147,6 +147,9 @@ void scrollZoom1(ScrollView* v, float s) { v->setZoomScale(s); }
 void scrollZoom2(ScrollView* v, float s, bool animated) { v->setZoomScale(s, animated); }
 void scrollPause(ScrollView* v) { v->pause(nullptr); }
 void scrollResume(ScrollView* v) { v->resume(nullptr); }
+// 3.2 names the sender of the pause (its menu item or node); it changes nothing.
+void scrollPauseFrom(ScrollView* v, Ref* sender) { v->pause(sender); }
+void scrollResumeFrom(ScrollView* v, Ref* sender) { v->resume(sender); }
 Size scrollViewSize(ScrollView* v) { return v->getViewSize(); }
 int scrollDirection(ScrollView* v) { return static_cast<int>(v->getDirection()); }
 void scrollSetDirection(ScrollView* v, int d)
@@ -309,8 +312,8 @@ int register_all_cocos2dx_extension(lua_State* L)
         {"minContainerOffset", LUA_FN(&ScrollView::minContainerOffset)},
         {"maxContainerOffset", LUA_FN(&ScrollView::maxContainerOffset)},
         {"isNodeVisible", LUA_FN(&ScrollView::isNodeVisible)},
-        {"pause", LUA_OVERLOADS(LUA_W(scrollPause))},
-        {"resume", LUA_OVERLOADS(LUA_W(scrollResume))},
+        {"pause", LUA_OVERLOADS(LUA_W(scrollPause), LUA_W(scrollPauseFrom))},
+        {"resume", LUA_OVERLOADS(LUA_W(scrollResume), LUA_W(scrollResumeFrom))},
         {"setTouchEnabled", LUA_FN(&ScrollView::setTouchEnabled)},
         {"isDragging", LUA_FN(&ScrollView::isDragging)},
         {"isTouchMoved", LUA_FN(&ScrollView::isTouchMoved)},

@@ -156,6 +156,8 @@ int lua_register_cocos2dx_FilesMore(lua_State* L)
         {"destroyInstance", lua_FileUtils_destroyInstance},
         {"fullPathFromRelativeFile", lua_FileUtils_fullPathFromRelativeFile},
         {"loadFilenameLookupDictionaryFromFile", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
+        // The name 3.2's binding gives the same method.
+        {"loadFilenameLookup", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
         {"setFilenameLookupDictionary", lua_FileUtils_setFilenameLookupDictionary},
         {"setSearchResolutionsOrder", lua_FileUtils_setSearchResolutionsOrder},
         {"addSearchResolutionsOrder", lua_FileUtils_addSearchResolutionsOrder},

@@ -1,6 +1,7 @@
 // cc.LabelTTF for scripts: the system-font label node of 3.2 with its font, size, dimensions,
 // alignments, shadow, stroke and fill colour.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabelTTF.h"
@@ -30,6 +31,15 @@ bool ttfInit3(LabelTTF* self, const std::string& s, const std::string& font, flo
 {
     return self->initWithString(s, font, size);
 }
+bool ttfInit4(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim)
+{
+    return self->initWithString(s, font, size, dim);
+}
+bool ttfInit5(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim,
+              TextHAlignment h)
+{
+    return self->initWithString(s, font, size, dim, h);
+}
 bool ttfInit6(LabelTTF* self, const std::string& s, const std::string& font, float size, const Size& dim,
               TextHAlignment h, TextVAlignment v)
 {
@@ -57,7 +67,7 @@ int lua_register_cocos2dx_LabelTTF(lua_State* L)
     defineClass<LabelTTF>(L, "LabelTTF", "cc.LabelTTF", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&ttfCreate0), LUA_F(&ttfCreate3), LUA_F(&ttfCreate4), LUA_F(&ttfCreate5),
                                  LUA_F(&ttfCreate6))},
-        {"initWithString", LUA_OVERLOADS(LUA_W(ttfInit3), LUA_W(ttfInit6))},
+        {"initWithString", LUA_OVERLOADS(LUA_W(ttfInit3), LUA_W(ttfInit4), LUA_W(ttfInit5), LUA_W(ttfInit6))},
         {"setString", LUA_FN(&LabelTTF::setString)},
         {"getString", LUA_FN(&LabelTTF::getString)},
         {"getHorizontalAlignment", LUA_FN(&LabelTTF::getHorizontalAlignment)},
@@ -76,7 +86,7 @@ int lua_register_cocos2dx_LabelTTF(lua_State* L)
         {"disableStroke", LUA_OVERLOADS(LUA_W(noStroke0), LUA_W(noStroke1))},
         {"setFontFillColor", LUA_OVERLOADS(LUA_W(fill1), LUA_W(fill2))},
         {"getBlendFunc", LUA_FN(&LabelTTF::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&LabelTTF::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(LabelTTF)},
         {"setFlippedX", LUA_FN(&LabelTTF::setFlippedX)},
         {"setFlippedY", LUA_FN(&LabelTTF::setFlippedY)},
         {"getDescription", LUA_FN(&LabelTTF::getDescription)},

@@ -1,6 +1,7 @@
 // Layers and nodes that move or shade their content: cc.LayerGradient, cc.ParallaxNode (children
 // added with a ratio and an offset) and the rest of cc.MotionStreak.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLayerGradient.h"
@@ -81,6 +82,7 @@ int lua_register_cocos2dx_LayersMore(lua_State* L)
         {"removeAllChildrenWithCleanup", LUA_OVERLOADS(LUA_W(parallaxRemoveAll))},
     });
     extendClass(L, "MotionStreak", "cc.MotionStreak", {
+        {"setBlendFunc", LUA_BLEND_FUNC(MotionStreak)},
         {"isFastMode", LUA_FN(&MotionStreak::isFastMode)},
         {"setFastMode", LUA_FN(&MotionStreak::setFastMode)},
         {"isStartingPositionInitialized", LUA_FN(&MotionStreak::isStartingPositionInitialized)},

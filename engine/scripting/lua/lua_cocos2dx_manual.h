@@ -59,5 +59,18 @@ int lua_register_cocos2dx_InputEvents(lua_State* L);
 int lua_register_cocos2dx_FilesMore(lua_State* L);
 // Script functions for cc.EventListenerFocus (after the ui module registered the class).
 int register_cc_focus_listener_scripts(lua_State* L);
+// The last names of 3.2's bindings on classes registered before (cc, then ccs).
+int lua_register_cocos2dx_NamesRest(lua_State* L);
+// A layer's touch, keypad and accelerometer script functions.
+int lua_register_cocos2dx_LayerScripts(lua_State* L);
+// The table cc.utils (a screenshot of the next frame, finding children by name).
+int lua_register_cocos2dx_utils(lua_State* L);
+// The module gl (in the global table gl).
+int lua_register_gl(lua_State* L);
+// After a script drew with the gl module: the attribute arrays off and the engine's GL caches
+// forgotten, so that the renderer sets up its own state again (nothing when no gl call was made).
+void lua_gl_restoreEngineState();
+int lua_register_cocos2dx_studio_NamesRest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);
+int lua_register_cocos2dx_TileMaps(lua_State* L);

@@ -1,6 +1,7 @@
 // Particles for scripts beyond creation: every setting of the gravity and radius modes, updates
 // without time, a texture rectangle or sprite frame on a quad system, and cc.ParticleBatchNode.
 #include "LuaBindingMethods.h"
+#include "LuaBlendFuncArgs.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCParticleBatchNode.h"
@@ -86,7 +87,7 @@ int lua_register_cocos2dx_ParticlesMore(lua_State* L)
         {"getTexture", LUA_FN(&ParticleBatchNode::getTexture)},
         {"setTexture", LUA_FN(&ParticleBatchNode::setTexture)},
         {"getBlendFunc", LUA_FN(&ParticleBatchNode::getBlendFunc)},
-        {"setBlendFunc", LUA_FN(&ParticleBatchNode::setBlendFunc)},
+        {"setBlendFunc", LUA_BLEND_FUNC(ParticleBatchNode)},
         {"getTextureAtlas", LUA_FN(&ParticleBatchNode::getTextureAtlas)},
         {"setTextureAtlas", LUA_FN(&ParticleBatchNode::setTextureAtlas)},
         {"insertChild", LUA_FN(&ParticleBatchNode::insertChild)},

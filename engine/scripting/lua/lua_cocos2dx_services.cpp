@@ -53,6 +53,8 @@ unsigned int playEffect5(SimpleAudioEngine* self, const std::string& path, bool 
 }
 int applicationLanguage(Application* self) { return static_cast<int>(self->getCurrentLanguage()); }
 int applicationPlatform(Application* self) { return static_cast<int>(self->getTargetPlatform()); }
+// Only an iOS build can run on a 64-bit iPhone.
+bool applicationIsIOS64bit(Application*) { return false; }
 std::string applicationLanguageCode(Application* self)
 {
     const char* code = self->getCurrentLanguageCode();
@@ -100,6 +102,17 @@ int lua_register_cocos2dx_Services(lua_State* L)
         {"isBackgroundMusicPlaying", LUA_FN(&SimpleAudioEngine::isBackgroundMusicPlaying)},
         {"getBackgroundMusicVolume", LUA_FN(&SimpleAudioEngine::getBackgroundMusicVolume)},
         {"setBackgroundMusicVolume", LUA_FN(&SimpleAudioEngine::setBackgroundMusicVolume)},
+        // The names 3.2's binding gives the same methods (its "AudioEngine.lua" calls these).
+        {"preloadMusic", LUA_FN(&SimpleAudioEngine::preloadBackgroundMusic)},
+        {"playMusic", LUA_OVERLOADS(LUA_W(playMusic), LUA_W(playMusicLoop))},
+        {"stopMusic", LUA_OVERLOADS(LUA_W(stopMusic), LUA_W(stopMusicRelease))},
+        {"pauseMusic", LUA_FN(&SimpleAudioEngine::pauseBackgroundMusic)},
+        {"resumeMusic", LUA_FN(&SimpleAudioEngine::resumeBackgroundMusic)},
+        {"rewindMusic", LUA_FN(&SimpleAudioEngine::rewindBackgroundMusic)},
+        {"willPlayMusic", LUA_FN(&SimpleAudioEngine::willPlayBackgroundMusic)},
+        {"isMusicPlaying", LUA_FN(&SimpleAudioEngine::isBackgroundMusicPlaying)},
+        {"getMusicVolume", LUA_FN(&SimpleAudioEngine::getBackgroundMusicVolume)},
+        {"setMusicVolume", LUA_FN(&SimpleAudioEngine::setBackgroundMusicVolume)},
         {"getEffectsVolume", LUA_FN(&SimpleAudioEngine::getEffectsVolume)},
         {"setEffectsVolume", LUA_FN(&SimpleAudioEngine::setEffectsVolume)},
         {"playEffect", LUA_OVERLOADS(LUA_W(playEffect1), LUA_W(playEffect2), LUA_W(playEffect5))},
@@ -117,6 +130,7 @@ int lua_register_cocos2dx_Services(lua_State* L)
         {"getCurrentLanguage", LUA_OVERLOADS(LUA_W(applicationLanguage))},
         {"getCurrentLanguageCode", LUA_OVERLOADS(LUA_W(applicationLanguageCode))},
         {"getTargetPlatform", LUA_OVERLOADS(LUA_W(applicationPlatform))},
+        {"isIOS64bit", LUA_OVERLOADS(LUA_W(applicationIsIOS64bit))},
         {"setAnimationInterval", LUA_FN(&Application::setAnimationInterval)},
         {"openURL", LUA_OVERLOADS(LUA_W(applicationOpenURL))},
     });

@@ -75,6 +75,96 @@ int lua_GLProgram_uniformVector(lua_State* L)
     return 0;
 }
 
+// program:setUniformLocationWith{2,3,4}iv(location, {numbers}, count) and
+// setUniformLocationWithMatrix{2,3}fv(location, {4 or 9 numbers per matrix}, count).
+template <int Kind>
+int lua_GLProgram_uniformArray(lua_State* L)
+{
+    GLProgram* self = lua_binding::selfOf<GLProgram>(L);
+    const int argc = lua_binding_argc(L);
+    if (argc != 3) {
+        lua_binding::raiseArgCount(L, argc, "3");
+        return 0;
+    }
+    constexpr int perItem = Kind == 22 ? 4 : Kind == 33 ? 9 : Kind;
+    int location = 0;
+    unsigned int count = 0;
+    std::vector<float> values;
+    if (!luaval_to_int32(L, 2, &location)) {
+        lua_binding::raiseArgError(L, 1, "number");
+        return 0;
+    }
+    if (!luaval_to_uint32(L, 4, &count)) {
+        lua_binding::raiseArgError(L, 3, "number");
+        return 0;
+    }
+    if (!readNumbers(L, 3, &values, size_t(count) * perItem)) {
+        lua_binding::raiseArgError(L, 2, "table of numbers, enough for the count");
+        return 0;
+    }
+    if (Kind == 22) {
+        self->setUniformLocationWithMatrix2fv(location, values.data(), count);
+    } else if (Kind == 33) {
+        self->setUniformLocationWithMatrix3fv(location, values.data(), count);
+    } else {
+        std::vector<GLint> ints(values.begin(), values.end());
+        if (Kind == 2) self->setUniformLocationWith2iv(location, ints.data(), count);
+        if (Kind == 3) self->setUniformLocationWith3iv(location, ints.data(), count);
+        if (Kind == 4) self->setUniformLocationWith4iv(location, ints.data(), count);
+    }
+    return 0;
+}
+
+// A uniform or attribute of the linked program as 3.2 gives it: {location|index, size, type, name}.
+void pushUniformRecord(lua_State* L, GLint location, GLint size, GLenum type, const std::string& name, const char* place)
+{
+    lua_createtable(L, 0, 4);
+    lua_pushinteger(L, location);
+    lua_setfield(L, -2, place);
+    lua_pushinteger(L, size);
+    lua_setfield(L, -2, "size");
+    lua_pushinteger(L, lua_Integer(type));
+    lua_setfield(L, -2, "type");
+    lua_pushlstring(L, name.data(), name.size());
+    lua_setfield(L, -2, "name");
+}
+
+int lua_GLProgram_getUniform(lua_State* L)
+{
+    GLProgram* self = lua_binding::selfOf<GLProgram>(L);
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+        return 0;
+    }
+    std::string name;
+    if (!luaval_to_std_string(L, 2, &name)) {
+        lua_binding::raiseArgError(L, 1, "string");
+        return 0;
+    }
+    const Uniform* u = self->getUniform(name);
+    if (u == nullptr) return 0;
+    pushUniformRecord(L, u->location, u->size, u->type, u->name, "location");
+    return 1;
+}
+
+int lua_GLProgram_getVertexAttrib(lua_State* L)
+{
+    GLProgram* self = lua_binding::selfOf<GLProgram>(L);
+    if (lua_binding_argc(L) != 1) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
+        return 0;
+    }
+    std::string name;
+    if (!luaval_to_std_string(L, 2, &name)) {
+        lua_binding::raiseArgError(L, 1, "string");
+        return 0;
+    }
+    const VertexAttrib* a = self->getVertexAttrib(name);
+    if (a == nullptr) return 0;
+    pushUniformRecord(L, GLint(a->index), a->size, a->type, a->name, "index");
+    return 1;
+}
+
 // program:setUniformLocationF32(location, f1 [, f2 [, f3 [, f4]]])
 int lua_GLProgram_setUniformLocationF32(lua_State* L)
 {
@@ -259,6 +349,13 @@ int lua_register_cocos2dx_Shaders(lua_State* L)
         {"setUniformLocationWith4fv", lua_GLProgram_uniformVector<4>},
         {"setUniformLocationWithMatrix4fv", lua_GLProgram_uniformVector<16>},
         {"setUniformLocationI32", LUA_FN(&GLProgram::setUniformLocationWith1i)},
+        {"setUniformLocationWith2iv", lua_GLProgram_uniformArray<2>},
+        {"setUniformLocationWith3iv", lua_GLProgram_uniformArray<3>},
+        {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<4>},
+        {"setUniformLocationWithMatrix2fv", lua_GLProgram_uniformArray<22>},
+        {"setUniformLocationWithMatrix3fv", lua_GLProgram_uniformArray<33>},
+        {"getUniform", lua_GLProgram_getUniform},
+        {"getVertexAttrib", lua_GLProgram_getVertexAttrib},
     });
     defineClass<GLProgramState>(L, "GLProgramState", "cc.GLProgramState", "cc.Ref", {
         {"create", LUA_FN(&GLProgramState::create)},

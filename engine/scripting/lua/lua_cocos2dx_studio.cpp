@@ -151,6 +151,7 @@ int register_all_cocos2dx_studio(lua_State* L)
     register_cocos2dx_studio_armature(L);
     register_cocos2dx_studio_armature_data(L);
     register_cocos2dx_studio_gui(L);
+    lua_register_cocos2dx_studio_NamesRest(L);
     tolua_endmodule(L);
     return 1;
 }

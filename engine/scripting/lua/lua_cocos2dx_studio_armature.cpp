@@ -23,6 +23,8 @@ Armature* armatureCreate0() { return Armature::create(); }
 Armature* armatureCreate1(const std::string& name) { return Armature::create(name); }
 Armature* armatureCreate2(const std::string& name, Bone* parent) { return Armature::create(name, parent); }
 bool armatureInit(Armature* self, const std::string& name) { return self->init(name); }
+bool armatureInitBare(Armature* self) { return self->init(); }
+bool armatureInitInBone(Armature* self, const std::string& name, Bone* parentBone) { return self->init(name, parentBone); }
 Rect armatureBoundingBox(Armature* self) { return self->getBoundingBox(); }
 void armatureSetBlend(Armature* self, int src, int dst) { self->setBlendFunc(BlendFunc{GLenum(src), GLenum(dst)}); }
 void armatureSetBlendFunc(Armature* self, const BlendFunc& blend) { self->setBlendFunc(blend); }
@@ -54,6 +56,7 @@ void animPlay3(ArmatureAnimation* self, const std::string& name, int durationTo,
     self->play(name, durationTo, loop);
 }
 void animPlayIndex1(ArmatureAnimation* self, int index) { self->playWithIndex(index); }
+void animPlayIndex2(ArmatureAnimation* self, int index, int durationTo) { self->playWithIndex(index, durationTo); }
 void animPlayIndex3(ArmatureAnimation* self, int index, int durationTo, int loop)
 {
     self->playWithIndex(index, durationTo, loop);
@@ -185,7 +188,7 @@ void register_cocos2dx_studio_armature(lua_State* L)
     lua_binding::defineClass<Armature>(L, "Armature", "ccs.Armature", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&armatureCreate0), LUA_F(&armatureCreate1), LUA_F(&armatureCreate2))},
         {"new", LUA_FN(&lua_binding::newAutoreleased<Armature>)},
-        {"init", LUA_OVERLOADS(LUA_W(&armatureInit))},
+        {"init", LUA_OVERLOADS(LUA_W(&armatureInitBare), LUA_W(&armatureInit), LUA_W(&armatureInitInBone))},
         {"getAnimation", LUA_FN(&Armature::getAnimation)},
         {"getBone", LUA_FN(&Armature::getBone)},
         {"getBoneDic", lua_Armature_getBoneDic},
@@ -222,8 +225,8 @@ void register_cocos2dx_studio_armature(lua_State* L)
     lua_binding::defineClass<ArmatureAnimation>(L, "ArmatureAnimation", "ccs.ArmatureAnimation", "cc.Ref", {
         {"new", LUA_FN(&lua_binding::newAutoreleased<ArmatureAnimation>)},
         {"play", LUA_OVERLOADS(LUA_W(&animPlay1), LUA_W(&animPlay2), LUA_W(&animPlay3))},
-        {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},
-        {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex3))},
+        {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
+        {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
         {"playWithNames", lua_ArmatureAnimation_playWithNames},
         {"pause", LUA_FN(&ArmatureAnimation::pause)},
         {"resume", LUA_FN(&ArmatureAnimation::resume)},

@@ -1,9 +1,11 @@
 // cc.Texture2D:new() and initWithString for scripts: a bare texture that the script fills with
 // text, in 3.2's argument forms (text, font name, size[, dimensions[, horizontal[, vertical
-// alignment]]]) and (text, font definition table).
+// alignment]]]) and (text, font definition table); and cc.LabelTTF's text definitions, the same
+// tables.
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
+#include "2d/CCLabelTTF.h"
 
 using namespace cocos2d;
 
@@ -28,8 +30,9 @@ void readField(lua_State* L, int idx, const char* key, V* out, bool (*convert)(l
 }
 
 // 3.2's font definition table: fontName ("Arial"), fontSize (32), fontAlignmentH (left),
-// fontAlignmentV (top), fontFillColor (white), fontDimensions (none), and strokeEnabled with
-// strokeColor (blue) and strokeSize (1). Its shadow keys are not read: text textures draw none.
+// fontAlignmentV (top), fontFillColor (white), fontDimensions (none), strokeEnabled with
+// strokeColor (blue) and strokeSize (1), and shadowEnabled with shadowOffset, shadowBlur and
+// shadowOpacity (text textures draw no shadow; labels do).
 bool readFontDefinition(lua_State* L, int idx, FontDefinition* out)
 {
     if (!lua_istable(L, idx)) return false;
@@ -48,7 +51,46 @@ bool readFontDefinition(lua_State* L, int idx, FontDefinition* out)
         readField(L, idx, "strokeColor", &out->_stroke._strokeColor, &luaval_to_color3b);
         out->_stroke._strokeSize = float(numberField(L, idx, "strokeSize", 1));
     }
+    out->_shadow._shadowEnabled = false;
+    readField(L, idx, "shadowEnabled", &out->_shadow._shadowEnabled, &luaval_to_boolean);
+    if (out->_shadow._shadowEnabled) {
+        readField(L, idx, "shadowOffset", &out->_shadow._shadowOffset, &luaval_to_size);
+        out->_shadow._shadowBlur = float(numberField(L, idx, "shadowBlur", 0));
+        out->_shadow._shadowOpacity = float(numberField(L, idx, "shadowOpacity", 1));
+    }
     return true;
+}
+
+// The definition as a table of the same keys.
+void pushFontDefinition(lua_State* L, const FontDefinition& d)
+{
+    lua_newtable(L);
+    lua_pushlstring(L, d._fontName.data(), d._fontName.size());
+    lua_setfield(L, -2, "fontName");
+    lua_pushnumber(L, d._fontSize);
+    lua_setfield(L, -2, "fontSize");
+    lua_pushinteger(L, int(d._alignment));
+    lua_setfield(L, -2, "fontAlignmentH");
+    lua_pushinteger(L, int(d._vertAlignment));
+    lua_setfield(L, -2, "fontAlignmentV");
+    color3b_to_luaval(L, d._fontFillColor);
+    lua_setfield(L, -2, "fontFillColor");
+    size_to_luaval(L, d._dimensions);
+    lua_setfield(L, -2, "fontDimensions");
+    lua_pushboolean(L, d._shadow._shadowEnabled);
+    lua_setfield(L, -2, "shadowEnabled");
+    size_to_luaval(L, d._shadow._shadowOffset);
+    lua_setfield(L, -2, "shadowOffset");
+    lua_pushnumber(L, d._shadow._shadowBlur);
+    lua_setfield(L, -2, "shadowBlur");
+    lua_pushnumber(L, d._shadow._shadowOpacity);
+    lua_setfield(L, -2, "shadowOpacity");
+    lua_pushboolean(L, d._stroke._strokeEnabled);
+    lua_setfield(L, -2, "strokeEnabled");
+    color3b_to_luaval(L, d._stroke._strokeColor);
+    lua_setfield(L, -2, "strokeColor");
+    lua_pushnumber(L, d._stroke._strokeSize);
+    lua_setfield(L, -2, "strokeSize");
 }
 
 } // namespace
@@ -66,6 +108,17 @@ struct ArgOf<const FontDefinition&> {
 } // namespace lua_binding
 
 namespace {
+
+int lua_LabelTTF_getTextDefinition(lua_State* L)
+{
+    LabelTTF* self = lua_binding::selfOf<LabelTTF>(L);
+    if (lua_binding_argc(L) != 0) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
+        return 0;
+    }
+    pushFontDefinition(L, self->getTextDefinition());
+    return 1;
+}
 
 bool initWithDefinition(Texture2D* self, const char* text, const FontDefinition& definition)
 {
@@ -99,6 +152,12 @@ int lua_register_cocos2dx_TextureString(lua_State* L)
         {"new", LUA_FN(&newAutoreleased<Texture2D>)},
         {"initWithString", LUA_OVERLOADS(LUA_W(initWithDefinition), LUA_W(initWithFont), LUA_W(initWithDimensions),
                                          LUA_W(initAligned), LUA_W(initAlignedBoth))},
+    });
+    extendClass(L, "LabelTTF", "cc.LabelTTF", {
+        {"createWithFontDefinition", LUA_FN(&LabelTTF::createWithFontDefinition)},
+        {"initWithStringAndTextDefinition", LUA_FN(&LabelTTF::initWithStringAndTextDefinition)},
+        {"setTextDefinition", LUA_FN(&LabelTTF::setTextDefinition)},
+        {"getTextDefinition", lua_LabelTTF_getTextDefinition},
     });
     return 1;
 }

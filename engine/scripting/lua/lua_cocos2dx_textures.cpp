@@ -2,6 +2,7 @@
 // answers a script function), sprite frames and their cache, animations and their cache, shader
 // programs and their cache.
 #include "LuaBindingMethods.h"
+#include "LuaMatrixArg.h"
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
@@ -64,12 +65,41 @@ Animation* animationWithSpriteFramesLoops(const Vector<SpriteFrame*>& frames, fl
 {
     return Animation::createWithSpriteFrames(frames, delay, loops);
 }
-AnimationFrame* animationFrameCreate(SpriteFrame* frame, float delayUnits)
-{
-    return AnimationFrame::create(frame, delayUnits, ValueMap());
-}
 void setUniformsForBuiltins(GLProgram* self) { self->setUniformsForBuiltins(); }
+void setUniformsForBuiltinsWith(GLProgram* self, const Mat4& modelView) { self->setUniformsForBuiltins(modelView); }
 unsigned int bitsPerPixel(Texture2D* self) { return self->getBitsPerPixelForFormat(); }
+unsigned int bitsPerPixelOf(Texture2D* self, int format)
+{
+    return self->getBitsPerPixelForFormat(static_cast<Texture2D::PixelFormat>(format));
+}
+
+// cc.AnimationFrame:create(frame, delayUnits[, userInfo]): the user information is a table of
+// names to values.
+int lua_AnimationFrame_create(lua_State* L)
+{
+    const int argc = lua_binding_argc(L);
+    if (argc != 2 && argc != 3) {
+        lua_binding::raiseArgCount(L, argc, "2 or 3");
+        return 0;
+    }
+    SpriteFrame* frame = luaval_to_object_unchecked<SpriteFrame>(L, 2);
+    if (frame == nullptr) {
+        lua_binding::raiseArgError(L, 1, "cc.SpriteFrame");
+        return 0;
+    }
+    if (!lua_isnumber(L, 3)) {
+        lua_binding::raiseArgError(L, 2, "number");
+        return 0;
+    }
+    ValueMap info;
+    if (argc == 3 && !luaval_to_ccvaluemap(L, 4, &info)) {
+        lua_binding::raiseArgError(L, 3, "table of user information");
+        return 0;
+    }
+    auto* made = AnimationFrame::create(frame, float(lua_tonumber(L, 3)), info);
+    object_to_luaval<AnimationFrame>(L, "cc.AnimationFrame", made);
+    return 1;
+}
 void setDefaultAlphaPixelFormat(int format)
 {
     Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2D::PixelFormat>(format));
@@ -95,7 +125,7 @@ int lua_register_cocos2dx_Textures(lua_State* L)
         {"hasMipmaps", LUA_FN(&Texture2D::hasMipmaps)},
         {"getPixelFormat", LUA_FN(&Texture2D::getPixelFormat)},
         {"getStringForFormat", LUA_FN(&Texture2D::getStringForFormat)},
-        {"getBitsPerPixelForFormat", LUA_OVERLOADS(LUA_W(bitsPerPixel))},
+        {"getBitsPerPixelForFormat", LUA_OVERLOADS(LUA_W(bitsPerPixel), LUA_W(bitsPerPixelOf))},
         {"setAntiAliasTexParameters", LUA_FN(&Texture2D::setAntiAliasTexParameters)},
         {"setAliasTexParameters", LUA_FN(&Texture2D::setAliasTexParameters)},
         {"generateMipmap", LUA_FN(&Texture2D::generateMipmap)},
@@ -162,7 +192,7 @@ int lua_register_cocos2dx_Textures(lua_State* L)
         {"removeSpriteFramesFromTexture", LUA_FN(&SpriteFrameCache::removeSpriteFramesFromTexture)},
     });
     defineClass<AnimationFrame>(L, "AnimationFrame", "cc.AnimationFrame", "cc.Ref", {
-        {"create", LUA_FN(&animationFrameCreate)},
+        {"create", lua_AnimationFrame_create},
         {"getSpriteFrame", LUA_FN(&AnimationFrame::getSpriteFrame)},
         {"setSpriteFrame", LUA_FN(&AnimationFrame::setSpriteFrame)},
         {"getDelayUnits", LUA_FN(&AnimationFrame::getDelayUnits)},
@@ -217,7 +247,7 @@ int lua_register_cocos2dx_Textures(lua_State* L)
         {"setUniformLocationWith2f", LUA_FN(&GLProgram::setUniformLocationWith2f)},
         {"setUniformLocationWith3f", LUA_FN(&GLProgram::setUniformLocationWith3f)},
         {"setUniformLocationWith4f", LUA_FN(&GLProgram::setUniformLocationWith4f)},
-        {"setUniformsForBuiltins", LUA_OVERLOADS(LUA_W(setUniformsForBuiltins))},
+        {"setUniformsForBuiltins", LUA_OVERLOADS(LUA_W(setUniformsForBuiltins), LUA_W(setUniformsForBuiltinsWith))},
         {"getVertexShaderLog", LUA_FN(&GLProgram::getVertexShaderLog)},
         {"getFragmentShaderLog", LUA_FN(&GLProgram::getFragmentShaderLog)},
         {"getProgramLog", LUA_FN(&GLProgram::getProgramLog)},

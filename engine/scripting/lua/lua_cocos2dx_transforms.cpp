@@ -150,7 +150,33 @@ int directorStack(lua_State* L)
 
 // node:visit(): draws the node and its children with the director's current model-view matrix
 // (between a render texture's begin and end, into the texture).
-void nodeVisit(Node* node) { node->visit(); }
+
+// node:visit(renderer, parentTransform, parentFlags): the renderer is the director's (scripts hold
+// no other), the transform a table of 16 numbers.
+int lua_Node_visit(lua_State* L)
+{
+    Node* self = lua_binding::selfOf<Node>(L);
+    const int argc = lua_binding_argc(L);
+    if (argc == 0) {
+        self->visit();
+        return 0;
+    }
+    if (argc != 3) {
+        lua_binding::raiseArgCount(L, argc, "0 or 3");
+        return 0;
+    }
+    Mat4 transform;
+    if (!luaval_to_mat4(L, 3, &transform)) {
+        lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
+        return 0;
+    }
+    if (!lua_isnumber(L, 4)) {
+        lua_binding::raiseArgError(L, 3, "number");
+        return 0;
+    }
+    self->visit(Director::getInstance()->getRenderer(), transform, uint32_t(lua_tonumber(L, 4)));
+    return 0;
+}
 
 } // namespace
 
@@ -168,7 +194,7 @@ int lua_register_cocos2dx_Transforms(lua_State* L)
         {"getWorldToNodeAffineTransform", nodeAffine<&worldToNodeAffine>},
         {"setNodeToParentTransform", lua_Node_setNodeToParentTransform},
         {"setAdditionalTransform", lua_Node_setAdditionalTransform},
-        {"visit", LUA_OVERLOADS(LUA_W(nodeVisit))},
+        {"visit", lua_Node_visit},
     });
     extendClass(L, "Director", "cc.Director", {
         {"getMatrix", lua_Director_getMatrix},

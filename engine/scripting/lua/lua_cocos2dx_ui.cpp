@@ -134,6 +134,7 @@ void imageLoad2(ImageView* i, const std::string& f, int t) { i->loadTexture(f, r
 Text* textCreate0() { return Text::create(); }
 Text* textCreate3(const std::string& s, const std::string& font, int size) { return Text::create(s, font, size); }
 void textShadow0(Text* t) { t->enableShadow(Color4B::BLACK, Size(2, -2)); }
+void textShadow1(Text* t, const Color4B& c) { t->enableShadow(c, Size(2, -2)); }
 void textShadow2(Text* t, const Color4B& c, const Size& offset) { t->enableShadow(c, offset); }
 void textShadow3(Text* t, const Color4B& c, const Size& offset, int blur) { t->enableShadow(c, offset, blur); }
 void textOutline1(Text* t, const Color4B& c) { t->enableOutline(c); }
@@ -499,7 +500,7 @@ int lua_register_cocos2dx_ui_Text(lua_State* L)
         {"getTextVerticalAlignment", LUA_FN(&Text::getTextVerticalAlignment)},
         {"setTextColor", LUA_FN(&Text::setTextColor)},
         {"getTextColor", LUA_FN(&Text::getTextColor)},
-        {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow2), LUA_W(textShadow3))},
+        {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow1), LUA_W(textShadow2), LUA_W(textShadow3))},
         {"enableOutline", LUA_OVERLOADS(LUA_W(textOutline1), LUA_W(textOutline2))},
         {"enableGlow", LUA_FN(&Text::enableGlow)},
         {"disableEffect", LUA_FN(&Text::disableEffect)},

@@ -1,8 +1,8 @@
-// The one rule by which the battle turns a computed number into an integer field: truncation
-// towards zero, held at the ends of the integer's range, and a value that is not a number counts
-// as 0. Every value of a battle that fits is simply truncated, so results stay as the plain cast
-// gives them; only values a script or a hostile setup can push out of range are held instead of
-// being undefined behaviour.
+// The one rule by which the client turns a computed number into an integer (battle fields, screen
+// points, figures, script and packet numbers): truncation towards zero, held at the ends of the
+// integer's range, and a value that is not a number counts as 0. Every value that fits is simply
+// truncated, so results stay as the plain cast gives them; only values a script or a hostile
+// input can push out of range are held instead of being undefined behaviour.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,289 @@
+#include "cocostudio/WidgetReader/LegacyWidgetReader.h"
+
+#include "base/CCDirector.h"
+#include "cocostudio/CCSGUIReader.h"
+#include "cocostudio/DictionaryHelper.h"
+#include "ui/CocosGUI.h"
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace cocostudio {
+
+namespace {
+
+using Apply = void (LegacyWidgetReader::*)(Widget*, const rapidjson::Value&);
+
+template <class W>
+Widget* make()
+{
+    return W::create();
+}
+
+DictionaryHelper* dict()
+{
+    return DictionaryHelper::getInstance();
+}
+
+bool has(const rapidjson::Value& options, const char* key)
+{
+    return dict()->checkObjectExist_json(options, key);
+}
+
+GLubyte byteOf(const rapidjson::Value& options, const char* key, int def = 0)
+{
+    return GLubyte(dict()->getIntValue_json(options, key, def));
+}
+
+std::string text(const rapidjson::Value& options, const char* key)
+{
+    return dict()->getStringValue_json(options, key, "");
+}
+
+Rect capInsets(const rapidjson::Value& options)
+{
+    return Rect(dict()->getFloatValue_json(options, "capInsetsX"), dict()->getFloatValue_json(options, "capInsetsY"),
+                dict()->getFloatValue_json(options, "capInsetsWidth"),
+                dict()->getFloatValue_json(options, "capInsetsHeight"));
+}
+
+// A nine-slice size given by the file, only when both sides are there.
+void applyScale9Size(Widget* widget, const rapidjson::Value& options)
+{
+    if (has(options, "scale9Width") && has(options, "scale9Height"))
+        widget->setSize(Size(dict()->getFloatValue_json(options, "scale9Width"),
+                             dict()->getFloatValue_json(options, "scale9Height")));
+}
+
+} // namespace
+
+Widget* LegacyWidgetReader::createWidget(const std::string& className, const rapidjson::Value& options)
+{
+    struct EarlyClass {
+        const char* name;
+        Widget* (*create)();
+        Apply apply;
+    };
+    // The early class names and today's widgets; two names may stand for one widget ("DragPanel"
+    // was the scroll view's first name, "TextButton" and "TextArea" the button's and label's).
+    static const EarlyClass kEarlyClasses[] = {
+        {"Button", make<Button>, &LegacyWidgetReader::applyButton},
+        {"TextButton", make<Button>, &LegacyWidgetReader::applyButton},
+        {"CheckBox", make<CheckBox>, &LegacyWidgetReader::applyCheckBox},
+        {"Label", make<Text>, &LegacyWidgetReader::applyLabel},
+        {"TextArea", make<Text>, &LegacyWidgetReader::applyLabel},
+        {"LabelAtlas", make<TextAtlas>, &LegacyWidgetReader::applyLabelAtlas},
+        {"LabelBMFont", make<TextBMFont>, &LegacyWidgetReader::applyLabelBMFont},
+        {"LoadingBar", make<LoadingBar>, &LegacyWidgetReader::applyLoadingBar},
+        {"ImageView", make<ImageView>, &LegacyWidgetReader::applyImageView},
+        {"Panel", make<Layout>, &LegacyWidgetReader::applyPanel},
+        {"ScrollView", make<ScrollView>, &LegacyWidgetReader::applyScrollView},
+        {"DragPanel", make<ScrollView>, &LegacyWidgetReader::applyScrollView},
+        {"Slider", make<Slider>, &LegacyWidgetReader::applySlider},
+        {"TextField", make<TextField>, &LegacyWidgetReader::applyTextField},
+    };
+    for (const EarlyClass& early : kEarlyClasses) {
+        if (className != early.name) continue;
+        Widget* widget = early.create();
+        if (!widget) return nullptr;
+        (this->*early.apply)(widget, options);
+        // Colour, opacity, anchor and flips come last; an anchor the file leaves out stays the
+        // widget's own (the middle for widgets, the corner for panels).
+        setColorPropsFromJsonDictionary(widget, options);
+        return widget;
+    }
+    return nullptr;
+}
+
+Widget::TextureResType LegacyWidgetReader::imageType(const rapidjson::Value& options)
+{
+    return dict()->getBooleanValue_json(options, "useMergedTexture") ? Widget::TextureResType::PLIST
+                                                                      : Widget::TextureResType::LOCAL;
+}
+
+std::string LegacyWidgetReader::imagePath(const rapidjson::Value& options, const char* key) const
+{
+    std::string name = text(options, key);
+    if (name.empty() || imageType(options) == Widget::TextureResType::PLIST) return name;
+    return GUIReader::getInstance()->getFilePath() + name;
+}
+
+void LegacyWidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
+{
+    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(dict()->getBooleanValue_json(options, "ignoreSize"));
+    widget->setSize(Size(dict()->getFloatValue_json(options, "width"), dict()->getFloatValue_json(options, "height")));
+    widget->setTag(dict()->getIntValue_json(options, "tag"));
+    widget->setActionTag(dict()->getIntValue_json(options, "actiontag"));
+    widget->setTouchEnabled(dict()->getBooleanValue_json(options, "touchAble"));
+    widget->setName(dict()->getStringValue_json(options, "name", "default"));
+    widget->setPosition(Vec2(dict()->getFloatValue_json(options, "x"), dict()->getFloatValue_json(options, "y")));
+    if (has(options, "scaleX")) widget->setScaleX(dict()->getFloatValue_json(options, "scaleX"));
+    if (has(options, "scaleY")) widget->setScaleY(dict()->getFloatValue_json(options, "scaleY"));
+    if (has(options, "rotation")) widget->setRotation(dict()->getFloatValue_json(options, "rotation"));
+    if (has(options, "visible")) widget->setVisible(dict()->getBooleanValue_json(options, "visible"));
+    widget->setLocalZOrder(dict()->getIntValue_json(options, "ZOrder"));
+}
+
+void LegacyWidgetReader::applyButton(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* button = static_cast<Button*>(widget);
+    bool scale9 = dict()->getBooleanValue_json(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    button->loadTextures(imagePath(options, "normal"), imagePath(options, "pressed"), imagePath(options, "disabled"),
+                         imageType(options));
+    if (scale9) {
+        button->setCapInsets(capInsets(options));
+        applyScale9Size(button, options);
+    }
+    if (const char* title = dict()->getStringValue_json(options, "text")) button->setTitleText(title);
+    button->setTitleColor(
+        Color3B(byteOf(options, "textColorR", 255), byteOf(options, "textColorG", 255), byteOf(options, "textColorB", 255)));
+    if (has(options, "fontSize")) button->setTitleFontSize(float(dict()->getIntValue_json(options, "fontSize")));
+    if (has(options, "fontName")) button->setTitleFontName(text(options, "fontName"));
+}
+
+void LegacyWidgetReader::applyCheckBox(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* checkBox = static_cast<CheckBox*>(widget);
+    checkBox->loadTextures(imagePath(options, "backGroundBox"), imagePath(options, "backGroundBoxSelected"),
+                           imagePath(options, "frontCross"), imagePath(options, "backGroundBoxDisabled"),
+                           imagePath(options, "frontCrossDisabled"), imageType(options));
+    checkBox->setSelectedState(dict()->getBooleanValue_json(options, "selectedState"));
+}
+
+void LegacyWidgetReader::applyImageView(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* imageView = static_cast<ImageView*>(widget);
+    bool scale9 = dict()->getBooleanValue_json(options, "scale9Enable");
+    imageView->setScale9Enabled(scale9);
+    imageView->loadTexture(imagePath(options, "fileName"), imageType(options));
+    if (scale9) {
+        applyScale9Size(imageView, options);
+        imageView->setCapInsets(capInsets(options));
+    }
+}
+
+void LegacyWidgetReader::applyLabel(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* label = static_cast<Text*>(widget);
+    label->setTouchScaleChangeEnabled(dict()->getBooleanValue_json(options, "touchScaleEnable"));
+    label->setString(text(options, "text"));
+    if (has(options, "fontSize")) label->setFontSize(dict()->getIntValue_json(options, "fontSize"));
+    if (has(options, "fontName")) label->setFontName(text(options, "fontName"));
+    if (has(options, "areaWidth") && has(options, "areaHeight"))
+        label->setTextAreaSize(areaFromOptions(options, "areaWidth", "areaHeight"));
+    int h = dict()->getIntValue_json(options, "hAlignment", -1);
+    if (h >= 0 && h <= 2) label->setTextHorizontalAlignment(TextHAlignment(h));
+    int v = dict()->getIntValue_json(options, "vAlignment", -1);
+    if (v >= 0 && v <= 2) label->setTextVerticalAlignment(TextVAlignment(v));
+}
+
+void LegacyWidgetReader::applyLabelAtlas(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* label = static_cast<TextAtlas*>(widget);
+    bool complete = has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
+                    has(options, "itemHeight") && has(options, "startCharMap") && !text(options, "charMapFile").empty();
+    if (!complete) return;
+    // The early files give the character cell in pixels of the map image; the label takes points.
+    float scale = Director::getInstance()->getContentScaleFactor();
+    if (scale <= 0.0f) scale = 1.0f;
+    label->setProperty(text(options, "stringValue"), GUIReader::getInstance()->getFilePath() + text(options, "charMapFile"),
+                       int(float(dict()->getIntValue_json(options, "itemWidth")) / scale),
+                       int(float(dict()->getIntValue_json(options, "itemHeight")) / scale), text(options, "startCharMap"));
+}
+
+void LegacyWidgetReader::applyLabelBMFont(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* label = static_cast<TextBMFont*>(widget);
+    std::string font = text(options, "fileName");
+    if (!font.empty()) label->setFntFile(GUIReader::getInstance()->getFilePath() + font);
+    label->setString(text(options, "text"));
+}
+
+void LegacyWidgetReader::applyLoadingBar(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* bar = static_cast<LoadingBar*>(widget);
+    bar->loadTexture(imagePath(options, "texture"), imageType(options));
+    bar->setDirection(dict()->getIntValue_json(options, "direction") == 1 ? LoadingBar::Direction::RIGHT
+                                                                           : LoadingBar::Direction::LEFT);
+    bar->setPercent(float(dict()->getIntValue_json(options, "percent")));
+}
+
+void LegacyWidgetReader::applyPanel(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* panel = static_cast<Layout*>(widget);
+    // A scroll view keeps its own clipping.
+    if (!dynamic_cast<ScrollView*>(panel)) panel->setClippingEnabled(dict()->getBooleanValue_json(options, "clipAble"));
+    bool scale9 = dict()->getBooleanValue_json(options, "backGroundScale9Enable");
+    panel->setBackGroundImageScale9Enabled(scale9);
+    panel->setBackGroundColorVector(
+        Vec2(dict()->getFloatValue_json(options, "vectorX"), dict()->getFloatValue_json(options, "vectorY")));
+    int colorType = dict()->getIntValue_json(options, "colorType");
+    if (colorType < 0 || colorType > 2) colorType = 0;
+    panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
+    panel->setBackGroundColor(
+        Color3B(byteOf(options, "bgStartColorR"), byteOf(options, "bgStartColorG"), byteOf(options, "bgStartColorB")),
+        Color3B(byteOf(options, "bgEndColorR"), byteOf(options, "bgEndColorG"), byteOf(options, "bgEndColorB")));
+    panel->setBackGroundColor(Color3B(byteOf(options, "bgColorR"), byteOf(options, "bgColorG"), byteOf(options, "bgColorB")));
+    panel->setBackGroundColorOpacity(byteOf(options, "bgColorOpacity"));
+    std::string image = imagePath(options, "backGroundImage");
+    if (!image.empty()) panel->setBackGroundImage(image, imageType(options));
+    if (scale9) panel->setBackGroundImageCapInsets(capInsets(options));
+}
+
+void LegacyWidgetReader::applyScrollView(Widget* widget, const rapidjson::Value& options)
+{
+    applyPanel(widget, options);
+    auto* scrollView = static_cast<ScrollView*>(widget);
+    scrollView->setInnerContainerSize(
+        Size(dict()->getFloatValue_json(options, "innerWidth"), dict()->getFloatValue_json(options, "innerHeight")));
+    int direction = int(dict()->getFloatValue_json(options, "direction"));
+    if (direction < 0 || direction > int(ScrollView::Direction::BOTH)) direction = int(ScrollView::Direction::VERTICAL);
+    scrollView->setDirection(ScrollView::Direction(direction));
+    scrollView->setBounceEnabled(dict()->getBooleanValue_json(options, "bounceEnable"));
+}
+
+void LegacyWidgetReader::applySlider(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* slider = static_cast<Slider*>(widget);
+    bool scale9 = dict()->getBooleanValue_json(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    if (has(options, "barFileName")) {
+        slider->loadBarTexture(imagePath(options, "barFileName"), imageType(options));
+        if (scale9)
+            slider->setSize(Size(dict()->getFloatValue_json(options, "length"), slider->getContentSize().height));
+    }
+    slider->loadSlidBallTextures(imagePath(options, "ballNormal"), imagePath(options, "ballPressed"),
+                                 imagePath(options, "ballDisabled"), imageType(options));
+    slider->setPercent(dict()->getIntValue_json(options, "percent"));
+    slider->loadProgressBarTexture(imagePath(options, "progressBarFileName"), imageType(options));
+}
+
+void LegacyWidgetReader::applyTextField(Widget* widget, const rapidjson::Value& options)
+{
+    setPropsFromJsonDictionary(widget, options);
+    auto* field = static_cast<TextField*>(widget);
+    if (has(options, "placeHolder")) field->setPlaceHolder(text(options, "placeHolder"));
+    field->setText(text(options, "text"));
+    if (has(options, "fontSize")) field->setFontSize(dict()->getIntValue_json(options, "fontSize"));
+    if (has(options, "fontName")) field->setFontName(text(options, "fontName"));
+    if (has(options, "touchSizeWidth") && has(options, "touchSizeHeight"))
+        field->setTouchSize(areaFromOptions(options, "touchSizeWidth", "touchSizeHeight"));
+    bool maxLengthEnabled = dict()->getBooleanValue_json(options, "maxLengthEnable");
+    field->setMaxLengthEnabled(maxLengthEnabled);
+    if (maxLengthEnabled) field->setMaxLength(dict()->getIntValue_json(options, "maxLength"));
+    bool password = dict()->getBooleanValue_json(options, "passwordEnable");
+    field->setPasswordEnabled(password);
+    if (password) field->setPasswordStyleText(text(options, "passwordStyleText").c_str());
+}
+
+} // namespace cocostudio

@@ -1,0 +1,638 @@
+// The whole list of Lua names the engine 3.2 registers, walked in a real Lua engine with an offscreen
+// GL view: each name is called with each argument count the list gives for it (on an object of its
+// class where one can be made without arguments, else on its class table), and a count the binding
+// refuses is a fault. Arguments are a value no binding converts (a coroutine), so that a count that
+// fits ends in an argument complaint and nothing is done; counts of zero really call the function,
+// except for the names that end objects or the process. Then samples of each family, checked
+// against what 3.2 does: creators, blend functions, a layer's script functions, the gl module (a
+// program drawn, its pixels read back; "lua_gl_program.png" in the build folder), cc.utils and the
+// names that only log here.
+#include <fstream>
+#include <map>
+
+#include "../render/render_fixture.h"
+#include "2d/CCLabelBMFont.h"
+#include "2d/CCLabelTTF.h"
+#include "LuaBasicConversions.h"
+#include "base/CCEventAcceleration.h"
+#include "base/CCEventKeyboard.h"
+#include "lua_binding_list.h"
+#include "lua_small_offscreen_fixture.h"
+#include "temp_folder.h"
+
+namespace {
+
+const char* kWalkLua = R"(
+    local sentinel = coroutine.create(function() end)
+
+    -- Objects that need arguments to be made.
+    local makers = {
+        ["cc.Action"] = function() return cc.MoveBy:create(1, cc.p(1, 1)) end,
+        ["cc.FiniteTimeAction"] = function() return cc.MoveBy:create(1, cc.p(1, 1)) end,
+        ["cc.ActionInterval"] = function() return cc.MoveBy:create(1, cc.p(1, 1)) end,
+        ["cc.Sprite"] = function() return cc.Sprite:create() end,
+        ["cc.SpriteFrame"] = function() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end,
+        ["cc.ParticleSystem"] = function() return cc.ParticleSystemQuad:createWithTotalParticles(4) end,
+        ["cc.GLViewProtocol"] = function() return cc.Director:getInstance():getOpenGLView() end,
+        ["cc.TableView"] = function() return cc.TableView:create(cc.size(10, 10)) end,
+        ["cc.ScrollView"] = function() return cc.ScrollView:create(cc.size(10, 10)) end,
+        ["cc.GridBase"] = function() return cc.Grid3D:create(cc.size(2, 2)) end,
+        ["cc.GLProgramState"] = function()
+            return cc.GLProgramState:getOrCreateWithGLProgram(cc.GLProgramCache:getInstance():getGLProgram("ShaderPositionTextureColor"))
+        end,
+        ["cc.SpriteBatchNode"] = function() return cc.SpriteBatchNode:createWithTexture(walk_texture()) end,
+        ["cc.ParticleBatchNode"] = function() return cc.ParticleBatchNode:createWithTexture(walk_texture()) end,
+        ["cc.ProgressTimer"] = function() return cc.ProgressTimer:create(cc.Sprite:create()) end,
+        ["cc.ProtectedNode"] = function() return ccui.Widget:create() end,
+        ["cc.MenuItemSprite"] = function() return cc.MenuItemSprite:create(cc.Sprite:create(), cc.Sprite:create()) end,
+        ["cc.MenuItemLabel"] = function() return cc.MenuItemLabel:create(cc.Label:create()) end,
+        ["cc.MotionStreak"] = function() return cc.MotionStreak:create(1, 1, 4, cc.c3b(255, 255, 255), walk_texture()) end,
+        ["cc.AtlasNode"] = function() return cc.LabelAtlas:_create() end,
+        ["cc.AnimationFrame"] = function() return cc.AnimationFrame:create(walk_frame(), 1) end,
+        ["cc.Speed"] = function() return cc.Speed:create(cc.RepeatForever:create(cc.MoveBy:create(1, cc.p(1, 1))), 1) end,
+        ["cc.RepeatForever"] = function() return cc.RepeatForever:create(cc.MoveBy:create(1, cc.p(1, 1))) end,
+        ["cc.CallFunc"] = function() return cc.CallFunc:create(function() end) end,
+        ["cc.TargetedAction"] = function() return cc.TargetedAction:create(cc.Node:create(), cc.MoveBy:create(1, cc.p(1, 1))) end,
+        ["cc.Event"] = function() return cc.EventCustom:new("walk") end,
+        ["cc.EventListener"] = function() return cc.EventListenerCustom:create("walk", function() end) end,
+        ["cc.EventMouse"] = function() return cc.EventMouse:new(0) end,
+        ["cc.Scene"] = function() return cc.Scene:create() end,
+        ["cc.TransitionScene"] = function() return cc.TransitionFade:create(1, cc.Scene:create()) end,
+        ["ccs.Armature"] = function() return ccs.Armature:create() end,
+        ["ccs.Bone"] = function() return ccs.Bone:create() end,
+    }
+    local texture
+    function walk_texture()
+        if not texture then
+            texture = cc.RenderTexture:create(4, 4):getSprite():getTexture()
+            texture:retain()
+        end
+        return texture
+    end
+    function walk_frame() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end
+
+    -- Names that end an object, a singleton or the process when called: never called bare.
+    local neverBare = {
+        release = true, autorelease = true, retain = true, ["end"] = true, endToLua = true,
+        restart = true, purgeDirector = true, mainLoop = true, drawScene = true, destroyInstance = true,
+        popScene = true, popToRootScene = true, onEnter = true, onExit = true,
+        onEnterTransitionDidFinish = true, onExitTransitionDidStart = true, cleanup = true,
+        removeAllEventListeners = true, run = true, exit = true,
+    }
+
+    local receivers = {}
+    function walk_receiver(path)
+        if receivers[path] ~= nil then return receivers[path] end
+        local class = lua_binding_table(path)
+        local made = false
+        local function try(f)
+            if made then return end
+            local ok, v = pcall(f)
+            if ok and v ~= nil and type(v) ~= "table" then made = v end
+        end
+        if makers[path] then try(makers[path]) end
+        if class then
+            if rawget(class, "getInstance") or class.getInstance then try(function() return class:getInstance() end) end
+            if class.create then try(function() return class:create() end) end
+            if class.new then try(function() return class:new() end) end
+        end
+        receivers[path] = made or class or false
+        return receivers[path]
+    end
+
+    -- Calls path:name with n arguments; answers false and the error message, or true.
+    function walk_call(path, name, n)
+        local fn = lua_binding_lookup(path, name)
+        if type(fn) ~= "function" then return false, "not a function" end
+        if n == 0 and neverBare[name] then return true end
+        local args = {}
+        for i = 1, n do args[i] = sentinel end
+        if path == "gl" or path == "cc.DrawPrimitives" then
+            return pcall(fn, unpack(args, 1, n))
+        end
+        -- An object first; a static function (create...) refuses it and is called on its class.
+        local ok, err = pcall(fn, walk_receiver(path), unpack(args, 1, n))
+        if not ok and tostring(err):find("must be called with ':'", 1, true) then
+            return pcall(fn, lua_binding_table(path), unpack(args, 1, n))
+        end
+        return ok, err
+    end
+)";
+
+class LuaNamesWalkTest : public LuaSmallOffscreenTest {
+protected:
+    // Calls path:name with n arguments; the outcome from the error or the log lines it wrote.
+    enum class Outcome { Accepted, CountRefused, NoReceiver };
+    Outcome call(const BindingListEntry& e, int n, std::string* said)
+    {
+        logLines.clear();
+        lua_State* L = this->L();
+        lua_getglobal(L, "walk_call");
+        lua_pushstring(L, e.path.c_str());
+        lua_pushstring(L, e.name.c_str());
+        lua_pushinteger(L, n);
+        std::string text;
+        if (lua_pcall(L, 3, 2, 0) != 0) {
+            text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+            lua_pop(L, 1);
+        } else {
+            if (!lua_toboolean(L, -2) && lua_isstring(L, -1)) text = lua_tostring(L, -1);
+            lua_pop(L, 2);
+        }
+        lua_settop(L, 0);
+        for (const auto& line : logLines) text += "\n" + line;
+        *said = text;
+        if (text.find("number of arguments") != std::string::npos || text.find(" arguments, got ") != std::string::npos)
+            return Outcome::CountRefused;
+        if (text.find("invalid 'self'") != std::string::npos || text.find("not a function") != std::string::npos)
+            return Outcome::NoReceiver;
+        return Outcome::Accepted;
+    }
+};
+
+} // namespace
+
+TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
+{
+    auto entries = readBindingList();
+    ASSERT_GT(entries.size(), 2500u);
+    eval(kBindingLookupLua);
+    eval(kWalkLua);
+    std::vector<std::string> refused;
+    std::ostringstream unchecked, extra;
+    int checked = 0;
+    for (const auto& e : entries) {
+        if (awaitedClass(e.path)) continue;
+        const std::set<int> counts = e.accepted();
+        if (counts.empty()) continue;
+        bool receiver = true;
+        for (int n : counts) {
+            if (listErratum(e.path, e.name, n)) continue;
+            std::string said;
+            const Outcome outcome = call(e, n, &said);
+            if (outcome == Outcome::NoReceiver) {
+                receiver = false;
+                break;
+            }
+            ++checked;
+            if (outcome == Outcome::CountRefused) refused.push_back(e.path + ":" + e.name + " with " + std::to_string(n) + ": " + said);
+        }
+        if (!receiver) {
+            unchecked << e.path << '\t' << e.name << '\n';
+            continue;
+        }
+        // Counts beyond the list's (up to one more than its largest) that are taken all the same.
+        for (int n = 1; n <= *counts.rbegin() + 1; ++n) {
+            if (counts.count(n)) continue;
+            std::string said;
+            if (call(e, n, &said) == Outcome::Accepted) extra << e.path << '\t' << e.name << '\t' << n << '\n';
+        }
+    }
+    std::ofstream(TULSK_BINARY_DIR "/api_counts_unchecked.txt") << unchecked.str();
+    std::ofstream(TULSK_BINARY_DIR "/api_counts_extra.txt") << extra.str();
+    std::string list;
+    for (const auto& r : refused) list += "  " + r + "\n";
+    EXPECT_TRUE(refused.empty()) << refused.size() << " calls with a count the list gives were refused:\n" << list;
+    EXPECT_GT(checked, 2000);
+    std::cout << checked << " calls checked\n";
+}
+
+namespace {
+
+// The fixture with a folder of resources: digits.png is ten 8 x 12 cells of the digits "0".."9"
+// (char code 48 on), digits.plist its char map; white.png a 16 x 16 white image.
+class LuaNamesSampleTest : public LuaNamesWalkTest {
+protected:
+    void SetUp() override
+    {
+        LuaNamesWalkTest::SetUp();
+        fixture::solidPng(dir, "digits.png", 80, 12, {255, 255, 255, 255});
+        fixture::solidPng(dir, "white.png", 16, 16, {255, 255, 255, 255});
+        dir.write("digits.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>version</key><integer>1</integer>
+<key>textureFilename</key><string>digits.png</string>
+<key>itemWidth</key><integer>8</integer>
+<key>itemHeight</key><integer>12</integer>
+<key>firstChar</key><integer>48</integer>
+</dict></plist>)");
+        cocos2d::FileUtils::setResourceRoot(dir.path());
+    }
+    // A touch at the scene point (x, y): the frame counts from its top-left corner.
+    void touch(int phase, float x, float y, intptr_t id = 1)
+    {
+        float fx = x, fy = kHeight - y;
+        if (phase == 0) view->handleTouchesBegin(1, &id, &fx, &fy);
+        else if (phase == 1) view->handleTouchesMove(1, &id, &fx, &fy);
+        else view->handleTouchesEnd(1, &id, &fx, &fy);
+    }
+    TempFolder dir{"tulsk-names"};
+};
+
+} // namespace
+
+TEST_F(LuaNamesSampleTest, LabelAtlasFullCreatorTakesNoneTwoOrFiveArguments)
+{
+    struct Case {
+        const char* call;
+        const char* expected; // string and content size
+    };
+    const Case cases[] = {
+        {"cc.LabelAtlas:_create()", "|0x0"},
+        {"cc.LabelAtlas:_create('123', 'digits.plist')", "123|24x12"},
+        {"cc.LabelAtlas:_create('45', 'digits.png', 8, 12, 48)", "45|16x12"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, eval(std::string("local l = ") + c.call + R"(
+            local size = l:getContentSize()
+            return l:getString() .. '|' .. size.width .. 'x' .. size.height)"))
+            << c.call;
+    }
+}
+
+TEST_F(LuaNamesSampleTest, TextDefinitionsAndBareObjectsWorkAs32s)
+{
+    EXPECT_EQ("Arial 20 1 0 40x30 255,0,0 true 2", eval(R"(
+        local label = cc.LabelTTF:createWithFontDefinition('hi', {fontName = 'Arial', fontSize = 20,
+            fontAlignmentH = cc.TEXT_ALIGNMENT_CENTER, fontAlignmentV = cc.VERTICAL_TEXT_ALIGNMENT_TOP,
+            fontDimensions = cc.size(40, 30), fontFillColor = cc.c3b(255, 0, 0),
+            strokeEnabled = true, strokeColor = cc.c3b(0, 0, 255), strokeSize = 2})
+        local d = label:getTextDefinition()
+        return table.concat({d.fontName, d.fontSize, d.fontAlignmentH, d.fontAlignmentV,
+            d.fontDimensions.width .. 'x' .. d.fontDimensions.height,
+            d.fontFillColor.r .. ',' .. d.fontFillColor.g .. ',' .. d.fontFillColor.b,
+            tostring(d.strokeEnabled), d.strokeSize}, ' '))"));
+    // Objects made bare and initialised by the script.
+    EXPECT_EQ("true 7 true", eval(R"(
+        local label = cc.LabelBMFont:new()
+        local view = cc.ScrollView:new()
+        local ok = view:init()
+        view:setTag(7)
+        return table.concat({tostring(ok), view:getTag(), tostring(cc.TableView:new() ~= nil)}, ' '))"));
+}
+
+TEST_F(LuaNamesSampleTest, BlendFunctionsTakeTwoNumbersOnEveryNode32TakesThemOn)
+{
+    // gl.SRC_ALPHA and gl.ONE, as the stock constants script names them.
+    const std::vector<std::pair<std::string, std::string>> makers = {
+        {"Sprite", "cc.Sprite:create('white.png')"},
+        {"SpriteBatchNode", "cc.SpriteBatchNode:create('white.png')"},
+        {"ParticleSystem", "cc.ParticleSystemQuad:createWithTotalParticles(4)"},
+        {"ParticleBatchNode", "cc.ParticleBatchNode:create('white.png')"},
+        {"LayerColor", "cc.LayerColor:create(cc.c4b(0, 0, 0, 255))"},
+        {"DrawNode", "cc.DrawNode:create()"},
+        {"AtlasNode", "cc.AtlasNode:create('digits.png', 8, 12, 10)"},
+        {"MotionStreak", "cc.MotionStreak:create(1, 1, 4, cc.c3b(255, 255, 255), 'white.png')"},
+        {"LabelTTF", "cc.LabelTTF:create('a', 'Arial', 12)"},
+        {"LabelBMFont", "cc.LabelBMFont:create()"},
+    };
+    for (const auto& m : makers) {
+        eval("node = " + m.second + " node:setBlendFunc(770, 1)");
+        lua_getglobal(L(), "node");
+        auto* node = luaval_to_object_unchecked<cocos2d::Node>(L(), -1);
+        lua_pop(L(), 1);
+        ASSERT_NE(node, nullptr) << m.first;
+        cocos2d::BlendFunc blend{};
+        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node)) blend = p->getBlendFunc();
+        else if (auto* l = dynamic_cast<cocos2d::LabelTTF*>(node)) blend = l->getBlendFunc();
+        else if (auto* b = dynamic_cast<cocos2d::LabelBMFont*>(node)) blend = b->getLabel()->getBlendFunc();
+        else ADD_FAILURE() << m.first << " has no blend function to read";
+        EXPECT_EQ(770u, blend.src) << m.first;
+        EXPECT_EQ(1u, blend.dst) << m.first;
+        // The table form is taken too.
+        eval("node:setBlendFunc({src = 1, dst = 771})");
+        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node)) {
+            EXPECT_EQ(771u, p->getBlendFunc().dst) << m.first;
+        }
+    }
+    // Drawn: a green layer added with (ONE, ONE) over a red one shows yellow.
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(255, 0, 0, 255)))
+        local green = cc.LayerColor:create(cc.c4b(0, 255, 0, 255), 100, 150)
+        green:setBlendFunc(1, 1)
+        scene:addChild(green)
+    )");
+    drawTo("lua_blend_pair.png", 2);
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 255, 255, 0, 8));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 255, 0, 0, 8));
+}
+
+TEST_F(LuaNamesSampleTest, LayerTouchHandlersGetTheEventsWithTheirOptions)
+{
+    struct Case {
+        const char* name;
+        const char* setup; // makes layers `a` (on top) and `b` and their handlers writing to `heard`
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"one by one, claimed", R"(
+            a:registerScriptTouchHandler(function(event, x, y)
+                heard[#heard + 1] = 'a:' .. event .. '@' .. x .. ',' .. y
+                return true
+            end)
+            a:setTouchEnabled(true))",
+         "a:began@50,40 a:moved@60,40 a:ended@60,40"},
+        {"one by one, not claimed", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return false end)
+            a:setTouchEnabled(true))",
+         "a:began"},
+        // (x1, y1, id1, ...): the engine's touch ids count from 0, as 3.2's do.
+        {"all at once", R"(
+            a:registerScriptTouchHandler(function(event, points)
+                heard[#heard + 1] = 'a:' .. event .. '@' .. table.concat(points, ',')
+            end, true)
+            a:setTouchEnabled(true))",
+         "a:began@50,40,0 a:moved@60,40,0 a:ended@60,40,0"},
+        {"the one on top swallows", R"(
+            for name, layer in pairs({a = a, b = b}) do
+                layer:registerScriptTouchHandler(function(event)
+                    heard[#heard + 1] = name .. ':' .. event return true end, false, 0, true)
+                layer:setTouchEnabled(true)
+            end)",
+         "a:began a:moved a:ended"},
+        {"not swallowed, both hear it", R"(
+            for name, layer in pairs({a = a, b = b}) do
+                layer:registerScriptTouchHandler(function(event)
+                    heard[#heard + 1] = name .. ':' .. event return true end, false, 0, false)
+                layer:setTouchEnabled(true)
+            end)",
+         "a:began b:began a:moved b:moved a:ended b:ended"},
+        {"a fixed priority comes first", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return true end)
+            b:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'b:' .. event return true end, false, -1, true)
+            a:setTouchEnabled(true)
+            b:setTouchEnabled(true))",
+         "b:began b:moved b:ended"},
+        {"unregistered, nothing", R"(
+            a:registerScriptTouchHandler(function(event) heard[#heard + 1] = 'a:' .. event return true end)
+            a:setTouchEnabled(true)
+            a:unregisterScriptTouchHandler())",
+         ""},
+    };
+    for (const Case& c : cases) {
+        eval(std::string(R"(
+            scene:removeAllChildren()
+            heard = {}
+            b = cc.Layer:create()
+            scene:addChild(b)
+            a = cc.Layer:create()
+            scene:addChild(a)
+        )") + c.setup);
+        drawTo("lua_layer_touch.png", 1);
+        touch(0, 50, 40);
+        touch(1, 60, 40);
+        touch(2, 60, 40);
+        EXPECT_EQ(c.heard, eval("return table.concat(heard, ' ')")) << c.name;
+    }
+}
+
+TEST_F(LuaNamesSampleTest, LayerKeypadAndAccelerometerHandlersHearTheirEvents)
+{
+    eval(R"(
+        heard = {}
+        layer = cc.Layer:create()
+        scene:addChild(layer)
+        layer:registerScriptKeypadHandler(function(event) heard[#heard + 1] = event end)
+        layer:setKeyboardEnabled(true)
+        layer:registerScriptAccelerateHandler(function(x, y, z, t)
+            heard[#heard + 1] = string.format('acc %g %g %g %g', x, y, z, t)
+        end)
+        layer:setAccelerometerEnabled(true)
+        layer:setAccelerometerInterval(0.1)
+    )");
+    drawTo("lua_layer_keys.png", 1);
+    auto* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    for (auto key : {cocos2d::EventKeyboard::KeyCode::KEY_BACK, cocos2d::EventKeyboard::KeyCode::KEY_MENU,
+                     cocos2d::EventKeyboard::KeyCode::KEY_A}) {
+        cocos2d::EventKeyboard pressed(key, true), released(key, false);
+        dispatcher->dispatchEvent(&pressed);
+        dispatcher->dispatchEvent(&released);
+    }
+    cocos2d::Acceleration acc;
+    acc.x = 0.5;
+    acc.y = -1;
+    acc.z = 0.25;
+    acc.timestamp = 3;
+    cocos2d::EventAcceleration moved(acc);
+    dispatcher->dispatchEvent(&moved);
+    EXPECT_EQ("backClicked menuClicked acc 0.5 -1 0.25 3 true", eval("return table.concat(heard, ' ') .. ' ' .. tostring(layer:isAccelerometerEnabled())"));
+    // Taken back: nothing more is heard.
+    eval("layer:unregisterScriptKeypadHandler() layer:unregisterScriptAccelerateHandler() heard = {}");
+    cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
+    dispatcher->dispatchEvent(&released);
+    dispatcher->dispatchEvent(&moved);
+    EXPECT_EQ("", eval("return table.concat(heard, ' ')"));
+}
+
+namespace {
+
+// The GL numbers a script gets from the stock constants script, for the test's own scripts.
+const char* kGLConstants = R"(
+    GL = {VERTEX_SHADER = 0x8B31, FRAGMENT_SHADER = 0x8B30, COMPILE_STATUS = 0x8B81, LINK_STATUS = 0x8B82,
+          ARRAY_BUFFER = 0x8892, STATIC_DRAW = 0x88E4, FLOAT = 0x1406, TRIANGLE_STRIP = 5, RGBA = 0x1908,
+          UNSIGNED_BYTE = 0x1401, TEXTURE_2D = 0x0DE1, TEXTURE_MIN_FILTER = 0x2801, TEXTURE_WRAP_S = 0x2802,
+          NEAREST = 0x2600, LINEAR = 0x2601, CLAMP_TO_EDGE = 0x812F, REPEAT = 0x2901, NO_ERROR = 0}
+)";
+
+} // namespace
+
+TEST_F(LuaNamesSampleTest, AGLProgramDrawsInADrawHandlerAndTheEngineDrawsOnAfterIt)
+{
+    eval(kGLConstants);
+    eval(R"(
+        local vertexSource = [[
+            attribute vec2 a_position;
+            void main() { gl_Position = vec4(a_position, 0.0, 1.0); }
+        ]]
+        local fragmentSource = [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            uniform vec4 u_color;
+            void main() { gl_FragColor = u_color; }
+        ]]
+        local function shader(kind, source)
+            local id = gl._createShader(kind)
+            gl._shaderSource(id, source)
+            gl._compileShader(id)
+            return id, gl._getShaderParameter(id, GL.COMPILE_STATUS), gl._getShaderInfoLog(id)
+        end
+        local vs, vsOk, vsLog = shader(GL.VERTEX_SHADER, vertexSource)
+        local fs, fsOk = shader(GL.FRAGMENT_SHADER, fragmentSource)
+        program = gl._createProgram()
+        gl._attachShader(program, vs)
+        gl._attachShader(program, fs)
+        gl._bindAttribLocation(program, 0, 'a_position')
+        gl._linkProgram(program)
+        built = table.concat({vsOk, fsOk, gl._getProgramParameter(program, GL.LINK_STATUS),
+                              #gl._getAttachedShaders(program), tostring(gl.isProgram(program))}, ' ')
+        colorAt = gl._getUniformLocation(program, 'u_color')
+        -- The left half of the frame.
+        buffer = gl._createBuffer()
+        gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+        gl.bufferData(GL.ARRAY_BUFFER, 8, {-1, -1, 0, -1, -1, 1, 0, 1}, GL.STATIC_DRAW)
+        gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+
+        -- Under it a blue layer; over the right half, later, a sprite tinted red.
+        scene:addChild(cc.LayerColor:create(cc.c4b(0, 0, 255, 255)))
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform, flags)
+            gl._useProgram(program)
+            gl.uniform4f(colorAt, 0.5, 1, 0, 1)
+            gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+            gl.enableVertexAttribArray(0)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 0)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+            gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+            gl.finish()
+            read = gl.readPixels(50, 75, 1, 1, GL.RGBA, GL.UNSIGNED_BYTE, 4)
+            drawError = gl.getError()
+        end)
+        local sprite = cc.Sprite:create('white.png')
+        sprite:setScale(3)
+        sprite:setColor(cc.c3b(255, 0, 0))
+        sprite:setPosition(150, 75)
+        scene:addChild(sprite)
+    )");
+    EXPECT_EQ("1 1 1 2 true", eval("return built"));
+    drawTo("lua_gl_program.png", 3);
+    const auto& px = view->getCapturedPixels();
+    // 0.5 of green-yellow from a float uniform (3.2 truncated it to 0), the blue layer on the right,
+    // and the sprite drawn by the engine after the script's own GL state.
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 50, 75, 128, 255, 0, 4));
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 150, 20, 0, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(px, kWidth, kHeight, 150, 75, 255, 0, 0, 4));
+    EXPECT_EQ("128 255 0 255 0", eval("return table.concat(read, ' ') .. ' ' .. drawError"));
+}
+
+TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
+{
+    eval(kGLConstants);
+    // texture:setTexParameters(min, mag, wrapS, wrapT), read back through the gl module.
+    EXPECT_EQ("9728 33071 9729 10497", eval(R"(
+        local texture = cc.Director:getInstance():getTextureCache():addImage('white.png')
+        texture:setTexParameters(GL.NEAREST, GL.NEAREST, GL.CLAMP_TO_EDGE, GL.CLAMP_TO_EDGE)
+        gl._bindTexture(GL.TEXTURE_2D, texture:getName())
+        local first = gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER) .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_WRAP_S)
+        texture:setTexParameters(GL.LINEAR, GL.LINEAR, GL.REPEAT, GL.REPEAT)
+        gl._bindTexture(GL.TEXTURE_2D, texture:getName())
+        return first .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER) .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_WRAP_S))"));
+    // A program state given the positions from a table draws a quad in its uniform colour.
+    eval(R"(
+        local program = cc.GLProgram:createWithByteArrays([[
+            attribute vec4 a_position;
+            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+        ]], [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            uniform vec4 u_color;
+            void main() { gl_FragColor = u_color; }
+        ]])
+        -- Kept past the frame, as a script keeps what it made for later frames.
+        state = cc.GLProgramState:create(program)
+        state:retain()
+        state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, {0, -1, 1, -1, 0, 1, 1, 1}, 8)
+        state:setUniformVec4('u_color', {x = 1, y = 0, z = 1, w = 1})
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform)
+            state:apply(transform)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+        end)
+    )");
+    drawTo("lua_gl_state.png", 2);
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 255, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 0, 0, 0, 4));
+    eval("state:release()");
+}
+
+TEST_F(LuaNamesSampleTest, UtilsCaptureTheNextFrameAndFindChildrenByName)
+{
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(0, 255, 0, 255)))
+        for i = 1, 3 do
+            local child = cc.Node:create()
+            child:setName(i == 2 and 'other' or 'wanted')
+            scene:addChild(child)
+        end
+        found = #cc.utils:findChildren(scene, 'wanted')
+        captured = {}
+        cc.utils:captureScreen(function(succeeded, file) captured[#captured + 1] = {succeeded, file} end, 'shot.png')
+    )");
+    EXPECT_EQ("2 0", eval("return found .. ' ' .. #captured"));
+    drawTo("lua_utils_frame.png", 2);
+    EXPECT_EQ("1 true", eval("return #captured .. ' ' .. tostring(captured[1][1])"));
+    const std::string file = eval("return captured[1][2]");
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getWritablePath() + "shot.png", file);
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithImageFile(file));
+    EXPECT_EQ(kWidth, image->getWidth());
+    EXPECT_EQ(kHeight, image->getHeight());
+    image->release();
+    std::remove(file.c_str());
+}
+
+TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
+{
+    struct Case {
+        const char* call;
+        const char* result;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"return tostring((cc.Node:create():getPhysicsBody()))", "nil", "cc.Node:getPhysicsBody: this engine has no physics"},
+        {"cc.Node:create():setPhysicsBody(cc.Node:create()) return 'ok'", "ok", "cc.Node:setPhysicsBody: this engine has no physics"},
+        {"return tolua.type(cc.Scene:createWithPhysics())", "cc.Scene", "cc.Scene:createWithPhysics: this engine has no physics"},
+        {"return tostring((cc.Scene:create():getPhysicsWorld()))", "nil", "cc.Scene:getPhysicsWorld"},
+        {"return tostring((cc.Director:getInstance():getConsole()))", "nil", "cc.Director:getConsole"},
+        {"cc.Director:getInstance():drawScene() return 'ok'", "ok", "cc.Director:drawScene"},
+        {"return tostring(cc.Director:getInstance():init())", "true", nullptr},
+        {"cc.Sprite:create():draw() return 'ok'", "ok", "cc.Node:draw"},
+        {"return tostring((ccs.GUIReader:getInstance():widgetFromBinaryFile('a.csb')))", "nil", "ccs.GUIReader:widgetFromBinaryFile"},
+    };
+    for (const Case& c : cases) {
+        logLines.clear();
+        EXPECT_EQ(c.result, eval(c.call)) << c.call;
+        if (c.logged) {
+            EXPECT_TRUE(logContains(c.logged)) << c.call;
+        }
+    }
+    // 3D position and rotation are tables {x, y, z}.
+    EXPECT_EQ("1 2 3 10 20 30", eval(R"(
+        local node = cc.Node:create()
+        node:setPosition3D({x = 1, y = 2, z = 3})
+        node:setRotation3D({x = 10, y = 20, z = 30})
+        local p, r = node:getPosition3D(), node:getRotation3D()
+        return table.concat({p.x, p.y, p.z, r.x, r.y, r.z}, ' '))"));
+}
+
+// Without a GL context every gl function does nothing and answers an empty context's values.
+TEST_F(LuaTest, GLModuleDoesNothingWithoutAContext)
+{
+    // Display mode "none" (an offscreen test before may have left a context current).
+    struct NoContext {
+        bool had = cocos2d::isGLContextAvailable();
+        NoContext() { cocos2d::setGLContextAvailable(false); }
+        ~NoContext() { cocos2d::setGLContextAvailable(had); }
+    } noContext;
+    EXPECT_EQ("0 0 false 0 -1 0 0 0", eval(R"(
+        local program = gl._createProgram()
+        gl._shaderSource(0, 'void main() {}')
+        gl._compileShader(0)
+        gl._linkProgram(program)
+        gl._useProgram(program)
+        gl.bufferData(0x8892, 3, {1, 2, 3}, 0x88E4)
+        gl.uniform4f(0, 1, 1, 1, 1)
+        gl.uniformMatrix4fv(0, false, 16, {})
+        gl.drawArrays(5, 0, 4)
+        gl.drawElements(4, 3, 0x1403, 3, {0, 1, 2})
+        gl._texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, 16, {})
+        gl.clearColor(1, 0, 0, 1)
+        gl.clear(0x4000)
+        local pixels = gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 4)
+        return table.concat({program, gl._createBuffer(), tostring(gl.isProgram(program)), gl.getError(),
+            gl._getUniformLocation(program, 'u'), #gl.getSupportedExtensions(), #gl._getShaderInfoLog(0), pixels[1]}, ' ')
+    )"));
+}
