@@ -128,8 +128,13 @@ protected:
     enum class Outcome { Accepted, CountRefused, NoReceiver };
     Outcome call(const BindingListEntry& e, int n, std::string* said)
     {
-        logLines.clear();
         lua_State* L = this->L();
+        // The receiver is made first: its makers' refused tries are logged, and are not this call's.
+        lua_getglobal(L, "walk_receiver");
+        lua_pushstring(L, e.path.c_str());
+        lua_pcall(L, 1, 0, 0);
+        lua_settop(L, 0);
+        logLines.clear();
         lua_getglobal(L, "walk_call");
         lua_pushstring(L, e.path.c_str());
         lua_pushstring(L, e.name.c_str());
