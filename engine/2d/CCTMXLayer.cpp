@@ -61,7 +61,13 @@ TMXLayer::TMXLayer()
       _contentScaleFactor(1.0f),
       _mapReleased(false),
       _loggedOutsideTileSet(false)
-{}
+{
+    // A layer a script made with new() and never initialised has an empty atlas to work on.
+    auto* atlas = new TextureAtlas();
+    atlas->initWithTexture(nullptr, 0);
+    setTextureAtlas(atlas);
+    atlas->release();
+}
 
 TMXLayer::~TMXLayer() { CC_SAFE_RELEASE(_tileSet); }
 
@@ -158,8 +164,6 @@ void TMXLayer::parseInternalProperties()
 
 void TMXLayer::setupTiles()
 {
-    // A bare layer (a script's new() before its init) has no atlas and nothing to set up.
-    if (!_textureAtlas) return;
     _textureAtlas->removeAllQuads();
     _atlasIndexArray.clear();
     if (!_tileSet || !getTexture()) return;

@@ -86,6 +86,9 @@ const char* kWalkLua = R"(
         ["cc.EventCustom"] = function() return cc.EventCustom:new("walk") end,
         ["ccs.Armature"] = function() return ccs.Armature:create() end,
         ["ccs.Bone"] = function() return ccs.Bone:create() end,
+        ["cc.TMXTiledMap"] = function()
+            return cc.TMXTiledMap:createWithXML('<map version="1.0" orientation="orthogonal" width="1" height="1"/>', "")
+        end,
     }
     local texture
     function walk_texture()
@@ -161,7 +164,7 @@ protected:
     Outcome call(const BindingListEntry& e, int n, std::string* said)
     {
         lua_State* L = this->L();
-        // The object is made first: what making it logs is not the call's.
+        // The receiver is made first: its makers' refused tries are logged, and are not this call's.
         lua_getglobal(L, "walk_receiver");
         lua_pushstring(L, e.path.c_str());
         lua_pcall(L, 1, 0, 0);
