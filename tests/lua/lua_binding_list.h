@@ -54,10 +54,7 @@ inline std::vector<BindingListEntry> readBindingList()
 // each is taken off this list when its class lands, so that the walk then asks for all of its names.
 inline bool awaitedClass(const std::string& path)
 {
-    static const std::set<std::string> kAwaited = {
-        "cc.TMXTiledMap", "cc.TMXLayer",       "cc.TMXMapInfo",   "cc.TMXLayerInfo",
-        "cc.TMXTilesetInfo", "cc.TMXObjectGroup", "cc.TileMapAtlas",
-    };
+    static const std::set<std::string> kAwaited = {};
     return kAwaited.count(path) != 0;
 }
 

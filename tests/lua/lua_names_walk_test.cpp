@@ -60,6 +60,9 @@ const char* kWalkLua = R"(
         ["cc.TransitionScene"] = function() return cc.TransitionFade:create(1, cc.Scene:create()) end,
         ["ccs.Armature"] = function() return ccs.Armature:create() end,
         ["ccs.Bone"] = function() return ccs.Bone:create() end,
+        ["cc.TMXTiledMap"] = function()
+            return cc.TMXTiledMap:createWithXML('<map version="1.0" orientation="orthogonal" width="1" height="1"/>', "")
+        end,
     }
     local texture
     function walk_texture()
