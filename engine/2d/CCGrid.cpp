@@ -40,6 +40,16 @@ T* createGrid(const Size& gridSize, Texture2D* texture, bool flipped)
     return nullptr;
 }
 
+// A window wider or taller than this has no power-of-two picture a GL could hold.
+const float kMaxPictureSide = 16384;
+
+int nextPowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
 bool isIntegral(const Vec2& pos)
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x == std::floor(pos.x) && pos.y == std::floor(pos.y);
@@ -74,12 +84,16 @@ bool GridBase::initWithSize(const Size& gridSize)
 {
     Director* director = Director::getInstance();
     const Size pixels = director->getWinSizeInPixels();
-    const int w = int(pixels.width);
-    const int h = int(pixels.height);
-    if (w <= 0 || h <= 0) {
+    if (!(pixels.width >= 1) || !(pixels.height >= 1) || pixels.width > kMaxPictureSide ||
+        pixels.height > kMaxPictureSide) {
         log("GridBase: the window has no size to grab");
         return false;
     }
+    // The picture is a power of two on each side, and the grid spans all of it, not only the
+    // window: cells, tiles and the turning axes of the effects are measured on that square, whose
+    // part beyond the window's top and right stays clear.
+    const int w = nextPowerOfTwo(int(pixels.width));
+    const int h = nextPowerOfTwo(int(pixels.height));
     std::vector<unsigned char> clear(size_t(w) * size_t(h) * 4, 0);
     auto* texture = new Texture2D();
     if (!texture->initWithData(clear.data(), ssize_t(clear.size()), Texture2D::PixelFormat::RGBA8888, w, h,
@@ -148,12 +162,13 @@ void GridBase::setTextureFlipped(bool flipped)
 
 void GridBase::set2DProjection()
 {
-    const Size size = Director::getInstance()->getWinSizeInPixels();
-    const float scale = Director::contentScaleFactor();
+    // Points over the whole picture, which may reach beyond the window.
+    const Size points = _texture->getContentSize();
     Mat4 ortho;
-    Mat4::createOrthographicOffCenter(0, size.width / scale, 0, size.height / scale, -1, 1, &ortho);
+    Mat4::createOrthographicOffCenter(0, points.width, 0, points.height, -1, 1, &ortho);
     GLProgram::setProjectionMatrix(ortho);
-    if (isGLContextAvailable()) glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+    if (isGLContextAvailable())
+        glViewport(0, 0, GLsizei(_texture->getPixelsWide()), GLsizei(_texture->getPixelsHigh()));
 }
 
 void GridBase::beforeDraw()
@@ -165,7 +180,6 @@ void GridBase::beforeDraw()
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     set2DProjection();
-    glViewport(0, 0, GLsizei(_texture->getPixelsWide()), GLsizei(_texture->getPixelsHigh()));
     GLfloat oldColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
     glClearColor(0, 0, 0, 0);

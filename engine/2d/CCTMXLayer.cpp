@@ -61,7 +61,13 @@ TMXLayer::TMXLayer()
       _contentScaleFactor(1.0f),
       _mapReleased(false),
       _loggedOutsideTileSet(false)
-{}
+{
+    // A layer a script made with new() and never initialised has an empty atlas to work on.
+    auto* atlas = new TextureAtlas();
+    atlas->initWithTexture(nullptr, 0);
+    setTextureAtlas(atlas);
+    atlas->release();
+}
 
 TMXLayer::~TMXLayer() { CC_SAFE_RELEASE(_tileSet); }
 

@@ -110,6 +110,14 @@ bool SDLDisplay::resize(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
     if (width == _width && height == _height) return true;
+    // A surface the GL cannot draw whole (and whose pixels a screenshot could not hold) is refused.
+    GLint maxDims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxDims);
+    if (width > maxDims[0] || height > maxDims[1]) {
+        log("display: a surface of %dx%d is larger than the GL draws (%dx%d); the size is kept", width, height,
+            int(maxDims[0]), int(maxDims[1]));
+        return false;
+    }
     auto* window = static_cast<SDL_Window*>(_window);
     if (_mode == DisplayMode::OFFSCREEN) {
         // SDL's offscreen driver gives a window its GL surface once, at the size it was made with:

@@ -185,7 +185,7 @@ TEST_F(XmlArmatureTest, DocumentIsReadIntoTheDataClasses)
     EXPECT_NE(std::find(list.begin(), list.end(), "robot/Robot.xml"), list.end());
 }
 
-TEST_F(XmlArmatureTest, AsynchronousLoadBringsTheSameDataAndTheSheet)
+TEST_F(XmlArmatureTest, AsynchronousLoadBringsTheSameData)
 {
     dir.write("robot/Robot.xml", kRobotXml);
     float progress = -1;

@@ -69,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, LuaFrameSizes,
                          ::testing::Values(FrameCase{"480x800", 480, 800}, FrameCase{"1400x500", 1400, 500}),
                          [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LuaFrameSizeTest, AFrameTheGLCannotDrawKeepsTheSurface)
+{
+    eval("cc.Director:getInstance():getOpenGLView():setFrameSize(100000, 100000)");
+    captured::drawFramesToScreenshot(view, kWidth, kHeight, 1, std::string(TULSK_BINARY_DIR) + "/lua_frame_kept.png");
+    EXPECT_EQ(view->getCapturedWidth(), kWidth);
+    EXPECT_EQ(view->getCapturedHeight(), kHeight);
+}
+
 TEST_F(LuaFrameSizeTest, TheNextViewOfTheProcessTakesItsOwnSizeAgain)
 {
     eval("cc.Director:getInstance():getOpenGLView():setFrameSize(480, 800)");

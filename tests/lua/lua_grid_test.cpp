@@ -12,6 +12,12 @@ namespace {
 
 class LuaGridTest : public LuaStartUpViewTest {
 protected:
+    void SetUp() override
+    {
+        LuaStartUpViewTest::SetUp();
+        // The window is 1280 x 768 points, and a grid spans the power-of-two picture over it.
+        eval("W, H = 2048, 1024");
+    }
     // Runs `action` (a Lua expression) on a new NodeGrid for `seconds`, in frames of 0.1 s, and
     // leaves `node`, `action` and `t` (the action's progress) as globals.
     void run(const std::string& action, float seconds)
@@ -39,56 +45,58 @@ struct SampleCase {
     const char* expected;  // the engine's formula, with t the progress and o the original vertex or tile
 };
 
-// The window is 1280 x 768 points: a grid of 4 x 3 cells has steps of 320 x 256.
+// A grid of 4 x 3 cells over the W x H picture has steps of sx x sy (512 x 341.33).
+const char* const kSteps = "sx, sy = W / 4, H / 3 ";
+
 const SampleCase kSamples[] = {
     {"Waves3D", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 1)).z",
-     "math.sin(math.pi * t * 2 * 2 + (256 + 320) * 0.01) * 10"},
-    {"Waves3DKeepsXY", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(2, 3)).x + g:getVertex(cc.p(2, 3)).y", "640 + 768"},
+     "math.sin(math.pi * t * 2 * 2 + (sy + sx) * 0.01) * 10"},
+    {"Waves3DKeepsXY", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(2, 3)).x + g:getVertex(cc.p(2, 3)).y", "2 * sx + H"},
     {"Ripple3D", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
      "g:getVertex(cc.p(1, 1)).z",
-     "(function() local r = 500 - math.sqrt(320 * 320 + 128 * 128) "
+     "(function() local r = 500 - math.sqrt((640 - sx) ^ 2 + (384 - sy) ^ 2) "
      "return math.sin(t * math.pi * 2 * 2 + r * 0.1) * 20 * (r / 500) ^ 2 end)()"},
     {"Ripple3DOutside", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
      "g:getVertex(cc.p(0, 0)).z", "0"},
-    {"Lens3D", "cc.Lens3D:create(1, cc.size(4, 3), cc.p(640, 384), 400)", 0.2f, "g:getVertex(cc.p(2, 1)).z",
-     "(function() local r = 400 - 128 return math.exp(math.log(r / 400) * 0.7) * 400 * 0.7 end)()"},
+    {"Lens3D", "cc.Lens3D:create(1, cc.size(4, 3), cc.p(640, 384), 400)", 0.2f, "g:getVertex(cc.p(1, 1)).z",
+     "(function() local r = 400 - math.sqrt((640 - sx) ^ 2 + (384 - sy) ^ 2) return math.exp(math.log(r / 400) * 0.7) * 400 * 0.7 end)()"},
     {"Liquid", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 2)).x",
-     "320 + math.sin(t * math.pi * 2 * 2 + 320 * 0.01) * 10"},
-    {"LiquidBorderStays", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(4, 1)).x", "1280"},
+     "sx + math.sin(t * math.pi * 2 * 2 + sx * 0.01) * 10"},
+    {"LiquidBorderStays", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(4, 1)).x", "W"},
     {"WavesHorizontal", "cc.Waves:create(1, cc.size(4, 3), 2, 10, true, false)", 0.3f, "g:getVertex(cc.p(1, 1)).y",
-     "256 + math.sin(t * math.pi * 2 * 2 + 320 * 0.01) * 10"},
+     "sy + math.sin(t * math.pi * 2 * 2 + sx * 0.01) * 10"},
     {"WavesVertical", "cc.Waves:create(1, cc.size(4, 3), 2, 10, false, true)", 0.3f, "g:getVertex(cc.p(1, 1)).x",
-     "320 + math.sin(t * math.pi * 2 * 2 + 256 * 0.01) * 10"},
+     "sx + math.sin(t * math.pi * 2 * 2 + sy * 0.01) * 10"},
     {"Twirl", "cc.Twirl:create(1, cc.size(4, 4), cc.p(640, 384), 1, 2)", 0.3f, "g:getVertex(cc.p(0, 0)).x",
      "(function() local r = math.sqrt(8) local a = r * math.cos(math.pi / 2 + t * math.pi * 2) * 0.1 * 2 "
      "return 640 + math.sin(a) * (0 - 384) + math.cos(a) * (0 - 640) end)()"},
-    {"FlipX3D", "cc.FlipX3D:create(1)", 0.4f, "g:getVertex(cc.p(0, 0)).x", "1280 - 1280 * math.cos(math.pi * t / 2)"},
+    {"FlipX3D", "cc.FlipX3D:create(1)", 0.4f, "g:getVertex(cc.p(0, 0)).x", "W - W * math.cos(math.pi * t / 2)"},
     {"FlipX3DDepth", "cc.FlipX3D:create(1)", 0.4f, "g:getVertex(cc.p(1, 1)).z",
-     "-math.abs(math.floor(1280 * math.sin(math.pi * t) / 4))"},
-    {"FlipY3D", "cc.FlipY3D:create(1)", 0.4f, "g:getVertex(cc.p(1, 1)).y", "768 - (768 - 768 * math.cos(math.pi * t / 2))"},
+     "-math.abs(math.floor(W * math.sin(math.pi * t) / 4))"},
+    {"FlipY3D", "cc.FlipY3D:create(1)", 0.4f, "g:getVertex(cc.p(1, 1)).y", "H - (H - H * math.cos(math.pi * t / 2))"},
     {"PageTurn3D", "cc.PageTurn3D:create(1, cc.size(4, 3))", 0.5f, "g:getVertex(cc.p(1, 0)).y",
      "(function() local tt = math.max(0, t - 0.25) local ay = -100 - tt * tt * 500 "
      "local theta = math.pi / 2 - math.pi / 2 * math.sqrt(t) local s = math.sin(theta) "
-     "local R = math.sqrt(320 * 320 + ay * ay) local r = R * s local beta = math.asin(320 / R) / s "
+     "local R = math.sqrt(sx * sx + ay * ay) local r = R * s local beta = math.asin(sx / R) / s "
      "return R + ay - r * (1 - math.cos(beta)) * s end)()"},
     {"JumpTiles3DEven", "cc.JumpTiles3D:create(1, cc.size(4, 3), 2, 30)", 0.3f, "g:getTile(cc.p(1, 1)).tr.z",
      "math.sin(math.pi * t * 2 * 2) * 30"},
     {"JumpTiles3DOdd", "cc.JumpTiles3D:create(1, cc.size(4, 3), 2, 30)", 0.3f, "g:getTile(cc.p(1, 0)).bl.z",
      "math.sin(math.pi * (t * 2 * 2 + 1)) * 30"},
     {"WavesTiles3D", "cc.WavesTiles3D:create(1, cc.size(4, 3), 2, 15)", 0.3f, "g:getTile(cc.p(2, 1)).tl.z",
-     "math.sin(t * math.pi * 2 * 2 + (256 + 640) * 0.01) * 15"},
-    {"SplitRowsEvenGoLeft", "cc.SplitRows:create(1, 3)", 0.4f, "g:getTile(cc.p(0, 0)).br.x", "1280 - 1280 * t"},
+     "math.sin(t * math.pi * 2 * 2 + (sy + 2 * sx) * 0.01) * 15"},
+    {"SplitRowsEvenGoLeft", "cc.SplitRows:create(1, 3)", 0.4f, "g:getTile(cc.p(0, 0)).br.x", "W - 1280 * t"},
     {"SplitRowsOddGoRight", "cc.SplitRows:create(1, 3)", 0.4f, "g:getTile(cc.p(0, 1)).bl.x", "1280 * t"},
-    {"SplitColsEvenGoDown", "cc.SplitCols:create(1, 3)", 0.4f, "g:getTile(cc.p(2, 0)).tl.y", "768 - 768 * t"},
+    {"SplitColsEvenGoDown", "cc.SplitCols:create(1, 3)", 0.4f, "g:getTile(cc.p(2, 0)).tl.y", "H - 768 * t"},
     {"FadeOutTRNearCornerGone", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.4f,
      "g:getTile(cc.p(0, 0)).tr.x + g:getTile(cc.p(0, 0)).tr.y", "0"},
     {"FadeOutTRShrinking", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(2, 1)).bl.x",
-     "(function() local d = ((2 + 1) / (7 * t)) ^ 6 if d >= 1 then return 640 end return 640 + 160 * (1 - d) end)()"},
+     "(function() local d = ((2 + 1) / (7 * t)) ^ 6 if d >= 1 then return 2 * sx end return 2 * sx + sx / 2 * (1 - d) end)()"},
     {"FadeOutUpShrinking", "cc.FadeOutUpTiles:create(1, cc.size(4, 3))", 0.8f, "g:getTile(cc.p(3, 2)).tl.y",
-     "(function() local d = (2 / (3 * t)) ^ 6 if d >= 1 then return 768 end return 768 - 128 * (1 - d) end)()"},
+     "(function() local d = (2 / (3 * t)) ^ 6 if d >= 1 then return H end return H - sy / 2 * (1 - d) end)()"},
     {"FadeOutDownTopGoneFirst", "cc.FadeOutDownTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(1, 2)).tl.y",
-     "(function() local d = (3 * (1 - t) / 2) ^ 6 if d == 0 then return 0 elseif d >= 1 then return 768 end "
-     "return 768 - 128 * (1 - d) end)()"},
+     "(function() local d = (3 * (1 - t) / 2) ^ 6 if d == 0 then return 0 elseif d >= 1 then return H end "
+     "return H - sy / 2 * (1 - d) end)()"},
 };
 
 } // namespace
@@ -97,20 +105,20 @@ TEST_F(LuaGridTest, VerticesAndTilesFollowTheEngineFormulasDuringTheAction)
 {
     for (const auto& c : kSamples) {
         run(c.action, c.seconds);
-        eval("g = node:getGrid()");
+        eval(std::string(kSteps) + "g = node:getGrid()");
         EXPECT_EQ("ok", compare(c.actual, c.expected)) << c.name << " at t = " << eval("return t");
         eval("node:removeFromParent()");
     }
 }
 
-TEST_F(LuaGridTest, GridsAreLaidOutOverTheWindowAndStopAndReuseAsTheEngineDoes)
+TEST_F(LuaGridTest, GridsAreLaidOutOverThePictureAndStopAndReuseAsTheEngineDoes)
 {
     run("cc.Waves3D:create(0.5, cc.size(4, 3), 1, 20)", 0.6f);
-    EXPECT_EQ("cc.Grid3D true 4 3 320 256", eval(R"(
+    EXPECT_EQ("cc.Grid3D true 4 3 512 341.33", eval(R"(
         local g = node:getGrid()
         local s, step = g:getGridSize(), g:getStep()
         return tolua.type(g) .. ' ' .. tostring(g:isActive()) .. ' ' .. s.width .. ' ' .. s.height .. ' ' ..
-            step.x .. ' ' .. step.y)"));
+            string.format('%g %.2f', step.x, step.y))"));
     // Done, but the grid stays on with its last shape until a StopGrid.
     EXPECT_EQ("true", eval("return tostring(done and node:getGrid():isActive())"));
     eval("node:runAction(cc.StopGrid:create())");
@@ -124,10 +132,11 @@ TEST_F(LuaGridTest, GridsAreLaidOutOverTheWindowAndStopAndReuseAsTheEngineDoes)
             cc.Waves:create(0.3, cc.size(4, 3), 1, 30, true, true)))
     )");
     frames(6, 0.1f);
-    // The first Waves ended at t = 1: x = 320 + sin(2 pi + 256 * 0.01) * 30, then y moved with that new x.
-    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).x", "320 + math.sin(2 * math.pi + 2.56) * 30"));
+    // The first Waves ended at t = 1: x = sx + sin(2 pi + sy * 0.01) * 30, then y moved with that new x.
+    eval(kSteps);
+    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).x", "sx + math.sin(2 * math.pi + sy * 0.01) * 30"));
     EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).y",
-                            "256 + math.sin(2 * math.pi + (320 + math.sin(2.56) * 30) * 0.01) * 30"));
+                            "sy + math.sin(2 * math.pi + (sx + math.sin(sy * 0.01) * 30) * 0.01) * 30"));
     EXPECT_EQ("0", eval("return node2:getGrid():getReuseGrid()"));
 }
 
@@ -140,7 +149,7 @@ TEST_F(LuaGridTest, ShuffledAndTurnedOffTilesAreASeededPermutation)
             local places, g = {}, node:getGrid()
             for i = 0, 4 do for j = 0, 3 do
                 local bl = g:getTile(cc.p(i, j)).bl
-                places[#places + 1] = string.format('%d,%d', bl.x / 256, bl.y / 192)
+                places[#places + 1] = string.format('%d,%d', math.floor(bl.x / (W / 5) + 0.5), math.floor(bl.y / (H / 4) + 0.5))
             end end
             local sorted = {} for k, v in ipairs(places) do sorted[k] = v end
             table.sort(sorted)
@@ -173,7 +182,7 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
         return tostring(cc.Grid3D:create(cc.size(0, 3))) .. ' ' .. tostring(cc.TiledGrid3D:create(cc.size(200, 200))) .. ' ' ..
             tostring(cc.Grid3D:create(cc.size(-2, 3))))"));
     // Vertices outside the grid read as zero and are not written; the grid is untouched.
-    EXPECT_EQ("0 0 0 | 1280 768", eval(R"(
+    EXPECT_EQ("0 0 0 | 2048 1024", eval(R"(
         local g = cc.Grid3D:create(cc.size(2, 2))
         g:setVertex(cc.p(5, 5), {x = 1, y = 2, z = 3})
         g:setVertex(cc.p(0.5, 1), {x = 1, y = 2, z = 3})
@@ -182,7 +191,7 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
     EXPECT_NE("", rejectionOf("cc.Grid3D:create(cc.size(2, 2)):setVertex(cc.p(0, 0), 'up')"));
     // A zero range shakes nothing (rather than dividing by zero).
     run("cc.Shaky3D:create(0.3, cc.size(2, 2), 0, true)", 0.2f);
-    EXPECT_EQ("640 384 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
+    EXPECT_EQ("1024 512 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
 }
 
 // An action whose grid was refused (far too many cells) or whose target is no grid node stops

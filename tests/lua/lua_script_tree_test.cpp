@@ -57,6 +57,12 @@ TEST_F(LuaScriptTreeTest, CompatibilityScriptsRunInOrderBeforeAnyOtherScript)
         return CCDirector:sharedDirector() == cc.Director:getInstance() and s:isFlippedX()
             and s:numberOfRunningActions() == 0 and s:boundingBox().width == 0
             and kCCTextAlignmentCenter == cc.TEXT_ALIGNMENT_CENTER and ccp(1, 2).y == 2)"));
+    EXPECT_EQ("true", eval(R"(
+        local label = CCLabelAtlas:create()
+        local audio = SimpleAudioEngine:sharedEngine()
+        audio:playBackgroundMusic("none.ogg")
+        return tolua.type(label) == "cc.LabelAtlas" and CCTileMapAtlas.tileAt ~= nil
+            and audio:isMusicPlaying() == false)"));
     // Like require, they run once: a script requiring them again changes nothing.
     eval("require 'Deprecated.lua'");
     EXPECT_EQ("enum class functions", eval("return table.concat(stockStartOrder, ' ')"));
@@ -134,6 +140,7 @@ TEST_F(LuaScriptTreeTest, AScreenWrittenLikeAnOldTreeRunsOffscreenToItsEnd)
         "invalid arguments in function 'cc.Node:setScale': got 0 arguments",
         "invalid arguments in function 'cc.Node:addChild': argument #1 is nil, expected cc.Node",
         "cc.MoveBy:create has wrong number of arguments: 1, was expecting 2",
+        "cc.Node:draw: drawing and the frame belong to the director's loop",
     };
     for (const char* line : logged) {
         EXPECT_TRUE(logContains(line)) << line;
@@ -206,7 +213,7 @@ TEST_F(LuaNilAndRejectedCallsTest, EveryBoundFunctionIsEnteredThroughTheGuard)
 {
     lua_State* L = this->L();
     std::vector<std::string> unguarded;
-    for (const char* module : {"cc", "ccs", "ccui"}) {
+    for (const char* module : {"cc", "ccs", "ccui", "gl"}) {
         lua_getglobal(L, module);
         ASSERT_TRUE(lua_istable(L, -1)) << module;
         lua_pushnil(L);

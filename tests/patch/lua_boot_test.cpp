@@ -110,6 +110,32 @@ TEST_F(LuaBootTest, RunsTheMainScriptWithTheGlobals)
     EXPECT_EQ(0, lua_gettop(L()));
 }
 
+TEST_F(LuaBootTest, StockCompatibilityScriptsRunFirstAndAFailingOneDoesNotStopTheBoot)
+{
+    // As the start-up lays a script tree out: its scripts in "src", a search path.
+    const std::vector<std::string> searchPaths = FileUtils::getInstance()->getSearchPaths();
+    FileUtils::getInstance()->addSearchPath("src");
+    std::ofstream(package + "src/DeprecatedEnum.lua") << "order = {'enum'}\n";
+    std::ofstream(package + "src/DeprecatedClass.lua") << "order[#order + 1] = 'class'\nerror('broken class file')\n";
+    std::ofstream(package + "src/Deprecated.lua") << "order[#order + 1] = 'functions'\n";
+    std::ofstream(package + "src/tulsk.lua") << "order[#order + 1] = 'main'\n";
+    std::vector<std::string> logged;
+    cocos2d::setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    lua_boot();
+    cocos2d::setLogSink(nullptr);
+    FileUtils::getInstance()->setSearchPaths(searchPaths);
+    lua_getglobal(L(), "table");
+    lua_getfield(L(), -1, "concat");
+    lua_getglobal(L(), "order");
+    lua_pushstring(L(), " ");
+    ASSERT_EQ(0, lua_pcall(L(), 2, 1, 0));
+    EXPECT_STREQ("enum class functions main", lua_tostring(L(), -1));
+    lua_settop(L(), 0);
+    bool named = false;
+    for (const auto& line : logged) named = named || line.find("broken class file") != std::string::npos;
+    EXPECT_TRUE(named) << "the failing script's error is logged";
+}
+
 TEST_F(LuaBootTest, ServerListFromTheKeptResults)
 {
     PatchCheckResults results;

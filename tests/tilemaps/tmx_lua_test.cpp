@@ -119,10 +119,10 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
         put(layer:getLayerSize().width) put(layer:getMapTileSize().width)
         put(layer:getTileGIDAt(cc.p(1, 0)))
         local gid, flags = layer:getTileGIDAt(cc.p(1, 0), 0)
-        put(gid) put(flags == 0x80000000)
+        put(gid) put(flags == cc.TMX_TILE_HORIZONTAL_FLAG)
         local p = layer:getPositionAt(cc.p(2, 0)) put(p.x .. "," .. p.y)
         layer:setTileGID(7, cc.p(2, 0))
-        layer:setTileGID(8, cc.p(0, 0), 0x40000000)
+        layer:setTileGID(8, cc.p(0, 0), cc.TMX_TILE_VERTICAL_FLAG)
         local g2, f2 = layer:getTileGIDAt(cc.p(0, 0), 0)
         put(layer:getTileGIDAt(cc.p(2, 0)) .. "/" .. g2 .. "/" .. tostring(f2 == 0x40000000))
         local tile = layer:getTileAt(cc.p(1, 1))
@@ -139,7 +139,7 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
         put(#group:getObjects()) put(next(group:getObject("nobody")))
         local info = cc.TMXMapInfo:create("map.tmx")
         put(#info:getLayers()) put(#info:getTilesets()) put(info:getTileProperties()["1"].solid)
-        put(info:getOrientation())
+        put(info:getOrientation() == cc.TMX_ORIENTATION_ORTHO)
         local atlas = cc.TileMapAtlas:create("tiles.png", "level.tga", 8, 8)
         put(atlas:getTileAt(cc.p(1, 1)).r)
         atlas:setTile(cc.c3b(2, 0, 0), cc.p(1, 1))
@@ -150,12 +150,41 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
     )");
     EXPECT_EQ(result,
               "3 8 0 theme.mp3 theme.mp3 yes nil ground far far 3 8 2 2 true 16,8 7/8/true 13 0 8 1 spawns "
-              "hero,player,8,10 1 nil 1 1 yes 0 1 2 nil")
+              "hero,player,8,10 1 nil 1 1 yes true 1 2 nil")
         << [this] {
                std::string all;
                for (const auto& l : logLines) all += l + "\n";
                return all;
            }();
+}
+
+// Objects a script makes with new() and never initialises answer as empty ones.
+TEST_F(TmxLuaTest, UninitialisedObjectsAreEmpty)
+{
+    const std::string result = eval(R"(
+        local out = {}
+        local layer = cc.TMXLayer:new()
+        layer:setupTiles()
+        out[#out + 1] = layer:getTileGIDAt(cc.p(0, 0))
+        out[#out + 1] = tostring(layer:getTileAt(cc.p(0, 0)))
+        layer:setTileGID(3, cc.p(0, 0))
+        layer:releaseMap()
+        local scene = cc.Scene:create()
+        scene:addChild(layer)
+        cc.Director:getInstance():replaceScene(scene)
+        local atlas = cc.TileMapAtlas:new()
+        out[#out + 1] = atlas:getTileAt(cc.p(0, 0)).r
+        atlas:updateAtlasValues()
+        local info = cc.TMXMapInfo:new()
+        out[#out + 1] = tostring(info:parseXMLString("<map/>"))
+        out[#out + 1] = #info:getLayers()
+        out[#out + 1] = cc.TMXTilesetInfo:new():getRectForGID(5).width
+        out[#out + 1] = tostring(next(cc.TMXObjectGroup:new():getObjects()))
+        return table.concat(out, " ")
+    )");
+    EXPECT_EQ(result, "0 nil 0 true 0 0 nil");
+    // The empty layer is drawn in its scene.
+    for (int i = 0; i < 2; ++i) Director::getInstance()->mainLoop(1.0f / 60);
 }
 
 // A wrong call names the method (in the error or the log) and changes nothing.

@@ -38,11 +38,16 @@ int guardedCall(lua_State* L)
     }
 }
 
-void pushBinding(lua_State* L, const char* name, lua_CFunction function)
+void pushBinding(lua_State* L, const char* name, lua_CFunction function, const void* detail)
 {
     lua_pushstring(L, name);
     *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = function;
-    lua_pushcclosure(L, guardedCall, 2);
+    if (detail == nullptr) {
+        lua_pushcclosure(L, guardedCall, 2);
+        return;
+    }
+    lua_pushlightuserdata(L, const_cast<void*>(detail));
+    lua_pushcclosure(L, guardedCall, 3);
 }
 
 void addFunction(lua_State* L, const char* name, lua_CFunction function, const char* qualifiedName)

@@ -44,8 +44,9 @@ private:
 // and the call answers nothing; Lua errors (a wrong or destroyed self) pass through.
 int guardedCall(lua_State* L);
 
-// Pushes a bound function: `function` entered through guardedCall, named `name` in messages.
-void pushBinding(lua_State* L, const char* name, lua_CFunction function);
+// Pushes a bound function: `function` entered through guardedCall, named `name` in messages. A
+// `detail` pointer is kept as the closure's upvalue 3 (lua_upvalueindex(3)) for the function to read.
+void pushBinding(lua_State* L, const char* name, lua_CFunction function, const void* detail = nullptr);
 
 // tolua_function for bindings: sets field `name` of the table on the top of the stack to the bound
 // function, named `qualifiedName` (or `name`) in messages.

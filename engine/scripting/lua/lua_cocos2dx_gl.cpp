@@ -213,11 +213,11 @@ const NumberCall kNumberCalls[] = {
     {"glEnableVertexAttribs", 1, [](const double* a) { GL::enableVertexAttribs(uint32_t(a[0])); }},
 };
 
-// The table row of the running function is its second upvalue.
+// The table row of the running function is its third upvalue (see lua_binding::pushBinding).
 template <class Row>
 const Row* rowOf(lua_State* L)
 {
-    return static_cast<const Row*>(lua_touserdata(L, lua_upvalueindex(2)));
+    return static_cast<const Row*>(lua_touserdata(L, lua_upvalueindex(3)));
 }
 
 int gl_numberCall(lua_State* L)
@@ -668,9 +668,7 @@ int gl_vertexAttribVector(lua_State* L)
 // Sets gl[name] to a closure knowing its name ("gl.name", for messages) and its table row.
 void setFunction(lua_State* L, const char* name, lua_CFunction fn, const void* row = nullptr)
 {
-    lua_pushstring(L, (std::string("gl.") + name).c_str());
-    lua_pushlightuserdata(L, const_cast<void*>(row));
-    lua_pushcclosure(L, fn, 2);
+    lua_binding::pushBinding(L, (std::string("gl.") + name).c_str(), fn, row);
     lua_setfield(L, -2, name);
 }
 
@@ -689,7 +687,7 @@ void lua_gl_restoreEngineState()
     GL::invalidateStateCache();
 }
 
-int lua_register_gl(lua_State* L)
+void lua_push_gl_table(lua_State* L)
 {
     lua_getglobal(L, "gl");
     if (!lua_istable(L, -1)) {
@@ -698,6 +696,11 @@ int lua_register_gl(lua_State* L)
         lua_pushvalue(L, -1);
         lua_setglobal(L, "gl");
     }
+}
+
+int lua_register_gl(lua_State* L)
+{
+    lua_push_gl_table(L);
     for (const NumberCall& row : kNumberCalls) setFunction(L, row.name, gl_numberCall, &row);
     for (const QueryCall& row : kQueryCalls) setFunction(L, row.name, gl_queryCall, &row);
     setFunction(L, "getSupportedExtensions", gl_getSupportedExtensions);

@@ -218,11 +218,33 @@ TileMapAtlas* atlasCreate(const std::string& tile, const std::string& map, int t
 }
 TileMapAtlas* atlasNew() { return lua_binding::newAutoreleased<TileMapAtlas>(); }
 
+// The orientations and flip bits, under the names scripts compare against.
+void setTileMapConstants(lua_State* L)
+{
+    const struct {
+        const char* name;
+        lua_Number value;
+    } constants[] = {
+        {"TMX_ORIENTATION_ORTHO", TMXOrientationOrtho},
+        {"TMX_ORIENTATION_HEX", TMXOrientationHex},
+        {"TMX_ORIENTATION_ISO", TMXOrientationIso},
+        {"TMX_TILE_HORIZONTAL_FLAG", lua_Number(kTMXTileHorizontalFlag)},
+        {"TMX_TILE_VERTICAL_FLAG", lua_Number(kTMXTileVerticalFlag)},
+        {"TMX_TILE_DIAGONAL_FLAG", lua_Number(kTMXTileDiagonalFlag)},
+    };
+    for (const auto& c : constants) {
+        lua_pushnumber(L, c.value);
+        lua_setfield(L, -2, c.name);
+    }
+}
+
 } // namespace
 
+// Called with the "cc" table on top of the stack.
 int lua_register_cocos2dx_TileMaps(lua_State* L)
 {
     using namespace lua_binding;
+    setTileMapConstants(L);
     defineClass<TMXTiledMap>(L, "TMXTiledMap", "cc.TMXTiledMap", "cc.Node", {
         {"create", LUA_FN(&mapCreate)},
         {"createWithXML", LUA_FN(&mapCreateWithXML)},

@@ -28,11 +28,9 @@ rawset(_G, "CCRectMake", function(x, y, w, h) return cc.rect(x, y, w, h) end)
 rawset(_G, "ccc4FFromccc3B", function(c) return cc.c4f(c.r / 255, c.g / 255, c.b / 255, 1) end)
 rawset(_G, "ccDrawLine", function(a, b) return cc.DrawPrimitives.drawLine(a, b) end)
 
--- Old names that need classes registered by the tile map and name work; kept off until they are:
---[[ needs cc.TileMapAtlas and cc.LabelAtlas:_create, cc.SimpleAudioEngine:playMusic
 rawset(CCTileMapAtlas, "tileAt", function(self, pos) return self:getTileAt(pos) end)
 rawset(CCLabelAtlas, "create", function(self, ...) return self:_create(...) end)
+rawset(SimpleAudioEngine, "sharedEngine", function() return cc.SimpleAudioEngine:getInstance() end)
 rawset(SimpleAudioEngine, "playBackgroundMusic", function(self, ...) return self:playMusic(...) end)
-]]
 
 stockDeprecatedRanWhole = true

@@ -42,6 +42,7 @@ layer:setPosition("left", 0)
 layer.ball:setScale()
 layer:addChild(nil)
 tree.noAction = cc.MoveBy:create(1)
+layer.ball:draw()
 step("wrong calls")
 
 -- nil where the engine takes no object.
