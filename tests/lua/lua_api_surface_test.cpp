@@ -51,7 +51,7 @@ TEST_F(LuaApiSurfaceTest, EveryListedNameIsReachable)
             ++c.namesPresent;
         } else {
             missing << e.path << '\t' << e.name << '\t' << e.counts << '\n';
-            if (!awaitedClass(e.path)) faults.push_back(e.path + ":" + e.name);
+            faults.push_back(e.path + ":" + e.name);
         }
     }
 

@@ -50,14 +50,6 @@ inline std::vector<BindingListEntry> readBindingList()
     return entries;
 }
 
-// Classes whose names the list holds but the engine does not have yet (tile maps are being built);
-// each is taken off this list when its class lands, so that the walk then asks for all of its names.
-inline bool awaitedClass(const std::string& path)
-{
-    static const std::set<std::string> kAwaited = {};
-    return kAwaited.count(path) != 0;
-}
-
 // Counts of the list that 3.2's binding does not take after all, with the reason.
 inline bool listErratum(const std::string& path, const std::string& name, int count)
 {

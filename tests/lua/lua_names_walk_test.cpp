@@ -58,6 +58,32 @@ const char* kWalkLua = R"(
         ["cc.EventMouse"] = function() return cc.EventMouse:new(0) end,
         ["cc.Scene"] = function() return cc.Scene:create() end,
         ["cc.TransitionScene"] = function() return cc.TransitionFade:create(1, cc.Scene:create()) end,
+        ["cc.Twirl"] = function() return cc.Twirl:create(1, cc.size(2, 2), cc.p(0, 0), 1, 1) end,
+        ["cc.Ripple3D"] = function() return cc.Ripple3D:create(1, cc.size(2, 2), cc.p(0, 0), 10, 1, 1) end,
+        ["cc.Lens3D"] = function() return cc.Lens3D:create(1, cc.size(2, 2), cc.p(0, 0), 10) end,
+        ["cc.WavesTiles3D"] = function() return cc.WavesTiles3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.Waves3D"] = function() return cc.Waves3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.Waves"] = function() return cc.Waves:create(1, cc.size(2, 2), 1, 1, true, true) end,
+        ["cc.Liquid"] = function() return cc.Liquid:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.JumpTiles3D"] = function() return cc.JumpTiles3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.FadeOutTRTiles"] = function() return cc.FadeOutTRTiles:create(1, cc.size(2, 2)) end,
+        ["cc.FadeOutUpTiles"] = function() return cc.FadeOutUpTiles:create(1, cc.size(2, 2)) end,
+        ["cc.TurnOffTiles"] = function() return cc.TurnOffTiles:create(1, cc.size(2, 2)) end,
+        ["cc.ShuffleTiles"] = function() return cc.ShuffleTiles:create(1, cc.size(2, 2), 1) end,
+        ["cc.GridAction"] = function() return cc.Waves3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.Grid3DAction"] = function() return cc.Waves3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.TiledGrid3DAction"] = function() return cc.WavesTiles3D:create(1, cc.size(2, 2), 1, 1) end,
+        ["cc.Repeat"] = function() return cc.Repeat:create(cc.MoveBy:create(1, cc.p(1, 1)), 2) end,
+        ["cc.Follow"] = function() return cc.Follow:create(cc.Node:create()) end,
+        ["cc.ActionEase"] = function() return cc.EaseIn:create(cc.MoveBy:create(1, cc.p(1, 1)), 2) end,
+        ["cc.EaseRateAction"] = function() return cc.EaseIn:create(cc.MoveBy:create(1, cc.p(1, 1)), 2) end,
+        ["cc.EaseElastic"] = function() return cc.EaseElasticIn:create(cc.MoveBy:create(1, cc.p(1, 1)), 0.3) end,
+        ["cc.EaseBezierAction"] = function() return cc.EaseBezierAction:create(cc.MoveBy:create(1, cc.p(1, 1))) end,
+        ["cc.Animate"] = function() return cc.Animate:create(cc.Animation:create()) end,
+        ["cc.FadeIn"] = function() return cc.FadeIn:create(1) end,
+        ["cc.FadeOut"] = function() return cc.FadeOut:create(1) end,
+        ["cc.OrbitCamera"] = function() return cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0) end,
+        ["cc.EventCustom"] = function() return cc.EventCustom:new("walk") end,
         ["ccs.Armature"] = function() return ccs.Armature:create() end,
         ["ccs.Bone"] = function() return ccs.Bone:create() end,
         ["cc.TMXTiledMap"] = function()
@@ -83,6 +109,11 @@ const char* kWalkLua = R"(
         removeAllEventListeners = true, run = true, exit = true,
     }
 
+    -- A transition is made from a time and a scene (the page turn also asks for its direction).
+    local function transition(class)
+        return function() return class:create(1, cc.Scene:create(), false) end
+    end
+
     local receivers = {}
     function walk_receiver(path)
         if receivers[path] ~= nil then return receivers[path] end
@@ -94,6 +125,10 @@ const char* kWalkLua = R"(
             if ok and v ~= nil and type(v) ~= "table" then made = v end
         end
         if makers[path] then try(makers[path]) end
+        if class and path:find("^cc%.Transition") then
+            try(function() return class:create(1, cc.Scene:create()) end)
+            try(transition(class))
+        end
         if class then
             if rawget(class, "getInstance") or class.getInstance then try(function() return class:getInstance() end) end
             if class.create then try(function() return class:create() end) end
@@ -170,7 +205,6 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
     std::ostringstream unchecked, extra;
     int checked = 0;
     for (const auto& e : entries) {
-        if (awaitedClass(e.path)) continue;
         const std::set<int> counts = e.accepted();
         if (counts.empty()) continue;
         bool receiver = true;

@@ -458,13 +458,7 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
     lua_setglobal(L, "KM_GL_PROJECTION");
 
     // gl.glNodeCreate, in the global table gl (made when missing; the gl module fills the rest).
-    lua_getglobal(L, "gl");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setglobal(L, "gl");
-    }
+    lua_push_gl_table(L);
     setFunction(L, "glNodeCreate", gl_glNodeCreate);
     lua_pop(L, 1);
     return 1;

@@ -687,7 +687,7 @@ void lua_gl_restoreEngineState()
     GL::invalidateStateCache();
 }
 
-int lua_register_gl(lua_State* L)
+void lua_push_gl_table(lua_State* L)
 {
     lua_getglobal(L, "gl");
     if (!lua_istable(L, -1)) {
@@ -696,6 +696,11 @@ int lua_register_gl(lua_State* L)
         lua_pushvalue(L, -1);
         lua_setglobal(L, "gl");
     }
+}
+
+int lua_register_gl(lua_State* L)
+{
+    lua_push_gl_table(L);
     for (const NumberCall& row : kNumberCalls) setFunction(L, row.name, gl_numberCall, &row);
     for (const QueryCall& row : kQueryCalls) setFunction(L, row.name, gl_queryCall, &row);
     setFunction(L, "getSupportedExtensions", gl_getSupportedExtensions);

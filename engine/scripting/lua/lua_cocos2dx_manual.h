@@ -65,8 +65,9 @@ int lua_register_cocos2dx_NamesRest(lua_State* L);
 int lua_register_cocos2dx_LayerScripts(lua_State* L);
 // The table cc.utils (a screenshot of the next frame, finding children by name).
 int lua_register_cocos2dx_utils(lua_State* L);
-// The module gl (in the global table gl).
+// The module gl (in the global table gl), and that table pushed (made when missing).
 int lua_register_gl(lua_State* L);
+void lua_push_gl_table(lua_State* L);
 // After a script drew with the gl module: the attribute arrays off and the engine's GL caches
 // forgotten, so that the renderer sets up its own state again (nothing when no gl call was made).
 void lua_gl_restoreEngineState();

@@ -129,7 +129,10 @@ void pushUniformRecord(lua_State* L, GLint location, GLint size, GLenum type, co
     lua_setfield(L, -2, "name");
 }
 
-int lua_GLProgram_getUniform(lua_State* L)
+// program:getUniform(name) and getVertexAttrib(name): the record, or nothing for a name the linked
+// program lacks.
+template <bool IsUniform>
+int lua_GLProgram_record(lua_State* L)
 {
     GLProgram* self = lua_binding::selfOf<GLProgram>(L);
     if (lua_binding_argc(L) != 1) {
@@ -141,27 +144,15 @@ int lua_GLProgram_getUniform(lua_State* L)
         lua_binding::raiseArgError(L, 1, "string");
         return 0;
     }
-    const Uniform* u = self->getUniform(name);
-    if (u == nullptr) return 0;
-    pushUniformRecord(L, u->location, u->size, u->type, u->name, "location");
-    return 1;
-}
-
-int lua_GLProgram_getVertexAttrib(lua_State* L)
-{
-    GLProgram* self = lua_binding::selfOf<GLProgram>(L);
-    if (lua_binding_argc(L) != 1) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-        return 0;
+    if (IsUniform) {
+        const Uniform* u = self->getUniform(name);
+        if (u == nullptr) return 0;
+        pushUniformRecord(L, u->location, u->size, u->type, u->name, "location");
+    } else {
+        const VertexAttrib* a = self->getVertexAttrib(name);
+        if (a == nullptr) return 0;
+        pushUniformRecord(L, GLint(a->index), a->size, a->type, a->name, "index");
     }
-    std::string name;
-    if (!luaval_to_std_string(L, 2, &name)) {
-        lua_binding::raiseArgError(L, 1, "string");
-        return 0;
-    }
-    const VertexAttrib* a = self->getVertexAttrib(name);
-    if (a == nullptr) return 0;
-    pushUniformRecord(L, GLint(a->index), a->size, a->type, a->name, "index");
     return 1;
 }
 
@@ -354,8 +345,8 @@ int lua_register_cocos2dx_Shaders(lua_State* L)
         {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<4>},
         {"setUniformLocationWithMatrix2fv", lua_GLProgram_uniformArray<22>},
         {"setUniformLocationWithMatrix3fv", lua_GLProgram_uniformArray<33>},
-        {"getUniform", lua_GLProgram_getUniform},
-        {"getVertexAttrib", lua_GLProgram_getVertexAttrib},
+        {"getUniform", lua_GLProgram_record<true>},
+        {"getVertexAttrib", lua_GLProgram_record<false>},
     });
     defineClass<GLProgramState>(L, "GLProgramState", "cc.GLProgramState", "cc.Ref", {
         {"create", LUA_FN(&GLProgramState::create)},
