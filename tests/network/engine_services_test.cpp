@@ -206,7 +206,10 @@ TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirect
     ASSERT_EQ("", lua.run("sendHttpRequest('" + hanging.url("/silent") + "', function() answered = true end)"));
     auto* info = new DownInfo{"late.bin", dir.path(), hanging.url("/silent"), [](DownInfo*, int) {}};
     DownloadMgr::getInstace()->pushBack(info);
-    // The director ends while both transfers still wait for their server.
+    // The director ends while both transfers still wait for their server. The download must have
+    // left the queue first: releasing the queue drops a request still waiting there without a
+    // result, and a busy machine may not have run the worker yet.
+    EXPECT_TRUE(hanging.waitForRequests(2, 20)) << "both transfers reached the server";
     cocos2d::Director::getInstance()->end();
     cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {}));
