@@ -479,6 +479,21 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&ev);
 }
 
+namespace {
+
+bool containsTouch(const std::vector<Touch*>& touches, const Touch* touch)
+{
+    return std::find(touches.begin(), touches.end(), touch) != touches.end();
+}
+
+void eraseTouch(std::vector<Touch*>& touches, const Touch* touch)
+{
+    auto it = std::find(touches.begin(), touches.end(), touch);
+    if (it != touches.end()) touches.erase(it);
+}
+
+} // namespace
+
 void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 {
     sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
@@ -488,112 +503,120 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     auto allAtOnceListeners = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
     if (nullptr == oneByOneListeners && nullptr == allAtOnceListeners) return;
 
-    bool isNeedsMutableSet = (oneByOneListeners && allAtOnceListeners);
-    const std::vector<Touch*> originalTouches = event->getTouches();
-    std::vector<Touch*> mutableTouches(originalTouches);
-
+    // All-at-once listeners see only the touches no one-by-one listener swallowed.
+    std::vector<Touch*> unswallowedTouches;
     if (oneByOneListeners) {
-        auto mutableTouchesIter = mutableTouches.begin();
-        for (auto touchesIter = originalTouches.begin(); touchesIter != originalTouches.end(); ++touchesIter) {
-            bool isSwallowed = false;
-            Touch* touch = *touchesIter;
-
-            auto onTouchEvent = [&](EventListener* l) -> bool {
-                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!listener->_isRegistered) return false;
-                event->setCurrentTarget(listener->_node);
-
-                bool isClaimed = false;
-                EventTouch::EventCode eventCode = event->getEventCode();
-                if (eventCode == EventTouch::EventCode::BEGAN) {
-                    if (listener->onTouchBegan) {
-                        auto began = listener->onTouchBegan;
-                        isClaimed = began(touch, event);
-                        if (isClaimed && listener->_isRegistered) {
-                            listener->_claimedTouches.push_back(touch);
-                        }
-                    }
-                } else if (std::find(listener->_claimedTouches.begin(), listener->_claimedTouches.end(), touch) !=
-                           listener->_claimedTouches.end()) {
-                    isClaimed = true;
-                    auto forget = [listener, touch]() {
-                        auto it = std::find(listener->_claimedTouches.begin(), listener->_claimedTouches.end(), touch);
-                        if (it != listener->_claimedTouches.end()) listener->_claimedTouches.erase(it);
-                    };
-                    switch (eventCode) {
-                    case EventTouch::EventCode::MOVED:
-                        if (listener->onTouchMoved) {
-                            auto cb = listener->onTouchMoved;
-                            cb(touch, event);
-                        }
-                        break;
-                    case EventTouch::EventCode::ENDED:
-                        if (listener->onTouchEnded) {
-                            auto cb = listener->onTouchEnded;
-                            cb(touch, event);
-                        }
-                        forget();
-                        break;
-                    case EventTouch::EventCode::CANCELLED:
-                        if (listener->onTouchCancelled) {
-                            auto cb = listener->onTouchCancelled;
-                            cb(touch, event);
-                        }
-                        forget();
-                        break;
-                    default:
-                        break;
-                    }
-                }
-
-                if (event->isStopped()) {
-                    return true;
-                }
-                if (isClaimed && listener->_isRegistered && listener->_needSwallow) {
-                    if (isNeedsMutableSet) {
-                        mutableTouchesIter = mutableTouches.erase(mutableTouchesIter);
-                        isSwallowed = true;
-                    }
-                    return true;
-                }
-                return false;
-            };
-
-            dispatchEventToListeners(oneByOneListeners, onTouchEvent);
-            if (event->isStopped()) {
-                updateListeners(event);
-                return;
-            }
-            if (!isSwallowed) ++mutableTouchesIter;
+        if (!dispatchTouchesOneByOne(oneByOneListeners, event, unswallowedTouches)) {
+            updateListeners(event);
+            return;
         }
+    } else {
+        unswallowedTouches = event->getTouches();
     }
 
-    if (allAtOnceListeners && !mutableTouches.empty()) {
-        auto onTouchesEvent = [&](EventListener* l) -> bool {
-            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!listener->_isRegistered) return false;
-            event->setCurrentTarget(listener->_node);
-            EventListenerTouchAllAtOnce::ccTouchesCallback cb;
-            switch (event->getEventCode()) {
-            case EventTouch::EventCode::BEGAN:
-                cb = listener->onTouchesBegan;
-                break;
-            case EventTouch::EventCode::MOVED:
-                cb = listener->onTouchesMoved;
-                break;
-            case EventTouch::EventCode::ENDED:
-                cb = listener->onTouchesEnded;
-                break;
-            case EventTouch::EventCode::CANCELLED:
-                cb = listener->onTouchesCancelled;
-                break;
-            }
-            if (cb) cb(mutableTouches, event);
-            return event->isStopped();
-        };
-        dispatchEventToListeners(allAtOnceListeners, onTouchesEvent);
+    if (allAtOnceListeners && !unswallowedTouches.empty()) {
+        dispatchTouchesAllAtOnce(allAtOnceListeners, event, unswallowedTouches);
     }
     updateListeners(event);
+}
+
+bool EventDispatcher::dispatchTouchesOneByOne(EventListenerVector* listeners, EventTouch* event,
+                                              std::vector<Touch*>& unswallowedTouches)
+{
+    // A copy: listeners may dispatch again or change the event while we walk its touches.
+    const std::vector<Touch*> touches = event->getTouches();
+    unswallowedTouches.reserve(touches.size());
+    for (Touch* touch : touches) {
+        const bool swallowed = dispatchTouchOneByOne(listeners, touch, event);
+        // A stopped event reaches no further touch and no all-at-once listener.
+        if (event->isStopped()) return false;
+        if (!swallowed) unswallowedTouches.push_back(touch);
+    }
+    return true;
+}
+
+bool EventDispatcher::dispatchTouchOneByOne(EventListenerVector* listeners, Touch* touch, EventTouch* event)
+{
+    bool swallowed = false;
+    auto onTouchEvent = [&](EventListener* l) -> bool {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+        if (!listener->_isRegistered) return false;
+        event->setCurrentTarget(listener->_node);
+        const bool claimed = deliverTouch(listener, touch, event);
+        if (event->isStopped()) return true;
+        // A listener removed by its own callback no longer swallows.
+        if (claimed && listener->_isRegistered && listener->_needSwallow) {
+            swallowed = true;
+            return true;
+        }
+        return false;
+    };
+    dispatchEventToListeners(listeners, onTouchEvent);
+    return swallowed;
+}
+
+bool EventDispatcher::deliverTouch(EventListenerTouchOneByOne* listener, Touch* touch, EventTouch* event)
+{
+    const EventTouch::EventCode eventCode = event->getEventCode();
+    // Callbacks are called through copies: a callback may replace the listener's own.
+    if (eventCode == EventTouch::EventCode::BEGAN) {
+        if (!listener->onTouchBegan) return false;
+        auto began = listener->onTouchBegan;
+        const bool claimed = began(touch, event);
+        if (claimed && listener->_isRegistered) listener->_claimedTouches.push_back(touch);
+        return claimed;
+    }
+
+    // Later phases reach only the listeners that claimed the touch when it began.
+    if (!containsTouch(listener->_claimedTouches, touch)) return false;
+    EventListenerTouchOneByOne::ccTouchCallback callback;
+    switch (eventCode) {
+    case EventTouch::EventCode::MOVED:
+        callback = listener->onTouchMoved;
+        break;
+    case EventTouch::EventCode::ENDED:
+        callback = listener->onTouchEnded;
+        break;
+    case EventTouch::EventCode::CANCELLED:
+        callback = listener->onTouchCancelled;
+        break;
+    default:
+        break;
+    }
+    if (callback) callback(touch, event);
+    if (eventCode == EventTouch::EventCode::ENDED || eventCode == EventTouch::EventCode::CANCELLED) {
+        // Looked up again: the callback that just ran may have changed the claims.
+        eraseTouch(listener->_claimedTouches, touch);
+    }
+    return true;
+}
+
+void EventDispatcher::dispatchTouchesAllAtOnce(EventListenerVector* listeners, EventTouch* event,
+                                              const std::vector<Touch*>& touches)
+{
+    auto onTouchesEvent = [&](EventListener* l) -> bool {
+        auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+        if (!listener->_isRegistered) return false;
+        event->setCurrentTarget(listener->_node);
+        EventListenerTouchAllAtOnce::ccTouchesCallback callback;
+        switch (event->getEventCode()) {
+        case EventTouch::EventCode::BEGAN:
+            callback = listener->onTouchesBegan;
+            break;
+        case EventTouch::EventCode::MOVED:
+            callback = listener->onTouchesMoved;
+            break;
+        case EventTouch::EventCode::ENDED:
+            callback = listener->onTouchesEnded;
+            break;
+        case EventTouch::EventCode::CANCELLED:
+            callback = listener->onTouchesCancelled;
+            break;
+        }
+        if (callback) callback(touches, event);
+        return event->isStopped();
+    };
+    dispatchEventToListeners(listeners, onTouchesEvent);
 }
 
 void EventDispatcher::updateListeners(Event* event)

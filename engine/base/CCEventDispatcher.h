@@ -14,8 +14,10 @@ namespace cocos2d {
 class Event;
 class EventCustom;
 class EventListenerCustom;
+class EventListenerTouchOneByOne;
 class EventTouch;
 class Node;
+class Touch;
 
 // Delivers events to listeners in priority order: fixed priorities below 0, then scene-graph
 // listeners (topmost node first), then fixed priorities above 0. Listeners may be added and
@@ -102,6 +104,20 @@ protected:
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
     void updateListeners(Event* event);
     void dispatchTouchEvent(EventTouch* event);
+    // Offers each touch to the one-by-one listeners in turn and collects the touches none swallowed.
+    // Returns false when a listener stopped the event.
+    bool dispatchTouchesOneByOne(EventListenerVector* listeners, EventTouch* event,
+                                 std::vector<Touch*>& unswallowedTouches);
+    // Offers one touch to the one-by-one listeners in order; returns whether a listener swallowed it.
+    bool dispatchTouchOneByOne(EventListenerVector* listeners, Touch* touch, EventTouch* event);
+    // Calls the listener's callback for the event's phase and keeps its claims: a began touch is
+    // claimed when onTouchBegan returns true; later phases reach only a listener holding the claim,
+    // and ending or cancelling drops it. Returns whether the listener claims the touch.
+    // Inline (defined in the .cpp, its only user): it runs once per listener and touch.
+    inline bool deliverTouch(EventListenerTouchOneByOne* listener, Touch* touch, EventTouch* event);
+    // Hands the touches to the all-at-once listeners until one stops the event.
+    void dispatchTouchesAllAtOnce(EventListenerVector* listeners, EventTouch* event,
+                                  const std::vector<Touch*>& touches);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     void dispatchEventToListeners(EventListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);

@@ -324,6 +324,67 @@ TEST_F(TouchTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow)
     director()->getOpenGLView()->handleTouchesEnd(3, ids, xs, ys);
 }
 
+TEST_F(TouchTest, StoppingATouchSkipsTheLaterTouchesListenersAndAllAtOnceListeners)
+{
+    auto* d = director()->getEventDispatcher();
+    listen(addNode(scene, 0), "below", true, false);
+    auto* stopper = EventListenerTouchOneByOne::create();
+    stopper->onTouchBegan = [this](Touch* t, Event* e) {
+        j.add("stopper.began" + std::to_string(t->getID()));
+        e->stopPropagation();
+        return false;
+    };
+    d->addEventListenerWithSceneGraphPriority(stopper, addNode(scene, 1));
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { j.add("all.began"); };
+    all->onTouchesEnded = [this](const std::vector<Touch*>& touches, Event*) {
+        j.add("all.ended" + std::to_string(touches.size()));
+    };
+    d->addEventListenerWithSceneGraphPriority(all, addNode(scene, 2));
+    intptr_t ids[2] = {21, 22};
+    float xs[2] = {1, 2};
+    float ys[2] = {1, 2};
+    director()->getOpenGLView()->handleTouchesBegin(2, ids, xs, ys);
+    EXPECT_EQ("stopper.began0", j.joined());
+    // Nobody claimed the touches, so their end goes to the all-at-once listener whole.
+    j.entries.clear();
+    director()->getOpenGLView()->handleTouchesEnd(2, ids, xs, ys);
+    EXPECT_EQ("all.ended2", j.joined());
+}
+
+TEST_F(TouchTest, StoppingInAnAllAtOnceListenerSkipsTheOtherAllAtOnceListeners)
+{
+    auto* d = director()->getEventDispatcher();
+    for (int z = 0; z < 2; ++z) {
+        auto* all = EventListenerTouchAllAtOnce::create();
+        const std::string name = z == 1 ? "top" : "bottom";
+        all->onTouchesBegan = [this, name](const std::vector<Touch*>&, Event* e) {
+            j.add(name);
+            e->stopPropagation();
+        };
+        d->addEventListenerWithSceneGraphPriority(all, addNode(scene, z));
+    }
+    tap();
+    EXPECT_EQ("top", j.joined());
+}
+
+TEST_F(TouchTest, ListenerRemovedInItsOwnBeganNeitherKeepsNorSwallowsTheTouch)
+{
+    auto* d = director()->getEventDispatcher();
+    listen(addNode(scene, 0), "bottom", true, false);
+    auto* quitter = EventListenerTouchOneByOne::create();
+    quitter->setSwallowTouches(true);
+    quitter->onTouchBegan = [this, d, quitter](Touch*, Event*) {
+        j.add("quitter.began");
+        d->removeEventListener(quitter);
+        return true;
+    };
+    quitter->onTouchEnded = [this](Touch*, Event*) { j.add("quitter.ended"); };
+    d->addEventListenerWithSceneGraphPriority(quitter, addNode(scene, 1));
+    tap();
+    EXPECT_EQ("quitter.began,bottom.began0,bottom.moved,bottom.ended", j.joined());
+}
+
 TEST_F(TouchTest, LayerTouchAndKeyboardCallbacks)
 {
     class TouchLayer : public Layer {
