@@ -27,8 +27,9 @@ SceneReader* SceneReader::getInstance()
 
 void SceneReader::destroyInstance()
 {
-    delete s_sharedReader;
-    s_sharedReader = nullptr;
+    // Scripts hold the reader as a plain pointer (it is no engine object, so nothing tells them it
+    // went): the one reader stays, back to its first state, and a later getInstance returns it.
+    if (s_sharedReader) *s_sharedReader = SceneReader();
 }
 
 Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, AttachComponentType attachComponent)

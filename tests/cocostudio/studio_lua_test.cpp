@@ -162,6 +162,23 @@ TEST_F(StudioLuaTest, ScriptsReadSceneFiles)
     cocostudio::SceneReader::destroyInstance();
 }
 
+TEST_F(StudioLuaTest, AReaderKeptByAScriptOutlivesDestroyInstance)
+{
+    dir.write("bg.json", R"({"gameobjects": []})");
+    // The script keeps the reader it was given, has it destroyed, and goes on using it: it finds
+    // the reader in its first state (under ASan the old code read freed memory here).
+    EXPECT_EQ(eval(R"(
+        local reader = ccs.SceneReader:getInstance()
+        reader:createNodeWithSceneFile("bg.json", 1)
+        local before = reader:getAttachComponentType()
+        ccs.SceneReader:destroyInstance()
+        return before .. " " .. reader:getAttachComponentType() .. " " ..
+            tostring(ccs.SceneReader:getInstance():getAttachComponentType())
+    )"),
+              "1 0 0");
+    cocostudio::SceneReader::destroyInstance();
+}
+
 TEST_F(StudioLuaTest, BareArmatureObjectsWaitForTheirInit)
 {
     manager()->addArmatureFileInfo(writeArmature("units", "hero"));
