@@ -29,8 +29,13 @@ function(tulsk_add_test name)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   # gtest_discover_tests cannot carry a list in ENVIRONMENT: keep to one variable here.
+  # intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that happens to start 16
+  # bytes into a page for an old glibc header and reads a bogus range from before it; the leak
+  # check at exit then dies scanning it ("Tracer caught signal 11"). Mesa's driver threads make
+  # such blocks, so offscreen tests hit it. Dynamic TLS is only that of loaded libraries: ours
+  # is static and still scanned.
   if(TULSK_SANITIZE OR TULSK_FUZZ)
-    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:intercept_tls_get_addr=0")
   elseif(TULSK_TSAN)
     set(env "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
   else()

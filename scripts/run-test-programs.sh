@@ -13,7 +13,8 @@ export SDL_AUDIODRIVER=dummy
 root="$(cd "$(dirname "$0")/.." && pwd)"
 case "$(grep -E '^TULSK_(SANITIZE|FUZZ|TSAN):BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null)" in
   *TSAN*) export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp" ;;
-  *ON*) export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ;;
+  # intercept_tls_get_addr=0: see tulsk_add_test in cmake/TulskTargets.cmake.
+  *ON*) export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:intercept_tls_get_addr=0" ;;
 esac
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT

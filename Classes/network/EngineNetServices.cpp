@@ -42,6 +42,8 @@ public:
 
 NetServices* engineNetServices()
 {
-    static EngineNetServices services;
-    return &services;
+    // Never destroyed: a transfer thread still finishing while the process exits posts its result
+    // here after the static objects are gone, and must find the services whole (they then drop it).
+    static EngineNetServices* services = new EngineNetServices();
+    return services;
 }

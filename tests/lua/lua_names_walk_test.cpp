@@ -98,6 +98,11 @@ const char* kWalkLua = R"(
         end
         return texture
     end
+    -- The texture is kept for the whole walk; the walk's end lets it go.
+    function walk_done()
+        if texture then texture:release() end
+        texture = nil
+    end
     function walk_frame() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end
 
     -- Names that end an object, a singleton or the process when called: never called bare.
@@ -230,6 +235,7 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
             if (call(e, n, &said) == Outcome::Accepted) extra << e.path << '\t' << e.name << '\t' << n << '\n';
         }
     }
+    eval("walk_done()");
     std::ofstream(TULSK_BINARY_DIR "/api_counts_unchecked.txt") << unchecked.str();
     std::ofstream(TULSK_BINARY_DIR "/api_counts_extra.txt") << extra.str();
     std::string list;

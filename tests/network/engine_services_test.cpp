@@ -238,3 +238,23 @@ TEST_F(EngineServices, ASoftRestartIsTheOneTheStartUpInstalled)
     EXPECT_EQ(1, restarts);
     EXPECT_NE(nullptr, cocos2d::Director::getInstance()->getRunningScene());
 }
+
+namespace {
+void postAtExit() { netServices()->performFunctionInMainThread([] {}); }
+} // namespace
+
+TEST(EngineServicesAtExit, AResultPostedWhileTheProcessExitsIsDropped)
+{
+    // A transfer thread may finish while the process exits, after the static objects are gone.
+    // The exit handler registered before the services were first used runs after anything those
+    // services registered, as such a thread would.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(postAtExit);
+            setNetServices(nullptr);
+            netServices();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
