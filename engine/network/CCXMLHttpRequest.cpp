@@ -76,7 +76,6 @@ void runJob(XMLHttpRequest::Job* job)
     if (!curl) return;
     curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
     transfer_apply_rules(curl);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kTransferMaxRedirects);
     if (job->timeout > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(job->timeout));
     curl_slist* headers = nullptr;
     for (const std::string& h : job->headers) headers = curl_slist_append(headers, h.c_str());

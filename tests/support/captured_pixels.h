@@ -1,5 +1,5 @@
 #pragma once
-// Reading a frame captured from an offscreen view: RGBA rows as GL gives them, bottom row first.
+// Reading a frame captured from an offscreen view: RGBA rows, top row first (as in a picture).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ struct RGB {
     int r, g, b;
 };
 
-// The colour at (x, y), counted from the top-left corner of a width x height frame.
+// The colour at (x, y), counted from the bottom-left corner of a width x height frame, as the
+// scene counts its points.
 inline RGB pixel(const std::vector<unsigned char>& rgba, int width, int height, int x, int y)
 {
     const unsigned char* p = &rgba[(size_t(height - 1 - y) * width + x) * 4];
