@@ -3,13 +3,14 @@
 // tile set images whose tiles are flat colours with a white mark in their top-left corner (so that
 // a flipped or turned tile shows it), laid out with margins and spacing of magenta.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../images/image_writers.h"
+#include "../render/render_fixture.h"
 #include "cocos2d.h"
 
 namespace tmx {
@@ -63,36 +64,10 @@ struct Map {
     std::string more; // object groups and anything else, as written
 };
 
-inline std::string base64(const std::string& bytes)
-{
-    static const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 2]));
-        out += chars[(n >> 18) & 63];
-        out += chars[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? chars[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? chars[n & 63] : '=';
-    }
-    return out;
-}
-
 // A zlib stream (gzip: a gzip member) of the bytes.
 inline std::string deflated(const std::string& bytes, bool gzip)
 {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&s, uLong(bytes.size())) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    s.avail_in = uInt(bytes.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
+    return gzip ? fixture::gzip(bytes) : imgw::zlibOf(bytes);
 }
 
 inline std::string littleEndian(const std::vector<uint32_t>& gids)
@@ -119,7 +94,7 @@ inline std::string dataElement(const std::vector<uint32_t>& gids, Encoding encod
         bytes = deflated(bytes, true);
         attrs += " compression=\"gzip\"";
     }
-    return "<data " + attrs + ">\n   " + base64(bytes) + "\n  </data>";
+    return "<data " + attrs + ">\n   " + fixture::base64(bytes) + "\n  </data>";
 }
 
 inline std::string propertiesXml(const Properties& props, const std::string& indent)
