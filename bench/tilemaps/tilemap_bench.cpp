@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/support/offscreen_director.h"
 #include "cocos2d.h"
-#include "platform/CCGLViewSDL.h"
 
 using namespace cocos2d;
 
@@ -64,15 +64,12 @@ void BM_MapFrame(benchmark::State& state)
 {
     const bool moving = state.range(0) != 0;
     const int layers = int(state.range(1));
-    Director::destroyInstance();
-    auto* director = Director::getInstance();
-    director->setTextureCache(TextureCache::getInstance());
-    auto* view = GLViewSDL::create(DisplayMode::OFFSCREEN, "tilemap_bench", Rect(0, 0, 960, 640));
+    auto* view = makeOffscreenDirector("tilemap_bench", 960, 640);
     if (!view) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    director->setOpenGLView(view);
+    auto* director = Director::getInstance();
     view->setDesignResolutionSize(Size(1280, 768), Rect(160, 64, 960, 640));
     auto* scene = Scene::create();
     TMXTiledMap* map = TMXTiledMap::createWithXML(mapXml(layers), resources());
