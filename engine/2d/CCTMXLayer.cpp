@@ -255,8 +255,7 @@ V3F_C4B_T2F_Quad TMXLayer::quadForTile(uint32_t gid, const Vec2& tileCoordinate)
     quad.tr.texCoords = Tex2F(right, top);
 
     const float w = pixels.size.width / _contentScaleFactor, h = pixels.size.height / _contentScaleFactor;
-    const Vec2 offset(_tileSet->_tileOffset.x / _contentScaleFactor, -_tileSet->_tileOffset.y / _contentScaleFactor);
-    const Vec2 origin = positionAt(tileCoordinate) + offset;
+    const Vec2 origin = tileOrigin(tileCoordinate);
     const float z = vertexZForPos(tileCoordinate);
     if (turn.degrees == 0.0f) {
         quad.bl.vertices = Vec3(origin.x, origin.y, z);
@@ -281,10 +280,15 @@ V3F_C4B_T2F_Quad TMXLayer::quadForTile(uint32_t gid, const Vec2& tileCoordinate)
     return quad;
 }
 
-void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid) const
+Vec2 TMXLayer::tileOrigin(const Vec2& tileCoordinate) const
 {
     const Vec2 offset(_tileSet->_tileOffset.x / _contentScaleFactor, -_tileSet->_tileOffset.y / _contentScaleFactor);
-    const Vec2 origin = positionAt(pos) + offset;
+    return positionAt(tileCoordinate) + offset;
+}
+
+void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid) const
+{
+    const Vec2 origin = tileOrigin(pos);
     sprite->setPositionZ(vertexZForPos(pos));
     sprite->setOpacity(_opacity);
     const TileTurn turn = turnOf(gid);
@@ -345,11 +349,17 @@ Rect TMXLayer::pointsOf(const Rect& pixels) const
 
 Sprite* TMXLayer::tileSpriteOfIndex(ssize_t z) const { return static_cast<Sprite*>(getChildByTag(int(z))); }
 
+void TMXLayer::reserveQuad()
+{
+    const ssize_t total = _textureAtlas->getTotalQuads();
+    if (total >= _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(total * 4 / 3 + 1);
+}
+
 void TMXLayer::appendTile(uint32_t gid, ssize_t z)
 {
     if (!drawsGID(gid)) return;
+    reserveQuad();
     const ssize_t index = _textureAtlas->getTotalQuads();
-    if (index >= _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(index * 4 / 3 + 1);
     const V3F_C4B_T2F_Quad quad = quadForTile(gid, coordinateOf(z));
     _textureAtlas->updateQuad(&quad, index);
     _atlasIndexArray.push_back(uint32_t(z));
@@ -360,8 +370,7 @@ void TMXLayer::insertTile(uint32_t gid, ssize_t z)
     _tiles[size_t(z)] = gid;
     if (!drawsGID(gid)) return;
     const ssize_t index = atlasIndexForZ(z);
-    if (_textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
-        _textureAtlas->resizeCapacity(_textureAtlas->getCapacity() * 4 / 3 + 1);
+    reserveQuad();
     const V3F_C4B_T2F_Quad quad = quadForTile(gid, coordinateOf(z));
     _textureAtlas->insertQuad(&quad, index);
     _atlasIndexArray.insert(_atlasIndexArray.begin() + index, uint32_t(z));
@@ -469,14 +478,17 @@ void TMXLayer::removeTileAtIndex(ssize_t z)
     ssize_t index = 0;
     if (!hasQuad(z, &index)) return;
     _atlasIndexArray.erase(_atlasIndexArray.begin() + index);
-    if (Sprite* sprite = tileSpriteOfIndex(z)) {
-        sprite->retain();
-        Node::removeChild(sprite, true);
-        sprite->setBatchNode(nullptr);
-        sprite->release();
-    }
+    if (Sprite* sprite = tileSpriteOfIndex(z)) detachTileSprite(sprite, true);
     _textureAtlas->removeQuadAtIndex(index);
     shiftSpriteIndexes(index + 1, -1);
+}
+
+void TMXLayer::detachTileSprite(Sprite* sprite, bool cleanup)
+{
+    sprite->retain();
+    Node::removeChild(sprite, cleanup);
+    sprite->setBatchNode(nullptr);
+    sprite->release();
 }
 
 void TMXLayer::addChild(Node*, int, int) { log("TMXLayer: children cannot be added; use setTileGID or getTileAt"); }
@@ -500,10 +512,7 @@ void TMXLayer::removeChild(Node* child, bool cleanup)
     } else if (index >= 0 && index < _textureAtlas->getTotalQuads()) {
         _textureAtlas->removeQuadAtIndex(index);
     }
-    sprite->retain();
-    Node::removeChild(sprite, cleanup);
-    sprite->setBatchNode(nullptr);
-    sprite->release();
+    detachTileSprite(sprite, cleanup);
     if (index >= 0) shiftSpriteIndexes(index + 1, -1);
 }
 

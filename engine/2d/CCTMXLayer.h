@@ -85,6 +85,8 @@ protected:
     Vec2 positionAt(const Vec2& tileCoordinate) const;
     // The tile index of a coordinate inside the layer with its GIDs, else -1 (logged for `what`).
     ssize_t tileIndexAt(const Vec2& tileCoordinate, const char* what) const;
+    // The bottom-left corner of a tile's box: its place shifted by the tile set's tile offset.
+    Vec2 tileOrigin(const Vec2& tileCoordinate) const;
     // The quad of a tile (with flip bits) at a coordinate, in the layer's space.
     V3F_C4B_T2F_Quad quadForTile(uint32_t gid, const Vec2& tileCoordinate) const;
     // Whether the tile set draws this GID; logs once per layer when it does not.
@@ -95,11 +97,15 @@ protected:
     ssize_t atlasIndexForZ(ssize_t z) const;
     // Whether tile z has a quad, and at which *atlasIndex (else where it would go).
     bool hasQuad(ssize_t z, ssize_t* atlasIndex) const;
+    // Grows the atlas when it has no room for one more quad.
+    void reserveQuad();
     // Tile z of the GIDs (with flip bits): a quad added last, inserted in order, or rewritten.
     void appendTile(uint32_t gid, ssize_t z);
     void insertTile(uint32_t gid, ssize_t z);
     void updateTile(uint32_t gid, ssize_t z);
     void removeTileAtIndex(ssize_t z);
+    // Takes a tile sprite out of the layer (its quad is the caller's to remove).
+    void detachTileSprite(Sprite* sprite, bool cleanup);
     // Shifts the atlas index of every tile sprite at or after `from` by `by`.
     void shiftSpriteIndexes(ssize_t from, ssize_t by);
     void setupTileSprite(Sprite* sprite, const Vec2& tileCoordinate, uint32_t gid) const;
