@@ -39,20 +39,19 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile)
         log("TMXTiledMap: no file name");
         return false;
     }
-    setContentSize(Size::ZERO);
-    TMXMapInfo* mapInfo = TMXMapInfo::create(tmxFile);
-    if (!mapInfo) return false;
-    if (mapInfo->getTilesets().empty()) log("TMXTiledMap: \"%s\" has no tile set", tmxFile.c_str());
-    buildWithMapInfo(mapInfo);
-    return true;
+    return initWithMapInfo(TMXMapInfo::create(tmxFile), "\"" + tmxFile + "\"");
 }
 
 bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& resourcePath)
 {
+    return initWithMapInfo(TMXMapInfo::createWithXML(tmxString, resourcePath), "the map text");
+}
+
+bool TMXTiledMap::initWithMapInfo(TMXMapInfo* mapInfo, const std::string& what)
+{
     setContentSize(Size::ZERO);
-    TMXMapInfo* mapInfo = TMXMapInfo::createWithXML(tmxString, resourcePath);
     if (!mapInfo) return false;
-    if (mapInfo->getTilesets().empty()) log("TMXTiledMap: the map text has no tile set");
+    if (mapInfo->getTilesets().empty()) log("TMXTiledMap: %s has no tile set", what.c_str());
     buildWithMapInfo(mapInfo);
     return true;
 }

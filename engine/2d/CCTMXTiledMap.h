@@ -52,6 +52,9 @@ public:
     virtual std::string getDescription() const override;
 
 protected:
+    // Builds the map from what was read (false when nothing was: null); `what` names the source in
+    // the log.
+    bool initWithMapInfo(TMXMapInfo* mapInfo, const std::string& what);
     void buildWithMapInfo(TMXMapInfo* mapInfo);
     TMXLayer* parseLayer(TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
     // The tile set of the layer's highest GID (a layer draws from one tile set); null when the
