@@ -49,13 +49,11 @@ bool readIntKeyMap(lua_State* L, int idx, ValueMapIntKey* out)
     return true;
 }
 
-// Whether the call has `expected` arguments; the rejection otherwise (a count of 0 or 1 only).
-bool hasArgs(lua_State* L, int expected)
+// Rejects a call that has not `expected` arguments (a Lua error: raising does not return).
+void requireArgs(lua_State* L, int expected)
 {
     const int argc = lua_binding_argc(L);
-    if (argc == expected) return true;
-    lua_binding::raiseArgCount(L, argc, std::to_string(expected));
-    return false;
+    if (argc != expected) lua_binding::raiseArgCount(L, argc, std::to_string(expected));
 }
 
 // self:name(): pushes what Push answers.
@@ -63,7 +61,7 @@ template <class T, void (*Push)(lua_State*, T*)>
 int getter(lua_State* L)
 {
     T* self = lua_binding::selfOf<T>(L);
-    if (!hasArgs(L, 0)) return 0;
+    requireArgs(L, 0);
     Push(L, self);
     return 1;
 }
@@ -73,12 +71,9 @@ template <class T, class Key, void (*Push)(lua_State*, T*, const Key&)>
 int getterByKey(lua_State* L)
 {
     T* self = lua_binding::selfOf<T>(L);
-    if (!hasArgs(L, 1)) return 0;
+    requireArgs(L, 1);
     Key key{};
-    if (!lua_binding::readArg(L, 2, &key)) {
-        lua_binding::raiseArgError(L, 1, lua_binding::ArgOf<Key>::expected());
-        return 0;
-    }
+    if (!lua_binding::readArg(L, 2, &key)) lua_binding::raiseArgError(L, 1, lua_binding::ArgOf<Key>::expected());
     Push(L, self, key);
     return 1;
 }
@@ -88,12 +83,9 @@ template <class T, class Table, bool (*Read)(lua_State*, int, Table*), void (*Se
 int tableSetter(lua_State* L)
 {
     T* self = lua_binding::selfOf<T>(L);
-    if (!hasArgs(L, 1)) return 0;
+    requireArgs(L, 1);
     Table table;
-    if (!Read(L, 2, &table)) {
-        lua_binding::raiseArgError(L, 1, "table");
-        return 0;
-    }
+    if (!Read(L, 2, &table)) lua_binding::raiseArgError(L, 1, "table");
     Set(self, table);
     return 0;
 }
@@ -155,15 +147,9 @@ int lua_TMXLayer_getTileGIDAt(lua_State* L)
 {
     TMXLayer* self = lua_binding::selfOf<TMXLayer>(L);
     const int argc = lua_binding_argc(L);
-    if (argc != 1 && argc != 2) {
-        lua_binding::raiseArgCount(L, argc, "1 or 2");
-        return 0;
-    }
+    if (argc != 1 && argc != 2) lua_binding::raiseArgCount(L, argc, "1 or 2");
     Vec2 pos;
-    if (!luaval_to_vec2(L, 2, &pos)) {
-        lua_binding::raiseArgError(L, 1, "point {x, y}");
-        return 0;
-    }
+    if (!luaval_to_vec2(L, 2, &pos)) lua_binding::raiseArgError(L, 1, "point {x, y}");
     TMXTileFlags flags;
     lua_pushnumber(L, lua_Number(self->getTileGIDAt(pos, &flags)));
     if (argc == 1) return 1;
