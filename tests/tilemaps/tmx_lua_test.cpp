@@ -158,6 +158,26 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
            }();
 }
 
+// setTiles reads each GID as every other unsigned argument is read: a number with its flip bits,
+// -1 as all 32 bits set, a value that is no number (NaN) as 0; the GIDs it lacks become 0.
+TEST_F(TmxLuaTest, SetTilesReadsNumbersAsUnsignedArguments)
+{
+    const std::string result = eval(R"(
+        local layer = cc.TMXTiledMap:create("map.tmx"):getLayer("ground")
+        layer:setTiles({0x80000002, -1, 0/0, 6})
+        layer:setupTiles()
+        local out = {}
+        for y = 0, 1 do
+            for x = 0, 2 do
+                local gid, flags = layer:getTileGIDAt(cc.p(x, y), 0)
+                out[#out + 1] = string.format("%x/%x", gid, flags)
+            end
+        end
+        return table.concat(out, " ")
+    )");
+    EXPECT_EQ(result, "2/80000000 1fffffff/e0000000 0/0 6/0 0/0 0/0");
+}
+
 // Objects a script makes with new() and never initialises answer as empty ones.
 TEST_F(TmxLuaTest, UninitialisedObjectsAreEmpty)
 {

@@ -157,12 +157,13 @@ int lua_TMXLayer_getTileGIDAt(lua_State* L)
     return 2;
 }
 
+// Each GID as any unsigned argument is read (a plain cast of a negative or NaN number is undefined).
 bool readGIDs(lua_State* L, int idx, std::vector<uint32_t>* out)
 {
     ValueVector values;
     if (!luaval_to_ccvaluevector(L, idx, &values)) return false;
     out->clear();
-    for (const Value& v : values) out->push_back(uint32_t(v.asDouble()));
+    for (const Value& v : values) out->push_back(lua_number_to_uint32(v.asDouble()));
     return true;
 }
 void layerSetTiles(TMXLayer* self, std::vector<uint32_t>& tiles) { self->setTiles(tiles); }
