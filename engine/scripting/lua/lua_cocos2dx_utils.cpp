@@ -12,17 +12,19 @@ using namespace cocos2d;
 
 namespace {
 
-// Where the arguments start: after the utils table when called with ':'.
-int firstArg(lua_State* L) { return lua_istable(L, 1) ? 2 : 1; }
+// Where the two arguments start: after the utils table when called with ':'. Another count
+// rejects the call.
+int twoArgs(lua_State* L)
+{
+    const int first = lua_istable(L, 1) ? 2 : 1;
+    const int argc = lua_gettop(L) - first + 1;
+    if (argc != 2) lua_binding::raiseArgCount(L, argc, "2");
+    return first;
+}
 
 int lua_utils_captureScreen(lua_State* L)
 {
-    const int first = firstArg(L);
-    const int argc = lua_gettop(L) - first + 1;
-    if (argc != 2) {
-        lua_binding::raiseArgCount(L, argc, "2");
-        return 0;
-    }
+    const int first = twoArgs(L);
     if (!lua_isfunction(L, first)) {
         lua_binding::raiseArgError(L, 1, "function");
         return 0;
@@ -49,12 +51,7 @@ int lua_utils_captureScreen(lua_State* L)
 
 int lua_utils_findChildren(lua_State* L)
 {
-    const int first = firstArg(L);
-    const int argc = lua_gettop(L) - first + 1;
-    if (argc != 2) {
-        lua_binding::raiseArgCount(L, argc, "2");
-        return 0;
-    }
+    const int first = twoArgs(L);
     Node* node = luaval_to_object_unchecked<Node>(L, first);
     if (node == nullptr) {
         lua_binding::raiseArgError(L, 1, "cc.Node");
