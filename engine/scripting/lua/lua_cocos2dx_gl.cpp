@@ -36,11 +36,9 @@ bool glReady()
 
 // Arguments of gl functions count from slot 1 (there is no self): the message's argument number
 // and kind are those of slot `arg`.
-void argError(lua_State* L, int arg, const char* expected)
+[[noreturn]] void argError(lua_State* L, int arg, const char* expected)
 {
-    lua_pushnil(L);
-    lua_insert(L, 1);
-    lua_binding::raiseArgError(L, arg, expected);
+    lua_binding::rejectArgument(L, lua_binding::boundName(L), arg, lua_binding::luaKindOf(L, arg), expected);
 }
 
 bool argCount(lua_State* L, int expected)
