@@ -656,6 +656,14 @@ TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
         return table.concat({p.x, p.y, p.z, r.x, r.y, r.z}, ' '))"));
 }
 
+// A name taking a range of argument counts says the range when a call is outside it.
+TEST_F(LuaNamesSampleTest, ARefusedCountNamesTheRangeTaken)
+{
+    logLines.clear();
+    eval("cc.Sprite:create():draw(1, 2, 3, 4)");
+    EXPECT_TRUE(logContains("cc.Node:draw has wrong number of arguments: 4, was expecting 0 to 3"));
+}
+
 // Without a GL context every gl function does nothing and answers an empty context's values.
 TEST_F(LuaTest, GLModuleDoesNothingWithoutAContext)
 {

@@ -187,7 +187,8 @@ template <int Least, int Most>
 bool checkCount(lua_State* L, int argc)
 {
     if (argc < Least || argc > Most) {
-        lua_binding::raiseArgCount(L, argc, Least == Most ? std::to_string(Least) : lua_binding::describeArities({Least, Most}));
+        lua_binding::raiseArgCount(L, argc,
+                                   std::to_string(Least) + (Least == Most ? "" : " to " + std::to_string(Most)));
         return false;
     }
     return true;
