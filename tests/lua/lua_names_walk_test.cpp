@@ -554,6 +554,54 @@ TEST_F(LuaNamesSampleTest, AGLProgramDrawsInADrawHandlerAndTheEngineDrawsOnAfter
     EXPECT_EQ("128 255 0 255 0", eval("return table.concat(read, ' ') .. ' ' .. drawError"));
 }
 
+// What a script asks GL to read or upload stays inside its table: pixels of a type wider than the
+// table's bytes are not read, a pack row length is not taken, and an attribute offset with no array
+// buffer bound is not taken for an address.
+TEST_F(LuaNamesSampleTest, GLReadsAndDrawsOnlyFromWhatTheScriptGave)
+{
+    eval(kGLConstants);
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(255, 0, 0, 255)))
+        local program = gl._createProgram()
+        for kind, source in pairs({[GL.VERTEX_SHADER] = 'attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }',
+                                   [GL.FRAGMENT_SHADER] = 'void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }'}) do
+            local shader = gl._createShader(kind)
+            gl._shaderSource(shader, source)
+            gl._compileShader(shader)
+            gl._attachShader(program, shader)
+        end
+        gl._bindAttribLocation(program, 0, 'a_position')
+        gl._linkProgram(program)
+        -- The right half of the frame.
+        local buffer = gl._createBuffer()
+        gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+        gl.bufferData(GL.ARRAY_BUFFER, 8, {0, -1, 1, -1, 0, 1, 1, 1}, GL.STATIC_DRAW)
+        gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function()
+            gl.finish()
+            floats = gl.readPixels(50, 75, 1, 1, GL.RGBA, GL.FLOAT, 4)
+            gl.pixelStorei(0x0D02, 64) -- PACK_ROW_LENGTH
+            rows = gl.readPixels(50, 75, 2, 2, GL.RGBA, GL.UNSIGNED_BYTE, 16)
+            gl.pixelStorei(0x0D02, 0)
+            gl._useProgram(program)
+            for k = 1, 15 do gl.disableVertexAttribArray(k) end
+            gl.enableVertexAttribArray(0)
+            gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 0)
+            gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 64)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+        end)
+    )");
+    drawTo("lua_gl_bounds.png", 2);
+    EXPECT_EQ("0 0 0 0", eval("return table.concat(floats, ' ')"));
+    EXPECT_EQ("255 0 0 255 255 0 0 255 255 0 0 255 255 0 0 255", eval("return table.concat(rows, ' ')"));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 0, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 255, 0, 0, 4));
+}
+
 TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
 {
     eval(kGLConstants);

@@ -173,7 +173,12 @@ const NumberCall kNumberCalls[] = {
     {"hint", 2, [](const double* a) { glHint(e(a[0]), e(a[1])); }},
     {"lineWidth", 1, [](const double* a) { glLineWidth(f(a[0])); }},
     {"_linkProgram", 1, [](const double* a) { glLinkProgram(u(a[0])); }},
-    {"pixelStorei", 2, [](const double* a) { glPixelStorei(e(a[0]), i(a[1])); }},
+    // The row alignments only (GL ES 2's two names): a row length or skip would make GL read or
+    // write past the packed arrays this module and the engine size.
+    {"pixelStorei", 2,
+     [](const double* a) {
+         if (e(a[0]) == GL_PACK_ALIGNMENT || e(a[0]) == GL_UNPACK_ALIGNMENT) glPixelStorei(e(a[0]), i(a[1]));
+     }},
     {"polygonOffset", 2, [](const double* a) { glPolygonOffset(f(a[0]), f(a[1])); }},
     {"releaseShaderCompiler", 0, [](const double*) {}},
     {"renderbufferStorage", 4, [](const double* a) { glRenderbufferStorage(e(a[0]), e(a[1]), i(a[2]), i(a[3])); }},
@@ -201,10 +206,13 @@ const NumberCall kNumberCalls[] = {
     {"vertexAttrib2f", 3, [](const double* a) { glVertexAttrib2f(u(a[0]), f(a[1]), f(a[2])); }},
     {"vertexAttrib3f", 4, [](const double* a) { glVertexAttrib3f(u(a[0]), f(a[1]), f(a[2]), f(a[3])); }},
     {"vertexAttrib4f", 5, [](const double* a) { glVertexAttrib4f(u(a[0]), f(a[1]), f(a[2]), f(a[3]), f(a[4])); }},
-    // The offset is into the bound array buffer (3.2 passes none: offset 0).
+    // The offset is into the bound array buffer (3.2 passes none: offset 0). Without one bound GL
+    // would take the offset for an address in memory, so nothing is set.
     {"vertexAttribPointer", 6,
      [](const double* a) {
-         if (a[0] >= 0 && a[0] < kMaxAttribs)
+         GLint buffer = 0;
+         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+         if (a[0] >= 0 && a[0] < kMaxAttribs && buffer != 0 && a[5] >= 0)
              glVertexAttribPointer(u(a[0]), i(a[1]), e(a[2]), a[3] != 0, i(a[4]), reinterpret_cast<const void*>(size_t(a[5])));
      }},
     {"viewport", 4, [](const double* a) { glViewport(i(a[0]), i(a[1]), i(a[2]), i(a[3])); }},
@@ -538,13 +546,25 @@ int gl_drawElements(lua_State* L)
     return 0;
 }
 
-// Bytes a width x height image of format and type takes (0 for what this does not know).
-size_t imageBytes(GLenum format, GLenum type, double width, double height)
+// Bytes a width x height image of format and type takes with rows packed (alignment 1), for the
+// formats and types of GL ES 2; false for another combination or a side beyond 16384, which this
+// module then neither reads nor uploads (a type of wider pixels would make GL overrun the array).
+bool imageBytes(GLenum format, GLenum type, double width, double height, size_t* bytes)
 {
-    if (width < 0 || height < 0 || width > 16384 || height > 16384) return 0;
-    int channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2 : 1;
-    size_t perPixel = type == GL_UNSIGNED_BYTE ? size_t(channels) : 2; // the 16-bit packed types
-    return size_t(width) * size_t(height) * perPixel;
+    if (!(width >= 0 && height >= 0 && width <= 16384 && height <= 16384)) return false;
+    size_t perPixel = 0;
+    switch (type) {
+    case GL_UNSIGNED_BYTE:
+        perPixel = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2
+                 : (format == GL_ALPHA || format == GL_LUMINANCE) ? 1 : 0;
+        break;
+    case GL_UNSIGNED_SHORT_5_6_5: perPixel = format == GL_RGB ? 2 : 0; break;
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1: perPixel = format == GL_RGBA ? 2 : 0; break;
+    default: break;
+    }
+    *bytes = size_t(width) * size_t(height) * perPixel;
+    return perPixel != 0;
 }
 
 // _texImage2D(target, level, internalFormat, width, height, border, format, type, length, {bytes}).
@@ -554,7 +574,9 @@ int gl_texImage2D(lua_State* L)
     std::vector<GLubyte> data;
     if (!argCount(L, 10) || !numberArgs(L, 1, 9, a) || !arrayArg(L, 10, 9, &data)) return 0;
     // The pixels GL reads must all be there: a short table is made up with zeros.
-    data.resize(std::max(data.size(), imageBytes(e(a[6]), e(a[7]), a[3], a[4])), 0);
+    size_t bytes = 0;
+    if (!imageBytes(e(a[6]), e(a[7]), a[3], a[4], &bytes)) return 0;
+    data.resize(std::max(data.size(), bytes), 0);
     if (glReady()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(e(a[0]), i(a[1]), i(a[2]), i(a[3]), i(a[4]), i(a[5]), e(a[6]), e(a[7]), data.data());
@@ -575,7 +597,9 @@ int gl_texSubImage2D(lua_State* L)
     if (!numberArgs(L, 1, 9, a)) return 0;
     std::vector<GLubyte> data;
     if (argc == 10 && !arrayArg(L, 10, 9, &data)) return 0;
-    data.resize(std::max(data.size(), imageBytes(e(a[6]), e(a[7]), a[4], a[5])), 0);
+    size_t bytes = 0;
+    if (!imageBytes(e(a[6]), e(a[7]), a[4], a[5], &bytes)) return 0;
+    data.resize(std::max(data.size(), bytes), 0);
     if (glReady()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(e(a[0]), i(a[1]), i(a[2]), i(a[3]), i(a[4]), i(a[5]), e(a[6]), e(a[7]), data.data());
@@ -592,8 +616,10 @@ int gl_readPixels(lua_State* L)
         argError(L, 7, "length (a number from 0)");
         return 0;
     }
-    std::vector<GLubyte> pixels(std::max(size_t(a[6]), imageBytes(e(a[4]), e(a[5]), a[2], a[3])), 0);
-    if (glReady()) {
+    size_t bytes = 0;
+    const bool known = imageBytes(e(a[4]), e(a[5]), a[2], a[3], &bytes);
+    std::vector<GLubyte> pixels(std::max(size_t(a[6]), bytes), 0);
+    if (known && glReady()) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(i(a[0]), i(a[1]), i(a[2]), i(a[3]), e(a[4]), e(a[5]), pixels.data());
     }
