@@ -712,6 +712,30 @@ TEST_F(LuaNamesSampleTest, ARefusedCountNamesTheRangeTaken)
     EXPECT_TRUE(logContains("cc.Node:draw has wrong number of arguments: 4, was expecting 0 to 3"));
 }
 
+// A gl call that does not fit is logged naming the function and the argument as the script
+// counts it (from 1: there is no self), and nothing else happens.
+TEST_F(LuaTest, GLModuleRejectsWrongArgumentsByTheirPlace)
+{
+    struct Case {
+        const char* call;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"gl.clear()", "gl.clear has wrong number of arguments: 0, was expecting 1"},
+        {"gl.bufferData(1, 'x', {}, 1)", "'gl.bufferData': argument #2 is string, expected number"},
+        {"gl.bufferData(1, 0, {}, 'x')", "'gl.bufferData': argument #4 is string, expected number"},
+        {"gl._shaderSource(1, {})", "'gl._shaderSource': argument #2 is table, expected string"},
+        {"gl.uniform4fv(0, 1, -1, {})", "'gl.uniform4fv': argument #3 is number, expected length (a number from 0)"},
+        {"gl.drawElements(4, 3, 0x1403, 3, 5)", "'gl.drawElements': argument #5 is number, expected table of numbers"},
+        {"gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, -1)", "'gl.readPixels': argument #7 is number, expected length"},
+        {"gl._texSubImage2D(1, 2, 3)", "gl._texSubImage2D has wrong number of arguments: 3, was expecting 9 or 10"},
+    };
+    for (const Case& c : cases) {
+        const std::string logged = rejectionOf(c.call);
+        EXPECT_NE(std::string::npos, logged.find(c.logged)) << c.call << " -> " << logged;
+    }
+}
+
 // Without a GL context every gl function does nothing and answers an empty context's values.
 TEST_F(LuaTest, GLModuleDoesNothingWithoutAContext)
 {
