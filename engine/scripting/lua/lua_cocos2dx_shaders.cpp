@@ -104,15 +104,9 @@ template <bool IsUniform>
 int lua_GLProgram_record(lua_State* L)
 {
     GLProgram* self = lua_binding::selfOf<GLProgram>(L);
-    if (lua_binding_argc(L) != 1) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     std::string name;
-    if (!luaval_to_std_string(L, 2, &name)) {
-        lua_binding::raiseArgError(L, 1, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, 2, &name)) lua_binding::raiseArgError(L, 1, "string");
     if (IsUniform) {
         const Uniform* u = self->getUniform(name);
         if (u == nullptr) return 0;

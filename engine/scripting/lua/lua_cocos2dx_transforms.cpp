@@ -146,19 +146,10 @@ int lua_Node_visit(lua_State* L)
         self->visit();
         return 0;
     }
-    if (argc != 3) {
-        lua_binding::raiseArgCount(L, argc, "0 or 3");
-        return 0;
-    }
+    if (argc != 3) lua_binding::raiseArgCount(L, argc, "0 or 3");
     Mat4 transform;
-    if (!luaval_to_mat4(L, 3, &transform)) {
-        lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
-        return 0;
-    }
-    if (!lua_isnumber(L, 4)) {
-        lua_binding::raiseArgError(L, 3, "number");
-        return 0;
-    }
+    if (!luaval_to_mat4(L, 3, &transform)) lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
+    if (!lua_isnumber(L, 4)) lua_binding::raiseArgError(L, 3, "number");
     self->visit(Director::getInstance()->getRenderer(), transform, uint32_t(lua_tonumber(L, 4)));
     return 0;
 }

@@ -25,15 +25,9 @@ int twoArgs(lua_State* L)
 int lua_utils_captureScreen(lua_State* L)
 {
     const int first = twoArgs(L);
-    if (!lua_isfunction(L, first)) {
-        lua_binding::raiseArgError(L, 1, "function");
-        return 0;
-    }
+    if (!lua_isfunction(L, first)) lua_binding::raiseArgError(L, 1, "function");
     std::string filename;
-    if (!luaval_to_std_string(L, first + 1, &filename)) {
-        lua_binding::raiseArgError(L, 2, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, first + 1, &filename)) lua_binding::raiseArgError(L, 2, "string");
     const int handler = toluafix_ref_function(L, first, 0);
     utils::captureScreen(
         [handler](bool succeeded, const std::string& outputFile) {
@@ -53,15 +47,9 @@ int lua_utils_findChildren(lua_State* L)
 {
     const int first = twoArgs(L);
     Node* node = luaval_to_object_unchecked<Node>(L, first);
-    if (node == nullptr) {
-        lua_binding::raiseArgError(L, 1, "cc.Node");
-        return 0;
-    }
+    if (node == nullptr) lua_binding::raiseArgError(L, 1, "cc.Node");
     std::string name;
-    if (!luaval_to_std_string(L, first + 1, &name)) {
-        lua_binding::raiseArgError(L, 2, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, first + 1, &name)) lua_binding::raiseArgError(L, 2, "string");
     return lua_binding::pushObjectList<Node>(L, utils::findChildren(*node, name));
 }
 
