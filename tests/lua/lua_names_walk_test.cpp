@@ -554,6 +554,54 @@ TEST_F(LuaNamesSampleTest, AGLProgramDrawsInADrawHandlerAndTheEngineDrawsOnAfter
     EXPECT_EQ("128 255 0 255 0", eval("return table.concat(read, ' ') .. ' ' .. drawError"));
 }
 
+// What a script asks GL to read or upload stays inside its table: pixels of a type wider than the
+// table's bytes are not read, a pack row length is not taken, and an attribute offset with no array
+// buffer bound is not taken for an address.
+TEST_F(LuaNamesSampleTest, GLReadsAndDrawsOnlyFromWhatTheScriptGave)
+{
+    eval(kGLConstants);
+    eval(R"(
+        scene:addChild(cc.LayerColor:create(cc.c4b(255, 0, 0, 255)))
+        local program = gl._createProgram()
+        for kind, source in pairs({[GL.VERTEX_SHADER] = 'attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }',
+                                   [GL.FRAGMENT_SHADER] = 'void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }'}) do
+            local shader = gl._createShader(kind)
+            gl._shaderSource(shader, source)
+            gl._compileShader(shader)
+            gl._attachShader(program, shader)
+        end
+        gl._bindAttribLocation(program, 0, 'a_position')
+        gl._linkProgram(program)
+        -- The right half of the frame.
+        local buffer = gl._createBuffer()
+        gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+        gl.bufferData(GL.ARRAY_BUFFER, 8, {0, -1, 1, -1, 0, 1, 1, 1}, GL.STATIC_DRAW)
+        gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function()
+            gl.finish()
+            floats = gl.readPixels(50, 75, 1, 1, GL.RGBA, GL.FLOAT, 4)
+            gl.pixelStorei(0x0D02, 64) -- PACK_ROW_LENGTH
+            rows = gl.readPixels(50, 75, 2, 2, GL.RGBA, GL.UNSIGNED_BYTE, 16)
+            gl.pixelStorei(0x0D02, 0)
+            gl._useProgram(program)
+            for k = 1, 15 do gl.disableVertexAttribArray(k) end
+            gl.enableVertexAttribArray(0)
+            gl._bindBuffer(GL.ARRAY_BUFFER, buffer)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 0)
+            gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+            gl.vertexAttribPointer(0, 2, GL.FLOAT, false, 0, 64)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+        end)
+    )");
+    drawTo("lua_gl_bounds.png", 2);
+    EXPECT_EQ("0 0 0 0", eval("return table.concat(floats, ' ')"));
+    EXPECT_EQ("255 0 0 255 255 0 0 255 255 0 0 255 255 0 0 255", eval("return table.concat(rows, ' ')"));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 150, 75, 0, 0, 255, 4));
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 255, 0, 0, 4));
+}
+
 TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
 {
     eval(kGLConstants);
@@ -654,6 +702,38 @@ TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
         node:setRotation3D({x = 10, y = 20, z = 30})
         local p, r = node:getPosition3D(), node:getRotation3D()
         return table.concat({p.x, p.y, p.z, r.x, r.y, r.z}, ' '))"));
+}
+
+// A name taking a range of argument counts says the range when a call is outside it.
+TEST_F(LuaNamesSampleTest, ARefusedCountNamesTheRangeTaken)
+{
+    logLines.clear();
+    eval("cc.Sprite:create():draw(1, 2, 3, 4)");
+    EXPECT_TRUE(logContains("cc.Node:draw has wrong number of arguments: 4, was expecting 0 to 3"));
+}
+
+// A gl call that does not fit is logged naming the function and the argument as the script
+// counts it (from 1: there is no self), and nothing else happens.
+TEST_F(LuaTest, GLModuleRejectsWrongArgumentsByTheirPlace)
+{
+    struct Case {
+        const char* call;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"gl.clear()", "gl.clear has wrong number of arguments: 0, was expecting 1"},
+        {"gl.bufferData(1, 'x', {}, 1)", "'gl.bufferData': argument #2 is string, expected number"},
+        {"gl.bufferData(1, 0, {}, 'x')", "'gl.bufferData': argument #4 is string, expected number"},
+        {"gl._shaderSource(1, {})", "'gl._shaderSource': argument #2 is table, expected string"},
+        {"gl.uniform4fv(0, 1, -1, {})", "'gl.uniform4fv': argument #3 is number, expected length (a number from 0)"},
+        {"gl.drawElements(4, 3, 0x1403, 3, 5)", "'gl.drawElements': argument #5 is number, expected table of numbers"},
+        {"gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, -1)", "'gl.readPixels': argument #7 is number, expected length"},
+        {"gl._texSubImage2D(1, 2, 3)", "gl._texSubImage2D has wrong number of arguments: 3, was expecting 9 or 10"},
+    };
+    for (const Case& c : cases) {
+        const std::string logged = rejectionOf(c.call);
+        EXPECT_NE(std::string::npos, logged.find(c.logged)) << c.call << " -> " << logged;
+    }
 }
 
 // Without a GL context every gl function does nothing and answers an empty context's values.

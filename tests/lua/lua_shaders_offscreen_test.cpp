@@ -168,3 +168,56 @@ TEST_F(LuaShadersOffscreenTest, WrongUniformsAreRefusedOrReported)
         local p = cc.ShaderCache:getInstance():getGLProgram(cc.SHADER_POSITION_TEXTURE_COLOR_NO_MVP)
         return tolua.type(p) .. ' ' .. tolua.type(cc.GLProgramState:getOrCreateWithGLProgramName(cc.SHADER_POSITION_COLOR)))"));
 }
+
+// The array forms of a program's uniform setters, read back from GL: each passes its numbers to a
+// uniform of its own type (floats or ints, vectors or matrices), and a table short of the count
+// is refused with the uniform left as it was.
+TEST_F(LuaShadersOffscreenTest, UniformArraysReachTheirUniforms)
+{
+    eval(R"(
+        program = cc.GLProgram:createWithByteArrays(vertexSource, [[
+            precision mediump float;
+            uniform vec2 u_v2; uniform vec3 u_v3; uniform vec4 u_v4; uniform float u_f1;
+            uniform ivec2 u_i2; uniform ivec3 u_i3; uniform ivec4 u_i4;
+            uniform mat2 u_m2; uniform mat3 u_m3; uniform mat4 u_m4;
+            void main()
+            {
+                float sum = u_f1 + u_v2.y + u_v3.z + u_v4.w + float(u_i2.y + u_i3.z + u_i4.w);
+                sum += u_m2[1][1] + u_m3[2][2] + u_m4[3][3];
+                gl_FragColor = vec4(sum, 0.0, 0.0, 1.0);
+            }
+        ]])
+        program:link()
+        program:updateUniforms()
+        program:use()
+        function readBack(name)
+            return table.concat(gl._getUniform(program:getProgram(), program:getUniformLocation(name)), ' ')
+        end
+    )");
+    struct Case {
+        const char* call;
+        const char* uniform;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"setUniformLocationWith1fv", "u_f1", "{0.5}"},
+        {"setUniformLocationWith2fv", "u_v2", "{1.5, 2.5}"},
+        {"setUniformLocationWith3fv", "u_v3", "{1, 2, 3}"},
+        {"setUniformLocationWith4fv", "u_v4", "{1, 2, 3, 4}"},
+        {"setUniformLocationWith2iv", "u_i2", "{5, 6}"},
+        {"setUniformLocationWith3iv", "u_i3", "{5, 6, 7}"},
+        {"setUniformLocationWith4iv", "u_i4", "{5, 6, 7, 8}"},
+        {"setUniformLocationWithMatrix2fv", "u_m2", "{1, 2, 3, 4}"},
+        {"setUniformLocationWithMatrix3fv", "u_m3", "{1, 2, 3, 4, 5, 6, 7, 8, 9}"},
+        {"setUniformLocationWithMatrix4fv", "u_m4", "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}"},
+    };
+    for (const Case& c : cases) {
+        const std::string set = std::string("program:") + c.call + "(program:getUniformLocation('" + c.uniform + "'), ";
+        eval(set + c.values + ", 1)");
+        const std::string expected = eval(std::string("return table.concat(") + c.values + ", ' ')");
+        EXPECT_EQ(expected, eval(std::string("return readBack('") + c.uniform + "')")) << c.call;
+        // A table short of the count.
+        EXPECT_NE(std::string::npos, rejectionOf(set + "{}, 1)").find("enough for the count")) << c.call;
+        EXPECT_EQ(expected, eval(std::string("return readBack('") + c.uniform + "')")) << c.call;
+    }
+}

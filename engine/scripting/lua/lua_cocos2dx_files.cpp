@@ -228,25 +228,26 @@ int lua_register_cocos2dx_FileUtils(lua_State* L)
     tolua_usertype(L, "cc.FileUtils");
     tolua_cclass(L, "FileUtils", "cc.FileUtils", "", nullptr);
     tolua_beginmodule(L, "FileUtils");
-    lua_binding::addFunction(L, "getInstance", lua_FileUtils_getInstance, "cc.FileUtils:getInstance");
-    lua_binding::addFunction(L, "fullPathForFilename", fileUtilsPathMethod<&FileUtils::fullPathForFilename>,
-                             "cc.FileUtils:fullPathForFilename");
-    lua_binding::addFunction(L, "getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>, "cc.FileUtils:getStringFromFile");
-    lua_binding::addFunction(L, "isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>, "cc.FileUtils:isFileExist");
-    lua_binding::addFunction(L, "isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>, "cc.FileUtils:isAbsolutePath");
-    lua_binding::addFunction(L, "isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>, "cc.FileUtils:isDirectoryExist");
-    lua_binding::addFunction(L, "createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>, "cc.FileUtils:createDirectory");
-    lua_binding::addFunction(L, "removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>, "cc.FileUtils:removeDirectory");
-    lua_binding::addFunction(L, "removeFile", fileUtilsPathMethod<&FileUtils::removeFile>, "cc.FileUtils:removeFile");
-    lua_binding::addFunction(L, "getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>, "cc.FileUtils:getFileSize");
-    lua_binding::addFunction(L, "getWritablePath", lua_FileUtils_getWritablePath, "cc.FileUtils:getWritablePath");
-    lua_binding::addFunction(L, "addSearchPath", lua_FileUtils_addSearchPath, "cc.FileUtils:addSearchPath");
-    lua_binding::addFunction(L, "getSearchPaths", lua_FileUtils_getSearchPaths, "cc.FileUtils:getSearchPaths");
-    lua_binding::addFunction(L, "setSearchPaths", lua_FileUtils_setSearchPaths, "cc.FileUtils:setSearchPaths");
-    lua_binding::addFunction(L, "purgeCachedEntries", lua_FileUtils_purgeCachedEntries, "cc.FileUtils:purgeCachedEntries");
-    lua_binding::addFunction(L, "getValueMapFromFile", lua_FileUtils_getValueMapFromFile, "cc.FileUtils:getValueMapFromFile");
-    lua_binding::addFunction(L, "getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile, "cc.FileUtils:getValueVectorFromFile");
-    lua_binding::addFunction(L, "renameFile", lua_FileUtils_renameFile, "cc.FileUtils:renameFile");
+    lua_binding::addMethods(L, "cc.FileUtils", {
+        {"getInstance", lua_FileUtils_getInstance},
+        {"fullPathForFilename", fileUtilsPathMethod<&FileUtils::fullPathForFilename>},
+        {"getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>},
+        {"isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>},
+        {"isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>},
+        {"isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>},
+        {"createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>},
+        {"removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>},
+        {"removeFile", fileUtilsPathMethod<&FileUtils::removeFile>},
+        {"getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>},
+        {"getWritablePath", lua_FileUtils_getWritablePath},
+        {"addSearchPath", lua_FileUtils_addSearchPath},
+        {"getSearchPaths", lua_FileUtils_getSearchPaths},
+        {"setSearchPaths", lua_FileUtils_setSearchPaths},
+        {"purgeCachedEntries", lua_FileUtils_purgeCachedEntries},
+        {"getValueMapFromFile", lua_FileUtils_getValueMapFromFile},
+        {"getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile},
+        {"renameFile", lua_FileUtils_renameFile},
+    });
     tolua_endmodule(L);
     g_typeCast["FileUtils"] = "cc.FileUtils";
     return 1;
@@ -257,18 +258,20 @@ int lua_register_cocos2dx_UserDefault(lua_State* L)
     tolua_usertype(L, "cc.UserDefault");
     tolua_cclass(L, "UserDefault", "cc.UserDefault", "", nullptr);
     tolua_beginmodule(L, "UserDefault");
-    lua_binding::addFunction(L, "getInstance", lua_UserDefault_getInstance, "cc.UserDefault:getInstance");
-    lua_binding::addFunction(L, "getBoolForKey", userDefaultGet<bool>, "cc.UserDefault:getBoolForKey");
-    lua_binding::addFunction(L, "getIntegerForKey", userDefaultGet<int>, "cc.UserDefault:getIntegerForKey");
-    lua_binding::addFunction(L, "getFloatForKey", userDefaultGet<float>, "cc.UserDefault:getFloatForKey");
-    lua_binding::addFunction(L, "getDoubleForKey", userDefaultGet<double>, "cc.UserDefault:getDoubleForKey");
-    lua_binding::addFunction(L, "getStringForKey", userDefaultGet<std::string>, "cc.UserDefault:getStringForKey");
-    lua_binding::addFunction(L, "setBoolForKey", userDefaultSet<bool>, "cc.UserDefault:setBoolForKey");
-    lua_binding::addFunction(L, "setIntegerForKey", userDefaultSet<int>, "cc.UserDefault:setIntegerForKey");
-    lua_binding::addFunction(L, "setFloatForKey", userDefaultSet<float>, "cc.UserDefault:setFloatForKey");
-    lua_binding::addFunction(L, "setDoubleForKey", userDefaultSet<double>, "cc.UserDefault:setDoubleForKey");
-    lua_binding::addFunction(L, "setStringForKey", userDefaultSet<std::string>, "cc.UserDefault:setStringForKey");
-    lua_binding::addFunction(L, "flush", lua_UserDefault_flush, "cc.UserDefault:flush");
+    lua_binding::addMethods(L, "cc.UserDefault", {
+        {"getInstance", lua_UserDefault_getInstance},
+        {"getBoolForKey", userDefaultGet<bool>},
+        {"getIntegerForKey", userDefaultGet<int>},
+        {"getFloatForKey", userDefaultGet<float>},
+        {"getDoubleForKey", userDefaultGet<double>},
+        {"getStringForKey", userDefaultGet<std::string>},
+        {"setBoolForKey", userDefaultSet<bool>},
+        {"setIntegerForKey", userDefaultSet<int>},
+        {"setFloatForKey", userDefaultSet<float>},
+        {"setDoubleForKey", userDefaultSet<double>},
+        {"setStringForKey", userDefaultSet<std::string>},
+        {"flush", lua_UserDefault_flush},
+    });
     tolua_endmodule(L);
     g_typeCast["UserDefault"] = "cc.UserDefault";
     return 1;

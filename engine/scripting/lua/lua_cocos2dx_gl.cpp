@@ -36,63 +36,44 @@ bool glReady()
 
 // Arguments of gl functions count from slot 1 (there is no self): the message's argument number
 // and kind are those of slot `arg`.
-void argError(lua_State* L, int arg, const char* expected)
+[[noreturn]] void argError(lua_State* L, int arg, const char* expected)
 {
-    lua_pushnil(L);
-    lua_insert(L, 1);
-    lua_binding::raiseArgError(L, arg, expected);
+    lua_binding::rejectArgument(L, lua_binding::boundName(L), arg, lua_binding::luaKindOf(L, arg), expected);
 }
 
-bool argCount(lua_State* L, int expected)
+// Each check below rejects the call (see lua_binding::rejectCall) when its arguments do not fit.
+void argCount(lua_State* L, int expected)
 {
-    if (lua_gettop(L) != expected) {
-        lua_binding::raiseArgCount(L, lua_gettop(L), std::to_string(expected));
-        return false;
-    }
-    return true;
+    if (lua_gettop(L) != expected) lua_binding::raiseArgCount(L, lua_gettop(L), std::to_string(expected));
 }
 
 // Arguments first..last (1-based) must be numbers; they are read into out[0..].
-bool numberArgs(lua_State* L, int first, int last, double* out)
+void numberArgs(lua_State* L, int first, int last, double* out)
 {
     for (int i = first; i <= last; ++i) {
-        if (!lua_isnumber(L, i)) {
-            argError(L, i, "number");
-            return false;
-        }
+        if (!lua_isnumber(L, i)) argError(L, i, "number");
         out[i - first] = lua_tonumber(L, i);
     }
-    return true;
 }
 
 // `length` numbers of the table at idx (the length is argument lengthArg).
 template <class T>
-bool arrayArg(lua_State* L, int idx, int lengthArg, std::vector<T>* out)
+void arrayArg(lua_State* L, int idx, int lengthArg, std::vector<T>* out)
 {
-    if (!lua_isnumber(L, lengthArg) || lua_tonumber(L, lengthArg) < 0 || lua_tonumber(L, lengthArg) > kMaxArrayLength) {
+    if (!lua_isnumber(L, lengthArg) || lua_tonumber(L, lengthArg) < 0 || lua_tonumber(L, lengthArg) > kMaxArrayLength)
         argError(L, lengthArg, "length (a number from 0)");
-        return false;
-    }
-    if (!lua_istable(L, idx)) {
-        argError(L, idx, "table of numbers");
-        return false;
-    }
+    if (!lua_istable(L, idx)) argError(L, idx, "table of numbers");
     out->assign(size_t(lua_tonumber(L, lengthArg)), T(0));
     for (size_t i = 0; i < out->size(); ++i) {
         lua_rawgeti(L, idx, int(i + 1));
         (*out)[i] = T(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
-    return true;
 }
 
-std::string stringArg(lua_State* L, int idx, bool* ok)
+std::string stringArg(lua_State* L, int idx)
 {
-    *ok = lua_isstring(L, idx) != 0;
-    if (!*ok) {
-        argError(L, idx, "string");
-        return {};
-    }
+    if (!lua_isstring(L, idx)) argError(L, idx, "string");
     return lua_tostring(L, idx);
 }
 
@@ -175,7 +156,12 @@ const NumberCall kNumberCalls[] = {
     {"hint", 2, [](const double* a) { glHint(e(a[0]), e(a[1])); }},
     {"lineWidth", 1, [](const double* a) { glLineWidth(f(a[0])); }},
     {"_linkProgram", 1, [](const double* a) { glLinkProgram(u(a[0])); }},
-    {"pixelStorei", 2, [](const double* a) { glPixelStorei(e(a[0]), i(a[1])); }},
+    // The row alignments only (GL ES 2's two names): a row length or skip would make GL read or
+    // write past the packed arrays this module and the engine size.
+    {"pixelStorei", 2,
+     [](const double* a) {
+         if (e(a[0]) == GL_PACK_ALIGNMENT || e(a[0]) == GL_UNPACK_ALIGNMENT) glPixelStorei(e(a[0]), i(a[1]));
+     }},
     {"polygonOffset", 2, [](const double* a) { glPolygonOffset(f(a[0]), f(a[1])); }},
     {"releaseShaderCompiler", 0, [](const double*) {}},
     {"renderbufferStorage", 4, [](const double* a) { glRenderbufferStorage(e(a[0]), e(a[1]), i(a[2]), i(a[3])); }},
@@ -203,10 +189,13 @@ const NumberCall kNumberCalls[] = {
     {"vertexAttrib2f", 3, [](const double* a) { glVertexAttrib2f(u(a[0]), f(a[1]), f(a[2])); }},
     {"vertexAttrib3f", 4, [](const double* a) { glVertexAttrib3f(u(a[0]), f(a[1]), f(a[2]), f(a[3])); }},
     {"vertexAttrib4f", 5, [](const double* a) { glVertexAttrib4f(u(a[0]), f(a[1]), f(a[2]), f(a[3]), f(a[4])); }},
-    // The offset is into the bound array buffer (3.2 passes none: offset 0).
+    // The offset is into the bound array buffer (3.2 passes none: offset 0). Without one bound GL
+    // would take the offset for an address in memory, so nothing is set.
     {"vertexAttribPointer", 6,
      [](const double* a) {
-         if (a[0] >= 0 && a[0] < kMaxAttribs)
+         GLint buffer = 0;
+         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+         if (a[0] >= 0 && a[0] < kMaxAttribs && buffer != 0 && a[5] >= 0)
              glVertexAttribPointer(u(a[0]), i(a[1]), e(a[2]), a[3] != 0, i(a[4]), reinterpret_cast<const void*>(size_t(a[5])));
      }},
     {"viewport", 4, [](const double* a) { glViewport(i(a[0]), i(a[1]), i(a[2]), i(a[3])); }},
@@ -224,13 +213,13 @@ int gl_numberCall(lua_State* L)
 {
     const NumberCall* row = rowOf<NumberCall>(L);
     double a[8] = {};
-    if (!argCount(L, row->argc)) return 0;
+    argCount(L, row->argc);
     // vertexAttribPointer's fourth argument (normalized) is a boolean.
     for (int k = 1; k <= row->argc; ++k) {
         if (lua_isboolean(L, k)) {
             a[k - 1] = lua_toboolean(L, k);
-        } else if (!numberArgs(L, k, k, &a[k - 1])) {
-            return 0;
+        } else {
+            numberArgs(L, k, k, &a[k - 1]);
         }
     }
     if (glReady()) row->call(a);
@@ -295,7 +284,8 @@ int gl_queryCall(lua_State* L)
 {
     const QueryCall* row = rowOf<QueryCall>(L);
     double a[4] = {};
-    if (!argCount(L, row->argc) || !numberArgs(L, 1, row->argc, a)) return 0;
+    argCount(L, row->argc);
+    numberArgs(L, 1, row->argc, a);
     const double result = glReady() ? row->call(a) : 0;
     if (row->boolean) lua_pushboolean(L, result != 0);
     else lua_pushnumber(L, result);
@@ -309,7 +299,8 @@ template <void (*GetIv)(GLuint, GLenum, GLint*), void (*GetText)(GLuint, GLsizei
 int gl_text(lua_State* L)
 {
     double a[1];
-    if (!argCount(L, 1) || !numberArgs(L, 1, 1, a)) return 0;
+    argCount(L, 1);
+    numberArgs(L, 1, 1, a);
     std::string text;
     if (glReady()) {
         GLint length = 0;
@@ -333,10 +324,9 @@ void getShaderSource(GLuint s, GLsizei n, GLsizei* l, GLchar* t) { glGetShaderSo
 int gl_shaderSource(lua_State* L)
 {
     double a[1];
-    bool ok = false;
-    if (!argCount(L, 2) || !numberArgs(L, 1, 1, a)) return 0;
-    const std::string source = stringArg(L, 2, &ok);
-    if (!ok) return 0;
+    argCount(L, 2);
+    numberArgs(L, 1, 1, a);
+    const std::string source = stringArg(L, 2);
     if (glReady()) {
         const GLchar* text = source.c_str();
         glShaderSource(u(a[0]), 1, &text, nullptr);
@@ -350,10 +340,9 @@ template <bool Uniform>
 int gl_location(lua_State* L)
 {
     double a[1];
-    bool ok = false;
-    if (!argCount(L, 2) || !numberArgs(L, 1, 1, a)) return 0;
-    const std::string name = stringArg(L, 2, &ok);
-    if (!ok) return 0;
+    argCount(L, 2);
+    numberArgs(L, 1, 1, a);
+    const std::string name = stringArg(L, 2);
     GLint location = -1;
     if (glReady()) location = Uniform ? glGetUniformLocation(u(a[0]), name.c_str()) : glGetAttribLocation(u(a[0]), name.c_str());
     lua_pushnumber(L, location);
@@ -363,16 +352,16 @@ int gl_location(lua_State* L)
 int gl_bindAttribLocation(lua_State* L)
 {
     double a[2];
-    bool ok = false;
-    if (!argCount(L, 3) || !numberArgs(L, 1, 2, a)) return 0;
-    const std::string name = stringArg(L, 3, &ok);
-    if (ok && glReady()) glBindAttribLocation(u(a[0]), u(a[1]), name.c_str());
+    argCount(L, 3);
+    numberArgs(L, 1, 2, a);
+    const std::string name = stringArg(L, 3);
+    if (glReady()) glBindAttribLocation(u(a[0]), u(a[1]), name.c_str());
     return 0;
 }
 
 int gl_getSupportedExtensions(lua_State* L)
 {
-    if (!argCount(L, 0)) return 0;
+    argCount(L, 0);
     lua_newtable(L);
     const char* all = glReady() ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
     int n = 1;
@@ -393,7 +382,8 @@ template <bool Uniform>
 int gl_active(lua_State* L)
 {
     double a[2];
-    if (!argCount(L, 2) || !numberArgs(L, 1, 2, a)) return 0;
+    argCount(L, 2);
+    numberArgs(L, 1, 2, a);
     GLint size = 0;
     GLenum type = 0;
     std::string name;
@@ -414,7 +404,8 @@ int gl_active(lua_State* L)
 int gl_getAttachedShaders(lua_State* L)
 {
     double a[1];
-    if (!argCount(L, 1) || !numberArgs(L, 1, 1, a)) return 0;
+    argCount(L, 1);
+    numberArgs(L, 1, 1, a);
     std::vector<double> ids;
     if (glReady()) {
         GLint count = 0;
@@ -433,7 +424,8 @@ int gl_getAttachedShaders(lua_State* L)
 int gl_getUniform(lua_State* L)
 {
     double a[2];
-    if (!argCount(L, 2) || !numberArgs(L, 1, 2, a)) return 0;
+    argCount(L, 2);
+    numberArgs(L, 1, 2, a);
     std::vector<double> values;
     if (glReady()) {
         GLint count = 0;
@@ -478,11 +470,10 @@ int gl_bufferData(lua_State* L)
 {
     double a[2];
     std::vector<GLfloat> data;
-    if (!argCount(L, 4) || !numberArgs(L, 1, 2, a) || !arrayArg(L, 3, 2, &data)) return 0;
-    if (!lua_isnumber(L, 4)) {
-        argError(L, 4, "number");
-        return 0;
-    }
+    argCount(L, 4);
+    numberArgs(L, 1, 2, a);
+    arrayArg(L, 3, 2, &data);
+    if (!lua_isnumber(L, 4)) argError(L, 4, "number");
     if (glReady()) glBufferData(e(a[0]), GLsizeiptr(data.size() * sizeof(GLfloat)), data.data(), e(lua_tonumber(L, 4)));
     return 0;
 }
@@ -492,7 +483,9 @@ int gl_bufferSubData(lua_State* L)
 {
     double a[3];
     std::vector<GLfloat> data;
-    if (!argCount(L, 4) || !numberArgs(L, 1, 3, a) || !arrayArg(L, 4, 3, &data)) return 0;
+    argCount(L, 4);
+    numberArgs(L, 1, 3, a);
+    arrayArg(L, 4, 3, &data);
     if (glReady()) glBufferSubData(e(a[0]), GLintptr(a[1]) * GLintptr(sizeof(GLfloat)), GLsizeiptr(data.size() * sizeof(GLfloat)), data.data());
     return 0;
 }
@@ -502,7 +495,9 @@ int gl_compressedTexImage2D(lua_State* L)
 {
     double a[8];
     std::vector<GLubyte> data;
-    if (!argCount(L, 9) || !numberArgs(L, 1, 8, a) || !arrayArg(L, 9, 8, &data)) return 0;
+    argCount(L, 9);
+    numberArgs(L, 1, 8, a);
+    arrayArg(L, 9, 8, &data);
     if (glReady() && double(data.size()) >= a[6])
         glCompressedTexImage2D(e(a[0]), i(a[1]), e(a[2]), i(a[3]), i(a[4]), i(a[5]), i(a[6]), data.data());
     return 0;
@@ -513,7 +508,9 @@ int gl_compressedTexSubImage2D(lua_State* L)
 {
     double a[9];
     std::vector<GLubyte> data;
-    if (!argCount(L, 10) || !numberArgs(L, 1, 9, a) || !arrayArg(L, 10, 9, &data)) return 0;
+    argCount(L, 10);
+    numberArgs(L, 1, 9, a);
+    arrayArg(L, 10, 9, &data);
     if (glReady() && double(data.size()) >= a[7])
         glCompressedTexSubImage2D(e(a[0]), i(a[1]), i(a[2]), i(a[3]), i(a[4]), i(a[5]), e(a[6]), i(a[7]), data.data());
     return 0;
@@ -524,7 +521,9 @@ int gl_drawElements(lua_State* L)
 {
     double a[4];
     std::vector<GLuint> indices;
-    if (!argCount(L, 5) || !numberArgs(L, 1, 4, a) || !arrayArg(L, 5, 4, &indices)) return 0;
+    argCount(L, 5);
+    numberArgs(L, 1, 4, a);
+    arrayArg(L, 5, 4, &indices);
     if (!glReady() || a[1] < 0 || a[1] > double(indices.size())) return 0;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const GLenum type = e(a[2]);
@@ -540,13 +539,25 @@ int gl_drawElements(lua_State* L)
     return 0;
 }
 
-// Bytes a width x height image of format and type takes (0 for what this does not know).
-size_t imageBytes(GLenum format, GLenum type, double width, double height)
+// Bytes a width x height image of format and type takes with rows packed (alignment 1), for the
+// formats and types of GL ES 2; false for another combination or a side beyond 16384, which this
+// module then neither reads nor uploads (a type of wider pixels would make GL overrun the array).
+bool imageBytes(GLenum format, GLenum type, double width, double height, size_t* bytes)
 {
-    if (width < 0 || height < 0 || width > 16384 || height > 16384) return 0;
-    int channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2 : 1;
-    size_t perPixel = type == GL_UNSIGNED_BYTE ? size_t(channels) : 2; // the 16-bit packed types
-    return size_t(width) * size_t(height) * perPixel;
+    if (!(width >= 0 && height >= 0 && width <= 16384 && height <= 16384)) return false;
+    size_t perPixel = 0;
+    switch (type) {
+    case GL_UNSIGNED_BYTE:
+        perPixel = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2
+                 : (format == GL_ALPHA || format == GL_LUMINANCE) ? 1 : 0;
+        break;
+    case GL_UNSIGNED_SHORT_5_6_5: perPixel = format == GL_RGB ? 2 : 0; break;
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1: perPixel = format == GL_RGBA ? 2 : 0; break;
+    default: break;
+    }
+    *bytes = size_t(width) * size_t(height) * perPixel;
+    return perPixel != 0;
 }
 
 // _texImage2D(target, level, internalFormat, width, height, border, format, type, length, {bytes}).
@@ -554,9 +565,13 @@ int gl_texImage2D(lua_State* L)
 {
     double a[9];
     std::vector<GLubyte> data;
-    if (!argCount(L, 10) || !numberArgs(L, 1, 9, a) || !arrayArg(L, 10, 9, &data)) return 0;
+    argCount(L, 10);
+    numberArgs(L, 1, 9, a);
+    arrayArg(L, 10, 9, &data);
     // The pixels GL reads must all be there: a short table is made up with zeros.
-    data.resize(std::max(data.size(), imageBytes(e(a[6]), e(a[7]), a[3], a[4])), 0);
+    size_t bytes = 0;
+    if (!imageBytes(e(a[6]), e(a[7]), a[3], a[4], &bytes)) return 0;
+    data.resize(std::max(data.size(), bytes), 0);
     if (glReady()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(e(a[0]), i(a[1]), i(a[2]), i(a[3]), i(a[4]), i(a[5]), e(a[6]), e(a[7]), data.data());
@@ -569,15 +584,14 @@ int gl_texImage2D(lua_State* L)
 int gl_texSubImage2D(lua_State* L)
 {
     const int argc = lua_gettop(L);
-    if (argc != 9 && argc != 10) {
-        lua_binding::raiseArgCount(L, argc, "9 or 10");
-        return 0;
-    }
+    if (argc != 9 && argc != 10) lua_binding::raiseArgCount(L, argc, "9 or 10");
     double a[9];
-    if (!numberArgs(L, 1, 9, a)) return 0;
+    numberArgs(L, 1, 9, a);
     std::vector<GLubyte> data;
-    if (argc == 10 && !arrayArg(L, 10, 9, &data)) return 0;
-    data.resize(std::max(data.size(), imageBytes(e(a[6]), e(a[7]), a[4], a[5])), 0);
+    if (argc == 10) arrayArg(L, 10, 9, &data);
+    size_t bytes = 0;
+    if (!imageBytes(e(a[6]), e(a[7]), a[4], a[5], &bytes)) return 0;
+    data.resize(std::max(data.size(), bytes), 0);
     if (glReady()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(e(a[0]), i(a[1]), i(a[2]), i(a[3]), i(a[4]), i(a[5]), e(a[6]), e(a[7]), data.data());
@@ -589,13 +603,13 @@ int gl_texSubImage2D(lua_State* L)
 int gl_readPixels(lua_State* L)
 {
     double a[7];
-    if (!argCount(L, 7) || !numberArgs(L, 1, 7, a)) return 0;
-    if (a[6] < 0 || a[6] > kMaxArrayLength) {
-        argError(L, 7, "length (a number from 0)");
-        return 0;
-    }
-    std::vector<GLubyte> pixels(std::max(size_t(a[6]), imageBytes(e(a[4]), e(a[5]), a[2], a[3])), 0);
-    if (glReady()) {
+    argCount(L, 7);
+    numberArgs(L, 1, 7, a);
+    if (a[6] < 0 || a[6] > kMaxArrayLength) argError(L, 7, "length (a number from 0)");
+    size_t bytes = 0;
+    const bool known = imageBytes(e(a[4]), e(a[5]), a[2], a[3], &bytes);
+    std::vector<GLubyte> pixels(std::max(size_t(a[6]), bytes), 0);
+    if (known && glReady()) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(i(a[0]), i(a[1]), i(a[2]), i(a[3]), e(a[4]), e(a[5]), pixels.data());
     }
@@ -613,7 +627,9 @@ int gl_uniformVector(lua_State* L)
 {
     double a[3];
     std::vector<GLfloat> fv;
-    if (!argCount(L, 4) || !numberArgs(L, 1, 3, a) || !arrayArg(L, 4, 3, &fv)) return 0;
+    argCount(L, 4);
+    numberArgs(L, 1, 3, a);
+    arrayArg(L, 4, 3, &fv);
     const GLsizei count = GLsizei(std::min(a[1], double(fv.size() / N)));
     if (!glReady() || count <= 0) return 0;
     if (Float) {
@@ -638,9 +654,10 @@ int gl_uniformMatrix(lua_State* L)
 {
     double a[1];
     std::vector<GLfloat> m;
-    if (!argCount(L, 4) || !numberArgs(L, 1, 1, a)) return 0;
+    argCount(L, 4);
+    numberArgs(L, 1, 1, a);
     const bool transpose = lua_isboolean(L, 2) ? lua_toboolean(L, 2) != 0 : lua_tonumber(L, 2) != 0;
-    if (!arrayArg(L, 4, 3, &m)) return 0;
+    arrayArg(L, 4, 3, &m);
     const GLsizei count = GLsizei(m.size() / (N * N));
     if (!glReady() || count <= 0) return 0;
     if (N == 2) glUniformMatrix2fv(i(a[0]), count, transpose, m.data());
@@ -655,7 +672,9 @@ int gl_vertexAttribVector(lua_State* L)
 {
     double a[2];
     std::vector<GLfloat> v;
-    if (!argCount(L, 3) || !numberArgs(L, 1, 2, a) || !arrayArg(L, 3, 2, &v)) return 0;
+    argCount(L, 3);
+    numberArgs(L, 1, 2, a);
+    arrayArg(L, 3, 2, &v);
     v.resize(std::max(v.size(), size_t(4)), 0.0f);
     if (!glReady()) return 0;
     if (N == 1) glVertexAttrib1fv(u(a[0]), v.data());

@@ -18,25 +18,13 @@ int lua_Layer_registerScriptTouchHandler(lua_State* L)
 {
     Layer* self = lua_binding::selfOf<Layer>(L);
     const int argc = lua_binding_argc(L);
-    if (argc < 1 || argc > 4) {
-        lua_binding::raiseArgCount(L, argc, "1 to 4");
-        return 0;
-    }
+    if (argc < 1 || argc > 4) lua_binding::raiseArgCount(L, argc, "1 to 4");
     bool multi = false;
     bool swallow = true;
     int priority = 0;
-    if (argc >= 2 && !luaval_to_boolean(L, 3, &multi)) {
-        lua_binding::raiseArgError(L, 2, "boolean");
-        return 0;
-    }
-    if (argc >= 3 && !luaval_to_int32(L, 4, &priority)) {
-        lua_binding::raiseArgError(L, 3, "number");
-        return 0;
-    }
-    if (argc >= 4 && !luaval_to_boolean(L, 5, &swallow)) {
-        lua_binding::raiseArgError(L, 4, "boolean");
-        return 0;
-    }
+    if (argc >= 2 && !luaval_to_boolean(L, 3, &multi)) lua_binding::raiseArgError(L, 2, "boolean");
+    if (argc >= 3 && !luaval_to_int32(L, 4, &priority)) lua_binding::raiseArgError(L, 3, "number");
+    if (argc >= 4 && !luaval_to_boolean(L, 5, &swallow)) lua_binding::raiseArgError(L, 4, "boolean");
     lua_binding::functionArg(L, 2, 1, self, Kind::TOUCHES);
     self->setScriptInput(Layer::ScriptInput::TOUCHES, true);
     self->setTouchMode(multi ? Layer::TouchesMode::ALL_AT_ONCE : Layer::TouchesMode::ONE_BY_ONE);
@@ -49,10 +37,7 @@ template <Kind K, Layer::ScriptInput Input>
 int lua_Layer_registerHandler(lua_State* L)
 {
     Layer* self = lua_binding::selfOf<Layer>(L);
-    if (lua_binding_argc(L) != 1) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     lua_binding::functionArg(L, 2, 1, self, K);
     self->setScriptInput(Input, true);
     return 0;
@@ -62,10 +47,7 @@ template <Kind K, Layer::ScriptInput Input>
 int lua_Layer_unregisterHandler(lua_State* L)
 {
     Layer* self = lua_binding::selfOf<Layer>(L);
-    if (lua_binding_argc(L) != 0) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 0) lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, K);
     self->setScriptInput(Input, false);
     return 0;

@@ -88,41 +88,25 @@ int lua_GLProgramState_setVertexAttribPointer(lua_State* L)
 {
     GLProgramState* self = lua_binding::selfOf<GLProgramState>(L);
     const int argc = lua_binding_argc(L);
-    if (argc != 6 && argc != 7) {
-        lua_binding::raiseArgCount(L, argc, "6 or 7");
-        return 0;
-    }
+    if (argc != 6 && argc != 7) lua_binding::raiseArgCount(L, argc, "6 or 7");
     std::string name;
-    if (!luaval_to_std_string(L, 2, &name)) {
-        lua_binding::raiseArgError(L, 1, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, 2, &name)) lua_binding::raiseArgError(L, 1, "string");
     for (int arg : {2, 3, 5}) {
-        if (!lua_isnumber(L, arg + 1)) {
-            lua_binding::raiseArgError(L, arg, "number");
-            return 0;
-        }
+        if (!lua_isnumber(L, arg + 1)) lua_binding::raiseArgError(L, arg, "number");
     }
     const GLint size = GLint(lua_tonumber(L, 3));
     const GLenum type = GLenum(lua_tonumber(L, 4));
     const GLboolean normalized = lua_toboolean(L, 5) ? GL_TRUE : GL_FALSE;
     const GLsizei stride = GLsizei(lua_tonumber(L, 6));
     if (argc == 6) {
-        if (!lua_isnumber(L, 7) || lua_tonumber(L, 7) < 0) {
+        if (!lua_isnumber(L, 7) || lua_tonumber(L, 7) < 0)
             lua_binding::raiseArgError(L, 6, "byte offset (number from 0)");
-            return 0;
-        }
         self->setVertexAttribPointer(name, size, type, normalized, stride, size_t(lua_tonumber(L, 7)));
         return 0;
     }
-    if (!lua_istable(L, 7)) {
-        lua_binding::raiseArgError(L, 6, "table of numbers");
-        return 0;
-    }
-    if (!lua_isnumber(L, 8) || lua_tonumber(L, 8) < 0 || size_t(lua_tonumber(L, 8)) > lua_objlen(L, 7)) {
+    if (!lua_istable(L, 7)) lua_binding::raiseArgError(L, 6, "table of numbers");
+    if (!lua_isnumber(L, 8) || lua_tonumber(L, 8) < 0 || size_t(lua_tonumber(L, 8)) > lua_objlen(L, 7))
         lua_binding::raiseArgError(L, 7, "count of numbers, at most the table's length");
-        return 0;
-    }
     std::vector<float> values(size_t(lua_tonumber(L, 8)));
     for (size_t i = 0; i < values.size(); ++i) {
         lua_rawgeti(L, 7, int(i + 1));
@@ -142,10 +126,7 @@ template <Vec3 (Node::*Get)() const>
 int lua_Node_getVec3(lua_State* L)
 {
     Node* self = lua_binding::selfOf<Node>(L);
-    if (lua_binding_argc(L) != 0) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 0) lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
     vec3_to_luaval(L, (self->*Get)());
     return 1;
 }
@@ -154,15 +135,9 @@ template <void (Node::*Set)(const Vec3&)>
 int lua_Node_setVec3(lua_State* L)
 {
     Node* self = lua_binding::selfOf<Node>(L);
-    if (lua_binding_argc(L) != 1) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     Vec3 v;
-    if (!luaval_to_vec3(L, 2, &v)) {
-        lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
-        return 0;
-    }
+    if (!luaval_to_vec3(L, 2, &v)) lua_binding::raiseArgError(L, 1, "vector {x, y, z}");
     (self->*Set)(v);
     return 0;
 }
@@ -184,27 +159,24 @@ int logNothing(lua_State* L, const char* why)
 }
 
 template <int Least, int Most>
-bool checkCount(lua_State* L, int argc)
+void checkCount(lua_State* L, int argc)
 {
-    if (argc < Least || argc > Most) {
-        lua_binding::raiseArgCount(L, argc, Least == Most ? std::to_string(Least) : lua_binding::describeArities({Least, Most}));
-        return false;
-    }
-    return true;
+    if (argc < Least || argc > Most)
+        lua_binding::raiseArgCount(L, argc, std::to_string(Least) + (Least == Most ? "" : " to " + std::to_string(Most)));
 }
 
 template <int Count>
 int lua_noPhysics(lua_State* L)
 {
     lua_binding::selfOf<Node>(L);
-    if (!checkCount<Count, Count>(L, lua_binding_argc(L))) return 0;
+    checkCount<Count, Count>(L, lua_binding_argc(L));
     return logNothing(L, "this engine has no physics");
 }
 
 // cc.Scene:createWithPhysics(): a plain scene (the script's nodes still show), logged.
 int lua_Scene_createWithPhysics(lua_State* L)
 {
-    if (!checkCount<0, 0>(L, lua_binding_argc(L))) return 0;
+    checkCount<0, 0>(L, lua_binding_argc(L));
     logNothing(L, "this engine has no physics, the scene has no physics world");
     object_to_luaval<Scene>(L, "cc.Scene", Scene::create());
     return 1;
@@ -214,7 +186,7 @@ template <int Least, int Most>
 int lua_notHere(lua_State* L)
 {
     lua_binding::selfOf<Ref>(L);
-    if (!checkCount<Least, Most>(L, lua_binding_argc(L))) return 0;
+    checkCount<Least, Most>(L, lua_binding_argc(L));
     return logNothing(L, "drawing and the frame belong to the director's loop; scripts draw in a cc.GLNode handler");
 }
 
@@ -222,7 +194,7 @@ template <int Least, int Most>
 int lua_notInThisEngine(lua_State* L)
 {
     lua_binding::selfOf<Ref>(L);
-    if (!checkCount<Least, Most>(L, lua_binding_argc(L))) return 0;
+    checkCount<Least, Most>(L, lua_binding_argc(L));
     return logNothing(L, "not part of this engine (armature colliders and contours, the binary UI format)");
 }
 
@@ -230,7 +202,7 @@ int lua_notInThisEngine(lua_State* L)
 int lua_Director_init(lua_State* L)
 {
     lua_binding::selfOf<Director>(L);
-    if (!checkCount<0, 0>(L, lua_binding_argc(L))) return 0;
+    checkCount<0, 0>(L, lua_binding_argc(L));
     lua_pushboolean(L, 1);
     return 1;
 }

@@ -50,11 +50,21 @@ bool readNumbers(lua_State* L, int idx, std::vector<float>* out, size_t least)
     return out->size() >= least;
 }
 
-// program:setUniformLocationWith{1,2,3,4}fv(location, {numbers}, count) and
-// setUniformLocationWithMatrix4fv(location, {16 numbers per matrix}, count).
-template <int PerItem>
-int lua_GLProgram_uniformVector(lua_State* L)
+// program:setUniformLocationWith{1,2,3,4}fv(location, {numbers}, count), their {2,3,4}iv forms and
+// setUniformLocationWithMatrix{2,3,4}fv(location, {4, 9 or 16 numbers per matrix}, count): Set is
+// the program's setter, given PerItem numbers (floats or ints, as it takes them) for each of `count`
+// items.
+template <class Setter>
+struct UniformElement;
+template <class V>
+struct UniformElement<void (GLProgram::*)(GLint, const V*, unsigned int)> {
+    using type = V;
+};
+
+template <auto Set, int PerItem>
+int lua_GLProgram_uniformArray(lua_State* L)
 {
+    using V = typename UniformElement<decltype(Set)>::type;
     GLProgram* self = lua_binding::selfOf<GLProgram>(L);
     const int argc = lua_binding_argc(L);
     if (argc != 3) lua_binding::raiseArgCount(L, argc, "3");
@@ -65,52 +75,11 @@ int lua_GLProgram_uniformVector(lua_State* L)
     std::vector<float> values;
     if (!readNumbers(L, 3, &values, size_t(count) * PerItem))
         lua_binding::raiseArgError(L, 2, "table of numbers, enough for the count");
-    switch (PerItem) {
-    case 1: self->setUniformLocationWith1fv(location, values.data(), count); break;
-    case 2: self->setUniformLocationWith2fv(location, values.data(), count); break;
-    case 3: self->setUniformLocationWith3fv(location, values.data(), count); break;
-    case 4: self->setUniformLocationWith4fv(location, values.data(), count); break;
-    default: self->setUniformLocationWithMatrix4fv(location, values.data(), count); break;
-    }
-    return 0;
-}
-
-// program:setUniformLocationWith{2,3,4}iv(location, {numbers}, count) and
-// setUniformLocationWithMatrix{2,3}fv(location, {4 or 9 numbers per matrix}, count).
-template <int Kind>
-int lua_GLProgram_uniformArray(lua_State* L)
-{
-    GLProgram* self = lua_binding::selfOf<GLProgram>(L);
-    const int argc = lua_binding_argc(L);
-    if (argc != 3) {
-        lua_binding::raiseArgCount(L, argc, "3");
-        return 0;
-    }
-    constexpr int perItem = Kind == 22 ? 4 : Kind == 33 ? 9 : Kind;
-    int location = 0;
-    unsigned int count = 0;
-    std::vector<float> values;
-    if (!luaval_to_int32(L, 2, &location)) {
-        lua_binding::raiseArgError(L, 1, "number");
-        return 0;
-    }
-    if (!luaval_to_uint32(L, 4, &count)) {
-        lua_binding::raiseArgError(L, 3, "number");
-        return 0;
-    }
-    if (!readNumbers(L, 3, &values, size_t(count) * perItem)) {
-        lua_binding::raiseArgError(L, 2, "table of numbers, enough for the count");
-        return 0;
-    }
-    if (Kind == 22) {
-        self->setUniformLocationWithMatrix2fv(location, values.data(), count);
-    } else if (Kind == 33) {
-        self->setUniformLocationWithMatrix3fv(location, values.data(), count);
+    if constexpr (std::is_same<V, GLfloat>::value) {
+        (self->*Set)(location, values.data(), count);
     } else {
-        std::vector<GLint> ints(values.begin(), values.end());
-        if (Kind == 2) self->setUniformLocationWith2iv(location, ints.data(), count);
-        if (Kind == 3) self->setUniformLocationWith3iv(location, ints.data(), count);
-        if (Kind == 4) self->setUniformLocationWith4iv(location, ints.data(), count);
+        const std::vector<V> converted(values.begin(), values.end());
+        (self->*Set)(location, converted.data(), count);
     }
     return 0;
 }
@@ -135,15 +104,9 @@ template <bool IsUniform>
 int lua_GLProgram_record(lua_State* L)
 {
     GLProgram* self = lua_binding::selfOf<GLProgram>(L);
-    if (lua_binding_argc(L) != 1) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     std::string name;
-    if (!luaval_to_std_string(L, 2, &name)) {
-        lua_binding::raiseArgError(L, 1, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, 2, &name)) lua_binding::raiseArgError(L, 1, "string");
     if (IsUniform) {
         const Uniform* u = self->getUniform(name);
         if (u == nullptr) return 0;
@@ -334,17 +297,18 @@ int lua_register_cocos2dx_Shaders(lua_State* L)
         {"setUniformLocationWith3i", LUA_FN(&GLProgram::setUniformLocationWith3i)},
         {"setUniformLocationWith4i", LUA_FN(&GLProgram::setUniformLocationWith4i)},
         {"setUniformLocationF32", lua_GLProgram_setUniformLocationF32},
-        {"setUniformLocationWith1fv", lua_GLProgram_uniformVector<1>},
-        {"setUniformLocationWith2fv", lua_GLProgram_uniformVector<2>},
-        {"setUniformLocationWith3fv", lua_GLProgram_uniformVector<3>},
-        {"setUniformLocationWith4fv", lua_GLProgram_uniformVector<4>},
-        {"setUniformLocationWithMatrix4fv", lua_GLProgram_uniformVector<16>},
+        {"setUniformLocationWith1fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith1fv, 1>},
+        {"setUniformLocationWith2fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2fv, 2>},
+        {"setUniformLocationWith3fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3fv, 3>},
+        {"setUniformLocationWith4fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4fv, 4>},
+        {"setUniformLocationWithMatrix4fv",
+         lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix4fv, 16>},
         {"setUniformLocationI32", LUA_FN(&GLProgram::setUniformLocationWith1i)},
-        {"setUniformLocationWith2iv", lua_GLProgram_uniformArray<2>},
-        {"setUniformLocationWith3iv", lua_GLProgram_uniformArray<3>},
-        {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<4>},
-        {"setUniformLocationWithMatrix2fv", lua_GLProgram_uniformArray<22>},
-        {"setUniformLocationWithMatrix3fv", lua_GLProgram_uniformArray<33>},
+        {"setUniformLocationWith2iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2iv, 2>},
+        {"setUniformLocationWith3iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3iv, 3>},
+        {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4iv, 4>},
+        {"setUniformLocationWithMatrix2fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix2fv, 4>},
+        {"setUniformLocationWithMatrix3fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix3fv, 9>},
         {"getUniform", lua_GLProgram_record<true>},
         {"getVertexAttrib", lua_GLProgram_record<false>},
     });

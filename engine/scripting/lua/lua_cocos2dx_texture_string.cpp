@@ -112,10 +112,7 @@ namespace {
 int lua_LabelTTF_getTextDefinition(lua_State* L)
 {
     LabelTTF* self = lua_binding::selfOf<LabelTTF>(L);
-    if (lua_binding_argc(L) != 0) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
-        return 0;
-    }
+    if (lua_binding_argc(L) != 0) lua_binding::raiseArgCount(L, lua_binding_argc(L), "0");
     pushFontDefinition(L, self->getTextDefinition());
     return 1;
 }

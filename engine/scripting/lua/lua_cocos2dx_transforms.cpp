@@ -9,21 +9,6 @@ using namespace cocos2d;
 
 namespace {
 
-void pushMat4(lua_State* L, const Mat4& m) { mat4_to_luaval(L, m); }
-
-bool readMat4(lua_State* L, int idx, Mat4* out)
-{
-    if (!lua_istable(L, idx)) return false;
-    for (int i = 0; i < 16; ++i) {
-        lua_rawgeti(L, idx, i + 1);
-        const bool ok = lua_isnumber(L, -1) != 0;
-        if (ok) out->m[i] = float(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-        if (!ok) return false;
-    }
-    return true;
-}
-
 void pushAffine(lua_State* L, const AffineTransform& t)
 {
     lua_createtable(L, 0, 6);
@@ -59,7 +44,7 @@ int nodeMatrix(lua_State* L)
 {
     Node* self = lua_binding::selfOf<Node>(L);
     noArguments(L);
-    pushMat4(L, Get(self));
+    mat4_to_luaval(L, Get(self));
     return 1;
 }
 
@@ -86,7 +71,7 @@ int lua_Node_setNodeToParentTransform(lua_State* L)
     Node* self = lua_binding::selfOf<Node>(L);
     if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     Mat4 m;
-    if (!readMat4(L, 2, &m)) lua_binding::raiseArgError(L, 1, "table of 16 numbers");
+    if (!luaval_to_mat4(L, 2, &m)) lua_binding::raiseArgError(L, 1, "table of 16 numbers");
     self->setNodeToParentTransform(m);
     return 0;
 }
@@ -100,7 +85,7 @@ int lua_Node_setAdditionalTransform(lua_State* L)
     AffineTransform t;
     if (lua_isnil(L, 2)) {
         self->setAdditionalTransform(static_cast<Mat4*>(nullptr));
-    } else if (readMat4(L, 2, &m)) {
+    } else if (luaval_to_mat4(L, 2, &m)) {
         self->setAdditionalTransform(&m);
     } else if (readAffine(L, 2, &t)) {
         self->setAdditionalTransform(t);
@@ -123,7 +108,7 @@ int lua_Director_getMatrix(lua_State* L)
 {
     Director* self = lua_binding::selfOf<Director>(L);
     if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
-    pushMat4(L, self->getMatrix(stackArg(L)));
+    mat4_to_luaval(L, self->getMatrix(stackArg(L)));
     return 1;
 }
 
@@ -134,7 +119,7 @@ int directorWithMatrix(lua_State* L)
     if (lua_binding_argc(L) != 2) lua_binding::raiseArgCount(L, lua_binding_argc(L), "2");
     const MATRIX_STACK_TYPE type = stackArg(L);
     Mat4 m;
-    if (!readMat4(L, 3, &m)) lua_binding::raiseArgError(L, 2, "table of 16 numbers");
+    if (!luaval_to_mat4(L, 3, &m)) lua_binding::raiseArgError(L, 2, "table of 16 numbers");
     (self->*Apply)(type, m);
     return 0;
 }
@@ -161,19 +146,10 @@ int lua_Node_visit(lua_State* L)
         self->visit();
         return 0;
     }
-    if (argc != 3) {
-        lua_binding::raiseArgCount(L, argc, "0 or 3");
-        return 0;
-    }
+    if (argc != 3) lua_binding::raiseArgCount(L, argc, "0 or 3");
     Mat4 transform;
-    if (!luaval_to_mat4(L, 3, &transform)) {
-        lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
-        return 0;
-    }
-    if (!lua_isnumber(L, 4)) {
-        lua_binding::raiseArgError(L, 3, "number");
-        return 0;
-    }
+    if (!luaval_to_mat4(L, 3, &transform)) lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
+    if (!lua_isnumber(L, 4)) lua_binding::raiseArgError(L, 3, "number");
     self->visit(Director::getInstance()->getRenderer(), transform, uint32_t(lua_tonumber(L, 4)));
     return 0;
 }

@@ -12,26 +12,22 @@ using namespace cocos2d;
 
 namespace {
 
-// Where the arguments start: after the utils table when called with ':'.
-int firstArg(lua_State* L) { return lua_istable(L, 1) ? 2 : 1; }
+// Where the two arguments start: after the utils table when called with ':'. Another count
+// rejects the call.
+int twoArgs(lua_State* L)
+{
+    const int first = lua_istable(L, 1) ? 2 : 1;
+    const int argc = lua_gettop(L) - first + 1;
+    if (argc != 2) lua_binding::raiseArgCount(L, argc, "2");
+    return first;
+}
 
 int lua_utils_captureScreen(lua_State* L)
 {
-    const int first = firstArg(L);
-    const int argc = lua_gettop(L) - first + 1;
-    if (argc != 2) {
-        lua_binding::raiseArgCount(L, argc, "2");
-        return 0;
-    }
-    if (!lua_isfunction(L, first)) {
-        lua_binding::raiseArgError(L, 1, "function");
-        return 0;
-    }
+    const int first = twoArgs(L);
+    if (!lua_isfunction(L, first)) lua_binding::raiseArgError(L, 1, "function");
     std::string filename;
-    if (!luaval_to_std_string(L, first + 1, &filename)) {
-        lua_binding::raiseArgError(L, 2, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, first + 1, &filename)) lua_binding::raiseArgError(L, 2, "string");
     const int handler = toluafix_ref_function(L, first, 0);
     utils::captureScreen(
         [handler](bool succeeded, const std::string& outputFile) {
@@ -49,22 +45,11 @@ int lua_utils_captureScreen(lua_State* L)
 
 int lua_utils_findChildren(lua_State* L)
 {
-    const int first = firstArg(L);
-    const int argc = lua_gettop(L) - first + 1;
-    if (argc != 2) {
-        lua_binding::raiseArgCount(L, argc, "2");
-        return 0;
-    }
+    const int first = twoArgs(L);
     Node* node = luaval_to_object_unchecked<Node>(L, first);
-    if (node == nullptr) {
-        lua_binding::raiseArgError(L, 1, "cc.Node");
-        return 0;
-    }
+    if (node == nullptr) lua_binding::raiseArgError(L, 1, "cc.Node");
     std::string name;
-    if (!luaval_to_std_string(L, first + 1, &name)) {
-        lua_binding::raiseArgError(L, 2, "string");
-        return 0;
-    }
+    if (!luaval_to_std_string(L, first + 1, &name)) lua_binding::raiseArgError(L, 2, "string");
     return lua_binding::pushObjectList<Node>(L, utils::findChildren(*node, name));
 }
 
