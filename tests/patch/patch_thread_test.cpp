@@ -633,8 +633,10 @@ TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
     waitFor([&] { return server.requestCount("/f/q.bin") == 1; });
     // With the quiet download under way, a loud one of the same file starts and shows its
     // counters: by then the quiet one had the same bytes to report, had it reported any.
+    // The version reply moves the loud check's counters too, before they are cleared for the
+    // download: only counters seen once the file's request is in are the download's.
     std::thread loudCheck([&] { run(loud); });
-    waitFor([&] { return loud.state->downloaded.load() >= 3; });
+    waitFor([&] { return server.requestCount("/f/q.bin") == 2 && loud.state->downloaded.load() >= 3; });
     EXPECT_EQ(2u, server.requestCount("/f/q.bin"));
     EXPECT_STREQ(patch_status::kDownloading, loud.state->status.load());
     EXPECT_EQ(1000, loud.state->total.load());
