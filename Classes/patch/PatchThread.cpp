@@ -111,28 +111,6 @@ const char* askVersion(const PatchCheckJob& job, CURL* curl, const ChannelValues
     return nullptr;
 }
 
-// The sum the player approves: the declared size of every entry whose archive is not already
-// in place. An entry without an archive counts with the size the downloads count down.
-long long sumDownloadSize(const PatchCheckJob& job, const rapidjson::Value& list)
-{
-    long long sum = 0;
-    for (const auto& entry : list.GetArray()) {
-        std::string archName;
-        if (patch_json_string(entry, "archName", &archName)) {
-            std::string path;
-            if (!patch_archive_local_path(job.patchDir, archName, &path)) {
-                continue; // refused in the downloads as well
-            }
-            if (!patch_archive_valid(path, getJsonIntElement(entry, "archSize", 0))) {
-                sum += getJsonIntElement(entry, "size", 0);
-            }
-        } else {
-            sum += getJsonIntElement(entry, "size", 0);
-        }
-    }
-    return sum;
-}
-
 // Shows the sum and, when there is something to download, waits until the player agreed (a
 // refusal ends the process from the scene).
 void waitForApproval(const PatchCheckJob& job, long long sum)
@@ -166,16 +144,13 @@ struct PatchEntry {
 // Reads an entry. False when the entry names an archive outside the patch directory: it is then
 // skipped whole. A file name that would leave the patch directory, or a URL that is too long,
 // counts as a missing "file".
-bool readEntry(const PatchCheckJob& job, const rapidjson::Value& entry, const std::string& baseUrl, int index,
-               PatchEntry* out)
+bool readEntry(const PatchCheckJob& job, const rapidjson::Value& entry, const std::string& baseUrl, PatchEntry* out)
 {
     out->flag = getJsonIntElement(entry, "flag", 0);
     out->archSize = getJsonIntElement(entry, "archSize", 0);
     out->size = getJsonIntElement(entry, "size", 0);
     out->hasArch = patch_json_string(entry, "archName", &out->archName);
     if (out->hasArch && !patch_archive_local_path(job.patchDir, out->archName, &out->archPath)) {
-        cocos2d::log("patch check: entry %d names the archive \"%s\" outside the patch directory; skipped", index,
-                     out->archName.c_str());
         return false;
     }
     std::string version;
@@ -184,6 +159,24 @@ bool readEntry(const PatchCheckJob& job, const rapidjson::Value& entry, const st
         out->hasFile = patch_local_path(job.patchDir, localNameOf(out->file), &out->local) && out->url.size() <= kMaxUrl;
     }
     return true;
+}
+
+// The sum the player approves: the declared size of every entry whose archive is not already
+// in place. An entry without an archive counts with the size the downloads count down; one whose
+// archive lies outside the patch directory is skipped whole and counts nothing.
+long long sumDownloadSize(const PatchCheckJob& job, const rapidjson::Value& list, const std::string& baseUrl)
+{
+    long long sum = 0;
+    for (const auto& json : list.GetArray()) {
+        PatchEntry entry;
+        if (!readEntry(job, json, baseUrl, &entry)) {
+            continue;
+        }
+        if (!entry.hasArch || !patch_archive_valid(entry.archPath, entry.archSize)) {
+            sum += entry.size;
+        }
+    }
+    return sum;
 }
 
 // Where one patch list entry stands in the list, and what the downloads count down.
@@ -263,7 +256,9 @@ const char* handleEntry(const PatchCheckJob& job, CURL* curl, const rapidjson::V
                         const EntryPosition& position)
 {
     PatchEntry entry;
-    if (!readEntry(job, json, baseUrl, position.index, &entry)) {
+    if (!readEntry(job, json, baseUrl, &entry)) {
+        cocos2d::log("patch check: entry %d names the archive \"%s\" outside the patch directory; skipped",
+                     position.index, entry.archName.c_str());
         return nullptr;
     }
     // With any flag set the archive in place is not enough: the entry's file is looked at.
@@ -317,7 +312,7 @@ void run_patch_check(const PatchCheckJob& job)
         return;
     }
     const int count = static_cast<int>(list->Size());
-    long long remaining = sumDownloadSize(job, *list);
+    long long remaining = sumDownloadSize(job, *list, baseUrl);
     waitForApproval(job, remaining);
     for (int i = 0; i < count; ++i) {
         const EntryPosition position{i, count, &remaining};

@@ -1,6 +1,5 @@
 #include "proto/DataCacheWrapperLua.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,18 +56,6 @@ int raiseObject(lua_State* L, const char* method, const char* what)
     char text[256];
     std::snprintf(text, sizeof text, "%s when call cpp func `pObj->%s` from lua code.", what, method);
     return raise(L, text);
-}
-
-// Truncation toward zero to a signed 32-bit integer, clamped at the ends.
-int32_t toInt(double n) { return i32_from_double(n); }
-
-// Truncation toward zero to an unsigned 32-bit integer; negatives give 0, clamped at the top.
-uint32_t toUint(double n)
-{
-    n = std::trunc(n);
-    if (!(n > 0)) return 0;
-    if (n >= 4294967295.0) return 4294967295u;
-    return uint32_t(n);
 }
 
 bool isPacketMetatable(lua_State* L, int index)
@@ -229,36 +216,36 @@ PKT_NOARG(m_getPkgData, luaL_checkstack(L, 3 * AMF_MAX_DEPTH + 12, "packet data"
         expr;                                                                 \
     }
 
-PKT_ARG(m_beginWrite, p->beginWrite(toInt(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_beginWrite, p->beginWrite(i32_from_double(lua_tonumber(L, a))); return 0)
 PKT_ARG(m_writeBool, p->writeBool(lua_toboolean(L, a) != 0); return 0)
-PKT_ARG(m_writeInt8, p->writeInt8(toInt(lua_tonumber(L, a))); return 0)
-PKT_ARG(m_writeInt16, p->writeInt16(toInt(lua_tonumber(L, a))); return 0)
-PKT_ARG(m_writeInt32, p->writeInt32(toInt(lua_tonumber(L, a))); return 0)
-PKT_ARG(m_writeUint8, p->writeUint8(uint32_t(toInt(lua_tonumber(L, a)))); return 0)
-PKT_ARG(m_writeUint16, p->writeUint16(uint32_t(toInt(lua_tonumber(L, a)))); return 0)
-PKT_ARG(m_writeUint32, p->writeUint32(toUint(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_writeInt8, p->writeInt8(i32_from_double(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_writeInt16, p->writeInt16(i32_from_double(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_writeInt32, p->writeInt32(i32_from_double(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_writeUint8, p->writeUint8(uint32_t(i32_from_double(lua_tonumber(L, a)))); return 0)
+PKT_ARG(m_writeUint16, p->writeUint16(uint32_t(i32_from_double(lua_tonumber(L, a)))); return 0)
+PKT_ARG(m_writeUint32, p->writeUint32(u32_from_double(lua_tonumber(L, a))); return 0)
 PKT_ARG(m_writeFloat32, p->writeFloat32(float(lua_tonumber(L, a))); return 0)
 PKT_ARG(m_writeFloat64, p->writeFloat64(lua_tonumber(L, a)); return 0)
 PKT_ARG(m_writeString, p->writeString(zwlua_tostring(L, a)); return 0)
 PKT_ARG(m_writeBinData, p->writeBinData(zw_to_battleslice(L, a)); return 0)
-PKT_ARG(m_readAmf, p->readAmf(toInt(lua_tonumber(L, a))); return 0)
-PKT_ARG(m_readBoolSG, lua_pushboolean(L, p->readBoolSG(toInt(lua_tonumber(L, a)))); return 1)
-PKT_ARG(m_readInt32SG, lua_pushinteger(L, int32_t(p->readInt32SG(toInt(lua_tonumber(L, a))))); return 1)
-PKT_ARG(m_readUint32SG, lua_pushnumber(L, double(p->readUint32SG(toInt(lua_tonumber(L, a))))); return 1)
-PKT_ARG(m_readDoubleSG, lua_pushnumber(L, p->readDoubleSG(toInt(lua_tonumber(L, a)))); return 1)
+PKT_ARG(m_readAmf, p->readAmf(i32_from_double(lua_tonumber(L, a))); return 0)
+PKT_ARG(m_readBoolSG, lua_pushboolean(L, p->readBoolSG(i32_from_double(lua_tonumber(L, a)))); return 1)
+PKT_ARG(m_readInt32SG, lua_pushinteger(L, int32_t(p->readInt32SG(i32_from_double(lua_tonumber(L, a))))); return 1)
+PKT_ARG(m_readUint32SG, lua_pushnumber(L, double(p->readUint32SG(i32_from_double(lua_tonumber(L, a))))); return 1)
+PKT_ARG(m_readDoubleSG, lua_pushnumber(L, p->readDoubleSG(i32_from_double(lua_tonumber(L, a)))); return 1)
 PKT_ARG(m_writePkg, p->writeTable(L, a); return 0)
 #undef PKT_ARG
 
 int m_readStringSG(lua_State* L, DataCacheWrapper* p, int a)
 {
-    const std::string text = p->readStringSG(toInt(lua_tonumber(L, a)));
+    const std::string text = p->readStringSG(i32_from_double(lua_tonumber(L, a)));
     lua_pushstring(L, text.c_str());
     return 1;
 }
 
 int m_readBinDataSG(lua_State* L, DataCacheWrapper* p, int a)
 {
-    BattleSlice* block = p->readBinDataSG(toInt(lua_tonumber(L, a)));
+    BattleSlice* block = p->readBinDataSG(i32_from_double(lua_tonumber(L, a)));
     if (!block) return 0;
     // Copy into a Lua value; if Lua runs out of memory the block must not leak.
     lua_pushlightuserdata(L, block);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -727,12 +726,8 @@ uint32_t amf_get_integer(const amf_value* value)
         return value->v.integer;
     case AMF_SINTEGER:
         return uint32_t(value->v.sinteger);
-    case AMF_DOUBLE: {
-        double d = std::trunc(value->v.number);
-        if (!(d > 0)) return 0;  // negatives and NaN
-        if (d >= 4294967295.0) return 4294967295u;
-        return uint32_t(d);
-    }
+    case AMF_DOUBLE:
+        return u32_from_double(value->v.number);
     default:
         return 0;
     }

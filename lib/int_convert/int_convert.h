@@ -31,6 +31,13 @@ inline int64_t i64_from_double(double n) {
     return static_cast<int64_t>(n);
 }
 
+// n truncated towards zero; 0 for negatives and NaN, UINT32_MAX from 2^32 - 1 up.
+inline uint32_t u32_from_double(double n) {
+    if (!(n > 0)) return 0;
+    if (n >= 4294967295.0) return UINT32_MAX;
+    return static_cast<uint32_t>(n);
+}
+
 // v held at the ends of int32's range.
 inline int32_t i32_from_i64(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));

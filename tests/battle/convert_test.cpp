@@ -78,6 +78,20 @@ TEST(Convert, DoubleToInt64AndInt64ToInt32) {
     for (const auto& c : narrow) EXPECT_EQ(i32_from_i64(c.in), c.out) << c.in;
 }
 
+TEST(Convert, DoubleToUint32) {
+    struct {
+        double in;
+        uint32_t out;
+    } cases[] = {
+        {0.0, 0u},           {-0.0, 0u},          {0.9, 0u},          {-0.9, 0u},
+        {-1.0, 0u},          {-kInf, 0u},         {std::nan(""), 0u}, {1.5, 1u},
+        {2147483648.0, 2147483648u},              {4294967294.9, 4294967294u},
+        {4294967295.0, UINT32_MAX},               {4294967296.0, UINT32_MAX},
+        {1e300, UINT32_MAX}, {kInf, UINT32_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(u32_from_double(c.in), c.out) << c.in;
+}
+
 }  // namespace
 
 // A fixed unit's doubled body scale goes through the float rule: the largest float below 2^31

@@ -50,6 +50,13 @@ protected:
         return j;
     }
 
+    // A version reply with the given patch list entries (JSON objects, comma-separated), whose
+    // files come from the server's "/f".
+    std::string listReply(const std::string& entries)
+    {
+        return "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[" + entries + "]}";
+    }
+
     // Runs the check; when it asks the player, answers OK.
     void run(const PatchCheckJob& j)
     {
@@ -233,8 +240,9 @@ TEST_F(PatchThreadTest, ZippedArchiveNameLosesOneTrailingZ)
     std::string archive = makeArchive({{"res/z.txt", "zz"}});
     std::string zip = makeZip(root + "scratch.zip", {{"extra.data", archive}});
     server.set("/f/extra.dataz", 200, zip);
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":\"extra.dataz\","
-                                  "\"version\":\"1\",\"file\":\"extra.dataz\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    server.set("/v.php", 200,
+               listReply("{\"archName\":\"extra.dataz\",\"version\":\"1\",\"file\":\"extra.dataz\",\"size\":" +
+                         std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -245,8 +253,8 @@ TEST_F(PatchThreadTest, HostileZipItemIsRefusedAndThePackageKept)
 {
     std::string zip = makeZip(root + "scratch.zip", {{"../escape.txt", "x"}, {"ok.txt", "fine"}});
     server.set("/f/evil.zip", 200, zip);
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                  "\"file\":\"evil.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    server.set("/v.php", 200,
+               listReply("{\"version\":\"1\",\"file\":\"evil.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -257,10 +265,10 @@ TEST_F(PatchThreadTest, HostileZipItemIsRefusedAndThePackageKept)
 
 TEST_F(PatchThreadTest, HostileOrOverlongFileNamesAreSkipped)
 {
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
-                              "{\"version\":\"1\",\"file\":\"../../etc/x\",\"size\":1},"
-                              "{\"version\":\"1\",\"file\":\"/abs\",\"size\":1},"
-                              "{\"version\":\"1\",\"file\":\"" + std::string(300, 'a') + "\",\"size\":1}]}");
+    server.set("/v.php", 200,
+               listReply("{\"version\":\"1\",\"file\":\"../../etc/x\",\"size\":1},"
+                         "{\"version\":\"1\",\"file\":\"/abs\",\"size\":1},"
+                         "{\"version\":\"1\",\"file\":\"" + std::string(300, 'a') + "\",\"size\":1}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -282,10 +290,10 @@ TEST_F(PatchThreadTest, DownloadFailureStopsTheSecondPass)
 {
     std::string archive = makeArchive({{"res/later.txt", "later"}});
     server.set("/f/later.data", 200, archive);
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
-                              "{\"version\":\"1\",\"file\":\"missing.zip\",\"size\":10},"
-                              "{\"archName\":\"later.data\",\"version\":\"1\",\"file\":\"later.data\",\"size\":"
-                              + std::to_string(archive.size()) + "}]}");
+    server.set("/v.php", 200,
+               listReply("{\"version\":\"1\",\"file\":\"missing.zip\",\"size\":10},"
+                         "{\"archName\":\"later.data\",\"version\":\"1\",\"file\":\"later.data\",\"size\":" +
+                         std::to_string(archive.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kDownloadFailed2, j.state->status.load());
@@ -297,11 +305,11 @@ TEST_F(PatchThreadTest, DownloadFailureStopsTheSecondPass)
 TEST_F(PatchThreadTest, QuestionWaitsForTheAnswer)
 {
     server.set("/f/a.bin", 200, "abc");
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"a.bin\",\"size\":3}]}");
+    server.set("/v.php", 200, listReply("{\"version\":\"1\",\"file\":\"a.bin\",\"size\":3}"));
     // Once the question is up, a twin check whose list sums to 0 runs from start to end (it asks
     // nothing and downloads at once): meanwhile the asking check had as long to download unasked.
     server.set("/f/twin.bin", 200, "");
-    server.set("/twin.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"twin.bin\"}]}");
+    server.set("/twin.php", 200, listReply("{\"version\":\"1\",\"file\":\"twin.bin\"}"));
     PatchCheckJob j = job(server.url("/v.php"));
     PatchCheckJob twin = job(server.url("/twin.php"));
     twin.patchDir = root + "twin/";
@@ -413,9 +421,10 @@ TEST_F(PatchThreadTest, UnpackingWritesNoMoreThanTheHeadersAndArchSizeAllow)
     std::string zip = makeZip(root + "scratch.zip", {{"big.data", archive}, {"small.txt", "ok"}});
     server.set("/f/big.zip", 200, zip);
     // The entry promises an archive of 100 bytes: the item is larger, so it is an item error.
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":\"big.data\","
-                                  "\"archSize\":100,\"version\":\"1\",\"file\":\"big.zip\",\"size\":"
-                                  + std::to_string(zip.size()) + "}]}");
+    server.set(
+        "/v.php", 200,
+        listReply("{\"archName\":\"big.data\",\"archSize\":100,\"version\":\"1\",\"file\":\"big.zip\",\"size\":" +
+                  std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -522,8 +531,7 @@ TEST_F(PatchThreadTest, ADownloadPastItsDeclaredSizeIsAFailedDownload)
         LoopbackHttpServer::Response endless;
         endless.fillBytes = c.fillBytes;
         server.set("/f/big.bin", endless);
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                      "\"file\":\"big.bin\",\"size\":1000}]}");
+        server.set("/v.php", 200, listReply("{\"version\":\"1\",\"file\":\"big.bin\",\"size\":1000}"));
         PatchCheckJob j = job(server.url("/v.php"));
         run(j);
         EXPECT_STREQ(patch_status::kDownloadFailed1, j.state->status.load());
@@ -546,8 +554,8 @@ TEST_F(PatchThreadTest, AZipBombIsRefusedItemByItemAndThePackageKept)
     const std::string zip = makeZip(root + "scratch.zip", {{"bomb.bin", std::string(40u << 20, '\0')}, {"small.txt", "ok"}});
     ASSERT_LT(zip.size(), 200u * 1024);
     server.set("/f/bomb.zip", 200, zip);
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                  "\"file\":\"bomb.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    server.set("/v.php", 200,
+               listReply("{\"version\":\"1\",\"file\":\"bomb.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -589,9 +597,9 @@ TEST_F(PatchThreadTest, Flag1DownloadsOverAFileAlreadyInPlace)
         mkdir(patchDir.c_str(), 0755);
         std::ofstream(patchDir + "flag.data", std::ios::binary) << present;
         const size_t before = server.requestCount("/f/flag.data");
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                                      "\"file\":\"flag.data\",\"flag\":" + std::to_string(flag) + ",\"size\":"
-                                      + std::to_string(present.size()) + "}]}");
+        server.set("/v.php", 200,
+                   listReply("{\"version\":\"1\",\"file\":\"flag.data\",\"flag\":" + std::to_string(flag) +
+                             ",\"size\":" + std::to_string(present.size()) + "}"));
         PatchCheckJob j = job(server.url("/v.php"));
         run(j);
         EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -610,8 +618,7 @@ TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
     stalled.stall = true;
     server.set("/f/q.bin", stalled);
     auto reply = [&](int flag) {
-        return "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\",\"file\":\"q.bin\","
-               "\"flag\":" + std::to_string(flag) + ",\"size\":1000}]}";
+        return listReply("{\"version\":\"1\",\"file\":\"q.bin\",\"flag\":" + std::to_string(flag) + ",\"size\":1000}");
     };
     server.set("/quiet.php", 200, reply(2));
     server.set("/loud.php", 200, reply(0));
@@ -626,8 +633,10 @@ TEST_F(PatchThreadTest, Flag2DownloadsQuietlyWhileTheDownloadRuns)
     waitFor([&] { return server.requestCount("/f/q.bin") == 1; });
     // With the quiet download under way, a loud one of the same file starts and shows its
     // counters: by then the quiet one had the same bytes to report, had it reported any.
+    // The version reply moves the loud check's counters too, before they are cleared for the
+    // download: only counters seen once the file's request is in are the download's.
     std::thread loudCheck([&] { run(loud); });
-    waitFor([&] { return loud.state->downloaded.load() >= 3; });
+    waitFor([&] { return server.requestCount("/f/q.bin") == 2 && loud.state->downloaded.load() >= 3; });
     EXPECT_EQ(2u, server.requestCount("/f/q.bin"));
     EXPECT_STREQ(patch_status::kDownloading, loud.state->status.load());
     EXPECT_EQ(1000, loud.state->total.load());
@@ -696,8 +705,8 @@ TEST_F(PatchThreadTest, APatchListWithABadSizeIsAMalformedReply)
     server.set("/f/b.bin", 200, "b");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
-                                  "{\"version\":\"1\",\"file\":\"a.bin\",\"size\":1048576}," + c.secondEntry + "]}");
+        server.set("/v.php", 200,
+                   listReply(std::string("{\"version\":\"1\",\"file\":\"a.bin\",\"size\":1048576},") + c.secondEntry));
         PatchCheckJob j = job(server.url("/v.php"));
         run(j);
         EXPECT_STREQ(patch_status::kCheckFailed2, j.state->status.load());
@@ -709,8 +718,7 @@ TEST_F(PatchThreadTest, APatchListWithABadSizeIsAMalformedReply)
     EXPECT_FALSE(exists(patchDir + "a.bin"));
 
     // Sizes of 0 and 2147483647 are whole byte counts: that reply is read and asks the player.
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":["
-                              "{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0,\"archSize\":2147483647}]}");
+    server.set("/v.php", 200, listReply("{\"version\":\"1\",\"file\":\"b.bin\",\"size\":0,\"archSize\":2147483647}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -732,7 +740,7 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
         for (const std::string& target : server.requests()) n += target.rfind(prefix, 0) == 0;
         return n;
     };
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[]}");
+    server.set("/v.php", 200, listReply(""));
 
     // Four hops reach the reply.
     chain("/ok", 4, "/v.php");
@@ -767,8 +775,8 @@ TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
     std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
                                                      {"../out.txt", "no"}});
     server.set("/f/pack.zip", 200, zip);
-    server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"version\":\"1\","
-                              "\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}]}");
+    server.set("/v.php", 200,
+               listReply("{\"version\":\"1\",\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     cocos2d::setLogSink(nullptr);
@@ -838,10 +846,10 @@ TEST_F(PatchThreadTest, OnlyFlag0TakesTheArchiveInPlace)
         mkdir(patchDir.c_str(), 0755);
         std::ofstream(patchDir + "inplace.data", std::ios::binary) << archive;
         const size_t before = server.requestCount("/f/inplace.zip");
-        server.set("/v.php", 200, "{\"baseUrl\":\"" + server.url("/f") + "\",\"patch_list\":[{\"archName\":"
-                                  "\"inplace.data\",\"archSize\":" + std::to_string(archive.size()) + ",\"version\":\"1\","
-                                  "\"file\":\"inplace.zip\",\"flag\":" + std::to_string(flag) + ",\"size\":"
-                                  + std::to_string(zip.size()) + "}]}");
+        server.set("/v.php", 200,
+                   listReply("{\"archName\":\"inplace.data\",\"archSize\":" + std::to_string(archive.size()) +
+                             ",\"version\":\"1\",\"file\":\"inplace.zip\",\"flag\":" + std::to_string(flag) +
+                             ",\"size\":" + std::to_string(zip.size()) + "}"));
         PatchCheckJob j = job(server.url("/v.php"));
         run(j);
         EXPECT_STREQ(patch_status::kFinished, j.state->status.load());

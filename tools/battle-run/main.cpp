@@ -41,21 +41,21 @@ struct Command {
   std::string setupPath, replayPath, outPath, checkPath;
 };
 
-// Reads the command line into cmd. Answers null, or what is wrong with it.
-const char* parseArguments(int argc, char** argv, Command* cmd, std::string* unknown) {
+// Reads the command line into cmd. Answers what is wrong with it ("" when nothing is).
+std::string parseArguments(int argc, char** argv, Command* cmd) {
   battlerun::Options& options = cmd->options;
   bool haveDt = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     // Each option that takes a value consumes it; a missing value is the option's own complaint.
-    auto take = [&](std::string& into, const char* complaint) -> const char* {
+    auto take = [&](std::string& into, const char* complaint) -> std::string {
       if (!v) return complaint;
       into = v;
       ++i;
-      return nullptr;
+      return "";
     };
-    const char* problem = nullptr;
+    std::string problem;
     if (arg == "--auto") {
       options.automatic = true;
     } else if (arg == "--data") {
@@ -86,44 +86,39 @@ const char* parseArguments(int argc, char** argv, Command* cmd, std::string* unk
       haveDt = true;
       ++i;
     } else {
-      *unknown = "unknown argument " + arg;
-      return unknown->c_str();
+      return "unknown argument " + arg;
     }
-    if (problem) return problem;
+    if (!problem.empty()) return problem;
   }
   if (options.dataDir.empty() || cmd->setupPath.empty()) return "--data and --setup are required";
-  return nullptr;
+  return "";
+}
+
+// Reads the file at path (what names it in the complaint); an empty file holds nothing usable
+// unless emptyOk. False with a line on stderr when it cannot be used.
+bool readInput(const std::string& path, const char* what, bool emptyOk, battlerun::Bytes* out) {
+  std::string why;
+  if (!battlerun::readFile(path, *out, &why)) {
+    std::fprintf(stderr, "battle-run: cannot read the %s %s: %s\n", what, path.c_str(), why.c_str());
+    return false;
+  }
+  if (out->empty() && !emptyOk) {
+    std::fprintf(stderr, "battle-run: the %s %s is empty\n", what, path.c_str());
+    return false;
+  }
+  return true;
 }
 
 // Reads the setup, the replay and the result to check, and looks at the trace folder. False
 // (with a line on stderr) when any of them cannot be used.
 bool readInputs(Command* cmd, battlerun::Bytes* expected) {
-  std::string why;
   battlerun::Options& options = cmd->options;
-  if (!battlerun::readFile(cmd->setupPath, options.setup, &why)) {
-    std::fprintf(stderr, "battle-run: cannot read the setup %s: %s\n", cmd->setupPath.c_str(), why.c_str());
-    return false;
-  }
-  if (options.setup.empty()) {
-    std::fprintf(stderr, "battle-run: the setup %s is empty\n", cmd->setupPath.c_str());
-    return false;
-  }
-  if (!cmd->replayPath.empty() && !battlerun::readFile(cmd->replayPath, options.replay, &why)) {
-    std::fprintf(stderr, "battle-run: cannot read the replay %s: %s\n", cmd->replayPath.c_str(), why.c_str());
-    return false;
-  }
-  if (!cmd->checkPath.empty()) {
-    if (!battlerun::readFile(cmd->checkPath, *expected, &why)) {
-      std::fprintf(stderr, "battle-run: cannot read the result to check %s: %s\n", cmd->checkPath.c_str(),
-                   why.c_str());
-      return false;
-    }
-    // An empty file holds no stored result (it would read as one with every field at its default).
-    if (expected->empty()) {
-      std::fprintf(stderr, "battle-run: the result to check %s is empty\n", cmd->checkPath.c_str());
-      return false;
-    }
-  }
+  if (!readInput(cmd->setupPath, "setup", false, &options.setup)) return false;
+  if (!cmd->replayPath.empty() && !readInput(cmd->replayPath, "replay", true, &options.replay)) return false;
+  // An empty result to check holds no stored result (it would read as one with every field at
+  // its default).
+  if (!cmd->checkPath.empty() && !readInput(cmd->checkPath, "result to check", false, expected)) return false;
+  std::string why;
   if (!options.traceDir.empty() && !battlerun::usableTraceFolder(options.traceDir, &why)) {
     std::fprintf(stderr, "battle-run: cannot write the trace into %s: %s\n", options.traceDir.c_str(), why.c_str());
     return false;
@@ -156,8 +151,8 @@ int report(const Command& cmd, const battlerun::Bytes& result, const battlerun::
 
 int main(int argc, char** argv) {
   Command cmd;
-  std::string unknown;
-  if (const char* problem = parseArguments(argc, argv, &cmd, &unknown)) return usage(problem);
+  const std::string problem = parseArguments(argc, argv, &cmd);
+  if (!problem.empty()) return usage(problem.c_str());
   battlerun::Bytes expected;
   if (!readInputs(&cmd, &expected)) return 2;
 
