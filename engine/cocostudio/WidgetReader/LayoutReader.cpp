@@ -52,10 +52,7 @@ void LayoutReader::applyPanel(Widget* widget, const rapidjson::Value& options)
     std::string imagePath = getResourcePath(image, "path", resourceType(image));
     if (!imagePath.empty()) panel->setBackGroundImage(imagePath, resourceType(image));
     if (scale9) {
-        panel->setBackGroundImageCapInsets(Rect(dict->getFloatValue_json(options, "capInsetsX"),
-                                                dict->getFloatValue_json(options, "capInsetsY"),
-                                                dict->getFloatValue_json(options, "capInsetsWidth"),
-                                                dict->getFloatValue_json(options, "capInsetsHeight")));
+        panel->setBackGroundImageCapInsets(capInsetsFromOptions(options));
     }
     int layoutType = dict->getIntValue_json(options, "layoutType");
     if (layoutType < 0 || layoutType > int(Layout::Type::RELATIVE)) layoutType = 0;

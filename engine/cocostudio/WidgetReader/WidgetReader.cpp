@@ -24,6 +24,21 @@ Size WidgetReader::areaFromOptions(const rapidjson::Value& options, const char* 
     return Size(side(dict->getFloatValue_json(options, widthKey)), side(dict->getFloatValue_json(options, heightKey)));
 }
 
+Rect WidgetReader::capInsetsFromOptions(const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    return Rect(dict->getFloatValue_json(options, "capInsetsX"), dict->getFloatValue_json(options, "capInsetsY"),
+                dict->getFloatValue_json(options, "capInsetsWidth"), dict->getFloatValue_json(options, "capInsetsHeight"));
+}
+
+void WidgetReader::setScale9SizeFromOptions(Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    if (dict->checkObjectExist_json(options, "scale9Width") && dict->checkObjectExist_json(options, "scale9Height"))
+        widget->setSize(Size(dict->getFloatValue_json(options, "scale9Width"),
+                             dict->getFloatValue_json(options, "scale9Height")));
+}
+
 Widget::TextureResType WidgetReader::resourceType(const rapidjson::Value& dict)
 {
     int type = DictionaryHelper::getInstance()->getIntValue_json(dict, "resourceType");
