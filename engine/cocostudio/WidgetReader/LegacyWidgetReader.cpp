@@ -3,6 +3,7 @@
 #include "base/CCDirector.h"
 #include "cocostudio/CCSGUIReader.h"
 #include "cocostudio/DictionaryHelper.h"
+#include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -201,16 +202,7 @@ void LegacyWidgetReader::applyPanel(Widget* widget, const rapidjson::Value& opti
     if (!dynamic_cast<ScrollView*>(panel)) panel->setClippingEnabled(dict()->getBooleanValue_json(options, "clipAble"));
     bool scale9 = dict()->getBooleanValue_json(options, "backGroundScale9Enable");
     panel->setBackGroundImageScale9Enabled(scale9);
-    panel->setBackGroundColorVector(
-        Vec2(dict()->getFloatValue_json(options, "vectorX"), dict()->getFloatValue_json(options, "vectorY")));
-    int colorType = dict()->getIntValue_json(options, "colorType");
-    if (colorType < 0 || colorType > 2) colorType = 0;
-    panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
-    panel->setBackGroundColor(
-        Color3B(byteOf(options, "bgStartColorR"), byteOf(options, "bgStartColorG"), byteOf(options, "bgStartColorB")),
-        Color3B(byteOf(options, "bgEndColorR"), byteOf(options, "bgEndColorG"), byteOf(options, "bgEndColorB")));
-    panel->setBackGroundColor(Color3B(byteOf(options, "bgColorR"), byteOf(options, "bgColorG"), byteOf(options, "bgColorB")));
-    panel->setBackGroundColorOpacity(byteOf(options, "bgColorOpacity"));
+    LayoutReader::setBackGroundColorsFromOptions(panel, options);
     std::string image = imagePath(options, "backGroundImage");
     if (!image.empty()) panel->setBackGroundImage(image, imageType(options));
     if (scale9) panel->setBackGroundImageCapInsets(capInsetsFromOptions(options));
