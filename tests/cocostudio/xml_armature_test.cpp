@@ -1,9 +1,7 @@
 // Armature documents of the earlier editor's XML form: bones, displays, movements and pivots read
 // into the data classes, frames turned from the armature's space into their parents', read
 // synchronously and on the loader thread, and documents that are broken.
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "armature_fixture.h"
 #include "param_name.h"
@@ -67,15 +65,6 @@ Vec2 inParent(const Vec2& point, const Vec2& origin, float degrees)
 
 class XmlArmatureTest : public ArmatureTest {
 protected:
-    void waitFor(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-            step();
-        }
-    }
-
     static FrameData* frame(const std::string& bone, int index)
     {
         MovementData* movement = manager()->getAnimationData("Robot")->getMovement("wave");
