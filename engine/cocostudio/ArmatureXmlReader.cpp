@@ -109,12 +109,16 @@ ArmatureData* decodeArmature(const XMLElement* armatureXml)
     return armatureData;
 }
 
-// A frame's position in the armature's space, y up, and its skews in radians.
+// A frame's position in the armature's space, y up, at the reader's position scale, and its
+// skews in radians. A bone's frame and its parent's are read alike, so that turning the one into
+// the other's space keeps the scale.
 void readPlacement(const XMLElement* frameXml, const XmlReadState& state, BaseData* node)
 {
     bool engine = state.enginePositions();
     floatAttr(frameXml, engine ? "cocos2d_x" : "x", &node->x);
     if (floatAttr(frameXml, engine ? "cocos2d_y" : "y", &node->y)) node->y = -node->y;
+    node->x *= state.positionScale;
+    node->y *= state.positionScale;
     float skew = 0;
     if (floatAttr(frameXml, "kX", &skew)) node->skewX = CC_DEGREES_TO_RADIANS(skew);
     if (floatAttr(frameXml, "kY", &skew)) node->skewY = CC_DEGREES_TO_RADIANS(-skew);
@@ -162,8 +166,6 @@ FrameData* decodeFrame(const XMLElement* frameXml, const XMLElement* parentFrame
     if (frameXml->QueryBoolAttribute("tweenFrame", &tween) == tinyxml2::XML_SUCCESS) frameData->isTween = tween;
 
     readPlacement(frameXml, state, frameData);
-    frameData->x *= state.positionScale;
-    frameData->y *= state.positionScale;
     floatAttr(frameXml, "cX", &frameData->scaleX);
     floatAttr(frameXml, "cY", &frameData->scaleY);
     int number = 0;

@@ -203,6 +203,30 @@ TEST_F(XmlArmatureTest, BonesOfAPlayingArmatureLieWhereTheFileDrewThem)
     EXPECT_NEAR(m.m[13], -30, 0.5);
 }
 
+// The reader's position scale applies to the whole armature space: a bone's frame, turned into
+// its parent's space, lies twice as far from the parent at scale 2, and the playing bones land at
+// twice the file's positions.
+TEST_F(XmlArmatureTest, PositionReadScaleScalesTheArmatureSpaceWhole)
+{
+    dir.write("robot/Robot.xml", kRobotXml);
+    DataReaderHelper::setPositionReadScale(2);
+    manager()->addArmatureFileInfo("robot/Robot.xml");
+    DataReaderHelper::setPositionReadScale(1);
+    const Vec2 hand = inParent({150, -30}, {130, -40}, 30) * 2;
+    ASSERT_NE(frame("hand", 0), nullptr);
+    EXPECT_NEAR(frame("hand", 0)->x, hand.x, 1e-3);
+    EXPECT_NEAR(frame("hand", 0)->y, hand.y, 1e-3);
+
+    Armature* robot = Armature::create("Robot");
+    ASSERT_NE(robot, nullptr);
+    scene->addChild(robot);
+    robot->getAnimation()->play("wave");
+    step(2);
+    const Mat4& m = robot->getBone("hand")->getNodeToArmatureTransform();
+    EXPECT_NEAR(m.m[12], 300, 0.5);
+    EXPECT_NEAR(m.m[13], -60, 0.5);
+}
+
 namespace {
 
 struct ToolVersionCase {
