@@ -98,16 +98,7 @@ void LegacyWidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidj
 {
     if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(dict()->getBooleanValue_json(options, "ignoreSize"));
     widget->setSize(Size(dict()->getFloatValue_json(options, "width"), dict()->getFloatValue_json(options, "height")));
-    widget->setTag(dict()->getIntValue_json(options, "tag"));
-    widget->setActionTag(dict()->getIntValue_json(options, "actiontag"));
-    widget->setTouchEnabled(dict()->getBooleanValue_json(options, "touchAble"));
-    widget->setName(dict()->getStringValue_json(options, "name", "default"));
-    widget->setPosition(Vec2(dict()->getFloatValue_json(options, "x"), dict()->getFloatValue_json(options, "y")));
-    if (has(options, "scaleX")) widget->setScaleX(dict()->getFloatValue_json(options, "scaleX"));
-    if (has(options, "scaleY")) widget->setScaleY(dict()->getFloatValue_json(options, "scaleY"));
-    if (has(options, "rotation")) widget->setRotation(dict()->getFloatValue_json(options, "rotation"));
-    if (has(options, "visible")) widget->setVisible(dict()->getBooleanValue_json(options, "visible"));
-    widget->setLocalZOrder(dict()->getIntValue_json(options, "ZOrder"));
+    setCommonPropsFromJsonDictionary(widget, options);
 }
 
 void LegacyWidgetReader::applyButton(Widget* widget, const rapidjson::Value& options)

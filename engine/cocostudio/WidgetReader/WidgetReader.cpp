@@ -68,19 +68,7 @@ void WidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     widget->setPositionPercent(Vec2(dict->getFloatValue_json(options, "positionPercentX"),
                                     dict->getFloatValue_json(options, "positionPercentY")));
     widget->setSize(sizeFromOptions(options));
-
-    widget->setTag(dict->getIntValue_json(options, "tag"));
-    widget->setActionTag(dict->getIntValue_json(options, "actiontag"));
-    widget->setTouchEnabled(dict->getBooleanValue_json(options, "touchAble"));
-    widget->setName(dict->getStringValue_json(options, "name", "default"));
-    widget->setPosition(Vec2(dict->getFloatValue_json(options, "x"), dict->getFloatValue_json(options, "y")));
-    if (dict->checkObjectExist_json(options, "scaleX")) widget->setScaleX(dict->getFloatValue_json(options, "scaleX"));
-    if (dict->checkObjectExist_json(options, "scaleY")) widget->setScaleY(dict->getFloatValue_json(options, "scaleY"));
-    if (dict->checkObjectExist_json(options, "rotation"))
-        widget->setRotation(dict->getFloatValue_json(options, "rotation"));
-    if (dict->checkObjectExist_json(options, "visible"))
-        widget->setVisible(dict->getBooleanValue_json(options, "visible"));
-    widget->setLocalZOrder(dict->getIntValue_json(options, "ZOrder"));
+    setCommonPropsFromJsonDictionary(widget, options);
 
     const rapidjson::Value& layoutDic = dict->getSubDictionary_json(options, "layoutParameter");
     if (!layoutDic.IsObject()) return;
@@ -112,6 +100,23 @@ void WidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
                                 dict->getFloatValue_json(layoutDic, "marginRight"),
                                 dict->getFloatValue_json(layoutDic, "marginDown")));
     widget->setLayoutParameter(parameter);
+}
+
+void WidgetReader::setCommonPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    widget->setTag(dict->getIntValue_json(options, "tag"));
+    widget->setActionTag(dict->getIntValue_json(options, "actiontag"));
+    widget->setTouchEnabled(dict->getBooleanValue_json(options, "touchAble"));
+    widget->setName(dict->getStringValue_json(options, "name", "default"));
+    widget->setPosition(Vec2(dict->getFloatValue_json(options, "x"), dict->getFloatValue_json(options, "y")));
+    if (dict->checkObjectExist_json(options, "scaleX")) widget->setScaleX(dict->getFloatValue_json(options, "scaleX"));
+    if (dict->checkObjectExist_json(options, "scaleY")) widget->setScaleY(dict->getFloatValue_json(options, "scaleY"));
+    if (dict->checkObjectExist_json(options, "rotation"))
+        widget->setRotation(dict->getFloatValue_json(options, "rotation"));
+    if (dict->checkObjectExist_json(options, "visible"))
+        widget->setVisible(dict->getBooleanValue_json(options, "visible"));
+    widget->setLocalZOrder(dict->getIntValue_json(options, "ZOrder"));
 }
 
 void WidgetReader::setColorPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)

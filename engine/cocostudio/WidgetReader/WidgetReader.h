@@ -22,6 +22,9 @@ public:
     void setPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options) override;
 
 protected:
+    // Tag, action tag, touch, name, position, scale, rotation, visibility and z order, named alike
+    // in every version of the files.
+    void setCommonPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     // Colour, opacity, anchor point and flips: applied last, after the class's own options.
     void setColorPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     void setAnchorPointForWidget(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
