@@ -51,11 +51,6 @@ bool intAttr(const XMLElement* element, const char* name, int* out)
     return element->QueryIntAttribute(name, out) == tinyxml2::XML_SUCCESS;
 }
 
-float radians(float degrees)
-{
-    return degrees * kPi / 180.0f;
-}
-
 // "twE": "NaN" is no easing (linear); the tool's 2 is the engine's ease-in-out sine.
 bool easingAttr(const XMLElement* element, tweenfunc::TweenType* out)
 {
@@ -114,12 +109,19 @@ ArmatureData* decodeArmature(const XMLElement* armatureXml)
     return armatureData;
 }
 
-// A frame's position in the armature's space, y up.
-void readPosition(const XMLElement* frameXml, const XmlReadState& state, float* x, float* y)
+// A frame's position in the armature's space, y up, at the reader's position scale, and its
+// skews in radians. A bone's frame and its parent's are read alike, so that turning the one into
+// the other's space keeps the scale.
+void readPlacement(const XMLElement* frameXml, const XmlReadState& state, BaseData* node)
 {
     bool engine = state.enginePositions();
-    floatAttr(frameXml, engine ? "cocos2d_x" : "x", x);
-    if (floatAttr(frameXml, engine ? "cocos2d_y" : "y", y)) *y = -*y;
+    floatAttr(frameXml, engine ? "cocos2d_x" : "x", &node->x);
+    if (floatAttr(frameXml, engine ? "cocos2d_y" : "y", &node->y)) node->y = -node->y;
+    node->x *= state.positionScale;
+    node->y *= state.positionScale;
+    float skew = 0;
+    if (floatAttr(frameXml, "kX", &skew)) node->skewX = CC_DEGREES_TO_RADIANS(skew);
+    if (floatAttr(frameXml, "kY", &skew)) node->skewY = CC_DEGREES_TO_RADIANS(-skew);
 }
 
 void readBlend(const XMLElement* frameXml, FrameData* frameData)
@@ -163,14 +165,9 @@ FrameData* decodeFrame(const XMLElement* frameXml, const XMLElement* parentFrame
     bool tween = true;
     if (frameXml->QueryBoolAttribute("tweenFrame", &tween) == tinyxml2::XML_SUCCESS) frameData->isTween = tween;
 
-    readPosition(frameXml, state, &frameData->x, &frameData->y);
-    frameData->x *= state.positionScale;
-    frameData->y *= state.positionScale;
+    readPlacement(frameXml, state, frameData);
     floatAttr(frameXml, "cX", &frameData->scaleX);
     floatAttr(frameXml, "cY", &frameData->scaleY);
-    float skew = 0;
-    if (floatAttr(frameXml, "kX", &skew)) frameData->skewX = radians(skew);
-    if (floatAttr(frameXml, "kY", &skew)) frameData->skewY = radians(-skew);
     int number = 0;
     if (intAttr(frameXml, "dr", &number)) frameData->duration = clampFrames(number);
     if (intAttr(frameXml, "dI", &number)) frameData->displayIndex = number;
@@ -183,9 +180,7 @@ FrameData* decodeFrame(const XMLElement* frameXml, const XMLElement* parentFrame
     if (parentFrameXml) {
         // The file gives every frame in the armature's space; the bone lives in its parent's.
         BaseData parent;
-        readPosition(parentFrameXml, state, &parent.x, &parent.y);
-        if (floatAttr(parentFrameXml, "kX", &skew)) parent.skewX = radians(skew);
-        if (floatAttr(parentFrameXml, "kY", &skew)) parent.skewY = radians(-skew);
+        readPlacement(parentFrameXml, state, &parent);
         TransformHelp::transformFromParent(*frameData, parent);
     }
     return frameData;

@@ -64,8 +64,19 @@ void DisplayFactory::initSpriteDisplay(Bone*, DecorativeDisplay*, const std::str
 void DisplayFactory::createArmatureDisplay(Bone* bone, DecorativeDisplay* decoDisplay)
 {
     auto* displayData = static_cast<ArmatureDisplayData*>(decoDisplay->getDisplayData());
-    Armature* armature = Armature::create(displayData->displayName, bone);
-    decoDisplay->setDisplay(armature);
+    const std::string& name = displayData->displayName;
+    // The armatures holding the bone, from its own outwards.
+    int levels = 0;
+    for (Armature* outer = bone->getArmature(); outer;
+         outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
+        if (outer->getName() == name || ++levels > kMaxArmatureNesting) {
+            log("Armature \"%s\" inside \"%s\" would nest without end or past %d levels; the display is left empty",
+                name.c_str(), bone->getArmature()->getName().c_str(), kMaxArmatureNesting);
+            decoDisplay->setDisplay(nullptr);
+            return;
+        }
+    }
+    decoDisplay->setDisplay(Armature::create(name, bone));
 }
 
 void DisplayFactory::createParticleDisplay(Bone* bone, DecorativeDisplay* decoDisplay)

@@ -10,11 +10,11 @@ class TransformHelp {
 public:
     static void nodeToMatrix(const BaseData& node, cocos2d::Mat4& matrix);
     static void nodeToMatrix(const BaseData& node, cocos2d::AffineTransform& matrix);
-    // target += source (positions, skews), scales summed as given (callers subtract the extra 1).
     // The position, skews and scales that `matrix` stands for (the inverse of nodeToMatrix).
     static void matrixToNode(const cocos2d::AffineTransform& matrix, BaseData& node);
     // Expresses `node`, given in the space `parentNode` lives in, in `parentNode`'s own space.
     static void transformFromParent(BaseData& node, const BaseData& parentNode);
+    // target += source (positions, skews), scales summed as given (callers subtract the extra 1).
     static void nodeConcat(BaseData& target, const BaseData& source);
     static void nodeSub(BaseData& target, const BaseData& source);
     // The rectangle covering `rect` transformed by `m` (x-y plane).

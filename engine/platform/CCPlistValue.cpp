@@ -177,6 +177,39 @@ bool objectCount(const unsigned char* bytes, size_t size, uint64_t at, uint64_t*
     return true;
 }
 
+// The trailer of a binary list: the width of offsets and object references, the number of
+// objects, the top object and where the offset table starts.
+struct BinaryTrailer
+{
+    size_t offsetSize = 0;
+    size_t refSize = 0;
+    uint64_t objects = 0;
+    uint64_t top = 0;
+    uint64_t table = 0;
+
+    // Where object `i` (below `objects`) starts in the list.
+    uint64_t offsetOf(const unsigned char* bytes, uint64_t i) const
+    {
+        return bigEndian(bytes + table + i * offsetSize, offsetSize);
+    }
+};
+
+// Reads the trailer of a binary list of `size` bytes; false when the list is too short for one or
+// its offset table does not lie whole inside the list.
+bool readTrailer(const unsigned char* bytes, size_t size, BinaryTrailer* out)
+{
+    if (size < 8 + 32)
+        return false;
+    const unsigned char* trailer = bytes + size - 32;
+    out->offsetSize = trailer[6];
+    out->refSize = trailer[7];
+    out->objects = bigEndian(trailer + 8, 8);
+    out->top = bigEndian(trailer + 16, 8);
+    out->table = bigEndian(trailer + 24, 8);
+    return out->offsetSize != 0 && out->offsetSize <= 8 && out->table < size &&
+           out->objects <= (size - out->table) / out->offsetSize;
+}
+
 // Whether a list holds a text with a zero character, which libplist keeps but its accessors of
 // keys and strings stop the process on. XML never holds a zero byte; in a binary list only a
 // UTF-16 string object can carry one. What this scan cannot follow is left to libplist.
@@ -184,17 +217,12 @@ bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
 {
     if (size < 8 || std::memcmp(bytes, "bplist00", 8) != 0)
         return std::memchr(bytes, 0, size) != nullptr;
-    if (size < 8 + 32)
+    BinaryTrailer trailer;
+    if (!readTrailer(bytes, size, &trailer))
         return false;
-    const unsigned char* trailer = bytes + size - 32;
-    const size_t offsetSize = trailer[6];
-    const uint64_t objects = bigEndian(trailer + 8, 8);
-    const uint64_t table = bigEndian(trailer + 24, 8);
-    if (offsetSize == 0 || offsetSize > 8 || table >= size || objects > (size - table) / offsetSize)
-        return false;
-    for (uint64_t i = 0; i < objects; ++i)
+    for (uint64_t i = 0; i < trailer.objects; ++i)
     {
-        const uint64_t at = bigEndian(bytes + table + i * offsetSize, offsetSize);
+        const uint64_t at = trailer.offsetOf(bytes, i);
         if (at >= size || (bytes[at] & 0xF0) != 0x60)
             continue;
         uint64_t count = 0;
@@ -272,21 +300,16 @@ bool xmlNestingWithin(const unsigned char* bytes, size_t size, int limit)
 // depth is worked out once, so shared objects cost nothing more.
 bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
 {
-    if (size < 8 + 32)
+    BinaryTrailer trailer;
+    if (!readTrailer(bytes, size, &trailer) || trailer.refSize == 0 || trailer.refSize > 8 ||
+        trailer.top >= trailer.objects)
         return true;
-    const unsigned char* trailer = bytes + size - 32;
-    const size_t offsetSize = trailer[6];
-    const size_t refSize = trailer[7];
-    const uint64_t objects = bigEndian(trailer + 8, 8);
-    const uint64_t top = bigEndian(trailer + 16, 8);
-    const uint64_t table = bigEndian(trailer + 24, 8);
-    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || table >= size ||
-        objects > (size - table) / offsetSize || top >= objects)
-        return true;
+    const size_t refSize = trailer.refSize;
+    const uint64_t objects = trailer.objects;
     // The references an object holds: [first, first + count * refSize), none for a scalar.
     auto references = [&](uint64_t object, uint64_t* first, uint64_t* count) {
         *count = 0;
-        const uint64_t at = bigEndian(bytes + table + object * offsetSize, offsetSize);
+        const uint64_t at = trailer.offsetOf(bytes, object);
         if (at >= size)
             return;
         const unsigned kind = bytes[at] >> 4;
@@ -317,7 +340,7 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         path.push_back(f);
         return int(path.size()) <= limit;
     };
-    if (!open(top))
+    if (!open(trailer.top))
         return false;
     while (!path.empty())
     {

@@ -2,7 +2,10 @@
 // A headless director over a temporary resource root, with helpers that write test armatures.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "armature_scene_fixture.h"
 #include "armature_writer.h"
@@ -38,4 +41,15 @@ protected:
     }
 
     static cocostudio::ArmatureDataManager* manager() { return cocostudio::ArmatureDataManager::getInstance(); }
+
+    // Steps frames until `done` answers true, for at most five seconds: what the loader thread
+    // reads reaches the main thread on a later frame.
+    void waitFor(const std::function<bool()>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+            step();
+        }
+    }
 };

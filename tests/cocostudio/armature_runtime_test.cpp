@@ -326,6 +326,65 @@ TEST_F(ArmatureTest, MalformedBoneTreesStillBuild)
 }
 
 namespace {
+// Registers armature `name` of one bone "b" whose one display is armature `inner`.
+void addNestingArmature(const std::string& name, const std::string& inner)
+{
+    ArmatureData* data = ArmatureData::create();
+    data->name = name;
+    BoneData* bone = BoneData::create();
+    bone->name = "b";
+    ArmatureDisplayData* display = ArmatureDisplayData::create();
+    display->displayName = inner;
+    bone->addDisplayData(display);
+    data->addBoneData(bone);
+    ArmatureDataManager::getInstance()->addArmatureData(name, data);
+}
+
+// Armatures inside `armature`, following the first display of bone "b" down.
+int nestedArmatures(Armature* armature)
+{
+    int depth = 0;
+    for (Bone* b = armature->getBone("b"); b; b = armature->getBone("b")) {
+        auto* inner = dynamic_cast<Armature*>(b->getDisplayManager()->getDecorativeDisplayByIndex(0)->getDisplay());
+        if (!inner) break;
+        armature = inner;
+        ++depth;
+    }
+    return depth;
+}
+} // namespace
+
+// A bone whose display is an armature that already holds it (itself, or one further out) would
+// make armatures without end: such a display is left empty, with a log line, and so is one nested
+// deeper than the bound; the armature still builds and plays.
+TEST_F(ArmatureTest, ArmatureDisplaysThatNestWithoutEndAreLeftEmpty)
+{
+    addNestingArmature("self", "self");
+    addNestingArmature("ping", "pong");
+    addNestingArmature("pong", "ping");
+    const int chain = DisplayFactory::kMaxArmatureNesting + 10;
+    for (int i = 0; i < chain; ++i) addNestingArmature("n" + std::to_string(i), "n" + std::to_string(i + 1));
+    const struct {
+        const char* name;
+        int nested;
+    } cases[] = {{"self", 0}, {"ping", 1}, {"n0", DisplayFactory::kMaxArmatureNesting}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        Armature* armature = Armature::create(c.name);
+        cocos2d::setLogSink(nullptr);
+        ASSERT_NE(armature, nullptr);
+        EXPECT_EQ(nestedArmatures(armature), c.nested);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("left empty"), std::string::npos) << lines.back();
+        scene->addChild(armature);
+        step(2);
+        armature->removeFromParent();
+    }
+}
+
+namespace {
 // Levels of the deepest bone below its top bone (a top bone is at 0).
 int deepestChain(Armature* armature)
 {

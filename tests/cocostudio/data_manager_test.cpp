@@ -1,8 +1,6 @@
 // The armature data manager: what a document brings, the list of loaded documents, content scale,
 // the sheets' pixel format, removal.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "armature_fixture.h"
 
@@ -165,10 +163,7 @@ TEST_F(ArmatureTest, AsyncSheetsAlwaysTakeTheManagersFormat)
     manager()->setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     bool done = false;
     manager()->addArmatureFileInfoAsync(name, [&](float) { done = true; });
-    for (int i = 0; i < 400 && !done; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        step();
-    }
+    waitFor([&] { return done; });
     ASSERT_TRUE(done);
     EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::DEFAULT);
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("body.png");

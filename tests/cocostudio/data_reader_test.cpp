@@ -84,14 +84,6 @@ protected:
         if (text) dir.write("units/hero.ExportJson", armature_gen::exportJson(t));
         if (binary) dir.write("units/hero.ExportJsonBin", binaryOf(armature_gen::exportJson(b)));
     }
-
-    void waitFor(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            step();
-        }
-    }
 };
 
 TEST_P(LoadFormsTest, LoadsTheRightDocument)
@@ -150,10 +142,7 @@ TEST_F(ArmatureTest, AsyncResultArrivesAcrossASoftRestart)
         progress = p;
     });
     Director::getInstance()->resetWithScene(Scene::create());
-    for (int i = 0; i < 400 && calls == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        step();
-    }
+    waitFor([&] { return calls != 0; });
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(progress, 1.0f);
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
@@ -174,10 +163,7 @@ TEST_F(ArmatureTest, AsyncProgressCountsPendingLoads)
     std::vector<float> seen;
     manager()->addArmatureFileInfoAsync("units/a.ExportJson", [&](float p) { seen.push_back(p); });
     manager()->addArmatureFileInfoAsync("units/b.ExportJson", [&](float p) { seen.push_back(p); });
-    for (int i = 0; i < 400 && seen.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        step();
-    }
+    waitFor([&] { return seen.size() >= 2; });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FLOAT_EQ(seen[0], 0.5f);
     EXPECT_FLOAT_EQ(seen[1], 1.0f);

@@ -1,7 +1,4 @@
 // ccs.ArmatureDataManager for scripts.
-#include <chrono>
-#include <thread>
-
 #include "../lua/lua_fixture.h"
 #include "armature_fixture.h"
 
@@ -51,13 +48,6 @@ protected:
         cocos2d::setLogSink(nullptr);
         return logged;
     }
-    void waitFrames(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            step();
-        }
-    }
 };
 
 TEST_F(StudioLuaTest, ScriptsLoadAndRemoveArmatureFiles)
@@ -86,7 +76,7 @@ TEST_F(StudioLuaTest, AsyncLoadCallsTheScriptFunctionOnTheMainThread)
     eval("done = nil\n"
          "ccs.ArmatureDataManager:getInstance():addArmatureFileInfoAsync('units/hero.ExportJson',"
          " function(p) done = p end)");
-    waitFrames([&] { return eval("return tostring(done)") != "nil"; });
+    waitFor([&] { return eval("return tostring(done)") != "nil"; });
     EXPECT_EQ(eval("return tostring(done)"), "1");
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
 }
@@ -100,7 +90,7 @@ TEST_F(StudioLuaTest, FunctionOfAReplacedLuaStateIsNeverCalled)
     ScriptEngineManager::getInstance()->removeScriptEngine();
     ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
     eval("marker = 'fresh'");
-    waitFrames([&] { return manager()->getArmatureData("hero") != nullptr; });
+    waitFor([&] { return manager()->getArmatureData("hero") != nullptr; });
     EXPECT_NE(manager()->getArmatureData("hero"), nullptr);
     EXPECT_EQ(eval("return marker"), "fresh");
 }

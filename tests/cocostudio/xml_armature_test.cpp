@@ -1,9 +1,7 @@
 // Armature documents of the earlier editor's XML form: bones, displays, movements and pivots read
 // into the data classes, frames turned from the armature's space into their parents', read
 // synchronously and on the loader thread, and documents that are broken.
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "armature_fixture.h"
 #include "param_name.h"
@@ -67,15 +65,6 @@ Vec2 inParent(const Vec2& point, const Vec2& origin, float degrees)
 
 class XmlArmatureTest : public ArmatureTest {
 protected:
-    void waitFor(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-            step();
-        }
-    }
-
     static FrameData* frame(const std::string& bone, int index)
     {
         MovementData* movement = manager()->getAnimationData("Robot")->getMovement("wave");
@@ -212,6 +201,30 @@ TEST_F(XmlArmatureTest, BonesOfAPlayingArmatureLieWhereTheFileDrewThem)
     const Mat4& m = hand->getNodeToArmatureTransform();
     EXPECT_NEAR(m.m[12], 150, 0.5);
     EXPECT_NEAR(m.m[13], -30, 0.5);
+}
+
+// The reader's position scale applies to the whole armature space: a bone's frame, turned into
+// its parent's space, lies twice as far from the parent at scale 2, and the playing bones land at
+// twice the file's positions.
+TEST_F(XmlArmatureTest, PositionReadScaleScalesTheArmatureSpaceWhole)
+{
+    dir.write("robot/Robot.xml", kRobotXml);
+    DataReaderHelper::setPositionReadScale(2);
+    manager()->addArmatureFileInfo("robot/Robot.xml");
+    DataReaderHelper::setPositionReadScale(1);
+    const Vec2 hand = inParent({150, -30}, {130, -40}, 30) * 2;
+    ASSERT_NE(frame("hand", 0), nullptr);
+    EXPECT_NEAR(frame("hand", 0)->x, hand.x, 1e-3);
+    EXPECT_NEAR(frame("hand", 0)->y, hand.y, 1e-3);
+
+    Armature* robot = Armature::create("Robot");
+    ASSERT_NE(robot, nullptr);
+    scene->addChild(robot);
+    robot->getAnimation()->play("wave");
+    step(2);
+    const Mat4& m = robot->getBone("hand")->getNodeToArmatureTransform();
+    EXPECT_NEAR(m.m[12], 300, 0.5);
+    EXPECT_NEAR(m.m[13], -60, 0.5);
 }
 
 namespace {

@@ -38,19 +38,15 @@ std::vector<Sample> samples()
 constexpr int kClaimedWidth = 16384;
 constexpr int kClaimedHeight = 4097;
 
-void putBE32(std::string& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (24 - 8 * i)) & 0xFF);
-}
-
 // A PNG whose header claims another size (its checksum made right again).
 std::string pngClaiming(std::string png, uint32_t w, uint32_t h)
 {
-    putBE32(png, 16, w);
-    putBE32(png, 20, h);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    putBE32(png, 29, uint32_t(crc));
-    return png;
+    std::string size, sum;
+    imgw::put32be(size, w);
+    imgw::put32be(size, h);
+    png.replace(16, 8, size);
+    imgw::put32be(sum, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+    return png.replace(29, 4, sum);
 }
 
 // A JPEG whose frame header claims another size.

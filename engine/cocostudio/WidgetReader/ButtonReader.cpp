@@ -23,13 +23,8 @@ void ButtonReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     button->loadTextureDisabled(getResourcePath(disabled, "path", resourceType(disabled)), resourceType(disabled));
 
     if (scale9) {
-        button->setCapInsets(Rect(dict->getFloatValue_json(options, "capInsetsX"),
-                                  dict->getFloatValue_json(options, "capInsetsY"),
-                                  dict->getFloatValue_json(options, "capInsetsWidth"),
-                                  dict->getFloatValue_json(options, "capInsetsHeight")));
-        if (dict->checkObjectExist_json(options, "scale9Width") && dict->checkObjectExist_json(options, "scale9Height"))
-            button->setSize(Size(dict->getFloatValue_json(options, "scale9Width"),
-                                 dict->getFloatValue_json(options, "scale9Height")));
+        button->setCapInsets(capInsetsFromOptions(options));
+        setScale9SizeFromOptions(button, options);
     }
     if (const char* text = dict->getStringValue_json(options, "text")) button->setTitleText(text);
     auto channel = [&](const char* key) {

@@ -18,13 +18,8 @@ void ImageViewReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson
     bool scale9 = dict->getBooleanValue_json(options, "scale9Enable");
     imageView->setScale9Enabled(scale9);
     if (scale9) {
-        if (dict->checkObjectExist_json(options, "scale9Width") && dict->checkObjectExist_json(options, "scale9Height"))
-            imageView->setSize(Size(dict->getFloatValue_json(options, "scale9Width"),
-                                    dict->getFloatValue_json(options, "scale9Height")));
-        imageView->setCapInsets(Rect(dict->getFloatValue_json(options, "capInsetsX"),
-                                     dict->getFloatValue_json(options, "capInsetsY"),
-                                     dict->getFloatValue_json(options, "capInsetsWidth"),
-                                     dict->getFloatValue_json(options, "capInsetsHeight")));
+        setScale9SizeFromOptions(imageView, options);
+        imageView->setCapInsets(capInsetsFromOptions(options));
     }
     setColorPropsFromJsonDictionary(widget, options);
 }

@@ -18,6 +18,24 @@ GLubyte byteOf(DictionaryHelper* dict, const rapidjson::Value& options, const ch
 
 } // namespace
 
+void LayoutReader::setBackGroundColorsFromOptions(Layout* panel, const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    panel->setBackGroundColorVector(Vec2(dict->getFloatValue_json(options, "vectorX"),
+                                         dict->getFloatValue_json(options, "vectorY")));
+    int colorType = dict->getIntValue_json(options, "colorType");
+    if (colorType < 0 || colorType > 2) colorType = 0;
+    panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
+    panel->setBackGroundColor(
+        Color3B(byteOf(dict, options, "bgStartColorR"), byteOf(dict, options, "bgStartColorG"),
+                byteOf(dict, options, "bgStartColorB")),
+        Color3B(byteOf(dict, options, "bgEndColorR"), byteOf(dict, options, "bgEndColorG"),
+                byteOf(dict, options, "bgEndColorB")));
+    panel->setBackGroundColor(Color3B(byteOf(dict, options, "bgColorR"), byteOf(dict, options, "bgColorG"),
+                                      byteOf(dict, options, "bgColorB")));
+    panel->setBackGroundColorOpacity(byteOf(dict, options, "bgColorOpacity"));
+}
+
 void LayoutReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
 {
     applyPanel(widget, options);
@@ -34,28 +52,13 @@ void LayoutReader::applyPanel(Widget* widget, const rapidjson::Value& options)
 
     bool scale9 = dict->getBooleanValue_json(options, "backGroundScale9Enable");
     panel->setBackGroundImageScale9Enabled(scale9);
-    panel->setBackGroundColorVector(Vec2(dict->getFloatValue_json(options, "vectorX"),
-                                         dict->getFloatValue_json(options, "vectorY")));
-    int colorType = dict->getIntValue_json(options, "colorType");
-    if (colorType < 0 || colorType > 2) colorType = 0;
-    panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
-    panel->setBackGroundColor(
-        Color3B(byteOf(dict, options, "bgStartColorR"), byteOf(dict, options, "bgStartColorG"),
-                byteOf(dict, options, "bgStartColorB")),
-        Color3B(byteOf(dict, options, "bgEndColorR"), byteOf(dict, options, "bgEndColorG"),
-                byteOf(dict, options, "bgEndColorB")));
-    panel->setBackGroundColor(Color3B(byteOf(dict, options, "bgColorR"), byteOf(dict, options, "bgColorG"),
-                                      byteOf(dict, options, "bgColorB")));
-    panel->setBackGroundColorOpacity(byteOf(dict, options, "bgColorOpacity"));
+    setBackGroundColorsFromOptions(panel, options);
 
     const rapidjson::Value& image = dict->getSubDictionary_json(options, "backGroundImageData");
     std::string imagePath = getResourcePath(image, "path", resourceType(image));
     if (!imagePath.empty()) panel->setBackGroundImage(imagePath, resourceType(image));
     if (scale9) {
-        panel->setBackGroundImageCapInsets(Rect(dict->getFloatValue_json(options, "capInsetsX"),
-                                                dict->getFloatValue_json(options, "capInsetsY"),
-                                                dict->getFloatValue_json(options, "capInsetsWidth"),
-                                                dict->getFloatValue_json(options, "capInsetsHeight")));
+        panel->setBackGroundImageCapInsets(capInsetsFromOptions(options));
     }
     int layoutType = dict->getIntValue_json(options, "layoutType");
     if (layoutType < 0 || layoutType > int(Layout::Type::RELATIVE)) layoutType = 0;

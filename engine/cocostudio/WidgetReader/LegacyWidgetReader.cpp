@@ -3,6 +3,7 @@
 #include "base/CCDirector.h"
 #include "cocostudio/CCSGUIReader.h"
 #include "cocostudio/DictionaryHelper.h"
+#include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -40,21 +41,6 @@ std::string text(const rapidjson::Value& options, const char* key)
     return dict()->getStringValue_json(options, key, "");
 }
 
-Rect capInsets(const rapidjson::Value& options)
-{
-    return Rect(dict()->getFloatValue_json(options, "capInsetsX"), dict()->getFloatValue_json(options, "capInsetsY"),
-                dict()->getFloatValue_json(options, "capInsetsWidth"),
-                dict()->getFloatValue_json(options, "capInsetsHeight"));
-}
-
-// A nine-slice size given by the file, only when both sides are there.
-void applyScale9Size(Widget* widget, const rapidjson::Value& options)
-{
-    if (has(options, "scale9Width") && has(options, "scale9Height"))
-        widget->setSize(Size(dict()->getFloatValue_json(options, "scale9Width"),
-                             dict()->getFloatValue_json(options, "scale9Height")));
-}
-
 } // namespace
 
 Widget* LegacyWidgetReader::createWidget(const std::string& className, const rapidjson::Value& options)
@@ -86,9 +72,11 @@ Widget* LegacyWidgetReader::createWidget(const std::string& className, const rap
         if (className != early.name) continue;
         Widget* widget = early.create();
         if (!widget) return nullptr;
+        // What every widget has comes first, then the class's own options; colour, opacity,
+        // anchor and flips come last; an anchor the file leaves out stays the widget's own (the
+        // middle for widgets, the corner for panels).
+        setPropsFromJsonDictionary(widget, options);
         (this->*early.apply)(widget, options);
-        // Colour, opacity, anchor and flips come last; an anchor the file leaves out stays the
-        // widget's own (the middle for widgets, the corner for panels).
         setColorPropsFromJsonDictionary(widget, options);
         return widget;
     }
@@ -101,40 +89,28 @@ Widget::TextureResType LegacyWidgetReader::imageType(const rapidjson::Value& opt
                                                                       : Widget::TextureResType::LOCAL;
 }
 
-std::string LegacyWidgetReader::imagePath(const rapidjson::Value& options, const char* key) const
+std::string LegacyWidgetReader::imagePath(const rapidjson::Value& options, const char* key)
 {
-    std::string name = text(options, key);
-    if (name.empty() || imageType(options) == Widget::TextureResType::PLIST) return name;
-    return GUIReader::getInstance()->getFilePath() + name;
+    return getResourcePath(options, key, imageType(options));
 }
 
 void LegacyWidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
 {
     if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(dict()->getBooleanValue_json(options, "ignoreSize"));
     widget->setSize(Size(dict()->getFloatValue_json(options, "width"), dict()->getFloatValue_json(options, "height")));
-    widget->setTag(dict()->getIntValue_json(options, "tag"));
-    widget->setActionTag(dict()->getIntValue_json(options, "actiontag"));
-    widget->setTouchEnabled(dict()->getBooleanValue_json(options, "touchAble"));
-    widget->setName(dict()->getStringValue_json(options, "name", "default"));
-    widget->setPosition(Vec2(dict()->getFloatValue_json(options, "x"), dict()->getFloatValue_json(options, "y")));
-    if (has(options, "scaleX")) widget->setScaleX(dict()->getFloatValue_json(options, "scaleX"));
-    if (has(options, "scaleY")) widget->setScaleY(dict()->getFloatValue_json(options, "scaleY"));
-    if (has(options, "rotation")) widget->setRotation(dict()->getFloatValue_json(options, "rotation"));
-    if (has(options, "visible")) widget->setVisible(dict()->getBooleanValue_json(options, "visible"));
-    widget->setLocalZOrder(dict()->getIntValue_json(options, "ZOrder"));
+    setCommonPropsFromJsonDictionary(widget, options);
 }
 
 void LegacyWidgetReader::applyButton(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* button = static_cast<Button*>(widget);
     bool scale9 = dict()->getBooleanValue_json(options, "scale9Enable");
     button->setScale9Enabled(scale9);
     button->loadTextures(imagePath(options, "normal"), imagePath(options, "pressed"), imagePath(options, "disabled"),
                          imageType(options));
     if (scale9) {
-        button->setCapInsets(capInsets(options));
-        applyScale9Size(button, options);
+        button->setCapInsets(capInsetsFromOptions(options));
+        setScale9SizeFromOptions(button, options);
     }
     if (const char* title = dict()->getStringValue_json(options, "text")) button->setTitleText(title);
     button->setTitleColor(
@@ -145,7 +121,6 @@ void LegacyWidgetReader::applyButton(Widget* widget, const rapidjson::Value& opt
 
 void LegacyWidgetReader::applyCheckBox(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* checkBox = static_cast<CheckBox*>(widget);
     checkBox->loadTextures(imagePath(options, "backGroundBox"), imagePath(options, "backGroundBoxSelected"),
                            imagePath(options, "frontCross"), imagePath(options, "backGroundBoxDisabled"),
@@ -155,20 +130,18 @@ void LegacyWidgetReader::applyCheckBox(Widget* widget, const rapidjson::Value& o
 
 void LegacyWidgetReader::applyImageView(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* imageView = static_cast<ImageView*>(widget);
     bool scale9 = dict()->getBooleanValue_json(options, "scale9Enable");
     imageView->setScale9Enabled(scale9);
     imageView->loadTexture(imagePath(options, "fileName"), imageType(options));
     if (scale9) {
-        applyScale9Size(imageView, options);
-        imageView->setCapInsets(capInsets(options));
+        setScale9SizeFromOptions(imageView, options);
+        imageView->setCapInsets(capInsetsFromOptions(options));
     }
 }
 
 void LegacyWidgetReader::applyLabel(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* label = static_cast<Text*>(widget);
     label->setTouchScaleChangeEnabled(dict()->getBooleanValue_json(options, "touchScaleEnable"));
     label->setString(text(options, "text"));
@@ -184,7 +157,6 @@ void LegacyWidgetReader::applyLabel(Widget* widget, const rapidjson::Value& opti
 
 void LegacyWidgetReader::applyLabelAtlas(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* label = static_cast<TextAtlas*>(widget);
     bool complete = has(options, "stringValue") && has(options, "charMapFile") && has(options, "itemWidth") &&
                     has(options, "itemHeight") && has(options, "startCharMap") && !text(options, "charMapFile").empty();
@@ -199,7 +171,6 @@ void LegacyWidgetReader::applyLabelAtlas(Widget* widget, const rapidjson::Value&
 
 void LegacyWidgetReader::applyLabelBMFont(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* label = static_cast<TextBMFont*>(widget);
     std::string font = text(options, "fileName");
     if (!font.empty()) label->setFntFile(GUIReader::getInstance()->getFilePath() + font);
@@ -208,7 +179,6 @@ void LegacyWidgetReader::applyLabelBMFont(Widget* widget, const rapidjson::Value
 
 void LegacyWidgetReader::applyLoadingBar(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* bar = static_cast<LoadingBar*>(widget);
     bar->loadTexture(imagePath(options, "texture"), imageType(options));
     bar->setDirection(dict()->getIntValue_json(options, "direction") == 1 ? LoadingBar::Direction::RIGHT
@@ -218,25 +188,15 @@ void LegacyWidgetReader::applyLoadingBar(Widget* widget, const rapidjson::Value&
 
 void LegacyWidgetReader::applyPanel(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* panel = static_cast<Layout*>(widget);
     // A scroll view keeps its own clipping.
     if (!dynamic_cast<ScrollView*>(panel)) panel->setClippingEnabled(dict()->getBooleanValue_json(options, "clipAble"));
     bool scale9 = dict()->getBooleanValue_json(options, "backGroundScale9Enable");
     panel->setBackGroundImageScale9Enabled(scale9);
-    panel->setBackGroundColorVector(
-        Vec2(dict()->getFloatValue_json(options, "vectorX"), dict()->getFloatValue_json(options, "vectorY")));
-    int colorType = dict()->getIntValue_json(options, "colorType");
-    if (colorType < 0 || colorType > 2) colorType = 0;
-    panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
-    panel->setBackGroundColor(
-        Color3B(byteOf(options, "bgStartColorR"), byteOf(options, "bgStartColorG"), byteOf(options, "bgStartColorB")),
-        Color3B(byteOf(options, "bgEndColorR"), byteOf(options, "bgEndColorG"), byteOf(options, "bgEndColorB")));
-    panel->setBackGroundColor(Color3B(byteOf(options, "bgColorR"), byteOf(options, "bgColorG"), byteOf(options, "bgColorB")));
-    panel->setBackGroundColorOpacity(byteOf(options, "bgColorOpacity"));
+    LayoutReader::setBackGroundColorsFromOptions(panel, options);
     std::string image = imagePath(options, "backGroundImage");
     if (!image.empty()) panel->setBackGroundImage(image, imageType(options));
-    if (scale9) panel->setBackGroundImageCapInsets(capInsets(options));
+    if (scale9) panel->setBackGroundImageCapInsets(capInsetsFromOptions(options));
 }
 
 void LegacyWidgetReader::applyScrollView(Widget* widget, const rapidjson::Value& options)
@@ -253,7 +213,6 @@ void LegacyWidgetReader::applyScrollView(Widget* widget, const rapidjson::Value&
 
 void LegacyWidgetReader::applySlider(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* slider = static_cast<Slider*>(widget);
     bool scale9 = dict()->getBooleanValue_json(options, "barTextureScale9Enable");
     slider->setScale9Enabled(scale9);
@@ -270,7 +229,6 @@ void LegacyWidgetReader::applySlider(Widget* widget, const rapidjson::Value& opt
 
 void LegacyWidgetReader::applyTextField(Widget* widget, const rapidjson::Value& options)
 {
-    setPropsFromJsonDictionary(widget, options);
     auto* field = static_cast<TextField*>(widget);
     if (has(options, "placeHolder")) field->setPlaceHolder(text(options, "placeHolder"));
     field->setText(text(options, "text"));

@@ -21,9 +21,10 @@ public:
 private:
     // The image an option names: a sprite-frame name as it stands when the widget's images come
     // from loaded sheets, else a file under the UI file's folder; "" when the option is empty.
-    std::string imagePath(const rapidjson::Value& options, const char* key) const;
+    std::string imagePath(const rapidjson::Value& options, const char* key);
     static cocos2d::ui::Widget::TextureResType imageType(const rapidjson::Value& options);
 
+    // Each class's own options, applied between the base part and the colour part.
     void applyButton(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     void applyCheckBox(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     void applyImageView(cocos2d::ui::Widget* widget, const rapidjson::Value& options);

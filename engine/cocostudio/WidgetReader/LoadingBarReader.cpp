@@ -17,10 +17,7 @@ void LoadingBarReader::setPropsFromJsonDictionary(Widget* widget, const rapidjso
     bool scale9 = dict->getBooleanValue_json(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
-        bar->setCapInsets(Rect(dict->getFloatValue_json(options, "capInsetsX"),
-                               dict->getFloatValue_json(options, "capInsetsY"),
-                               dict->getFloatValue_json(options, "capInsetsWidth"),
-                               dict->getFloatValue_json(options, "capInsetsHeight")));
+        bar->setCapInsets(capInsetsFromOptions(options));
         bar->setSize(Size(dict->getFloatValue_json(options, "width"), dict->getFloatValue_json(options, "height")));
     }
     bar->setDirection(dict->getIntValue_json(options, "direction") == 1 ? LoadingBar::Direction::RIGHT

@@ -24,6 +24,21 @@ Size WidgetReader::areaFromOptions(const rapidjson::Value& options, const char* 
     return Size(side(dict->getFloatValue_json(options, widthKey)), side(dict->getFloatValue_json(options, heightKey)));
 }
 
+Rect WidgetReader::capInsetsFromOptions(const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    return Rect(dict->getFloatValue_json(options, "capInsetsX"), dict->getFloatValue_json(options, "capInsetsY"),
+                dict->getFloatValue_json(options, "capInsetsWidth"), dict->getFloatValue_json(options, "capInsetsHeight"));
+}
+
+void WidgetReader::setScale9SizeFromOptions(Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    if (dict->checkObjectExist_json(options, "scale9Width") && dict->checkObjectExist_json(options, "scale9Height"))
+        widget->setSize(Size(dict->getFloatValue_json(options, "scale9Width"),
+                             dict->getFloatValue_json(options, "scale9Height")));
+}
+
 Widget::TextureResType WidgetReader::resourceType(const rapidjson::Value& dict)
 {
     int type = DictionaryHelper::getInstance()->getIntValue_json(dict, "resourceType");
@@ -53,19 +68,7 @@ void WidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     widget->setPositionPercent(Vec2(dict->getFloatValue_json(options, "positionPercentX"),
                                     dict->getFloatValue_json(options, "positionPercentY")));
     widget->setSize(sizeFromOptions(options));
-
-    widget->setTag(dict->getIntValue_json(options, "tag"));
-    widget->setActionTag(dict->getIntValue_json(options, "actiontag"));
-    widget->setTouchEnabled(dict->getBooleanValue_json(options, "touchAble"));
-    widget->setName(dict->getStringValue_json(options, "name", "default"));
-    widget->setPosition(Vec2(dict->getFloatValue_json(options, "x"), dict->getFloatValue_json(options, "y")));
-    if (dict->checkObjectExist_json(options, "scaleX")) widget->setScaleX(dict->getFloatValue_json(options, "scaleX"));
-    if (dict->checkObjectExist_json(options, "scaleY")) widget->setScaleY(dict->getFloatValue_json(options, "scaleY"));
-    if (dict->checkObjectExist_json(options, "rotation"))
-        widget->setRotation(dict->getFloatValue_json(options, "rotation"));
-    if (dict->checkObjectExist_json(options, "visible"))
-        widget->setVisible(dict->getBooleanValue_json(options, "visible"));
-    widget->setLocalZOrder(dict->getIntValue_json(options, "ZOrder"));
+    setCommonPropsFromJsonDictionary(widget, options);
 
     const rapidjson::Value& layoutDic = dict->getSubDictionary_json(options, "layoutParameter");
     if (!layoutDic.IsObject()) return;
@@ -97,6 +100,23 @@ void WidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
                                 dict->getFloatValue_json(layoutDic, "marginRight"),
                                 dict->getFloatValue_json(layoutDic, "marginDown")));
     widget->setLayoutParameter(parameter);
+}
+
+void WidgetReader::setCommonPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
+{
+    DictionaryHelper* dict = DictionaryHelper::getInstance();
+    widget->setTag(dict->getIntValue_json(options, "tag"));
+    widget->setActionTag(dict->getIntValue_json(options, "actiontag"));
+    widget->setTouchEnabled(dict->getBooleanValue_json(options, "touchAble"));
+    widget->setName(dict->getStringValue_json(options, "name", "default"));
+    widget->setPosition(Vec2(dict->getFloatValue_json(options, "x"), dict->getFloatValue_json(options, "y")));
+    if (dict->checkObjectExist_json(options, "scaleX")) widget->setScaleX(dict->getFloatValue_json(options, "scaleX"));
+    if (dict->checkObjectExist_json(options, "scaleY")) widget->setScaleY(dict->getFloatValue_json(options, "scaleY"));
+    if (dict->checkObjectExist_json(options, "rotation"))
+        widget->setRotation(dict->getFloatValue_json(options, "rotation"));
+    if (dict->checkObjectExist_json(options, "visible"))
+        widget->setVisible(dict->getBooleanValue_json(options, "visible"));
+    widget->setLocalZOrder(dict->getIntValue_json(options, "ZOrder"));
 }
 
 void WidgetReader::setColorPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)

@@ -22,6 +22,9 @@ public:
     void setPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options) override;
 
 protected:
+    // Tag, action tag, touch, name, position, scale, rotation, visibility and z order, named alike
+    // in every version of the files.
+    void setCommonPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     // Colour, opacity, anchor point and flips: applied last, after the class's own options.
     void setColorPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
     void setAnchorPointForWidget(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
@@ -36,6 +39,10 @@ protected:
     static cocos2d::Size areaFromOptions(const rapidjson::Value& options, const char* widthKey, const char* heightKey);
     // Reads the size from "width"/"height", or the window's when "adaptScreen" is set.
     static cocos2d::Size sizeFromOptions(const rapidjson::Value& options);
+    // The nine-slice insets of "capInsetsX"/"capInsetsY"/"capInsetsWidth"/"capInsetsHeight".
+    static cocos2d::Rect capInsetsFromOptions(const rapidjson::Value& options);
+    // A nine-slice size given by "scale9Width"/"scale9Height", set only when both are there.
+    static void setScale9SizeFromOptions(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
 };
 
 } // namespace cocostudio

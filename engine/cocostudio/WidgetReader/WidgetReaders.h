@@ -2,6 +2,12 @@
 // The reader of each widget class's own options in the editor's UI files.
 #include "cocostudio/WidgetReader/WidgetReader.h"
 
+namespace cocos2d {
+namespace ui {
+class Layout;
+}
+} // namespace cocos2d
+
 namespace cocostudio {
 
 #define TULSK_WIDGET_READER(CLASS, BASE)                                                                  \
@@ -26,6 +32,9 @@ TULSK_WIDGET_READER(TextFieldReader, WidgetReader);
 class LayoutReader : public WidgetReader {
 public:
     void setPropsFromJsonDictionary(cocos2d::ui::Widget* widget, const rapidjson::Value& options) override;
+    // The background's colour type, its plain and gradient colours, their direction and opacity
+    // (named alike in every version of the files).
+    static void setBackGroundColorsFromOptions(cocos2d::ui::Layout* panel, const rapidjson::Value& options);
 
 protected:
     void applyPanel(cocos2d::ui::Widget* widget, const rapidjson::Value& options);
