@@ -401,11 +401,7 @@ void Label::updateContent()
     _contentDirty = false;
 }
 
-float Label::pixelScale()
-{
-    const float scale = Director::contentScaleFactor();
-    return scale > 0 ? scale : 1.0f;
-}
+float Label::pixelScale() { return Director::contentScaleFactor(); }
 
 void Label::refreshFontForScale()
 {
