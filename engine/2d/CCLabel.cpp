@@ -595,6 +595,11 @@ void Label::layoutSystemFont(FontFreeType* font)
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 
+bool Label::linesFollowAlignment() const
+{
+    return _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+}
+
 float Label::textTop(float height) const
 {
     // System-font text is placed in whole pixels, halves rounded down.
@@ -662,10 +667,9 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
     const float y0 = textTop(float(h + _clipTotal)) - float(_clipShift);
 
     // Where each line starts. System-font lines are aligned by their ink, in whole pixels. TTF
-    // lines move only in a label with a width of its own or of several lines, and are measured
-    // to the right edge of their last glyph as drawn (its outline included), not to its advance
-    // and the spacing after it.
-    const bool alignTTF = _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+    // lines move only as linesFollowAlignment says, and are measured to the right edge of their
+    // last glyph as drawn (its outline included), not to its advance and the spacing after it.
+    const bool alignTTF = linesFollowAlignment();
     auto lineStart = [&](const Line& line) {
         float extent = line.width;
         if (_isSystemFont) {
