@@ -418,18 +418,21 @@ void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf
         l.chars.erase(l.chars.begin());
         l.index.erase(l.index.begin());
     };
-    auto finishLine = [&](Line& l, bool trim) {
-        while (trim && !l.chars.empty() && isSpace(l.chars.back())) {
-            l.chars.pop_back();
-            l.index.pop_back();
-        }
+    auto widthOf = [&](const Line& l) {
         float w = 0;
         char32_t prev = 0;
         for (char32_t c : l.chars) {
             w += advanceOf(prev, c);
             prev = c;
         }
-        l.width = w;
+        return w;
+    };
+    auto finishLine = [&](Line& l, bool trim) {
+        while (trim && !l.chars.empty() && isSpace(l.chars.back())) {
+            l.chars.pop_back();
+            l.index.pop_back();
+        }
+        l.width = widthOf(l);
         _lines.push_back(l);
     };
     Line line;
@@ -457,12 +460,7 @@ void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf
             finishLine(line, true);
             while (!next.chars.empty() && isSpace(next.chars.front())) popFront(next);
             line = next;
-            line.width = 0;
-            char32_t p = 0;
-            for (char32_t k : line.chars) {
-                line.width += advanceOf(p, k);
-                p = k;
-            }
+            line.width = widthOf(line);
             lastBreak = -1;
             prev = line.chars.empty() ? 0 : line.chars.back();
             a = advanceOf(prev, c);
