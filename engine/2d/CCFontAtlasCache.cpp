@@ -35,8 +35,7 @@ std::unordered_map<std::string, FontAtlas*>::iterator sg_it;
 std::string atlasKey(const TTFConfig& config, int* pixelSize, int* pixelOutline)
 {
     const bool df = config.distanceFieldEnabled && config.outlineSize <= 0;
-    float scale = Director::contentScaleFactor();
-    if (scale <= 0.0f) scale = 1.0f;
+    const float scale = Director::contentScaleFactor();
     int size = config.fontSize;
     // The distance-field atlas is made at a fixed pixel size, whatever the label's size.
     if (df) size = static_cast<int>(Label::DistanceFieldFontSize / scale);
@@ -51,7 +50,7 @@ std::string atlasKey(const TTFConfig& config, int* pixelSize, int* pixelOutline)
 std::string scaledKey(std::string key)
 {
     const float scale = Director::contentScaleFactor();
-    if (scale > 0.0f && scale != 1.0f) key += "_scale_" + std::to_string(scale);
+    if (scale != 1.0f) key += "_scale_" + std::to_string(scale);
     return key;
 }
 } // namespace

@@ -401,11 +401,7 @@ void Label::updateContent()
     _contentDirty = false;
 }
 
-float Label::pixelScale()
-{
-    const float scale = Director::contentScaleFactor();
-    return scale > 0 ? scale : 1.0f;
-}
+float Label::pixelScale() { return Director::contentScaleFactor(); }
 
 void Label::refreshFontForScale()
 {
@@ -422,18 +418,21 @@ void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf
         l.chars.erase(l.chars.begin());
         l.index.erase(l.index.begin());
     };
-    auto finishLine = [&](Line& l, bool trim) {
-        while (trim && !l.chars.empty() && isSpace(l.chars.back())) {
-            l.chars.pop_back();
-            l.index.pop_back();
-        }
+    auto widthOf = [&](const Line& l) {
         float w = 0;
         char32_t prev = 0;
         for (char32_t c : l.chars) {
             w += advanceOf(prev, c);
             prev = c;
         }
-        l.width = w;
+        return w;
+    };
+    auto finishLine = [&](Line& l, bool trim) {
+        while (trim && !l.chars.empty() && isSpace(l.chars.back())) {
+            l.chars.pop_back();
+            l.index.pop_back();
+        }
+        l.width = widthOf(l);
         _lines.push_back(l);
     };
     Line line;
@@ -461,12 +460,7 @@ void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf
             finishLine(line, true);
             while (!next.chars.empty() && isSpace(next.chars.front())) popFront(next);
             line = next;
-            line.width = 0;
-            char32_t p = 0;
-            for (char32_t k : line.chars) {
-                line.width += advanceOf(p, k);
-                p = k;
-            }
+            line.width = widthOf(line);
             lastBreak = -1;
             prev = line.chars.empty() ? 0 : line.chars.back();
             a = advanceOf(prev, c);
@@ -599,6 +593,11 @@ void Label::layoutSystemFont(FontFreeType* font)
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 
+bool Label::linesFollowAlignment() const
+{
+    return _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+}
+
 float Label::textTop(float height) const
 {
     // System-font text is placed in whole pixels, halves rounded down.
@@ -666,10 +665,9 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
     const float y0 = textTop(float(h + _clipTotal)) - float(_clipShift);
 
     // Where each line starts. System-font lines are aligned by their ink, in whole pixels. TTF
-    // lines move only in a label with a width of its own or of several lines, and are measured
-    // to the right edge of their last glyph as drawn (its outline included), not to its advance
-    // and the spacing after it.
-    const bool alignTTF = _labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT);
+    // lines move only as linesFollowAlignment says, and are measured to the right edge of their
+    // last glyph as drawn (its outline included), not to its advance and the spacing after it.
+    const bool alignTTF = linesFollowAlignment();
     auto lineStart = [&](const Line& line) {
         float extent = line.width;
         if (_isSystemFont) {

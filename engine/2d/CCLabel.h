@@ -189,6 +189,9 @@ protected:
     void removeBitmapLetters();
     void resetFont();
     void layout();
+    // Whether TTF and bitmap-font lines move with the horizontal alignment: only in a label with
+    // a width of its own, or in one of several lines not aligned left.
+    bool linesFollowAlignment() const;
     // The top of the first line in a canvas `height` rows high, after vertical alignment.
     float textTop(float height) const;
     // The baseline of line `index` (pixel rows from the canvas top), for a first line at `top`.

@@ -289,7 +289,7 @@ void Label::layoutBitmap()
     Node::setContentSize(size);
 
     // Lines other than left-aligned ones move as a whole, measured to their last letter's right edge.
-    if (_labelWidth > 0 || (_lines.size() > 1 && _hAlignment != TextHAlignment::LEFT)) {
+    if (linesFollowAlignment()) {
         for (const Line& line : _lines) {
             if (line.index.empty() || _hAlignment == TextHAlignment::LEFT) continue;
             const LetterPlace& last = places[line.index.back()];

@@ -140,16 +140,16 @@ void LabelTTF::setTextDefinition(const FontDefinition& definition)
     setVerticalAlignment(definition._vertAlignment);
     setDimensions(definition._dimensions);
     setFontFillColor(definition._fontFillColor);
-    if (definition._shadow._shadowEnabled) {
-        enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity, definition._shadow._shadowBlur);
-    } else if (_shadow._shadowEnabled) {
+    // The label drops its shadow and its stroke together: both go first, then the definition's
+    // come back, so that dropping one cannot take away the other just given.
+    if (_shadow._shadowEnabled || _stroke._strokeEnabled) {
         disableShadow();
+        _shadow._shadowEnabled = false;
+        _stroke._strokeEnabled = false;
     }
-    if (definition._stroke._strokeEnabled) {
-        enableStroke(definition._stroke._strokeColor, definition._stroke._strokeSize);
-    } else if (_stroke._strokeEnabled) {
-        disableStroke();
-    }
+    if (definition._shadow._shadowEnabled)
+        enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity, definition._shadow._shadowBlur);
+    if (definition._stroke._strokeEnabled) enableStroke(definition._stroke._strokeColor, definition._stroke._strokeSize);
 }
 
 FontDefinition LabelTTF::getTextDefinition() const

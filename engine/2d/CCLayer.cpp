@@ -64,10 +64,7 @@ void Layer::setTouchPriority(int priority)
 {
     if (_touchPriority == priority) return;
     _touchPriority = priority;
-    if (_touchEnabled) {
-        setTouchEnabled(false);
-        setTouchEnabled(true);
-    }
+    renewTouchListener();
 }
 
 void Layer::setAccelerometerEnabled(bool enabled)
@@ -150,24 +147,23 @@ void Layer::setTouchEnabled(bool enabled)
 
 void Layer::setTouchMode(TouchesMode mode)
 {
-    if (_touchMode != mode) {
-        _touchMode = mode;
-        if (_touchEnabled) {
-            setTouchEnabled(false);
-            setTouchEnabled(true);
-        }
-    }
+    if (_touchMode == mode) return;
+    _touchMode = mode;
+    renewTouchListener();
 }
 
 void Layer::setSwallowsTouches(bool swallowsTouches)
 {
-    if (_swallowsTouches != swallowsTouches) {
-        _swallowsTouches = swallowsTouches;
-        if (_touchEnabled) {
-            setTouchEnabled(false);
-            setTouchEnabled(true);
-        }
-    }
+    if (_swallowsTouches == swallowsTouches) return;
+    _swallowsTouches = swallowsTouches;
+    renewTouchListener();
+}
+
+void Layer::renewTouchListener()
+{
+    if (!_touchEnabled) return;
+    setTouchEnabled(false);
+    setTouchEnabled(true);
 }
 
 void Layer::setKeyboardEnabled(bool enabled)

@@ -68,6 +68,9 @@ public:
     virtual bool init() override;
 
 protected:
+    // Makes the touch listener again (while touches are enabled) after a setting it is made with changed.
+    void renewTouchListener();
+
     bool _touchEnabled;
     bool _keyboardEnabled;
     EventListener* _touchListener;

@@ -427,19 +427,13 @@ bool Node::depthAllowsChild(Node* child, const char* caller) const
 void Node::cascadeIntoAddedChild(Node* child)
 {
     if (_cascadeColorEnabled) {
-        const Color3B parentColor =
-            _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::WHITE;
-        const Color3B own(static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0),
-                          static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0),
-                          static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0));
-        if (own != _displayedColor) updateDisplayedColor(parentColor);
+        const Color3B parentColor = colorFromParent();
+        if (displayedColorUnder(parentColor) != _displayedColor) updateDisplayedColor(parentColor);
         else child->updateDisplayedColor(_displayedColor);
     }
     if (_cascadeOpacityEnabled) {
-        const GLubyte parentOpacity =
-            _parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity() : 255;
-        const GLubyte own = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
-        if (own != _displayedOpacity) updateDisplayedOpacity(parentOpacity);
+        const GLubyte parentOpacity = opacityFromParent();
+        if (displayedOpacityUnder(parentOpacity) != _displayedOpacity) updateDisplayedOpacity(parentOpacity);
         else child->updateDisplayedOpacity(_displayedOpacity);
     }
 }
@@ -1154,9 +1148,19 @@ void Node::setOpacity(GLubyte opacity)
     updateCascadeOpacity();
 }
 
+GLubyte Node::displayedOpacityUnder(GLubyte parentOpacity) const
+{
+    return static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+}
+
+GLubyte Node::opacityFromParent() const
+{
+    return _parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity() : 255;
+}
+
 void Node::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    _displayedOpacity = displayedOpacityUnder(parentOpacity);
     updateColor();
     if (_cascadeOpacityEnabled) {
         for (const auto& child : _children) child->updateDisplayedOpacity(_displayedOpacity);
@@ -1174,14 +1178,7 @@ void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
     }
 }
 
-void Node::updateCascadeOpacity()
-{
-    GLubyte parentOpacity = 255;
-    if (_parent != nullptr && _parent->isCascadeOpacityEnabled()) {
-        parentOpacity = _parent->getDisplayedOpacity();
-    }
-    updateDisplayedOpacity(parentOpacity);
-}
+void Node::updateCascadeOpacity() { updateDisplayedOpacity(opacityFromParent()); }
 
 void Node::disableCascadeOpacity()
 {
@@ -1195,11 +1192,21 @@ void Node::setColor(const Color3B& color)
     updateCascadeColor();
 }
 
+Color3B Node::displayedColorUnder(const Color3B& parentColor) const
+{
+    return Color3B(static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0),
+                   static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0),
+                   static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0));
+}
+
+Color3B Node::colorFromParent() const
+{
+    return _parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor() : Color3B::WHITE;
+}
+
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    _displayedColor = displayedColorUnder(parentColor);
     updateColor();
     if (_cascadeColorEnabled) {
         for (const auto& child : _children) child->updateDisplayedColor(_displayedColor);
@@ -1217,14 +1224,7 @@ void Node::setCascadeColorEnabled(bool cascadeColorEnabled)
     }
 }
 
-void Node::updateCascadeColor()
-{
-    Color3B parentColor = Color3B::WHITE;
-    if (_parent && _parent->isCascadeColorEnabled()) {
-        parentColor = _parent->getDisplayedColor();
-    }
-    updateDisplayedColor(parentColor);
-}
+void Node::updateCascadeColor() { updateDisplayedColor(colorFromParent()); }
 
 void Node::disableCascadeColor()
 {

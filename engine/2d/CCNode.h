@@ -327,6 +327,12 @@ protected:
     virtual void updateCascadeColor();
     virtual void disableCascadeColor();
     virtual void updateColor() {}
+    // What this node's own colour and opacity show as under those its parent passes on...
+    Color3B displayedColorUnder(const Color3B& parentColor) const;
+    GLubyte displayedOpacityUnder(GLubyte parentOpacity) const;
+    // ... and what its parent passes on (white and fully opaque when it passes nothing on).
+    Color3B colorFromParent() const;
+    GLubyte opacityFromParent() const;
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     // Whether `child` (with its own children) may hang under this node: a tree deeper than
     // kMaxTreeDepth is refused with a log line naming `caller`, since entering, visiting and

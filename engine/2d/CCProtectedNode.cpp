@@ -233,7 +233,7 @@ void ProtectedNode::onExit()
 
 void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    _displayedOpacity = displayedOpacityUnder(parentOpacity);
     updateColor();
     if (_cascadeOpacityEnabled) {
         for (auto child : _children) child->updateDisplayedOpacity(_displayedOpacity);
@@ -243,9 +243,7 @@ void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity)
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    _displayedColor = displayedColorUnder(parentColor);
     updateColor();
     if (_cascadeColorEnabled) {
         for (const auto& child : _children) child->updateDisplayedColor(_displayedColor);

@@ -125,6 +125,7 @@ public:
     void mainLoop(float dt);
     void stepFrame(float dt) { mainLoop(dt); }
 
+    // A factor that is not above 0 is ignored: the factor is always positive.
     void setContentScaleFactor(float scaleFactor);
     float getContentScaleFactor() const { return _contentScaleFactor; }
     // The director's content scale factor when there is a director, else 1; makes no director.

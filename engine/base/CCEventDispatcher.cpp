@@ -439,10 +439,8 @@ void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!_isEnabled || !event) return;
     if (_inDispatch >= kMaxDispatchDepth) {
-        const std::string name = event->getType() == Event::Type::CUSTOM
-                                     ? static_cast<EventCustom*>(event)->getEventName()
-                                     : listenerIDForEvent(event);
-        log("EventDispatcher: \"%s\" not dispatched: %d dispatches are already nested", name.c_str(), _inDispatch);
+        log("EventDispatcher: \"%s\" not dispatched: %d dispatches are already nested",
+            listenerIDForEvent(event).c_str(), _inDispatch);
         return;
     }
     // The event stays alive through the dispatch even if a listener drops its last reference.

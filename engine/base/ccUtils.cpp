@@ -19,13 +19,8 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     // One frame's listener: it takes itself away before it reads the frame.
     auto listener = std::make_shared<EventListenerCustom*>(nullptr);
     *listener = dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [afterCaptured, outputFile, listener](EventCustom*) {
-        auto* director = Director::getInstance();
-        director->getEventDispatcher()->removeEventListener(*listener);
-        auto* view = dynamic_cast<GLViewSDL*>(director->getOpenGLView());
-        std::vector<unsigned char> rgba;
-        int width = 0, height = 0;
-        const bool saved = view != nullptr && view->readPixels(&rgba, &width, &height) &&
-                           savePixelsAsPNG(rgba, width, height, outputFile);
+        Director::getInstance()->getEventDispatcher()->removeEventListener(*listener);
+        const bool saved = saveScreenshot(outputFile);
         if (afterCaptured) afterCaptured(saved, outputFile);
     });
 }

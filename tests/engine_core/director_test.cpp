@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine_fixture.h"
 
 using namespace cocos2d;
@@ -269,6 +271,17 @@ TEST_F(EngineTest, WinAndVisibleSizeFollowTheView)
     EXPECT_EQ(Size(480, 320), director()->getVisibleSize());
     EXPECT_EQ(Vec2::ZERO, director()->getVisibleOrigin());
     EXPECT_EQ(Vec2(10, 300), director()->convertToGL(Vec2(10, 20)));
+}
+
+// Everything that divides by the content scale factor relies on it staying above 0.
+TEST_F(EngineTest, ContentScaleFactorIgnoresValuesNotAboveZero)
+{
+    director()->setContentScaleFactor(2.0f);
+    for (float bad : {0.0f, -1.0f, std::nanf("")}) {
+        director()->setContentScaleFactor(bad);
+        EXPECT_EQ(2.0f, Director::contentScaleFactor()) << bad;
+    }
+    director()->setContentScaleFactor(1.0f);
 }
 
 TEST_F(EngineTest, ProjectionChangeSendsItsEvent)

@@ -1,5 +1,6 @@
 // Label sizes from FreeType metrics in display mode "none", system fonts, and the size estimate.
 #include <cmath>
+#include <functional>
 
 #include "headless_fixture.h"
 #include "read_file.h"
@@ -121,6 +122,46 @@ TEST_F(LabelTest, SystemFontsAreFilesOnTheSearchPathsOrFontconfigMatches)
     ASSERT_NE(label, nullptr);
     EXPECT_GT(label->getContentSize().width, 40);
     EXPECT_LT(label->getContentSize().width, 56);
+}
+
+// A text definition gives a LabelTTF the shadow and the stroke it names, whichever the label had.
+TEST_F(LabelTest, TextDefinitionGivesTheShadowAndStrokeItNames)
+{
+    FontDefinition plain;
+    plain._fontName = "DejaVu Sans";
+    plain._fontSize = 24;
+    FontDefinition shadowed = plain;
+    shadowed._shadow._shadowEnabled = true;
+    shadowed._shadow._shadowOffset = Size(3, -3);
+    shadowed._shadow._shadowOpacity = 1;
+    auto pixels = [](LabelTTF* label) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(label->getRenderLabel()->renderToBuffer(&rgba, &w, &h));
+        return rgba;
+    };
+    const std::vector<unsigned char> expected = pixels(LabelTTF::createWithFontDefinition("Hello", shadowed));
+    ASSERT_FALSE(expected == pixels(LabelTTF::createWithFontDefinition("Hello", plain)));  // the shadow shows
+    struct Case {
+        const char* name;
+        std::function<void(LabelTTF*)> before;
+    } cases[] = {
+        {"had nothing", [](LabelTTF*) {}},
+        {"had a stroke", [](LabelTTF* l) { l->enableStroke(Color3B::RED, 2); }},
+        {"had both", [](LabelTTF* l) {
+             l->enableStroke(Color3B::RED, 2);
+             l->enableShadow(Size(-5, 5), 0.5f, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        LabelTTF* label = LabelTTF::createWithFontDefinition("Hello", plain);
+        c.before(label);
+        label->setTextDefinition(shadowed);
+        EXPECT_TRUE(expected == pixels(label)) << c.name;
+        const FontDefinition kept = label->getTextDefinition();
+        EXPECT_TRUE(kept._shadow._shadowEnabled) << c.name;
+        EXPECT_FALSE(kept._stroke._strokeEnabled) << c.name;
+    }
 }
 
 TEST_F(LabelTest, FontAtlasCacheKeysAndSharesAtlases)
