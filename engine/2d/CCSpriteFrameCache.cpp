@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/CCSpriteFrame.h"
+#include "int_convert.h"
 #include "base/ccMacros.h"
 #include "math/CCGeometry.h"
 #include "math/Vec2.h"
@@ -160,9 +161,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
             float x = valueFloat(fd, "x"), y = valueFloat(fd, "y");
             float w = valueFloat(fd, "width"), h = valueFloat(fd, "height");
             float ox = valueFloat(fd, "offsetX"), oy = valueFloat(fd, "offsetY");
-            int ow = std::abs(int(valueFloat(fd, "originalWidth")));
-            int oh = std::abs(int(valueFloat(fd, "originalHeight")));
-            frame = SpriteFrame::createWithTexture(texture, Rect(x, y, w, h), false, Vec2(ox, oy), Size(float(ow), float(oh)));
+            // Whole points, as the sheet's writers meant them; a size beyond int's range is held there.
+            float ow = std::fabs(float(i32_from_float(valueFloat(fd, "originalWidth"))));
+            float oh = std::fabs(float(i32_from_float(valueFloat(fd, "originalHeight"))));
+            frame = SpriteFrame::createWithTexture(texture, Rect(x, y, w, h), false, Vec2(ox, oy), Size(ow, oh));
         } else if (format == 1 || format == 2) {
             Rect rect = RectFromString(valueString(fd, "frame"));
             bool rotated = format == 2 && valueBool(fd, "rotated");

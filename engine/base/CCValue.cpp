@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "int_convert.h"
+
 NS_CC_BEGIN
 
 const Value Value::Null;
@@ -185,8 +187,9 @@ int Value::asInt() const
     {
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return _field.intVal;
-    case Type::FLOAT: return static_cast<int>(_field.floatVal);
-    case Type::DOUBLE: return static_cast<int>(_field.doubleVal);
+    // A number from a file may lie outside int's range: it is held at the ends instead.
+    case Type::FLOAT: return i32_from_float(_field.floatVal);
+    case Type::DOUBLE: return i32_from_double(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
     case Type::STRING: return atoi(_str.c_str());
     default: return 0;

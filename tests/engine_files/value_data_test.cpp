@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include "base/CCConsole.h"
@@ -92,6 +95,10 @@ TEST(Value, ScalarConversions)
         EXPECT_EQ(c.v.asBool(), c.b);
         EXPECT_EQ(c.v.asString(), c.s);
     }
+    // Numbers beyond int's range hold at its ends; not a number is 0.
+    EXPECT_EQ(Value(1e20).asInt(), INT32_MAX);
+    EXPECT_EQ(Value(-3e9f).asInt(), INT32_MIN);
+    EXPECT_EQ(Value(std::nan("")).asInt(), 0);
     EXPECT_EQ(Value(300).asByte(), static_cast<unsigned char>(300 & 0xFF));
     EXPECT_DOUBLE_EQ(Value("1e3").asDouble(), 1000.0);
 }

@@ -45,6 +45,10 @@ TEST_F(SheetTest, EveryPlistFormatGivesRectOffsetSizeAndRotation)
             "<key>offsetX</key><real>3</real><key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-16</integer>"
             "<key>originalHeight</key><integer>18</integer>",
          Rect(1, 2, 10, 12), false, Vec2(3, -1), Size(16, 18)},
+        // Sizes beyond int's range, as a damaged sheet may give them, are held at its ends.
+        {0, "<key>x</key><real>0</real><key>y</key><real>0</real><key>width</key><real>4</real><key>height</key><real>4</real>"
+            "<key>originalWidth</key><real>1e20</real><key>originalHeight</key><real>-3e9</real>",
+         Rect(0, 0, 4, 4), false, Vec2(0, 0), Size(2147483648.0f, 2147483648.0f)},
         {1, "<key>frame</key><string>{{4,5},{20,10}}</string><key>offset</key><string>{1,2}</string>"
             "<key>sourceSize</key><string>{22,14}</string>",
          Rect(4, 5, 20, 10), false, Vec2(1, 2), Size(22, 14)},
