@@ -88,6 +88,13 @@ void GLProgramState::applyAttributes(bool applyAttribFlags)
     for (const AttribPointer& p : _attribPointers) {
         const GLint location = _glprogram->getAttribLocation(p.name);
         if (location < 0) continue;
+        // A byte offset is a place in the bound array buffer; with none bound GL would take it for
+        // an address in memory and the next draw would read from there. Such an attribute is not set.
+        if (p.values.empty()) {
+            GLint buffer = 0;
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+            if (buffer == 0) continue;
+        }
         if (applyAttribFlags) glEnableVertexAttribArray(GLuint(location));
         const void* data = p.values.empty() ? reinterpret_cast<const void*>(p.offset) : p.values.data();
         if (!p.values.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);

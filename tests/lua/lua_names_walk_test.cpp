@@ -644,6 +644,38 @@ TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
     eval("state:release()");
 }
 
+TEST_F(LuaNamesSampleTest, AProgramStateOffsetWithoutAnArrayBufferReadsNothing)
+{
+    // A byte offset means a place in the bound array buffer; with none bound, GL would take it for
+    // an address in memory and the draw would read from there.
+    eval(kGLConstants);
+    eval(R"(
+        local program = cc.GLProgram:createWithByteArrays([[
+            attribute vec4 a_position;
+            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+        ]], [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+        ]])
+        state = cc.GLProgramState:create(program)
+        state:retain()
+        state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, 64)
+        local node = gl.glNodeCreate()
+        scene:addChild(node)
+        node:registerScriptDrawHandler(function(transform)
+            gl._bindBuffer(GL.ARRAY_BUFFER, 0)
+            state:apply(transform)
+            gl.drawArrays(GL.TRIANGLE_STRIP, 0, 4)
+        end)
+    )");
+    drawTo("lua_gl_state_offset.png", 2);
+    ASSERT_FALSE(view->getCapturedPixels().empty());
+    EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 100, 75, 0, 0, 0, 4));
+    eval("state:release()");
+}
+
 TEST_F(LuaNamesSampleTest, UtilsCaptureTheNextFrameAndFindChildrenByName)
 {
     eval(R"(
