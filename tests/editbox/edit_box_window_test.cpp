@@ -18,6 +18,7 @@
 #include "edit_box_fixture.h"
 #include "platform/CCGLViewSDL.h"
 #include "read_file.h"
+#include "sdl_mouse_events.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -48,18 +49,7 @@ void runInsideXvfb(const std::string& testName)
 
 void push(const SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&e)), 1) << SDL_GetError(); }
 
-void mouse(Uint32 type, int x, int y)
-{
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    push(e);
-}
+void mouse(Uint32 type, int x, int y) { push(sdl_events::mouse(type, x, y)); }
 
 void text(const char* utf8)
 {

@@ -5,6 +5,7 @@
 
 #include "lua_offscreen_fixture.h"
 #include "lua_startup_view_fixture.h"
+#include "sdl_mouse_events.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ class LuaWindowPressTest : public LuaOffscreenTest {
 protected:
     void push(Uint32 type, int x, int y)
     {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
+        SDL_Event e = sdl_events::mouse(type, x, y);
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     void press(int x, int y)

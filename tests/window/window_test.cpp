@@ -17,6 +17,7 @@
 #include "cocos2d.h"
 #include "platform/CCGLViewSDL.h"
 #include "read_file.h"
+#include "sdl_mouse_events.h"
 #include "temp_folder.h"
 
 using namespace cocos2d;
@@ -152,20 +153,7 @@ TEST(WindowMode, TheMouseIsASingleTouch)
     seen.clear();
 
     auto push = [](Uint32 type, int x, int y, Uint8 button) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = button ? SDL_BUTTON(button) : 0;
-        } else {
-            e.button.button = button;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
+        SDL_Event e = sdl_events::mouse(type, x, y, button);
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     };
     // The window's centre is the scene's centre; y grows downwards in the window, upwards in the
