@@ -5,7 +5,6 @@
 #include <rapidjson/error/en.h>
 
 #include "base/CCDirector.h"
-#include "base/CCScheduler.h"
 #include "base/ccMacros.h"
 #include "bjson.h"
 #include "cocostudio/ArmatureXmlReader.h"
@@ -138,7 +137,6 @@ struct DataReaderHelper::AsyncJob {
     std::string plistPath;
     std::function<void(float)> callback;
     bool autoLoadSpriteFile = false;
-    Scheduler* scheduler = nullptr;  // retained; released on the main thread
     // Filled by the loader thread.
     bool decoded = false;
     DecodedDocument document;
@@ -173,9 +171,6 @@ DataReaderHelper::~DataReaderHelper()
     }
     _sleepCondition.notify_one();
     if (_loadingThread.joinable()) _loadingThread.join();
-    // Jobs the loader never started: their schedulers were retained on the main thread, where
-    // this runs. Finished jobs' references belong to the functions they posted.
-    for (auto& job : _asyncJobs) CC_SAFE_RELEASE(job->scheduler);
     if (_dataReaderHelper == this) _dataReaderHelper = nullptr;
 }
 
@@ -601,8 +596,6 @@ void DataReaderHelper::addDataFromFileAsync(const std::string& imagePath, const 
     job->plistPath = plistPath;
     job->callback = callback;
     job->autoLoadSpriteFile = ArmatureDataManager::getInstance()->isAutoLoadSpriteFile();
-    job->scheduler = Director::getInstance()->getScheduler();
-    job->scheduler->retain();
 
     ++_asyncRefCount;
     ++_asyncRefTotalCount;
@@ -664,18 +657,18 @@ void DataReaderHelper::loaderMain()
         }
         if (parsed) job->decoded = decodeDocument(json, &info, &job->document);
 
-        Scheduler* scheduler = job->scheduler;
         {
             // Handed over whole: the decoded data is released on the main thread only.
             std::lock_guard<std::mutex> lock(_doneMutex);
             _doneJobs.push_back(std::move(job));
         }
         // The main thread's queue of functions survives a soft restart, so the result arrives
-        // even when the scene that asked for it is gone. The function owns the job's reference
-        // to the scheduler.
-        scheduler->performFunctionInCocosThread([scheduler] {
+        // even when the scene that asked for it is gone. The function holds no reference: one
+        // held by a function still queued when the director ends would keep its scheduler, and
+        // the queue with it, for ever. With no director running, the result waits for the next
+        // one delivered.
+        Director::performInCocosThreadIfRunning([] {
             if (_dataReaderHelper) _dataReaderHelper->addDataAsyncCallBack(0);
-            scheduler->release();
         });
     }
 }
