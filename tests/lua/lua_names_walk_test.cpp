@@ -602,6 +602,25 @@ TEST_F(LuaNamesSampleTest, GLReadsAndDrawsOnlyFromWhatTheScriptGave)
     EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), kWidth, kHeight, 50, 75, 255, 0, 0, 4));
 }
 
+namespace {
+// colourProgram(): a program that places a_position's x and y on the frame as they are and
+// fills with the uniform u_color.
+const char* const kColourProgram = R"(
+    function colourProgram()
+        return cc.GLProgram:createWithByteArrays([[
+            attribute vec4 a_position;
+            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+        ]], [[
+            #ifdef GL_ES
+            precision mediump float;
+            #endif
+            uniform vec4 u_color;
+            void main() { gl_FragColor = u_color; }
+        ]])
+    end
+)";
+} // namespace
+
 TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
 {
     eval(kGLConstants);
@@ -615,19 +634,10 @@ TEST_F(LuaNamesSampleTest, TextureParametersAndProgramStateAttributesReachGL)
         gl._bindTexture(GL.TEXTURE_2D, texture:getName())
         return first .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER) .. ' ' .. gl.getTexParameter(GL.TEXTURE_2D, GL.TEXTURE_WRAP_S))"));
     // A program state given the positions from a table draws a quad in its uniform colour.
+    eval(kColourProgram);
     eval(R"(
-        local program = cc.GLProgram:createWithByteArrays([[
-            attribute vec4 a_position;
-            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
-        ]], [[
-            #ifdef GL_ES
-            precision mediump float;
-            #endif
-            uniform vec4 u_color;
-            void main() { gl_FragColor = u_color; }
-        ]])
         -- Kept past the frame, as a script keeps what it made for later frames.
-        state = cc.GLProgramState:create(program)
+        state = cc.GLProgramState:create(colourProgram())
         state:retain()
         state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, {0, -1, 1, -1, 0, 1, 1, 1}, 8)
         state:setUniformVec4('u_color', {x = 1, y = 0, z = 1, w = 1})
@@ -649,19 +659,12 @@ TEST_F(LuaNamesSampleTest, AProgramStateOffsetWithoutAnArrayBufferReadsNothing)
     // A byte offset means a place in the bound array buffer; with none bound, GL would take it for
     // an address in memory and the draw would read from there.
     eval(kGLConstants);
+    eval(kColourProgram);
     eval(R"(
-        local program = cc.GLProgram:createWithByteArrays([[
-            attribute vec4 a_position;
-            void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
-        ]], [[
-            #ifdef GL_ES
-            precision mediump float;
-            #endif
-            void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
-        ]])
-        state = cc.GLProgramState:create(program)
+        state = cc.GLProgramState:create(colourProgram())
         state:retain()
         state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, 64)
+        state:setUniformVec4('u_color', {x = 1, y = 0, z = 1, w = 1})
         local node = gl.glNodeCreate()
         scene:addChild(node)
         node:registerScriptDrawHandler(function(transform)
