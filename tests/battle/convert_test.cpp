@@ -92,6 +92,56 @@ TEST(Convert, DoubleToUint32) {
     for (const auto& c : cases) EXPECT_EQ(u32_from_double(c.in), c.out) << c.in;
 }
 
+// Narrow quantities hold at their own type's ends; fits_in says whether a value is one at all.
+TEST(Convert, NarrowQuantitiesHoldAtTheirEnds) {
+    EXPECT_EQ(held_from_double<uint8_t>(300.0), 255);
+    EXPECT_EQ(held_from_double<uint8_t>(255.9), 255);
+    EXPECT_EQ(held_from_double<uint8_t>(-1.0), 0);
+    EXPECT_EQ(held_from_double<int16_t>(40000.0), INT16_MAX);
+    EXPECT_EQ(held_from_double<int16_t>(-40000.0), INT16_MIN);
+    EXPECT_EQ(held_from_double<uint64_t>(1e30), UINT64_MAX);
+    EXPECT_EQ(held_from_double<uint64_t>(std::nan("")), 0u);
+
+    struct {
+        double in;
+        bool fits;
+    } cases[] = {{0.0, true},           {-0.9, true},           {2147483647.9, true},
+                 {2147483648.0, false}, {-2147483648.9, true},  {-2147483649.0, false},
+                 {kInf, false},         {-kInf, false},         {std::nan(""), false}};
+    for (const auto& c : cases) EXPECT_EQ(fits_in<int32_t>(c.in), c.fits) << c.in;
+    EXPECT_TRUE(fits_in<uint32_t>(-0.5));
+    EXPECT_FALSE(fits_in<uint32_t>(-1.0));
+    EXPECT_TRUE(fits_in<uint32_t>(4294967295.0));
+    EXPECT_FALSE(fits_in<uint32_t>(4294967296.0));
+}
+
+// Bit patterns keep the low bits of the truncated number: the header's table, row by row.
+TEST(Convert, BitPatternsKeepTheLowBits) {
+    struct {
+        double in;
+        uint32_t bits;
+        int32_t sbits;
+    } cases[] = {
+        {std::nan(""), 0u, 0},
+        {-1.5, 0xFFFFFFFFu, -1},
+        {2147483647.9, 0x7FFFFFFFu, INT32_MAX},
+        {2147483648.0, 0x80000000u, INT32_MIN},
+        {-2147483648.0, 0x80000000u, INT32_MIN},
+        {4294967295.0, 0xFFFFFFFFu, -1},
+        {4294967296.0, 0u, 0},
+        {-2147483649.0, 0x7FFFFFFFu, INT32_MAX},
+        {kInf, 0xFFFFFFFFu, -1},
+        {-kInf, 0u, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(u32_bits_from_double(c.in), c.bits) << c.in;
+        EXPECT_EQ(i32_bits_from_double(c.in), c.sbits) << c.in;
+    }
+    EXPECT_EQ(bits_from_double<uint8_t>(300.0), 44);
+    EXPECT_EQ(bits_from_double<uint8_t>(-1.0), 255);
+    EXPECT_EQ(bits_from_double<uint16_t>(65537.0), 1);
+}
+
 }  // namespace
 
 // A fixed unit's doubled body scale goes through the float rule: the largest float below 2^31
