@@ -94,6 +94,8 @@ Sprite* LabelBMFont::getLetter(int index)
     return _label->getLetter(index);
 }
 
+Node* LabelBMFont::getChildByTag(int tag) const { return _label->getLetter(tag); }
+
 std::string LabelBMFont::getDescription() const
 {
     return "<LabelBMFont | Tag = " + std::to_string(_tag) + ", Label = '" + _label->getString() + "'>";

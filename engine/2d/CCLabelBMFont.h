@@ -27,6 +27,9 @@ public:
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
     // The sprite of letter `index` (see Label::getLetter).
     Sprite* getLetter(int index);
+    // A tag names a letter, not a child: scripts written for the older label animate single
+    // letters through it.
+    virtual Node* getChildByTag(int tag) const override;
     Label* getLabel() const { return _label; }
 
     virtual std::string getDescription() const override;

@@ -2,6 +2,8 @@
 // cc.Label:createWithCharMap, their sizes, letters and bad files.
 #include "lua_startup_view_fixture.h"
 
+#include "2d/CCLabelBMFont.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +111,36 @@ TEST_F(LuaBMFontTest, LabelBMFontHoldsALabelAnchoredInItsMiddle)
         local l = cc.LabelBMFont:create('AB', 'fonts/test.fnt', 0, cc.TEXT_ALIGNMENT_LEFT, cc.p(0, 0))
         l:setString('ABC')
         return size(l))"));
+}
+
+TEST_F(LuaBMFontTest, LabelBMFontAnswersATagWithThatLetter)
+{
+    // Asked through the node's interface, as scripts and the engine's own code ask.
+    auto* label = cocos2d::LabelBMFont::create("AB C", "fonts/test.fnt");
+    ASSERT_NE(label, nullptr);
+    const cocos2d::Node* node = label;
+    for (int i : {0, 1, 2, 3}) {
+        ASSERT_NE(label->getLetter(i), nullptr) << i;
+        EXPECT_EQ(label->getLetter(i), node->getChildByTag(i)) << i;
+    }
+    EXPECT_EQ(nullptr, node->getChildByTag(4));
+    EXPECT_EQ(nullptr, node->getChildByTag(-1));
+
+    // Letters 0, 7 and 12 turned, scaled and faded through their tags, as old screens do.
+    EXPECT_EQ("cc.Sprite true true | nil", eval(R"(
+        label = cc.LabelBMFont:create('ABCABCABCABCAB', 'fonts/test.fnt')
+        scene:addChild(label)
+        turned, scaled, faded = label:getChildByTag(0), label:getChildByTag(7), label:getChildByTag(12)
+        turned:runAction(cc.RotateBy:create(1, 90))
+        scaled:runAction(cc.ScaleTo:create(1, 2))
+        faded:runAction(cc.FadeOut:create(1))
+        return tolua.type(turned) .. ' ' .. tostring(turned == label:getLetter(0)) .. ' ' ..
+            tostring(faded == label:getLetter(12)) .. ' | ' .. tostring(label:getChildByTag(14)))"));
+    frames(70);
+    EXPECT_EQ("90 2 0 | 0 1 255", eval(R"(
+        local other = label:getLetter(1)
+        return turned:getRotation() .. ' ' .. scaled:getScale() .. ' ' .. faded:getOpacity() .. ' | ' ..
+            other:getRotation() .. ' ' .. other:getScale() .. ' ' .. other:getOpacity())"));
 }
 
 TEST_F(LuaBMFontTest, CharMapLabelsInEveryArgumentForm)
