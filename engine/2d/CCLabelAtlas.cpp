@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/CCDirector.h"
+#include "int_convert.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureAtlas.h"
@@ -73,8 +74,12 @@ bool LabelAtlas::initWithString(const std::string& string, const std::string& fn
     // The image sits next to the property list.
     size_t slash = fntFile.rfind('/');
     if (slash != std::string::npos && !texture.empty() && texture[0] != '/') texture = fntFile.substr(0, slash + 1) + texture;
-    return !texture.empty() &&
-           initWithString(string, texture, get("itemWidth").asInt(), get("itemHeight").asInt(), get("firstChar").asInt());
+    // The list gives its cells in pixels of the image the search paths chose for this content
+    // scale; the label measures its items in points.
+    const double scale = Director::contentScaleFactor();
+    const int itemWidth = i32_from_double(get("itemWidth").asInt() / scale);
+    const int itemHeight = i32_from_double(get("itemHeight").asInt() / scale);
+    return !texture.empty() && initWithString(string, texture, itemWidth, itemHeight, get("firstChar").asInt());
 }
 
 bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight,

@@ -551,3 +551,70 @@ TEST_F(LuaAtlasTest, ALabelAtlasCutsItsCellsInPixelsOfTheContentScale)
         local size = label:getContentSize()
         return string.format('%.2f %.2f ', quad.bl.texCoords.u, quad.br.texCoords.u) .. size.width .. ' ' .. size.height)"));
 }
+
+namespace {
+
+// A label "123" four times enlarged at (400, 300), made one way at one content scale. The char
+// map's image has ten cells of 16 x 24 pixels ('0' to '9'), each its own colour; its property list
+// gives those cells in pixels of the image.
+struct CharMapCase {
+    const char* name;
+    float contentScale;
+    const char* create;
+    int letterW, letterH; // points
+};
+
+void PrintTo(const CharMapCase& c, std::ostream* os) { *os << c.name; }
+
+const CharMapCase kCharMapCases[] = {
+    {"ListScale1", 1, "cc.LabelAtlas:_create('123', 'digits.plist')", 16, 24},
+    // The list's pixels are half as many points: the cells stay whole, the letters half as large.
+    {"ListScale2", 2, "cc.LabelAtlas:_create('123', 'digits.plist')", 8, 12},
+    {"ImageScale2", 2, "cc.LabelAtlas:_create('123', 'digits.png', 8, 12, 48)", 8, 12},
+};
+
+fixture::RGBA digitColour(int digit)
+{
+    return {(unsigned char)(digit * 25), (unsigned char)(255 - digit * 25), (unsigned char)(digit % 2 * 255), 255};
+}
+
+class LuaCharMapLabels : public LuaAtlasTest, public ::testing::WithParamInterface<CharMapCase> {};
+
+} // namespace
+
+TEST_P(LuaCharMapLabels, ShowTheRightCellsAtTheRightSize)
+{
+    const CharMapCase& c = GetParam();
+    fixture::writePng(dir, "digits.png", 160, 24, [](int x, int) { return digitColour(x / 16); });
+    dir.write("digits.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>version</key><integer>1</integer><key>textureFilename</key><string>digits.png</string>"
+              "<key>itemWidth</key><integer>16</integer><key>itemHeight</key><integer>24</integer>"
+              "<key>firstChar</key><integer>48</integer></dict></plist>");
+    cocos2d::Director::getInstance()->setContentScaleFactor(c.contentScale);
+    const std::string size = eval("label = " + std::string(c.create) + R"(
+        label:setAnchorPoint(cc.p(0, 0))
+        label:setPosition(400, 300)
+        label:setScale(4)
+        scene:addChild(label)
+        local s = label:getContentSize()
+        return s.width .. 'x' .. s.height)");
+    EXPECT_EQ(std::to_string(3 * c.letterW) + "x" + std::to_string(c.letterH), size);
+    screenshot(std::string("lua_charmap_label_") + c.name + ".png");
+    // The middle of each letter and a point a little inside its left edge show its digit's cell.
+    for (int i = 0; i < 3; ++i) {
+        const fixture::RGBA want = digitColour(i + 1);
+        const float left = 400 + 4.0f * float(c.letterW * i);
+        const float middleY = 300 + 2.0f * float(c.letterH);
+        for (float x : {left + 3, left + 2.0f * float(c.letterW)})
+            EXPECT_TRUE(near(x, middleY, want.r, want.g, want.b)) << "letter " << i;
+    }
+    // Nothing beyond the third letter.
+    EXPECT_TRUE(near(400 + 12.0f * float(c.letterW) + 4, 300 + 2.0f * float(c.letterH), 0, 0, 0));
+    cocos2d::Director::getInstance()->setContentScaleFactor(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CharMaps, LuaCharMapLabels, ::testing::ValuesIn(kCharMapCases),
+                         [](const ::testing::TestParamInfo<CharMapCase>& info) {
+                             return std::string(info.param.name);
+                         });
