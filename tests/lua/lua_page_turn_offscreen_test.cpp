@@ -1,7 +1,9 @@
 // cc.TransitionPageTurn drawn on the screen, checked against the page the engine's page-turn
-// formula lays out: a 512 x 256 frame showing a design of the same size (so the grid's
-// power-of-two picture is the window itself), a red scene replaced by a green one over 2 s. The
-// frames are kept as "lua_page_turn_*.png" in the build folder.
+// formula lays out: a design of 512 x 256 (so the grid's power-of-two picture is the window
+// itself) shown on frames of several shapes under each resolution policy (bars beside or above
+// the picture, a cropped picture, a stretched one), a red scene replaced by a green one over 2 s,
+// started from a touch handler as a menu would. The frames are kept as "lua_page_turn_*.png" in
+// the build folder.
 #include <cmath>
 #include <vector>
 
@@ -17,20 +19,26 @@ struct Point2 {
     double x, y;
 };
 
+// The part of the frame the design fills: its lower-left corner in frame pixels and the pixels a
+// point takes each way.
+struct Viewport {
+    double x, y, scaleX, scaleY;
+};
+
 // Where the director's perspective (60 degrees, the eye over the window's middle at height /
-// 1.1566) puts the point (x, y, z) of the window's space, in frame pixels.
-Point2 onFrame(double x, double y, double z)
+// 1.1566) puts the point (x, y, z) of the window's space, in frame pixels of the viewport `vp`.
+Point2 onFrame(const Viewport& vp, double x, double y, double z)
 {
     const double eye = kH / 1.1566;
     const double pointsPerUnit = (kH / 2.0) / std::tan(kPi / 6);
     const double s = pointsPerUnit / (eye - z);
-    return {kW / 2.0 + (x - kW / 2.0) * s, kH / 2.0 + (y - kH / 2.0) * s};
+    return {vp.x + (kW / 2.0 + (x - kW / 2.0) * s) * vp.scaleX, vp.y + (kH / 2.0 + (y - kH / 2.0) * s) * vp.scaleY};
 }
 
 // The page's grid of 16 x 12 cells at progress `t` of the turn: each vertex rolls up a cone
 // whose apex (0, ay) drops while its angle closes; past half a turn round the cone a vertex
 // stays on the axis; its height is a seventh of the roll's, and never under half a point.
-std::vector<Point2> pageVertices(double t)
+std::vector<Point2> pageVertices(const Viewport& vp, double t)
 {
     const double tt = std::max(0.0, t - 0.25);
     const double ay = -100 - tt * tt * 500;
@@ -46,7 +54,7 @@ std::vector<Point2> pageVertices(double t)
             const double px = beta <= kPi ? r * std::sin(beta) : 0;
             const double py = R + ay - r * (1 - std::cos(beta)) * sinTheta;
             const double pz = std::max(0.5, r * (1 - std::cos(beta)) * cosTheta / 7);
-            out.push_back(onFrame(px, py, pz));
+            out.push_back(onFrame(vp, px, py, pz));
         }
     }
     return out;
@@ -77,8 +85,13 @@ bool pageCovers(const std::vector<Point2>& v, double x, double y)
     return false;
 }
 
+// How the 512 x 256 design is put on the frame.
+enum class Fit { Same, ShowAll, NoBorder, ExactFit, FixedHeight };
+
 struct TurnCase {
     const char* name;
+    Fit fit;
+    int frameW, frameH;
     float contentScale;
     bool backwards;
     int frames;      // of 1/60 s before the picture; the first two start the transition
@@ -88,11 +101,40 @@ struct TurnCase {
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 const TurnCase kTurns[] = {
-    {"ForwardQuarterScale1", 1, false, 32, 0.25},
-    {"ForwardHalfScale2", 2, false, 62, 0.5},
-    {"BackwardHalfScale1", 1, true, 62, 0.5},
-    {"BackwardThreeQuartersScale2", 2, true, 92, 0.25},
+    {"ForwardQuarterScale1", Fit::Same, 512, 256, 1, false, 32, 0.25},
+    {"ForwardHalfScale2", Fit::Same, 512, 256, 2, false, 62, 0.5},
+    {"BackwardHalfScale1", Fit::Same, 512, 256, 1, true, 62, 0.5},
+    {"BackwardThreeQuartersScale2", Fit::Same, 512, 256, 2, true, 92, 0.25},
+    // Bars above and below (960 x 480 from y 80), then beside (800 x 400 from x 80).
+    {"BarsForwardHalfScale1", Fit::ShowAll, 960, 640, 1, false, 62, 0.5},
+    {"BarsBackwardHalfScale2", Fit::ShowAll, 960, 640, 2, true, 62, 0.5},
+    {"SideBarsForwardQuarterScale2", Fit::ShowAll, 960, 400, 2, false, 32, 0.25},
+    {"SideBarsBackwardQuarterScale1", Fit::ShowAll, 960, 400, 1, true, 92, 0.25},
+    // Cropped: 1280 x 640 from x -160.
+    {"CroppedForwardHalfScale2", Fit::NoBorder, 960, 640, 2, false, 62, 0.5},
+    {"CroppedBackwardHalfScale1", Fit::NoBorder, 960, 640, 1, true, 62, 0.5},
+    // Stretched unevenly: 1.875 x 2.5 pixels a point.
+    {"StretchedForwardHalfScale1", Fit::ExactFit, 960, 640, 1, false, 62, 0.5},
+    {"StretchedBackwardHalfScale2", Fit::ExactFit, 960, 640, 2, true, 62, 0.5},
+    // A design 300 wide, widened by the policy to fill the frame: 512 points of 2 pixels.
+    {"FixedHeightForwardHalfScale2", Fit::FixedHeight, 1024, 512, 2, false, 62, 0.5},
+    {"FixedHeightBackwardHalfScale1", Fit::FixedHeight, 1024, 512, 1, true, 62, 0.5},
 };
+
+// The viewport the policy gives the design on the case's frame.
+Viewport viewportOf(const TurnCase& c)
+{
+    const double sx = double(c.frameW) / kW, sy = double(c.frameH) / kH;
+    double scaleX = sx, scaleY = sy;
+    switch (c.fit) {
+    case Fit::Same:
+    case Fit::ShowAll: scaleX = scaleY = std::min(sx, sy); break;
+    case Fit::NoBorder: scaleX = scaleY = std::max(sx, sy); break;
+    case Fit::ExactFit: break;
+    case Fit::FixedHeight: scaleX = sy; break;
+    }
+    return {(c.frameW - kW * scaleX) / 2, (c.frameH - kH * scaleY) / 2, scaleX, scaleY};
+}
 
 class LuaPageTurn : public LuaOffscreenTest, public ::testing::WithParamInterface<TurnCase> {
 protected:
@@ -100,12 +142,23 @@ protected:
     {
         LuaOffscreenTest::SetUp();
         if (!view) return;
-        cocos2d::Director::getInstance()->setContentScaleFactor(GetParam().contentScale);
-        eval(R"(
-            local v = cc.Director:getInstance():getOpenGLView()
-            v:setFrameSize(512, 256)
-            v:setDesignResolutionSize(512, 256, cc.ResolutionPolicy.SHOW_ALL)
-        )");
+        const TurnCase& c = GetParam();
+        cocos2d::Director::getInstance()->setContentScaleFactor(c.contentScale);
+        const char* policy = "SHOW_ALL";
+        int designW = kW;
+        switch (c.fit) {
+        case Fit::Same:
+        case Fit::ShowAll: break;
+        case Fit::NoBorder: policy = "NO_BORDER"; break;
+        case Fit::ExactFit: policy = "EXACT_FIT"; break;
+        case Fit::FixedHeight:
+            policy = "FIXED_HEIGHT";
+            designW = 300;
+            break;
+        }
+        eval("local v = cc.Director:getInstance():getOpenGLView()\n"
+             "v:setFrameSize(" + std::to_string(c.frameW) + ", " + std::to_string(c.frameH) + ")\n"
+             "v:setDesignResolutionSize(" + std::to_string(designW) + ", 256, cc.ResolutionPolicy." + policy + ")");
     }
     void TearDown() override
     {
@@ -119,21 +172,40 @@ protected:
 TEST_P(LuaPageTurn, TheTurningPageLiesWhereTheFormulaPutsIt)
 {
     const TurnCase& c = GetParam();
+    ASSERT_EQ("512 256", eval("local s = cc.Director:getInstance():getWinSize() return s.width .. ' ' .. s.height"));
+    // The page turn starts from a touch handler, inside the touch's dispatch, as a menu's would.
     eval(std::string("back = ") + (c.backwards ? "true" : "false") + R"(
         A = cc.Director:getInstance():getRunningScene()
-        A:addChild(cc.LayerColor:create(cc.c4b(255, 0, 0, 255)))
-        B = cc.Scene:create()
-        B:addChild(cc.LayerColor:create(cc.c4b(0, 255, 0, 255)))
-        cc.Director:getInstance():replaceScene(cc.TransitionPageTurn:create(2, B, back)))");
-    captured::drawFramesToScreenshot(view, kW, kH, c.frames,
+        local layer = cc.LayerColor:create(cc.c4b(255, 0, 0, 255))
+        A:addChild(layer)
+        local listener = cc.EventListenerTouchOneByOne:create()
+        listener:registerScriptHandler(function() return true end, cc.Handler.EVENT_TOUCH_BEGAN)
+        listener:registerScriptHandler(function()
+            B = cc.Scene:create()
+            B:addChild(cc.LayerColor:create(cc.c4b(0, 255, 0, 255)))
+            cc.Director:getInstance():replaceScene(cc.TransitionPageTurn:create(2, B, back))
+        end, cc.Handler.EVENT_TOUCH_ENDED)
+        layer:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, layer))");
+    drawFrames(1);
+    intptr_t id = 1;
+    float tx = float(c.frameW) / 2, ty = float(c.frameH) / 2;
+    cocos2d::lastTouchTime = 0;  // a tap of an earlier test is long over
+    view->handleTouchesBegin(1, &id, &tx, &ty);
+    view->handleTouchesEnd(1, &id, &tx, &ty);
+    ASSERT_EQ("true", eval("return tostring(B ~= nil)"));
+    captured::drawFramesToScreenshot(view, c.frameW, c.frameH, c.frames,
                                      std::string(TULSK_BINARY_DIR) + "/lua_page_turn_" + c.name + ".png");
     // Forwards the old (red) scene is the page over the new one; backwards the new (green) one
     // turns back in over the old.
-    const std::vector<Point2> page = pageVertices(c.progress);
+    const Viewport vp = viewportOf(c);
+    const std::vector<Point2> page = pageVertices(vp, c.progress);
     const auto& px = view->getCapturedPixels();
     int checked[2] = {0, 0}, wrong = 0;
-    for (int y = 2; y < kH - 2; y += 3) {
-        for (int x = 2; x < kW - 2; x += 3) {
+    // The frame's pixels the design fills, away from its edges (bars and cropped parts left out).
+    const int x0 = std::max(2, int(std::ceil(vp.x)) + 2), x1 = std::min(c.frameW - 2, int(vp.x + kW * vp.scaleX) - 2);
+    const int y0 = std::max(2, int(std::ceil(vp.y)) + 2), y1 = std::min(c.frameH - 2, int(vp.y + kH * vp.scaleY) - 2);
+    for (int y = y0; y < y1; y += 3) {
+        for (int x = x0; x < x1; x += 3) {
             const bool covered = pageCovers(page, x, y);
             // Pixels within two of the page's edge are left out: the rasteriser may round there.
             bool edge = false;
@@ -142,7 +214,7 @@ TEST_P(LuaPageTurn, TheTurningPageLiesWhereTheFormulaPutsIt)
             if (edge) continue;
             const bool pageRed = !c.backwards;
             const bool red = covered == pageRed;
-            const captured::RGB got = captured::pixel(px, kW, kH, x, y);
+            const captured::RGB got = captured::pixel(px, c.frameW, c.frameH, x, y);
             const bool ok = red ? (got.r > 200 && got.g < 60) : (got.g > 200 && got.r < 60);
             ++checked[covered ? 1 : 0];
             if (!ok && ++wrong <= 5)
@@ -151,6 +223,13 @@ TEST_P(LuaPageTurn, TheTurningPageLiesWhereTheFormulaPutsIt)
         }
     }
     EXPECT_EQ(0, wrong);
+    // Bars stay black: the page is drawn only where the design is shown.
+    if (vp.x >= 4) {
+        EXPECT_TRUE(captured::pixelNear(px, c.frameW, c.frameH, float(vp.x / 2), float(c.frameH / 2), 0, 0, 0, 12));
+    }
+    if (vp.y >= 4) {
+        EXPECT_TRUE(captured::pixelNear(px, c.frameW, c.frameH, float(c.frameW / 2), float(vp.y / 2), 0, 0, 0, 12));
+    }
     // Both the page and the scene beneath it fill a fair part of the frame.
     EXPECT_GT(checked[1], 500);
     EXPECT_GT(checked[0], 500);
