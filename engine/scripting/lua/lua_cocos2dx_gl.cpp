@@ -6,7 +6,9 @@
 //
 // Where 3.2's bindings truncate float arguments to integers (uniform*f, vertexAttrib*f,
 // clearColor, blendColor, depthRangef, polygonOffset, sampleCoverage) the numbers are passed as
-// given, and uniform2fv/3fv set 2- and 3-component uniforms (3.2 sets 1-component ones).
+// given, and uniform2fv/3fv set 2- and 3-component uniforms (3.2 sets 1-component ones). Where
+// 3.2 lets GL read on, a draw is refused with a log line: it may take only vertices that every
+// enabled attribute array holds (see drawableVertices), and a draw handler starts with none on.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -127,12 +129,12 @@ double arrayElementOf<double>(double number)
     return number;
 }
 
-// `length` numbers of the table at `tableArg` (the length is argument lengthArg; missing entries
-// are 0).
+// As many numbers of the table at argument `tableArg` as argument `lengthAt` says (missing
+// entries are 0).
 template <class T>
-void arrayArg(lua_State* L, int tableArg, int lengthArg_, std::vector<T>* out)
+void arrayArg(lua_State* L, int tableArg, int lengthAt, std::vector<T>* out)
 {
-    const size_t length = lengthArg(L, lengthArg_);
+    const size_t length = lengthArg(L, lengthAt);
     if (!lua_istable(L, tableArg)) argError(L, tableArg, "table of numbers");
     out->assign(length, T(0));
     for (size_t k = 0; k < out->size(); ++k) {
