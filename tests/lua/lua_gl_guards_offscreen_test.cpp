@@ -133,6 +133,39 @@ TEST_F(LuaGLGuardsTest, QuantitiesOutOfRangeAreRefusedWithALogLine)
     eval("gl._bindBuffer(GL.ARRAY_BUFFER, 0)");
 }
 
+// A program state's attribute from a script: a byte offset or count that is NaN or out of range is
+// refused with a line, and its other numbers are held (each was undefined behaviour before).
+TEST_F(LuaGLGuardsTest, ProgramStateAttributesTakeOnlyNumbersThatFit)
+{
+    eval(kGLSetup);
+    eval(R"(
+        state = cc.GLProgramState:create(cc.GLProgram:createWithByteArrays(
+            'attribute vec4 a_position; void main() { gl_Position = a_position; }', 'void main() { gl_FragColor = vec4(1.0); }'))
+    )");
+    struct Case {
+        const char* call;
+        const char* logged; // "" when the call is taken
+    };
+    const Case cases[] = {
+        {"state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, 0/0)",
+         "argument #6 is number, expected byte offset"},
+        {"state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, 1e300)",
+         "argument #6 is number, expected byte offset"},
+        {"state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, {1, 2}, 0/0)",
+         "argument #7 is number, expected count"},
+        {"state:setVertexAttribPointer('a_position', 2, GL.FLOAT, false, 0, {1, 2}, 3)",
+         "argument #7 is number, expected count"},
+        {"state:setVertexAttribPointer('a_position', 1e300, -1, false, -1e300, {1e300, 0/0}, 2)", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string logged = rejectionOf(c.call);
+        if (*c.logged)
+            EXPECT_NE(std::string::npos, logged.find(c.logged)) << c.call << " -> " << logged;
+        else
+            EXPECT_EQ("", logged) << c.call;
+    }
+}
+
 namespace {
 
 // A draw handler's body and what becomes of its draw: the line logged ("" for none) and whether
