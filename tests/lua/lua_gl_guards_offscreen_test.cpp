@@ -315,6 +315,19 @@ TEST_F(LuaGLGuardsTest, TexturesBindOnTheActiveUnitTheEngineKnows)
         return table.concat(results, ' '))"));
 }
 
+// A render texture's pixels are its size times the content scale: a scale that makes them too many
+// refuses the texture with a line (the product was undefined behaviour past int's range).
+TEST_F(LuaGLGuardsTest, ARenderTextureTooLargeForItsScaleIsRefused)
+{
+    logLines.clear();
+    EXPECT_EQ("nil true", eval(R"(
+        cc.Director:getInstance():setContentScaleFactor(1e12)
+        local refused = tostring(cc.RenderTexture:create(1000, 1000))
+        cc.Director:getInstance():setContentScaleFactor(1)
+        return refused .. ' ' .. tostring(cc.RenderTexture:create(1000, 1000) ~= nil))"));
+    EXPECT_TRUE(logContains("RenderTexture: invalid size 1000 x 1000"));
+}
+
 namespace {
 
 struct RefusedFrame {
