@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/CCConsole.h"
+#include "int_convert.h"
 #include "base/CCDirector.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLContext.h"
@@ -90,8 +91,9 @@ void RenderTexture::releaseTarget()
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
 {
     const float scale = Director::contentScaleFactor();
-    const int pw = int(float(w) * scale);
-    const int ph = int(float(h) * scale);
+    // Pixels held at int's ends: a huge content scale makes a size past the limit, refused below.
+    const int pw = held_from_double<int>(double(w) * scale);
+    const int ph = held_from_double<int>(double(h) * scale);
     if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0 || pw > kMaxSidePixels || ph > kMaxSidePixels || !Node::init()) {
         log("RenderTexture: invalid size %d x %d", w, h);
         return false;

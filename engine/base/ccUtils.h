@@ -14,6 +14,8 @@ namespace utils {
 // Saves the next frame drawn to `filename` (a PNG; a name without a folder goes into the writable
 // folder) once it is drawn, then calls afterCaptured(succeeded, outputFile). Without a GL view
 // (display mode none) nothing is drawn, and afterCaptured(false, outputFile) comes after the frame.
+// Every request for the same frame is served from one read-back of it (and one encoding per kind
+// of file), in the order they came; a file that cannot be written is logged.
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
 
 // The nodes under `node` that node.enumerateChildren(name, ...) visits, in its order.

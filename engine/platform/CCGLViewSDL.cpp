@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "int_convert.h"
+
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventKeyboard.h"
@@ -11,6 +13,7 @@
 #include "platform/CCApplication.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageDecoders.h"
 #include "renderer/CCGLProgramCache.h"
 #include "renderer/ccGLStateCache.h"
 
@@ -120,7 +123,8 @@ GLViewSDL::~GLViewSDL()
 GLViewSDL* GLViewSDL::create(DisplayMode mode, const std::string& viewName, const Rect& rect, float zoom)
 {
     if (zoom <= 0) zoom = 1.0f;
-    const int w = int(rect.size.width * zoom), h = int(rect.size.height * zoom);
+    const int w = held_from_double<int>(double(rect.size.width) * zoom),
+              h = held_from_double<int>(double(rect.size.height) * zoom);
     SDLDisplay* display = nullptr;
     if (s_keptDisplay && s_keptDisplay->getMode() == mode && s_keptDisplay->resize(w, h)) {
         display = s_keptDisplay;
@@ -184,26 +188,92 @@ void GLViewSDL::setIMEInputRect(const Rect& r)
     GLView::setIMEInputRect(r);
     if (!_display) return;
     // Scene points to window pixels (y down), the reverse of what touches go through.
-    const float x = r.origin.x * _scaleX + _viewPortRect.origin.x;
-    const float top = _viewPortRect.origin.y + _viewPortRect.size.height - (r.origin.y + r.size.height) * _scaleY;
-    _display->setTextInputRect(int(x), int(top), int(r.size.width * _scaleX + 0.5f), int(r.size.height * _scaleY + 0.5f));
+    const double zoom = _frameZoomFactor;
+    const double x = (double(r.origin.x) * _scaleX + _viewPortRect.origin.x) * zoom;
+    const double top =
+        (_viewPortRect.origin.y + _viewPortRect.size.height - (double(r.origin.y) + r.size.height) * _scaleY) * zoom;
+    _display->setTextInputRect(held_from_double<int>(x), held_from_double<int>(top),
+                               held_from_double<int>(double(r.size.width) * _scaleX * zoom + 0.5),
+                               held_from_double<int>(double(r.size.height) * _scaleY * zoom + 0.5));
 }
+
+namespace {
+// Whether a frame of width x height points at `zoom` makes a surface the engine can hold as an
+// image (8192 x 8192 pixels at most, 16384 on a side: the limit of every picture it reads or
+// writes, screenshots included); a refusal is logged with what stays.
+bool surfaceAllowed(float width, float height, float zoom, const Size& kept, float keptZoom)
+{
+    const double w = double(width) * zoom, h = double(height) * zoom;
+    const char* reason = nullptr;
+    if (!(w >= 1 && h >= 1))
+        reason = "a side is less than a pixel";
+    else if (!imagecodec::sizeAllowed(held_from_double<int64_t>(w), held_from_double<int64_t>(h)))
+        reason = "larger than an image may be (8192 x 8192 pixels, 16384 on a side)";
+    if (!reason) return true;
+    log("display: a frame of %gx%g at zoom %g is refused: %s; it stays %gx%g at zoom %g", double(width), double(height),
+        double(zoom), reason, double(kept.width), double(kept.height), double(keptZoom));
+    return false;
+}
+} // namespace
 
 void GLViewSDL::setFrameSize(float width, float height)
 {
+    if (!surfaceAllowed(width, height, _frameZoomFactor, _screenSize, _frameZoomFactor)) return;
+    const Size keptFrame = _screenSize, keptDesign = _designResolutionSize;
     GLView::setFrameSize(width, height);
-    resizeDisplayToFrame();
+    // A surface the display cannot make (it logs why) leaves the frame as it was.
+    if (!resizeDisplayToFrame()) {
+        _screenSize = keptFrame;
+        _designResolutionSize = keptDesign;
+    }
 }
 
 void GLViewSDL::setFrameZoomFactor(float zoomFactor)
 {
+    if (!(zoomFactor > 0)) return;
+    if (!surfaceAllowed(_screenSize.width, _screenSize.height, zoomFactor, _screenSize, _frameZoomFactor)) return;
+    const float keptZoom = _frameZoomFactor;
     GLView::setFrameZoomFactor(zoomFactor);
-    resizeDisplayToFrame();
+    if (!resizeDisplayToFrame()) _frameZoomFactor = keptZoom;
+    // The scene fills the surface at the new zoom.
+    if (Director::getInstance()->getOpenGLView() == this) Director::getInstance()->setViewport();
 }
 
-void GLViewSDL::resizeDisplayToFrame()
+void GLViewSDL::setViewPortInPoints(float x, float y, float w, float h)
 {
-    if (_display) _display->resize(int(_screenSize.width * _frameZoomFactor), int(_screenSize.height * _frameZoomFactor));
+    if (!isOpenGLReady()) return;
+    const double zoom = _frameZoomFactor;
+    glViewport(held_from_double<GLint>((double(x) * _scaleX + _viewPortRect.origin.x) * zoom),
+               held_from_double<GLint>((double(y) * _scaleY + _viewPortRect.origin.y) * zoom),
+               held_from_double<GLsizei>(double(w) * _scaleX * zoom),
+               held_from_double<GLsizei>(double(h) * _scaleY * zoom));
+}
+
+void GLViewSDL::setScissorInPoints(float x, float y, float w, float h)
+{
+    if (!isOpenGLReady()) return;
+    const double zoom = _frameZoomFactor;
+    glScissor(held_from_double<GLint>((double(x) * _scaleX + _viewPortRect.origin.x) * zoom),
+              held_from_double<GLint>((double(y) * _scaleY + _viewPortRect.origin.y) * zoom),
+              held_from_double<GLsizei>(double(w) * _scaleX * zoom),
+              held_from_double<GLsizei>(double(h) * _scaleY * zoom));
+}
+
+Rect GLViewSDL::getScissorRect() const
+{
+    if (!_display) return Rect::ZERO;
+    GLfloat box[4] = {};
+    glGetFloatv(GL_SCISSOR_BOX, box);
+    const float zoom = _frameZoomFactor;
+    return Rect((box[0] / zoom - _viewPortRect.origin.x) / _scaleX, (box[1] / zoom - _viewPortRect.origin.y) / _scaleY,
+                box[2] / zoom / _scaleX, box[3] / zoom / _scaleY);
+}
+
+bool GLViewSDL::resizeDisplayToFrame()
+{
+    if (!_display) return true;
+    return _display->resize(held_from_double<int>(double(_screenSize.width) * _frameZoomFactor),
+                            held_from_double<int>(double(_screenSize.height) * _frameZoomFactor));
 }
 
 void GLViewSDL::end()
@@ -213,7 +283,9 @@ void GLViewSDL::end()
 
 bool GLViewSDL::readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const
 {
-    return _display && _display->readPixels(rgba, width, height);
+    if (!_display) return false;
+    ++_readBacks;
+    return _display->readPixels(rgba, width, height);
 }
 
 void GLViewSDL::swapBuffers()
@@ -269,7 +341,11 @@ void GLViewSDL::pollEvents()
 {
     if (!_display) return;
     SDLDisplayEvents ev;
-    ev.touchBegan = [this](int id, float x, float y) {
+    // The window's pixels are the frame's points times the zoom factor.
+    const float zoom = _frameZoomFactor;
+    ev.touchBegan = [this, zoom](int id, float x, float y) {
+        x /= zoom;
+        y /= zoom;
         // A press starts a touch only inside the viewport (any press while there is none yet), as
         // on the engine's desktop builds; the point is tested as the window gives it, y downwards.
         if (!_viewPortRect.equals(Rect::ZERO) && !_viewPortRect.containsPoint(Vec2(x, y))) return;
@@ -277,20 +353,21 @@ void GLViewSDL::pollEvents()
         float xs[1] = {x}, ys[1] = {y};
         handleTouchesBegin(1, ids, xs, ys);
     };
-    ev.touchMoved = [this](int id, float x, float y) {
+    ev.touchMoved = [this, zoom](int id, float x, float y) {
         intptr_t ids[1] = {id};
-        float xs[1] = {x}, ys[1] = {y};
+        float xs[1] = {x / zoom}, ys[1] = {y / zoom};
         handleTouchesMove(1, ids, xs, ys);
     };
-    ev.touchEnded = [this](int id, float x, float y) {
+    ev.touchEnded = [this, zoom](int id, float x, float y) {
         intptr_t ids[1] = {id};
-        float xs[1] = {x}, ys[1] = {y};
+        float xs[1] = {x / zoom}, ys[1] = {y / zoom};
         handleTouchesEnd(1, ids, xs, ys);
     };
-    ev.mouse = [this](int action, float x, float y, int button, float wheelX, float wheelY) {
+    ev.mouse = [this, zoom](int action, float x, float y, int button, float wheelX, float wheelY) {
         static const WindowMouseAction actions[] = {WindowMouseAction::DOWN, WindowMouseAction::UP,
                                                     WindowMouseAction::MOVE, WindowMouseAction::SCROLL};
-        if (action >= 0 && action < 4) dispatchWindowMouse(this, actions[action], x, y, button, wheelX, wheelY);
+        if (action >= 0 && action < 4)
+            dispatchWindowMouse(this, actions[action], x / zoom, y / zoom, button, wheelX, wheelY);
     };
     ev.key = [](int sym, bool pressed) {
         KC code = mapKey(sym);

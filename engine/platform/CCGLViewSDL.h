@@ -40,13 +40,21 @@ public:
     virtual void setIMEKeyboardState(bool open) override;
     virtual void setIMEInputRect(const Rect& rectInPoints) override;
     // The window (or offscreen surface) takes the frame's size times the zoom factor, as a desktop
-    // window does: what is drawn, read back and saved is the frame.
+    // window does: what is drawn, read back and saved is the frame. A frame or zoom whose surface
+    // would be no image the engine can hold (8192 x 8192 pixels, 16384 on a side), less than a
+    // pixel, or one the display cannot make is refused with a log line and the frame stays.
     virtual void setFrameSize(float width, float height) override;
     virtual void setFrameZoomFactor(float zoomFactor) override;
+    // The viewport and scissor box in points of the frame, on a surface of zoom pixels a point.
+    virtual void setViewPortInPoints(float x, float y, float w, float h) override;
+    virtual void setScissorInPoints(float x, float y, float w, float h) override;
+    virtual Rect getScissorRect() const override;
 
     DisplayMode getDisplayMode() const { return _display ? _display->getMode() : DisplayMode::NONE; }
     // The back buffer as drawn so far this frame (rows from the top, RGBA).
     bool readPixels(std::vector<unsigned char>* rgba, int* width, int* height) const;
+    // How many times the back buffer was read back so far (screenshots, captures, readPixels).
+    int getReadBackCount() const { return _readBacks; }
     // Writes the next frame, just before it is shown, to a PNG file.
     void requestScreenshot(const std::string& path) { _pendingScreenshot = path; }
     // Whether a requested screenshot still waits for a drawn frame.
@@ -63,7 +71,8 @@ public:
     virtual ~GLViewSDL();
 
 protected:
-    void resizeDisplayToFrame();
+    // False when the display refused the frame's surface (it keeps its size).
+    bool resizeDisplayToFrame();
 
     SDLDisplay* _display;
     std::string _pendingScreenshot;
@@ -72,6 +81,7 @@ protected:
     std::vector<unsigned char> _captured;
     int _capturedWidth;
     int _capturedHeight;
+    mutable int _readBacks = 0;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG file; false on failure.

@@ -27,6 +27,7 @@ GLProgramState::GLProgramState() : _glprogram(nullptr), _nextTextureUnit(1) {}
 
 GLProgramState::~GLProgramState()
 {
+    for (const AttribPointer& p : _attribPointers) GL::forgetClientVertexArray(p.values.data());
     CC_SAFE_RELEASE(_glprogram);
 }
 
@@ -97,7 +98,11 @@ void GLProgramState::applyAttributes(bool applyAttribFlags)
         }
         if (applyAttribFlags) glEnableVertexAttribArray(GLuint(location));
         const void* data = p.values.empty() ? reinterpret_cast<const void*>(p.offset) : p.values.data();
-        if (!p.values.empty()) glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (!p.values.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            // A script's draw may read these numbers, and no further.
+            GL::noteClientVertexArray(p.values.data(), p.values.size() * sizeof(float));
+        }
         glVertexAttribPointer(GLuint(location), p.size, p.type, p.normalized, p.stride, data);
     }
 }
@@ -106,6 +111,7 @@ void GLProgramState::keepAttribPointer(AttribPointer pointer)
 {
     for (AttribPointer& p : _attribPointers) {
         if (p.name == pointer.name) {
+            GL::forgetClientVertexArray(p.values.data());
             p = std::move(pointer);
             return;
         }

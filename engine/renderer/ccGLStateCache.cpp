@@ -1,5 +1,8 @@
 #include "renderer/ccGLStateCache.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace cocos2d {
 namespace GL {
 
@@ -11,6 +14,16 @@ GLenum s_blendSrc = GLenum(-1);
 GLenum s_blendDst = GLenum(-1);
 uint32_t s_attributeFlags = 0;
 GLuint s_activeUnit = 0;
+
+struct ClientVertexArray {
+    const char* data;
+    size_t bytes;
+};
+std::vector<ClientVertexArray>& clientVertexArrays()
+{
+    static std::vector<ClientVertexArray> arrays;
+    return arrays;
+}
 
 void applyBlend(GLenum s, GLenum d)
 {
@@ -88,7 +101,13 @@ void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
 
 void bindTexture2DN(GLuint textureUnit, GLuint textureId)
 {
-    if (!isGLContextAvailable() || textureUnit >= kMaxTextureUnits) return;
+    if (!isGLContextAvailable()) return;
+    if (textureUnit >= kMaxTextureUnits) {
+        // A unit past those the cache keeps: bound as asked, and known to the cache as active.
+        activeTexture(GL_TEXTURE0 + textureUnit);
+        glBindTexture(GL_TEXTURE_2D, textureId);
+        return;
+    }
     if (s_boundTextures[textureUnit] != textureId) {
         s_boundTextures[textureUnit] = textureId;
         if (s_activeUnit != textureUnit) {
@@ -110,6 +129,47 @@ void deleteTextureN(GLuint, GLuint textureId)
 }
 
 void bindVAO(GLuint) {}
+
+void activeTexture(GLenum texture)
+{
+    if (!isGLContextAvailable()) return;
+    glActiveTexture(texture);
+    // GL keeps its unit when it refuses one: the cache asks which unit is active now.
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    s_activeUnit = GLuint(active) - GL_TEXTURE0;
+}
+
+GLuint activeTextureUnit() { return s_activeUnit; }
+
+void noteClientVertexArray(const void* data, size_t bytes)
+{
+    if (!data) return;
+    forgetClientVertexArray(data);
+    clientVertexArrays().push_back({static_cast<const char*>(data), bytes});
+}
+
+void forgetClientVertexArray(const void* data)
+{
+    auto& arrays = clientVertexArrays();
+    arrays.erase(
+        std::remove_if(arrays.begin(), arrays.end(),
+                       [data](const ClientVertexArray& a) { return a.data == static_cast<const char*>(data); }),
+        arrays.end());
+}
+
+bool clientVertexArrayReach(const void* pointer, size_t* bytes)
+{
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    for (const ClientVertexArray& a : clientVertexArrays()) {
+        const auto start = reinterpret_cast<uintptr_t>(a.data);
+        if (address >= start && address - start < a.bytes) {
+            *bytes = a.bytes - (address - start);
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace GL
 } // namespace cocos2d

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/CCGLContext.h"
@@ -32,6 +33,18 @@ void bindTexture2DN(GLuint textureUnit, GLuint textureId);
 void deleteTexture(GLuint textureId);
 void deleteTextureN(GLuint textureUnit, GLuint textureId);
 void bindVAO(GLuint vaoId);
+// Makes `texture` (GL_TEXTURE0 + n) the active unit, kept in the cache with the bound textures.
+void activeTexture(GLenum texture);
+// The active unit as the cache knows it (0 for GL_TEXTURE0).
+GLuint activeTextureUnit();
+
+// Vertex arrays in client memory whose extent is known (numbers a program state keeps for a
+// script): a script's draw may read them up to their end, and no other client memory. The owner
+// notes an array when it hands it to GL and forgets it before the memory goes.
+void noteClientVertexArray(const void* data, size_t bytes);
+void forgetClientVertexArray(const void* data);
+// The bytes from `pointer` to the end of the noted array that holds it; false when none does.
+bool clientVertexArrayReach(const void* pointer, size_t* bytes);
 } // namespace GL
 
 } // namespace cocos2d

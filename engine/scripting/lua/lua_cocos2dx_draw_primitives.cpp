@@ -41,6 +41,7 @@ private:
         const int handler =
             ScriptHandlerMgr::getInstance()->getObjectHandler(this, ScriptHandlerMgr::HandlerType::GL_NODE_DRAW);
         if (handler == 0) return;
+        lua_gl_prepareDrawHandler();
         lua_binding::callHandler(handler, [&transform, flags](lua_State* L) {
             lua_createtable(L, 16, 0);
             for (int i = 0; i < 16; ++i) {

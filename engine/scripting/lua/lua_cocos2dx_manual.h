@@ -71,6 +71,9 @@ void lua_push_gl_table(lua_State* L);
 // After a script drew with the gl module: the attribute arrays off and the engine's GL caches
 // forgotten, so that the renderer sets up its own state again (nothing when no gl call was made).
 void lua_gl_restoreEngineState();
+// Before a script's draw handler: every attribute array off, so that a draw reads only the arrays
+// the handler enables.
+void lua_gl_prepareDrawHandler();
 int lua_register_cocos2dx_studio_NamesRest(lua_State* L);
 // Sets the constants and value helpers (cc.p, cc.Handler...) in the "cc" table on top of the stack.
 int lua_register_cocos2dx_Constants(lua_State* L);

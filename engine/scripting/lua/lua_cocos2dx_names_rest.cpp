@@ -3,6 +3,9 @@
 // functions and text definitions, GL program state attributes, 3D position and rotation tables,
 // and the names scripts may call that this engine has nothing behind (physics, the director's own
 // frame, armature contours, the binary UI format): those log what they are and do nothing.
+#include <cfloat>
+#include <cmath>
+
 #include "LuaBindingMethods.h"
 #include "LuaGeometryConversions.h"
 #include "LuaTypeNames.h"
@@ -15,6 +18,7 @@
 #include "cocostudio/CCSGUIReader.h"
 #include "extensions/GUI/CCScrollView.h"
 #include "extensions/GUI/CCTableView.h"
+#include "int_convert.h"
 #include "renderer/CCGLProgramState.h"
 
 using namespace cocos2d;
@@ -94,23 +98,28 @@ int lua_GLProgramState_setVertexAttribPointer(lua_State* L)
     for (int arg : {2, 3, 5}) {
         if (!lua_isnumber(L, arg + 1)) lua_binding::raiseArgError(L, arg, "number");
     }
-    const GLint size = GLint(lua_tonumber(L, 3));
-    const GLenum type = GLenum(lua_tonumber(L, 4));
+    const GLint size = held_from_double<GLint>(lua_tonumber(L, 3));
+    const GLenum type = bits_from_double<GLenum>(lua_tonumber(L, 4));
     const GLboolean normalized = lua_toboolean(L, 5) ? GL_TRUE : GL_FALSE;
-    const GLsizei stride = GLsizei(lua_tonumber(L, 6));
+    const GLsizei stride = held_from_double<GLsizei>(lua_tonumber(L, 6));
     if (argc == 6) {
-        if (!lua_isnumber(L, 7) || lua_tonumber(L, 7) < 0)
+        // A byte offset into a buffer: from 0 to GLint's end (NaN is none).
+        if (!lua_isnumber(L, 7) || !(lua_tonumber(L, 7) >= 0 && fits_in<GLint>(lua_tonumber(L, 7))))
             lua_binding::raiseArgError(L, 6, "byte offset (number from 0)");
-        self->setVertexAttribPointer(name, size, type, normalized, stride, size_t(lua_tonumber(L, 7)));
+        self->setVertexAttribPointer(name, size, type, normalized, stride,
+                                     held_from_double<size_t>(lua_tonumber(L, 7)));
         return 0;
     }
     if (!lua_istable(L, 7)) lua_binding::raiseArgError(L, 6, "table of numbers");
-    if (!lua_isnumber(L, 8) || lua_tonumber(L, 8) < 0 || size_t(lua_tonumber(L, 8)) > lua_objlen(L, 7))
+    if (!lua_isnumber(L, 8) || !(lua_tonumber(L, 8) >= 0 && lua_tonumber(L, 8) <= double(lua_objlen(L, 7))))
         lua_binding::raiseArgError(L, 7, "count of numbers, at most the table's length");
-    std::vector<float> values(size_t(lua_tonumber(L, 8)));
+    std::vector<float> values(held_from_double<size_t>(lua_tonumber(L, 8)));
     for (size_t i = 0; i < values.size(); ++i) {
         lua_rawgeti(L, 7, int(i + 1));
-        values[i] = float(lua_tonumber(L, -1));
+        // Single precision, held at its largest finite values.
+        const double number = lua_tonumber(L, -1);
+        values[i] = std::isfinite(number) && std::fabs(number) > double(FLT_MAX) ? (number > 0 ? FLT_MAX : -FLT_MAX)
+                                                                                 : float(number);
         lua_pop(L, 1);
     }
     self->setVertexAttribPointer(name, size, type, normalized, stride, std::move(values));
