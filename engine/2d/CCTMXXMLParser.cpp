@@ -229,9 +229,10 @@ bool TMXMapInfo::isInPlace(const std::string& name, const std::string& parent)
     if (name == "map") {
         belongsIn = "the document's root, of a map file";
         inPlace = parent.empty() && _externalDepth == 0;
-    } else if (name == "layer" || name == "objectgroup") {
-        belongsIn = "a <map>";
-        inPlace = parent == "map";
+    } else if (name == "layer" || name == "objectgroup" || name == "group") {
+        // The editor gathers layers into (nested) groups; the map reads them as if ungrouped.
+        belongsIn = "a <map> or a <group>";
+        inPlace = parent == "map" || parent == "group";
     } else if (name == "tileset") {
         belongsIn = "a <map>, or a tile set file's root";
         inPlace = parent == "map" || (parent.empty() && _externalDepth > 0);

@@ -198,6 +198,8 @@ TEST_F(TmxTest, MisplacedElementsAreLeftOut)
          "a <map> inside <layer> is left out"},
         {"a layer in a layer", layerStart + data12 + layerStart + data99 + "</layer></layer>",
          "a <layer> inside <layer> is left out"},
+        {"a group in a layer", layerStart + data12 + "<group>" + layerStart + data99 + "</layer></group></layer>",
+         "a <group> inside <layer> is left out"},
         {"a data in an object group",
          layerStart + data12 + "</layer><objectgroup name=\"o\">" + data99 + "</objectgroup>",
          "a <data> inside <objectgroup> is left out"},
@@ -217,6 +219,16 @@ TEST_F(TmxTest, MisplacedElementsAreLeftOut)
         EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 2);
         EXPECT_TRUE(logContains(c.logged)) << log();
     }
+
+    // Layers the editor gathered into groups (of groups) are where they belong.
+    logs.clear();
+    TMXTiledMap* grouped = TMXTiledMap::createWithXML(
+        head + "<group name=\"g\"><group name=\"inner\">" + layerStart + data12 + "</layer></group></group></map>",
+        dir.folder());
+    ASSERT_NE(grouped, nullptr) << log();
+    ASSERT_NE(grouped->getLayer("ground"), nullptr);
+    EXPECT_EQ(gidsOf(grouped->getLayer("ground"), 2), (std::vector<uint32_t>{1, 2}));
+    EXPECT_FALSE(logContains("left out")) << log();
 }
 
 // A layer holds at most 2048 x 2048 tiles, and all the layers of a map together as many: a layer
