@@ -244,8 +244,8 @@ bool TMXMapInfo::isInPlace(const std::string& name, const std::string& parent)
         inPlace = parent == "tileset" || (parent == "data" && _layerAttribs == TMXLayerAttribNone);
     }
     if (!inPlace) {
-        log("TMXMapInfo: a <%s> inside %s%s%s is left out (it belongs in %s)", name.c_str(),
-            parent.empty() ? "no element" : "<", parent.c_str(), parent.empty() ? "" : ">", belongsIn);
+        const std::string where = parent.empty() ? std::string("at a document's root") : "inside <" + parent + ">";
+        log("TMXMapInfo: a <%s> %s is left out (it belongs in %s)", name.c_str(), where.c_str(), belongsIn);
     }
     return inPlace;
 }
