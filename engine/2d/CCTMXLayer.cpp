@@ -7,6 +7,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/ccMacros.h"
+#include "int_convert.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramCache.h"
 #include "renderer/CCGLProgramState.h"
@@ -321,12 +322,12 @@ ssize_t TMXLayer::tileIndexAt(const Vec2& pos, const char* what) const
         log("TMXLayer::%s: (%g, %g) lies outside layer \"%s\"", what, double(pos.x), double(pos.y), _layerName.c_str());
         return -1;
     }
-    return ssize_t(index);
+    return held_from_double<ssize_t>(index);
 }
 
 Vec2 TMXLayer::coordinateOf(ssize_t z) const
 {
-    const ssize_t columns = std::max(1, tmxWholeNumber(_layerSize.width));
+    const ssize_t columns = std::max(1, i32_from_float(_layerSize.width));
     return Vec2(float(z % columns), float(z / columns));
 }
 
@@ -428,7 +429,7 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags)
     const ssize_t z = tileIndexAt(pos, "getTileGIDAt");
     if (z < 0) return 0;
     const uint32_t tile = _tiles[size_t(z)];
-    if (flags) *flags = TMXTileFlags(tile & kTMXFlipedAll);
+    if (flags) *flags = TMXTileFlags(tile & kTMXFlippedAll);
     return tile & kTMXFlippedMask;
 }
 
@@ -443,7 +444,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags)
         return;
     }
     gid &= kTMXFlippedMask;
-    flags = TMXTileFlags(flags & kTMXFlipedAll);
+    flags = TMXTileFlags(flags & kTMXFlippedAll);
     if (gid != 0 && gid < uint32_t(_tileSet->_firstGid)) {
         log("TMXLayer::setTileGID: GID %u lies below the tile set's first, %d", gid, _tileSet->_firstGid);
         return;
@@ -554,8 +555,8 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
 std::string TMXLayer::getDescription() const
 {
     return "<TMXLayer | tag = " + std::to_string(_tag) +
-           ", size = " + std::to_string(tmxWholeNumber(_layerSize.width)) + "," +
-           std::to_string(tmxWholeNumber(_layerSize.height)) + ">";
+           ", size = " + std::to_string(i32_from_float(_layerSize.width)) + "," +
+           std::to_string(i32_from_float(_layerSize.height)) + ">";
 }
 
 } // namespace cocos2d

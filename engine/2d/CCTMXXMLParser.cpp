@@ -10,6 +10,7 @@
 #include "2d/CCTMXObjectGroup.h"
 #include "2d/CCTMXTileData.h"
 #include "base/ccMacros.h"
+#include "int_convert.h"
 #include "platform/CCFileUtils.h"
 
 namespace cocos2d {
@@ -38,9 +39,9 @@ ValueVector pointsFromText(const std::string& text, const Vec2& offset)
         std::string x, y;
         ValueMap point;
         if (std::getline(one, x, ','))
-            point["x"] = Value(tmxWholeNumber(double(std::atoi(x.c_str())) + tmxWholeNumber(offset.x)));
+            point["x"] = Value(i32_from_double(double(std::atoi(x.c_str())) + i32_from_double(offset.x)));
         if (std::getline(one, y, ','))
-            point["y"] = Value(tmxWholeNumber(double(std::atoi(y.c_str())) + tmxWholeNumber(offset.y)));
+            point["y"] = Value(i32_from_double(double(std::atoi(y.c_str())) + i32_from_double(offset.y)));
         points.push_back(Value(std::move(point)));
     }
     return points;
@@ -54,19 +55,13 @@ TMXLayerInfo::TMXLayerInfo() : _visible(true), _opacity(255), _ownTiles(true) {}
 
 TMXLayerInfo::~TMXLayerInfo() = default;
 
-int tmxWholeNumber(double value)
-{
-    if (!(value == value)) return 0;
-    return int(std::max(double(INT_MIN), std::min(double(INT_MAX), std::trunc(value))));
-}
-
 size_t tmxTileCapacity(const Size& size)
 {
     const float w = size.width, h = size.height;
     const float most = float(kTMXMaxLayerTiles);
     if (!(w >= 0 && h >= 0 && w <= most && h <= most) || w != std::floor(w) || h != std::floor(h)) return 0;
     if (double(w) * double(h) > double(kTMXMaxLayerTiles)) return 0;
-    return size_t(w) * size_t(h);
+    return held_from_double<size_t>(w) * held_from_double<size_t>(h);
 }
 
 // ---------------------------------------------------------------- TMXTilesetInfo
@@ -80,7 +75,7 @@ int TMXTilesetInfo::tilesPerRow() const
     const float step = _tileSize.width + float(_spacing);
     if (!(step > 0) || !(_tileSize.width > 0)) return 0;
     const float perRow = (_imageSize.width - float(_margin) * 2 + float(_spacing)) / step;
-    return perRow >= 1 && perRow < 1e6f ? int(perRow) : 0;
+    return perRow >= 1 && perRow < 1e6f ? i32_from_float(perRow) : 0;
 }
 
 Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const
@@ -101,7 +96,7 @@ uint32_t TMXTilesetInfo::getTileCount() const
     const float step = _tileSize.height + float(_spacing);
     if (perRow <= 0 || !(step > 0) || !(_tileSize.height > 0)) return 0;
     const float rows = (_imageSize.height - float(_margin) * 2 + float(_spacing)) / step;
-    return rows >= 1 && rows < 1e6f ? uint32_t(perRow) * uint32_t(rows) : 0;
+    return rows >= 1 && rows < 1e6f ? uint32_t(perRow) * u32_from_double(rows) : 0;
 }
 
 // ---------------------------------------------------------------- TMXMapInfo
@@ -137,6 +132,8 @@ TMXMapInfo::TMXMapInfo()
       _currentFirstGID(-1),
       _recordFirstGID(true),
       _xmlTileIndex(0),
+      _layerHasData(false),
+      _mapTiles(0),
       _externalDepth(0)
 {}
 
@@ -188,7 +185,11 @@ bool TMXMapInfo::parseXML(const char* text, size_t length, const std::string& wh
         log("TMXMapInfo: %s is no XML document (%s)", what.c_str(), doc.ErrorStr());
         return false;
     }
+    // An external tile set's file is a document of its own, read while the map's <tileset> is open.
+    std::vector<std::string> outer;
+    outer.swap(_openElements);
     walk(doc.RootElement(), 0);
+    _openElements.swap(outer);
     return true;
 }
 
@@ -201,10 +202,12 @@ void TMXMapInfo::walk(const tinyxml2::XMLElement* element, int depth)
         return;
     }
     const std::string name = element->Name();
+    if (!isInPlace(name, _openElements.empty() ? std::string() : _openElements.back())) return;
     ValueMap attributes;
     for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next())
         attributes.emplace(a->Name(), Value(a->Value()));
     startElement(name, attributes);
+    _openElements.push_back(name);
     for (const tinyxml2::XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
         if (const tinyxml2::XMLElement* e = child->ToElement()) {
             walk(e, depth + 1);
@@ -212,7 +215,39 @@ void TMXMapInfo::walk(const tinyxml2::XMLElement* element, int depth)
             if (_storingCharacters && t->Value()) _currentString += t->Value();
         }
     }
+    _openElements.pop_back();
     endElement(name);
+}
+
+bool TMXMapInfo::isInPlace(const std::string& name, const std::string& parent)
+{
+    // The elements that hold the map's size and its layers' tiles, where the format puts them: one
+    // standing elsewhere would overwrite what an earlier one set (a <data> after the last layer
+    // its tiles, a <map> inside a layer the map's size).
+    const char* belongsIn = nullptr;
+    bool inPlace = true;
+    if (name == "map") {
+        belongsIn = "the document's root, of a map file";
+        inPlace = parent.empty() && _externalDepth == 0;
+    } else if (name == "layer" || name == "objectgroup" || name == "group") {
+        // The editor gathers layers into (nested) groups; the map reads them as if ungrouped.
+        belongsIn = "a <map> or a <group>";
+        inPlace = parent == "map" || parent == "group";
+    } else if (name == "tileset") {
+        belongsIn = "a <map>, or a tile set file's root";
+        inPlace = parent == "map" || (parent.empty() && _externalDepth > 0);
+    } else if (name == "data") {
+        belongsIn = "a <layer>, once";
+        inPlace = parent == "layer" && !_layerHasData;
+    } else if (name == "tile") {
+        belongsIn = "a <tileset> or a layer's <data>";
+        inPlace = parent == "tileset" || (parent == "data" && _layerAttribs == TMXLayerAttribNone);
+    }
+    if (!inPlace) {
+        const std::string where = parent.empty() ? std::string("at a document's root") : "inside <" + parent + ">";
+        log("TMXMapInfo: a <%s> %s is left out (it belongs in %s)", name.c_str(), where.c_str(), belongsIn);
+    }
+    return inPlace;
 }
 
 void TMXMapInfo::startElement(const std::string& name, ValueMap& attributes)
@@ -316,7 +351,7 @@ void TMXMapInfo::startTileset(ValueMap& attributes)
 
 void TMXMapInfo::startTile(ValueMap& attributes)
 {
-    if (_parentElement == TMXPropertyLayer) {
+    if (!_openElements.empty() && _openElements.back() == "data") {
         // A tile of a layer's XML data, in order.
         if (_layers.empty()) return;
         TMXLayerInfo* layer = _layers.back();
@@ -328,7 +363,7 @@ void TMXMapInfo::startTile(ValueMap& attributes)
         return;
     }
     // A tile of a tile set: its properties follow.
-    _parentGID = tmxWholeNumber(double(_tilesets.back()->_firstGid) + attributes["id"].asInt());
+    _parentGID = i32_from_double(double(_tilesets.back()->_firstGid) + attributes["id"].asInt());
     _tileProperties[_parentGID] = Value(ValueMap());
     _parentElement = TMXPropertyTile;
 }
@@ -340,18 +375,26 @@ void TMXMapInfo::startLayer(ValueMap& attributes)
     layer->_layerSize = Size(attributes["width"].asFloat(), attributes["height"].asFloat());
     layer->_visible = attributes["visible"].asString() != "0";
     const Value& opacity = attributes["opacity"];
-    layer->_opacity =
-        opacity.isNull() ? 255 : (unsigned char)(255.0f * std::min(1.0f, std::max(0.0f, opacity.asFloat())));
+    layer->_opacity = opacity.isNull()
+                          ? 255
+                          : held_from_double<unsigned char>(255.0f * std::min(1.0f, std::max(0.0f, opacity.asFloat())));
     layer->_offset = Vec2(attributes["x"].asFloat(), attributes["y"].asFloat());
-    const size_t capacity = layer->tileCapacity();
+    size_t capacity = layer->tileCapacity();
     if (capacity == 0 && layer->_layerSize.width * layer->_layerSize.height != 0) {
         log("TMXMapInfo: the layer \"%s\" of %g x %g tiles is left empty (at most %zu tiles, whole numbers)",
             layer->_name.c_str(), double(layer->_layerSize.width), double(layer->_layerSize.height), kTMXMaxLayerTiles);
+    } else if (capacity > kTMXMaxMapTiles - _mapTiles) {
+        log("TMXMapInfo: the layer \"%s\" of %zu tiles is left empty (the map's layers hold at most %zu tiles, "
+            "%zu are taken)",
+            layer->_name.c_str(), capacity, kTMXMaxMapTiles, _mapTiles);
+        capacity = 0;
     }
+    _mapTiles += capacity;
     layer->_tiles.assign(capacity, 0);
     _layers.pushBack(layer);
     layer->release();
     _parentElement = TMXPropertyLayer;
+    _layerHasData = false;
 }
 
 void TMXMapInfo::startObjectGroup(ValueMap& attributes)
@@ -380,6 +423,7 @@ void TMXMapInfo::startData(ValueMap& attributes)
     const std::string compression = attributes["compression"].asString();
     _xmlTileIndex = 0;
     _currentString.clear();
+    _layerHasData = true;
     // Each layer's own encoding (not those of the layers before it).
     _layerAttribs = 0;
     if (encoding.empty()) {
@@ -393,6 +437,9 @@ void TMXMapInfo::startData(ValueMap& attributes)
             _layerAttribs |= TMXLayerAttribZlib;
         else if (!compression.empty())
             log("TMXMapInfo: unsupported compression \"%s\"", compression.c_str());
+    } else if (encoding == "csv") {
+        _layerAttribs = TMXLayerAttribCSV;
+        _storingCharacters = true;
     } else {
         log("TMXMapInfo: unsupported layer encoding \"%s\"; the layer stays empty", encoding.c_str());
     }
@@ -400,13 +447,20 @@ void TMXMapInfo::startData(ValueMap& attributes)
 
 void TMXMapInfo::endData()
 {
-    if (!(_layerAttribs & TMXLayerAttribBase64) || _layers.empty()) return;
+    const bool text = (_layerAttribs & (TMXLayerAttribBase64 | TMXLayerAttribCSV)) != 0;
     _storingCharacters = false;
+    if (!text || _layers.empty()) return;
     TMXLayerInfo* layer = _layers.back();
-    const bool compressed = (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) != 0;
-    const std::string problem = decodeTileData(_currentString, compressed, layer->tileCapacity(), &layer->_tiles);
-    if (!problem.empty() && layer->tileCapacity() > 0)
-        log("TMXMapInfo: layer \"%s\": %s", layer->_name.c_str(), problem.c_str());
+    // A layer left empty (too large) has no places for tiles.
+    const size_t places = layer->_tiles.size();
+    std::string problem;
+    if (_layerAttribs & TMXLayerAttribCSV) {
+        problem = decodeCsvTileData(_currentString, places, &layer->_tiles);
+    } else {
+        const bool compressed = (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) != 0;
+        problem = decodeTileData(_currentString, compressed, places, &layer->_tiles);
+    }
+    if (!problem.empty() && places > 0) log("TMXMapInfo: layer \"%s\": %s", layer->_name.c_str(), problem.c_str());
     _currentString.clear();
 }
 
@@ -430,11 +484,11 @@ void TMXMapInfo::startObject(ValueMap& attributes)
     for (const char* key : {"name", "type", "width", "height", "gid"}) object[key] = attributes[key];
     // ... but the position, which is shifted by the group's offset and turned upside down: the
     // map's y grows downwards from its top, the engine's upwards from its bottom.
-    const int x = tmxWholeNumber(double(attributes["x"].asInt()) + tmxWholeNumber(group->getPositionOffset().x));
-    const int y = tmxWholeNumber(double(attributes["y"].asInt()) + tmxWholeNumber(group->getPositionOffset().y));
+    const int x = i32_from_double(double(attributes["x"].asInt()) + i32_from_double(group->getPositionOffset().x));
+    const int y = i32_from_double(double(attributes["y"].asInt()) + i32_from_double(group->getPositionOffset().y));
     object["x"] = Value(x);
-    object["y"] = Value(tmxWholeNumber(double(tmxWholeNumber(double(_mapSize.height) * _tileSize.height)) - y -
-                                       attributes["height"].asInt()));
+    object["y"] = Value(i32_from_double(double(i32_from_double(double(_mapSize.height) * _tileSize.height)) - y -
+                                        attributes["height"].asInt()));
     group->getObjects().push_back(Value(std::move(object)));
     _parentElement = TMXPropertyObject;
 }

@@ -28,6 +28,7 @@ enum {
     TMXLayerAttribBase64 = 1 << 1,
     TMXLayerAttribGzip = 1 << 2,
     TMXLayerAttribZlib = 1 << 3,
+    TMXLayerAttribCSV = 1 << 4,
 };
 
 // Which element the next <property> belongs to (TMXMapInfo::getParentElement).
@@ -40,25 +41,31 @@ enum {
     TMXPropertyTile,
 };
 
-// The top bits of a tile's GID say how the tile is flipped; the rest is the GID proper.
+// The top bits of a tile's GID say how the tile is flipped; the rest is the GID proper. Scripts
+// read the three flags as cc.TMX_TILE_HORIZONTAL_FLAG, cc.TMX_TILE_VERTICAL_FLAG and
+// cc.TMX_TILE_DIAGONAL_FLAG.
 enum TMXTileFlags : uint32_t {
     kTMXTileHorizontalFlag = 0x80000000u,
     kTMXTileVerticalFlag = 0x40000000u,
     kTMXTileDiagonalFlag = 0x20000000u,
-    kTMXFlipedAll = kTMXTileHorizontalFlag | kTMXTileVerticalFlag | kTMXTileDiagonalFlag,
-    kTMXFlippedMask = ~uint32_t(kTMXFlipedAll),
+    kTMXFlippedAll = kTMXTileHorizontalFlag | kTMXTileVerticalFlag | kTMXTileDiagonalFlag,
+    kTMXFlippedMask = ~uint32_t(kTMXFlippedAll),
 };
 
 // The most tiles one layer may hold (a 2048 x 2048 layer); a layer declared larger keeps its size
 // but gets no tiles, so that a hostile size cannot take the memory.
 constexpr size_t kTMXMaxLayerTiles = size_t(1) << 22;
 
+// The most tile places all the layers of one map may hold together: the area of one full layer.
+// Every drawn tile costs about 200 bytes (its quad in the layer's atlas, its GID and atlas index,
+// and its vertices again in the renderer's batch), so this area drawn in full already takes some
+// 800 MB, as much as a phone-sized client can spare; a map may spread it over as many layers as
+// it likes. A layer that would pass it keeps its size but gets no tiles, as an oversized one.
+constexpr size_t kTMXMaxMapTiles = kTMXMaxLayerTiles;
+
 // How many GIDs a layer of `size` tiles holds: 0 for a size that is not a whole, non-negative
 // number of tiles or that exceeds kTMXMaxLayerTiles.
 size_t tmxTileCapacity(const Size& size);
-
-// A number of the map as a whole number: cut towards 0 and held to int's range (NaN: 0).
-int tmxWholeNumber(double value);
 
 // One <layer>: its name, size in tiles, GIDs (row by row from the top, with their flip bits),
 // visibility, opacity, offset in tiles and properties.
@@ -75,7 +82,7 @@ public:
     ValueMap _properties;
     std::string _name;
     Size _layerSize;
-    // Empty, or tileCapacity() GIDs.
+    // Empty (a layer too large of itself or for what its map holds), or tileCapacity() GIDs.
     std::vector<uint32_t> _tiles;
     bool _visible;
     unsigned char _opacity;
@@ -167,6 +174,9 @@ protected:
     void internalInit(const std::string& tmxFileName, const std::string& resourcePath);
     bool parseXML(const char* text, size_t length, const std::string& what);
     void walk(const tinyxml2::XMLElement* element, int depth);
+    // Whether an element may stand where it is (inside `parent`, "" for the document's root);
+    // a misplaced one is logged, and left out with all it holds.
+    bool isInPlace(const std::string& name, const std::string& parent);
     void startElement(const std::string& name, ValueMap& attributes);
     void endElement(const std::string& name);
 
@@ -205,6 +215,13 @@ protected:
     bool _recordFirstGID;
     // Where the next <tile> of a layer's XML data goes.
     size_t _xmlTileIndex;
+    // The elements open around the one being read, outermost first (of the document being read:
+    // an external tile set's file starts afresh).
+    std::vector<std::string> _openElements;
+    // Whether the newest layer has had its <data>: a layer has one.
+    bool _layerHasData;
+    // Tile places taken by the layers read so far (at most kTMXMaxMapTiles).
+    size_t _mapTiles;
     // External tile sets are read one level deep only (one cannot name another, or itself).
     int _externalDepth;
 };

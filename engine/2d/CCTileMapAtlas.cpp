@@ -1,6 +1,7 @@
 #include "2d/CCTileMapAtlas.h"
 
 #include "base/ccMacros.h"
+#include "int_convert.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureAtlas.h"
@@ -139,7 +140,7 @@ ssize_t TileMapAtlas::mapIndexAt(const Vec2& position, const char* what) const
             _mapWidth, _mapHeight);
         return -1;
     }
-    return ssize_t(position.x) + ssize_t(position.y) * _mapWidth;
+    return held_from_double<ssize_t>(position.x) + held_from_double<ssize_t>(position.y) * _mapWidth;
 }
 
 Color3B TileMapAtlas::getTileAt(const Vec2& position) const
@@ -157,7 +158,7 @@ void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position)
         return;
     }
     _map[size_t(at)] = tile;
-    updateAtlasValueAt(int(position.x), int(position.y), tile, _quadOfPosition[size_t(at)]);
+    updateAtlasValueAt(i32_from_float(position.x), i32_from_float(position.y), tile, _quadOfPosition[size_t(at)]);
 }
 
 void TileMapAtlas::releaseMap()

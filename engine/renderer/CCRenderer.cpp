@@ -498,9 +498,12 @@ void Renderer::drawBatches(size_t from, size_t to)
         Batch& b = _batches[i];
         if (b.used == 0) continue;
         const size_t quads = b.used / 4;
-        if (_indices.size() < quads * 6) {
+        // The indices of the longest call: every call of the batch starts at its own vertex 0.
+        constexpr size_t kMaxQuadsPerDraw = kMaxVerticesPerDraw / 4;
+        const size_t callQuads = std::min(quads, kMaxQuadsPerDraw);
+        if (_indices.size() < callQuads * 6) {
             size_t q = _indices.size() / 6;
-            _indices.resize(std::max(quads, q * 2) * 6);
+            _indices.resize(std::min(std::max(callQuads, q * 2), kMaxQuadsPerDraw) * 6);
             for (; q < _indices.size() / 6; ++q) {
                 const GLuint base = GLuint(q * 4);
                 GLuint* idx = &_indices[q * 6];
@@ -530,18 +533,22 @@ void Renderer::drawBatches(size_t from, size_t to)
             first = false;
         }
         const GLsizei stride = sizeof(V3F_C4B_T2F);
-        const char* base = reinterpret_cast<const char*>(b.verts.data());
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, vertices));
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              base + offsetof(V3F_C4B_T2F, colors));
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, texCoords));
-        // The range spares the driver a pass over the indices to find it.
-        glDrawRangeElements(GL_TRIANGLES, 0, GLuint(b.used - 1), GLsizei(quads * 6), GL_UNSIGNED_INT,
-                            _indices.data());
-        ++_drawnBatches;
-        _drawnVertices += ssize_t(b.used);
+        // In order, so the picture is the one a single call would draw.
+        for (size_t first = 0; first < quads; first += kMaxQuadsPerDraw) {
+            const size_t count = std::min(kMaxQuadsPerDraw, quads - first);
+            const char* base = reinterpret_cast<const char*>(b.verts.data() + first * 4);
+            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(V3F_C4B_T2F, vertices));
+            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  base + offsetof(V3F_C4B_T2F, colors));
+            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(V3F_C4B_T2F, texCoords));
+            // The range spares the driver a pass over the indices to find it.
+            glDrawRangeElements(GL_TRIANGLES, 0, GLuint(count * 4 - 1), GLsizei(count * 6), GL_UNSIGNED_INT,
+                                _indices.data());
+            ++_drawnBatches;
+            _drawnVertices += ssize_t(count * 4);
+        }
         b.used = 0;
     }
 }

@@ -21,6 +21,11 @@ class GLProgramState;
 // (display mode "none") render() only drops the queued commands.
 class Renderer {
 public:
+    // The most vertices one draw call takes: a longer run of quads of one kind is drawn in several
+    // calls of at most this many. GL drivers fail on draws of billions of bytes, and 65536
+    // vertices (16384 quads) keep every call's indices small and its buffers a few megabytes.
+    static constexpr size_t kMaxVerticesPerDraw = 65536;
+
     Renderer();
     ~Renderer();
 

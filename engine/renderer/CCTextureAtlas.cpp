@@ -223,17 +223,23 @@ void TextureAtlas::drawNumberOfQuads(ssize_t count, ssize_t start)
     if (!renderer || renderer->isRendering()) {
         // Already inside the renderer's run: this is the drawing order.
         if (!isGLContextAvailable()) return;
+        // Six vertices a quad, in calls of at most the renderer's limit.
+        constexpr ssize_t kQuadsPerCall = ssize_t(Renderer::kMaxVerticesPerDraw / 6);
         std::vector<V3F_C4B_T2F> triangles;
-        triangles.reserve(size_t(count) * 6);
-        for (ssize_t i = 0; i < count; ++i) {
-            const V3F_C4B_T2F_Quad& q = quads[i];
-            for (const V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br, &q.tr, &q.bl}) triangles.push_back(*v);
-        }
-        PrimitiveDraw::texturedVertices(modelView, triangles.data(), int(triangles.size()), GL_TRIANGLES,
-                                        _texture->getName(), blend);
-        if (renderer) {
-            renderer->addDrawnBatches(1);
-            renderer->addDrawnVertices(count * 6);
+        triangles.reserve(size_t(std::min(count, kQuadsPerCall)) * 6);
+        for (ssize_t first = 0; first < count; first += kQuadsPerCall) {
+            const ssize_t end = std::min(count, first + kQuadsPerCall);
+            triangles.clear();
+            for (ssize_t i = first; i < end; ++i) {
+                const V3F_C4B_T2F_Quad& q = quads[i];
+                for (const V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br, &q.tr, &q.bl}) triangles.push_back(*v);
+            }
+            PrimitiveDraw::texturedVertices(modelView, triangles.data(), int(triangles.size()), GL_TRIANGLES,
+                                            _texture->getName(), blend);
+            if (renderer) {
+                renderer->addDrawnBatches(1);
+                renderer->addDrawnVertices((end - first) * 6);
+            }
         }
         return;
     }

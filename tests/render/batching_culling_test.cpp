@@ -194,6 +194,114 @@ TEST_F(StartupScreenTest, SpritesSideBySideShareOneCallPerTexture)
     }
 }
 
+// ---------------------------------------------------------------- the length of a draw call
+
+// Queues its quads (in world coordinates) as one quad command.
+class QuadRun : public Node {
+public:
+    static QuadRun* create(Texture2D* texture, std::vector<V3F_C4B_T2F_Quad> quads)
+    {
+        auto* run = new QuadRun();
+        run->init();
+        run->_texture = texture;
+        run->_quads = std::move(quads);
+        run->autorelease();
+        return run;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
+    {
+        GLProgram* program =
+            GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        _command.init(_globalZOrder, _texture->getName(), program, BlendFunc::ALPHA_PREMULTIPLIED, _quads.data(),
+                      ssize_t(_quads.size()), transform);
+        renderer->addCommand(&_command);
+    }
+
+private:
+    Texture2D* _texture = nullptr;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    QuadCommand _command;
+};
+
+// Draws a texture atlas's quads from inside the renderer's run, as a script's draw handler does.
+class AtlasDraw : public Node {
+public:
+    static AtlasDraw* create(TextureAtlas* atlas)
+    {
+        auto* node = new AtlasDraw();
+        node->init();
+        node->_atlas = atlas;
+        atlas->retain();
+        node->autorelease();
+        return node;
+    }
+    ~AtlasDraw() override { _atlas->release(); }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override
+    {
+        _command.init(_globalZOrder);
+        _command.func = [this] { _atlas->drawQuads(); };
+        renderer->addCommand(&_command);
+    }
+
+private:
+    TextureAtlas* _atlas = nullptr;
+    CustomCommand _command;
+};
+
+TEST_F(StartupScreenTest, NoDrawCallTakesMoreThanTheVertexLimit)
+{
+    // 38,400 quads of 4 x 4 points tiling the visible area, each of its own colour: 153,600
+    // vertices of one texture, which batching would join into one call.
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    for (int i = 0; i < 240 * 160; ++i) {
+        const float x = kVisible.origin.x + 4.0f * float(i % 240), y = kVisible.origin.y + 4.0f * float(i / 240);
+        V3F_C4B_T2F_Quad q;
+        q.bl.vertices = Vec3(x, y, 0);
+        q.br.vertices = Vec3(x + 4, y, 0);
+        q.tl.vertices = Vec3(x, y + 4, 0);
+        q.tr.vertices = Vec3(x + 4, y + 4, 0);
+        q.bl.texCoords = Tex2F(0, 1);
+        q.br.texCoords = Tex2F(1, 1);
+        q.tl.texCoords = Tex2F(0, 0);
+        q.tr.texCoords = Tex2F(1, 0);
+        const Color4B colour(GLubyte(i * 37), GLubyte(i * 11 + i / 256), GLubyte(i / 151), 255);
+        q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = colour;
+        quads.push_back(q);
+    }
+    const size_t limit = Renderer::kMaxVerticesPerDraw;
+    ASSERT_EQ(limit, 65536u);
+    Texture2D* tex = texture(0);
+
+    // The picture drawn in runs of 1,000 quads, none joined to the next.
+    for (size_t first = 0; first < quads.size(); first += 1000) {
+        const size_t end = std::min(quads.size(), first + 1000);
+        scene->addChild(QuadRun::create(
+            tex, std::vector<V3F_C4B_T2F_Quad>(quads.begin() + ptrdiff_t(first), quads.begin() + ptrdiff_t(end))));
+        scene->addChild(Barrier::create());
+    }
+    const std::vector<unsigned char> expected = frame();
+    EXPECT_EQ(drawCalls(), 39);
+
+    // One quad command: four vertices a quad, at most 65,536 a call.
+    scene->removeAllChildren();
+    scene->addChild(QuadRun::create(tex, quads));
+    std::string where;
+    EXPECT_EQ(differences(frame(), expected, &where), 0) << where;
+    EXPECT_EQ(drawCalls(), 3);
+    EXPECT_EQ(drawnQuads(), 38400);
+
+    // A texture atlas drawn at once: six vertices a quad, so 10,922 quads a call.
+    auto* atlas = TextureAtlas::createWithTexture(tex, ssize_t(quads.size()));
+    ASSERT_NE(atlas, nullptr);
+    atlas->insertQuads(quads.data(), 0, ssize_t(quads.size()));
+    scene->removeAllChildren();
+    scene->addChild(AtlasDraw::create(atlas));
+    const std::vector<unsigned char> fromAtlas = frame();
+    EXPECT_EQ(drawCalls(), 4);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnVertices(), 38400 * 6);
+    EXPECT_EQ(differences(fromAtlas, expected, &where), 0) << where;
+}
+
 // ---------------------------------------------------------------- batching while queueing
 
 struct QueueCase {

@@ -74,13 +74,13 @@ TEST_F(TmxTest, TileMapAtlasFromMapImages)
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 10);
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.u, 0.5f);
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.v, 0.5f);
-        logLines.clear();
+        logs.clear();
         atlas->setTile(Color3B(4, 0, 0), Vec2(0, 2)); // no tile there
         atlas->setTile(Color3B(0, 0, 0), Vec2(1, 2)); // not a tile
         atlas->setTile(Color3B(4, 0, 0), Vec2(4, 0)); // outside
         EXPECT_EQ(atlas->getTileAt(Vec2(0, 2)).r, 0);
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 10);
-        EXPECT_EQ(logLines.size(), 3u) << log();
+        EXPECT_EQ(logs.lines().size(), 3u) << log();
 
         atlas->releaseMap();
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 0);
@@ -159,7 +159,7 @@ TEST_F(TmxTest, MapFromPatchArchive)
     tmx::writeTilesetPng(dir.path() + "made.png", 4, 4, 8, 8);
     tmx::Tileset own;
     own.image = "tiles.png";
-    tmx::Map m = oneLayer("orthogonal", 3, 1, {17, 18 | kTMXTileVerticalFlag, 32});
+    tmx::Map m = oneLayer("orthogonal", 3, 1, {17, 18 | tmx::kFlipVertical, 32});
     m.tilesets[0].firstGid = 17;
     m.tilesets[0].source = "outer.tsx";
     m.properties = {{"from", "archive"}};
@@ -182,7 +182,7 @@ TEST_F(TmxTest, MapFromPatchArchive)
     EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3);
     TMXTileFlags flags;
     EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0), &flags), 18u);
-    EXPECT_EQ(flags, kTMXTileVerticalFlag);
+    EXPECT_EQ(uint32_t(flags), tmx::kFlipVertical);
 }
 
 } // namespace

@@ -190,8 +190,8 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
                               "<data encoding=\"base64\" compression=\"zlib\">" +
                                   fixture::base64(tmx::deflated(sixteenTiles, false)) + "</data>")),
          true, 0, "is left empty"},
-        {"csv data", tmx::toXml(withLayer({}, 2, 1, tmx::Encoding::Xml, "<data encoding=\"csv\">1,2</data>")), true, 0,
-         "unsupported layer encoding"},
+        {"unknown encoding", tmx::toXml(withLayer({}, 2, 1, tmx::Encoding::Xml, "<data encoding=\"hex\">0102</data>")),
+         true, 0, "unsupported layer encoding"},
         {"numbers beyond every range",
          "<map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" height=\"1e39\" tilewidth=\"8\" tileheight=\"8\">"
          "<tileset firstgid=\"2147483647\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
@@ -215,7 +215,7 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logLines.clear();
+        logs.clear();
         TMXTiledMap* map = TMXTiledMap::createWithXML(c.xml, dir.folder());
         EXPECT_EQ(map != nullptr, c.mapMade) << log();
         if (c.logged) {

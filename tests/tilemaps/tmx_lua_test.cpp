@@ -33,7 +33,7 @@ protected:
         tmx::Layer l;
         l.width = 3;
         l.height = 2;
-        l.gids = {1, 2 | kTMXTileHorizontalFlag, 0, 4, 5, 6};
+        l.gids = {1, 2 | tmx::kFlipHorizontal, 0, 4, 5, 6};
         l.properties = {{"depth", "far"}};
         m.layers.push_back(l);
         m.more =
@@ -176,6 +176,20 @@ TEST_F(TmxLuaTest, SetTilesReadsNumbersAsUnsignedArguments)
         return table.concat(out, " ")
     )");
     EXPECT_EQ(result, "2/80000000 1fffffff/e0000000 0/0 6/0 0/0 0/0");
+}
+
+// The constants scripts compare against hold 3.2's orientations and the format's flip bits.
+TEST_F(TmxLuaTest, ConstantsHoldTheFormatsValues)
+{
+    EXPECT_EQ(eval(R"(
+        local names = {"TMX_ORIENTATION_ORTHO", "TMX_ORIENTATION_HEX", "TMX_ORIENTATION_ISO",
+                       "TMX_TILE_HORIZONTAL_FLAG", "TMX_TILE_VERTICAL_FLAG", "TMX_TILE_DIAGONAL_FLAG"}
+        local out = {}
+        for _, name in ipairs(names) do out[#out + 1] = string.format("%s=%x", name, cc[name]) end
+        return table.concat(out, " ")
+    )"),
+              "TMX_ORIENTATION_ORTHO=0 TMX_ORIENTATION_HEX=1 TMX_ORIENTATION_ISO=2 TMX_TILE_HORIZONTAL_FLAG=80000000 "
+              "TMX_TILE_VERTICAL_FLAG=40000000 TMX_TILE_DIAGONAL_FLAG=20000000");
 }
 
 // Objects a script makes with new() and never initialises answer as empty ones.

@@ -15,6 +15,13 @@
 
 namespace tmx {
 
+// The flip bits of a GID as the TMX format defines them (its top three bits), spelled here so
+// that the maps the tests write say what the format says, whatever the reader's constants hold.
+constexpr uint32_t kFlipHorizontal = 0x80000000u;
+constexpr uint32_t kFlipVertical = 0x40000000u;
+constexpr uint32_t kFlipDiagonal = 0x20000000u;
+constexpr uint32_t kFlipBits = kFlipHorizontal | kFlipVertical | kFlipDiagonal;
+
 enum class Encoding { Xml, Base64, Zlib, Gzip };
 
 inline const char* encodingName(Encoding e)

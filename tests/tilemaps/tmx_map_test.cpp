@@ -12,7 +12,7 @@ using namespace cocos2d;
 
 namespace {
 
-const uint32_t H = kTMXTileHorizontalFlag, V = kTMXTileVerticalFlag, D = kTMXTileDiagonalFlag;
+const uint32_t H = tmx::kFlipHorizontal, V = tmx::kFlipVertical, D = tmx::kFlipDiagonal;
 
 // 5 x 3 tiles, with empty places and every kind of flip.
 const std::vector<uint32_t> kGids = {1, 2, 0, 3, 4, 0, 5 | H, 6 | V, 7 | D, 8 | H | V | D, 9, 10, 11, 0, 16};
@@ -56,8 +56,8 @@ TEST_P(TmxEncodingTest, ReadsEveryTileWithItsFlags)
             for (int x = 0; x < 5; ++x) {
                 const uint32_t expected = kGids[size_t(y * 5 + x)];
                 TMXTileFlags flags;
-                EXPECT_EQ(layer->getTileGIDAt(Vec2(x, y), &flags), expected & kTMXFlippedMask) << x << "," << y;
-                EXPECT_EQ(uint32_t(flags), expected & kTMXFlipedAll) << x << "," << y;
+                EXPECT_EQ(layer->getTileGIDAt(Vec2(x, y), &flags), expected & ~tmx::kFlipBits) << x << "," << y;
+                EXPECT_EQ(uint32_t(flags), expected & tmx::kFlipBits) << x << "," << y;
                 if (expected == 0) continue;
                 // Turned tiles are square here, so every tile fills the box at its place.
                 EXPECT_EQ(lowCorner(quadAt(layer, quad++)), layer->getPositionAt(Vec2(x, y))) << x << "," << y;
@@ -216,10 +216,10 @@ TEST_F(TmxTest, EditingTiles)
     EXPECT_EQ(sprite->getAtlasIndex(), 4);
     EXPECT_EQ(layer->getTileAt(Vec2(1, 1)), sprite);
     EXPECT_EQ(layer->getTileAt(Vec2(2, 1)), nullptr);
-    layer->setTileGID(7, Vec2(2, 1), kTMXTileHorizontalFlag);
+    layer->setTileGID(7, Vec2(2, 1), TMXTileFlags(H));
     TMXTileFlags flags;
     EXPECT_EQ(layer->getTileGIDAt(Vec2(2, 1), &flags), 7u);
-    EXPECT_EQ(flags, kTMXTileHorizontalFlag);
+    EXPECT_EQ(uint32_t(flags), H);
     EXPECT_EQ(sprite->getAtlasIndex(), 4);
     layer->setTileGID(6, Vec2(0, 0));
     EXPECT_EQ(atlas->getTotalQuads(), 6);
@@ -247,11 +247,11 @@ TEST_F(TmxTest, EditingTiles)
     EXPECT_TRUE(logContains("children cannot be added"));
 
     // Outside the layer, or after the map is released: a log line, nothing changed.
-    logLines.clear();
+    logs.clear();
     EXPECT_EQ(layer->getTileGIDAt(Vec2(3, 0)), 0u);
     layer->setTileGID(1, Vec2(-1, 0));
     EXPECT_EQ(layer->getTileAt(Vec2(0, 2)), nullptr);
-    EXPECT_EQ(logLines.size(), 3u) << log();
+    EXPECT_EQ(logs.lines().size(), 3u) << log();
     layer->releaseMap();
     EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 0u);
     layer->setTileGID(1, Vec2(1, 0));
@@ -270,11 +270,11 @@ TEST_F(TmxTest, CoordinatesBetweenTiles)
     layer->setTileGID(9, Vec2(1.5f, 0.5f));
     EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 1)), 9u);
     EXPECT_EQ(lowCorner(layer->getTextureAtlas()->getQuads()[3]), Vec2(0, 0));
-    logLines.clear();
+    logs.clear();
     layer->setTileGID(9, Vec2(2.9f, 1.9f));
     layer->removeTileAt(Vec2(2.5f, 1.5f));
     EXPECT_EQ(layer->getTileAt(Vec2(2.9f, 1.9f)), nullptr);
-    EXPECT_EQ(logLines.size(), 3u) << log();
+    EXPECT_EQ(logs.lines().size(), 3u) << log();
     EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 6);
 }
 

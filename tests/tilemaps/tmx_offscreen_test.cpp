@@ -16,7 +16,7 @@ namespace {
 
 const Rect kVisible(160, 64, 960, 640);
 const int kWidth = 960, kHeight = 640;
-const uint32_t H = kTMXTileHorizontalFlag, V = kTMXTileVerticalFlag, D = kTMXTileDiagonalFlag;
+const uint32_t H = tmx::kFlipHorizontal, V = tmx::kFlipVertical, D = tmx::kFlipDiagonal;
 
 class TmxOffscreenTest : public ::testing::Test {
 protected:

@@ -205,24 +205,18 @@ TileMapAtlas* atlasCreate(const std::string& tile, const std::string& map, int t
 }
 TileMapAtlas* atlasNew() { return lua_binding::newAutoreleased<TileMapAtlas>(); }
 
-// The orientations and flip bits, under the names scripts compare against.
+// The orientations and flip bits, under the names scripts compare against; the values are the
+// engine's own.
 void setTileMapConstants(lua_State* L)
 {
-    const struct {
-        const char* name;
-        lua_Number value;
-    } constants[] = {
+    lua_binding_set_integers(L, {
         {"TMX_ORIENTATION_ORTHO", TMXOrientationOrtho},
         {"TMX_ORIENTATION_HEX", TMXOrientationHex},
         {"TMX_ORIENTATION_ISO", TMXOrientationIso},
-        {"TMX_TILE_HORIZONTAL_FLAG", lua_Number(kTMXTileHorizontalFlag)},
-        {"TMX_TILE_VERTICAL_FLAG", lua_Number(kTMXTileVerticalFlag)},
-        {"TMX_TILE_DIAGONAL_FLAG", lua_Number(kTMXTileDiagonalFlag)},
-    };
-    for (const auto& c : constants) {
-        lua_pushnumber(L, c.value);
-        lua_setfield(L, -2, c.name);
-    }
+        {"TMX_TILE_HORIZONTAL_FLAG", kTMXTileHorizontalFlag},
+        {"TMX_TILE_VERTICAL_FLAG", kTMXTileVerticalFlag},
+        {"TMX_TILE_DIAGONAL_FLAG", kTMXTileDiagonalFlag},
+    });
 }
 
 } // namespace
