@@ -55,7 +55,10 @@ Speed* Speed::create(ActionInterval* action, float speed)
 
 bool Speed::initWithAction(ActionInterval* action, float speed)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("Speed: the inner action is null; no action is made");
+        return false;
+    }
     action->retain();
     _innerAction = action;
     _speed = speed;
@@ -115,6 +118,7 @@ Follow* Follow::create(Node* followedNode, const Rect& rect)
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
 {
     if (followedNode == nullptr) {
+        CCLOG("Follow: the followed node is null; no action is made");
         return false;
     }
     followedNode->retain();

@@ -253,7 +253,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("Repeat: the inner action is null; no action is made");
+        return false;
+    }
     float d = action->getDuration() * times;
     ActionInterval::initWithDuration(d);
     _times = times;
@@ -343,7 +346,10 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
 
 bool RepeatForever::initWithAction(ActionInterval* action)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("RepeatForever: the inner action is null; no action is made");
+        return false;
+    }
     action->retain();
     _innerAction = action;
     return true;
@@ -1100,7 +1106,11 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action)
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action)
 {
-    if (!action || action == _other) return false;
+    if (!action) {
+        CCLOG("ReverseTime: the action is null; no action is made");
+        return false;
+    }
+    if (action == _other) return false;
     ActionInterval::initWithDuration(action->getDuration());
     CC_SAFE_RELEASE(_other);
     _other = action;
@@ -1145,7 +1155,10 @@ TargetedAction::~TargetedAction()
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action)
 {
-    if (!target || !action) return false;
+    if (!target || !action) {
+        CCLOG("TargetedAction: the %s is null; no action is made", target ? "action" : "target");
+        return false;
+    }
     ActionInterval::initWithDuration(action->getDuration());
     CC_SAFE_RETAIN(target);
     _forcedTarget = target;

@@ -118,12 +118,16 @@ void Control::removeTargetWithActionForControlEvents(Ref* target, Handler action
 
 Vec2 Control::getTouchLocation(Touch* touch)
 {
+    if (touch == nullptr) {
+        CCLOG("Control::getTouchLocation: the touch is null");
+        return Vec2::ZERO;
+    }
     return convertToNodeSpace(touch->getLocation());
 }
 
 bool Control::isTouchInside(Touch* touch)
 {
-    if (!getParent()) return false;
+    if (!getParent() || touch == nullptr) return false;
     Vec2 location = getParent()->convertToNodeSpace(touch->getLocation());
     return getBoundingBox().containsPoint(location);
 }

@@ -162,6 +162,10 @@ bool ControlSlider::isTouchInside(Touch* touch)
 
 Vec2 ControlSlider::locationFromTouch(Touch* touch)
 {
+    if (touch == nullptr) {
+        CCLOG("ControlSlider::locationFromTouch: the touch is null");
+        return Vec2::ZERO;
+    }
     Vec2 location = convertToNodeSpace(touch->getLocation());
     const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0;
     location.x = std::max(0.0f, std::min(location.x, width));
