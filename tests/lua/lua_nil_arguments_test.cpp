@@ -104,6 +104,10 @@ TEST_F(LuaNilArgumentsTest, CallsThatCannotDoWithoutTheirObjectLogAndDoNothing)
         {"ccui.LinearLayoutParameter:create():copyProperties(nil)",
          "LayoutParameter::copyProperties: the model is null", "true"},
         {"cc.Sequence:create(nil, nil)", "cc.Sequence:create: no action among the arguments", "true"},
+        {"ScriptHandlerMgr:getInstance():registerScriptHandler(nil, function() end, 1)",
+         "ScriptHandlerMgr:registerScriptHandler: the object is nil", "true"},
+        {"ScriptHandlerMgr:getInstance():unregisterScriptHandler(nil, 1)",
+         "ScriptHandlerMgr:unregisterScriptHandler: the object is nil", "true"},
     };
     for (const Case& c : cases) {
         eval("director = cc.Director:getInstance() n = cc.Node:create() scene:addChild(n)");
