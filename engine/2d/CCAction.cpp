@@ -87,6 +87,10 @@ Speed* Speed::reverse() const { return Speed::create(_innerAction->reverse(), _s
 
 void Speed::setInnerAction(ActionInterval* action)
 {
+    if (action == nullptr) {
+        CCLOG("Speed::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
     if (_innerAction != action) {
         CC_SAFE_RETAIN(action);
         CC_SAFE_RELEASE(_innerAction);

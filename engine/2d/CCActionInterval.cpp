@@ -271,7 +271,14 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
 
 Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
 
-void Repeat::setInnerAction(FiniteTimeAction* action) { replaceRetained(_innerAction, action); }
+void Repeat::setInnerAction(FiniteTimeAction* action)
+{
+    if (action == nullptr) {
+        CCLOG("Repeat::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_innerAction, action);
+}
 
 Repeat* Repeat::clone() const
 {
@@ -357,7 +364,14 @@ bool RepeatForever::initWithAction(ActionInterval* action)
 
 RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
 
-void RepeatForever::setInnerAction(ActionInterval* action) { replaceRetained(_innerAction, action); }
+void RepeatForever::setInnerAction(ActionInterval* action)
+{
+    if (action == nullptr) {
+        CCLOG("RepeatForever::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_innerAction, action);
+}
 
 RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_innerAction->clone()); }
 
@@ -1184,6 +1198,13 @@ void TargetedAction::stop() { _action->stop(); }
 
 void TargetedAction::update(float time) { _action->update(time); }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) { replaceRetained(_forcedTarget, forcedTarget); }
+void TargetedAction::setForcedTarget(Node* forcedTarget)
+{
+    if (forcedTarget == nullptr) {
+        CCLOG("TargetedAction::setForcedTarget: the target is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_forcedTarget, forcedTarget);
+}
 
 } // namespace cocos2d

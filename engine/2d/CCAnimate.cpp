@@ -53,6 +53,10 @@ bool Animate::initWithAnimation(Animation* animation)
 
 void Animate::setAnimation(Animation* animation)
 {
+    if (animation == nullptr) {
+        CCLOG("Animate::setAnimation: the animation is null; the current one is kept");
+        return;
+    }
     if (_animation == animation) return;
     CC_SAFE_RETAIN(animation);
     CC_SAFE_RELEASE(_animation);

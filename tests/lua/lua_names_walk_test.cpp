@@ -98,10 +98,18 @@ const char* kWalkLua = R"(
         end
         return texture
     end
-    -- The texture is kept for the whole walk; the walk's end lets it go.
+    -- The texture and the receivers are kept for the whole walk (frames may run in it); the walk's
+    -- end lets them go.
+    local kept = {}
+    function walk_keep(object)
+        object:retain()
+        kept[#kept + 1] = object
+    end
     function walk_done()
         if texture then texture:release() end
         texture = nil
+        for _, object in ipairs(kept) do object:release() end
+        kept = {}
     end
     function walk_frame() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end
 
@@ -139,6 +147,7 @@ const char* kWalkLua = R"(
             if class.create then try(function() return class:create() end) end
             if class.new then try(function() return class:new() end) end
         end
+        if made and made.retain then walk_keep(made) end
         receivers[path] = made or class or false
         return receivers[path]
     end
@@ -196,6 +205,28 @@ const char* kNilWalkLua = R"lua(
     function walk_is_class(_, expected)
         local class = expected:match("^(%a+%.[%w_]+)")
         return class ~= nil and class ~= "cc.Handler" and lua_binding_table(class) ~= nil
+    end
+    -- Shows the receiver of path in the running scene (a node) or runs it on a sprite there (an
+    -- action) until the next exercise.
+    local shown = {}
+    function walk_exercise(_, path)
+        for _, node in ipairs(shown) do node:removeFromParent() end
+        shown = {}
+        local r = walk_receiver(path)
+        if type(r) ~= "userdata" then return end
+        local scene = cc.Director:getInstance():getRunningScene()
+        local kind = tolua.type(r)
+        if r.addChild and r.runAction and not r:getParent() and not kind:find("Scene") and not kind:find("Transition") then
+            scene:addChild(r)
+            shown[#shown + 1] = r
+        elseif r.startWithTarget and r.isDone then
+            -- Kept to the walk's end: an action's target is not retained, and the action outlives it.
+            local sprite = cc.Sprite:create()
+            walk_keep(sprite)
+            scene:addChild(sprite)
+            sprite:runAction(r)
+            shown[#shown + 1] = sprite
+        end
     end
     function walk_args_reset(n)
         walk_args = {n = n}
@@ -399,6 +430,10 @@ TEST_F(LuaNamesWalkTest, EveryObjectArgumentTakesNil)
                 callHelper("walk_args_set_nil", i);
                 const std::string said = callWithArgs(e);
                 callHelper("walk_args_restore", i, kind);
+                // What the call left behind is then used: the receiver shown (or run, for an
+                // action) for a frame.
+                callHelper("walk_exercise", 0, e.path);
+                cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
                 ++nilCalls;
                 fullCalls += complete ? 1 : 0;
                 const std::string name = e.path + ":" + e.name;

@@ -104,6 +104,16 @@ TEST_F(LuaNilArgumentsTest, CallsThatCannotDoWithoutTheirObjectLogAndDoNothing)
         {"ccui.LinearLayoutParameter:create():copyProperties(nil)",
          "LayoutParameter::copyProperties: the model is null", "true"},
         {"cc.Sequence:create(nil, nil)", "cc.Sequence:create: no action among the arguments", "true"},
+        {"a = cc.Speed:create(cc.DelayTime:create(1), 2) a:setInnerAction(nil)",
+         "Speed::setInnerAction: the action is null", "a:getInnerAction() ~= nil"},
+        {"a = cc.RepeatForever:create(cc.DelayTime:create(1)) a:setInnerAction(nil)",
+         "RepeatForever::setInnerAction: the action is null", "a:getInnerAction() ~= nil"},
+        {"a = cc.Repeat:create(cc.DelayTime:create(1), 2) a:setInnerAction(nil)",
+         "Repeat::setInnerAction: the action is null", "a:getInnerAction() ~= nil"},
+        {"a = cc.TargetedAction:create(cc.Node:create(), cc.DelayTime:create(1)) a:setForcedTarget(nil)",
+         "TargetedAction::setForcedTarget: the target is null", "a:getForcedTarget() ~= nil"},
+        {"a = cc.Animate:create(cc.Animation:create()) a:setAnimation(nil)",
+         "Animate::setAnimation: the animation is null", "a:getAnimation() ~= nil"},
         {"ScriptHandlerMgr:getInstance():registerScriptHandler(nil, function() end, 1)",
          "ScriptHandlerMgr:registerScriptHandler: the object is nil", "true"},
         {"ScriptHandlerMgr:getInstance():unregisterScriptHandler(nil, 1)",
@@ -111,7 +121,7 @@ TEST_F(LuaNilArgumentsTest, CallsThatCannotDoWithoutTheirObjectLogAndDoNothing)
     };
     for (const Case& c : cases) {
         eval("director = cc.Director:getInstance() n = cc.Node:create() scene:addChild(n)");
-        const std::string logged = rejectionOf(std::string("local r = {") + c.call + "}");
+        const std::string logged = rejectionOf(c.call);
         EXPECT_NE(std::string::npos, logged.find(c.logged)) << c.call << " -> " << logged;
         EXPECT_EQ("true", eval(std::string("return ") + c.unchanged)) << c.call;
         // The node and the director go on: an action runs, the frames are drawn.
