@@ -150,9 +150,11 @@ TEST_F(LuaNilArgumentsTest, ActionsAndTransitionsMadeAroundNilRunWithoutIt)
         "cc.Animate:create(nil)",
         "cc.Spawn:create(nil, nil)",
         "cc.Sequence:create(cc.DelayTime:create(0.01), nil)",
+        // An animation whose frame has no sprite frame.
+        "cc.Animate:create(cc.Animation:create({cc.AnimationFrame:create(nil, 1)}, 0.01))",
     };
     for (const char* make : makers) {
-        eval("n = cc.Node:create() scene:addChild(n)");
+        eval("n = cc.Sprite:create() scene:addChild(n)");
         logLines.clear();
         const std::string made =
             eval(std::string("a = ") + make + " if a then n:runAction(a) end return tostring(a ~= nil)");
