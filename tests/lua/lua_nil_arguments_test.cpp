@@ -112,6 +112,11 @@ TEST_F(LuaNilArgumentsTest, CallsThatCannotDoWithoutTheirObjectLogAndDoNothing)
          "Repeat::setInnerAction: the action is null", "a:getInnerAction() ~= nil"},
         {"a = cc.TargetedAction:create(cc.Node:create(), cc.DelayTime:create(1)) a:setForcedTarget(nil)",
          "TargetedAction::setForcedTarget: the target is null", "a:getForcedTarget() ~= nil"},
+        {"a = cc.ControlSlider:create(cc.Sprite:create(), cc.Sprite:create(), cc.Sprite:create()) "
+         "a:setThumbSprite(nil)",
+         "ControlSlider::setThumbSprite: the part is null", "a:getThumbSprite() ~= nil"},
+        {"a = cc.ControlStepper:create(cc.Sprite:create(), cc.Sprite:create()) a:setMinusLabel(nil)",
+         "ControlStepper::setMinusLabel: the part is null", "a:getMinusLabel() ~= nil"},
         {"a = cc.Animate:create(cc.Animation:create()) a:setAnimation(nil)",
          "Animate::setAnimation: the animation is null", "a:getAnimation() ~= nil"},
         {"ScriptHandlerMgr:getInstance():registerScriptHandler(nil, function() end, 1)",

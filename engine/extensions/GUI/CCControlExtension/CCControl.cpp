@@ -116,6 +116,14 @@ void Control::removeTargetWithActionForControlEvents(Ref* target, Handler action
     }
 }
 
+bool Control::partGiven(const void* part, const char* setter)
+{
+    if (part == nullptr) {
+        CCLOG("%s: the part is null; the control keeps the one it has", setter);
+    }
+    return part != nullptr;
+}
+
 Vec2 Control::getTouchLocation(Touch* touch)
 {
     if (touch == nullptr) {

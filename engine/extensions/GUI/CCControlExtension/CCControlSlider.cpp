@@ -113,10 +113,22 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
     return true;
 }
 
-void ControlSlider::setBackgroundSprite(Sprite* sprite) { replaceSprite(_backgroundSprite, sprite); }
-void ControlSlider::setProgressSprite(Sprite* sprite) { replaceSprite(_progressSprite, sprite); }
-void ControlSlider::setThumbSprite(Sprite* sprite) { replaceSprite(_thumbSprite, sprite); }
-void ControlSlider::setSelectedThumbSprite(Sprite* sprite) { replaceSprite(_selectedThumbSprite, sprite); }
+void ControlSlider::setBackgroundSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setBackgroundSprite")) replaceSprite(_backgroundSprite, sprite);
+}
+void ControlSlider::setProgressSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setProgressSprite")) replaceSprite(_progressSprite, sprite);
+}
+void ControlSlider::setThumbSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setThumbSprite")) replaceSprite(_thumbSprite, sprite);
+}
+void ControlSlider::setSelectedThumbSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setSelectedThumbSprite")) replaceSprite(_selectedThumbSprite, sprite);
+}
 
 void ControlSlider::setEnabled(bool enabled)
 {
