@@ -3,7 +3,9 @@
 // class where one can be made without arguments, else on its class table), and a count the binding
 // refuses is a fault. Arguments are a value no binding converts (a coroutine), so that a count that
 // fits ends in an argument complaint and nothing is done; counts of zero really call the function,
-// except for the names that end objects or the process. Then samples of each family, checked
+// except for the names that end objects or the process. A second walk gives nil once to each
+// object argument of each name, with values of the expected kinds elsewhere, and uses what the call
+// left behind for a frame: nothing may crash. Then samples of each family, checked
 // against what 3.2 does: creators, blend functions, a layer's script functions, the gl module (a
 // program drawn, its pixels read back; "lua_gl_program.png" in the build folder), cc.utils and the
 // names that only log here.
