@@ -55,7 +55,10 @@ Speed* Speed::create(ActionInterval* action, float speed)
 
 bool Speed::initWithAction(ActionInterval* action, float speed)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("Speed: the inner action is null; no action is made");
+        return false;
+    }
     action->retain();
     _innerAction = action;
     _speed = speed;
@@ -84,6 +87,10 @@ Speed* Speed::reverse() const { return Speed::create(_innerAction->reverse(), _s
 
 void Speed::setInnerAction(ActionInterval* action)
 {
+    if (action == nullptr) {
+        CCLOG("Speed::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
     if (_innerAction != action) {
         CC_SAFE_RETAIN(action);
         CC_SAFE_RELEASE(_innerAction);
@@ -115,6 +122,7 @@ Follow* Follow::create(Node* followedNode, const Rect& rect)
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
 {
     if (followedNode == nullptr) {
+        CCLOG("Follow: the followed node is null; no action is made");
         return false;
     }
     followedNode->retain();

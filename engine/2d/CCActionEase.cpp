@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/ccMacros.h"
+
 namespace cocos2d {
 
 namespace {
@@ -155,7 +157,11 @@ ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
 
 bool ActionEase::initWithAction(ActionInterval* action)
 {
-    if (action == nullptr || !ActionInterval::initWithDuration(action->getDuration())) {
+    if (action == nullptr) {
+        CCLOG("ActionEase: the inner action is null; no action is made");
+        return false;
+    }
+    if (!ActionInterval::initWithDuration(action->getDuration())) {
         return false;
     }
     action->retain();

@@ -253,7 +253,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("Repeat: the inner action is null; no action is made");
+        return false;
+    }
     float d = action->getDuration() * times;
     ActionInterval::initWithDuration(d);
     _times = times;
@@ -268,7 +271,14 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
 
 Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
 
-void Repeat::setInnerAction(FiniteTimeAction* action) { replaceRetained(_innerAction, action); }
+void Repeat::setInnerAction(FiniteTimeAction* action)
+{
+    if (action == nullptr) {
+        CCLOG("Repeat::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_innerAction, action);
+}
 
 Repeat* Repeat::clone() const
 {
@@ -343,7 +353,10 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
 
 bool RepeatForever::initWithAction(ActionInterval* action)
 {
-    if (!action) return false;
+    if (!action) {
+        CCLOG("RepeatForever: the inner action is null; no action is made");
+        return false;
+    }
     action->retain();
     _innerAction = action;
     return true;
@@ -351,7 +364,14 @@ bool RepeatForever::initWithAction(ActionInterval* action)
 
 RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
 
-void RepeatForever::setInnerAction(ActionInterval* action) { replaceRetained(_innerAction, action); }
+void RepeatForever::setInnerAction(ActionInterval* action)
+{
+    if (action == nullptr) {
+        CCLOG("RepeatForever::setInnerAction: the action is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_innerAction, action);
+}
 
 RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_innerAction->clone()); }
 
@@ -1100,7 +1120,11 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action)
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action)
 {
-    if (!action || action == _other) return false;
+    if (!action) {
+        CCLOG("ReverseTime: the action is null; no action is made");
+        return false;
+    }
+    if (action == _other) return false;
     ActionInterval::initWithDuration(action->getDuration());
     CC_SAFE_RELEASE(_other);
     _other = action;
@@ -1145,7 +1169,10 @@ TargetedAction::~TargetedAction()
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action)
 {
-    if (!target || !action) return false;
+    if (!target || !action) {
+        CCLOG("TargetedAction: the %s is null; no action is made", target ? "action" : "target");
+        return false;
+    }
     ActionInterval::initWithDuration(action->getDuration());
     CC_SAFE_RETAIN(target);
     _forcedTarget = target;
@@ -1171,6 +1198,13 @@ void TargetedAction::stop() { _action->stop(); }
 
 void TargetedAction::update(float time) { _action->update(time); }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) { replaceRetained(_forcedTarget, forcedTarget); }
+void TargetedAction::setForcedTarget(Node* forcedTarget)
+{
+    if (forcedTarget == nullptr) {
+        CCLOG("TargetedAction::setForcedTarget: the target is null; the current one is kept");
+        return;
+    }
+    replaceRetained(_forcedTarget, forcedTarget);
+}
 
 } // namespace cocos2d

@@ -5,13 +5,14 @@
 #include "2d/CCAnimation.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "base/ccMacros.h"
 
 namespace cocos2d {
 
 Animate* Animate::create(Animation* animation)
 {
     auto* a = new Animate();
-    if (animation && a->initWithAnimation(animation)) {
+    if (a->initWithAnimation(animation)) {
         a->autorelease();
         return a;
     }
@@ -29,6 +30,10 @@ Animate::~Animate()
 
 bool Animate::initWithAnimation(Animation* animation)
 {
+    if (animation == nullptr) {
+        CCLOG("Animate: the animation is null; no action is made");
+        return false;
+    }
     const float single = animation->getDuration();
     if (!ActionInterval::initWithDuration(single * float(animation->getLoops()))) return false;
     _nextFrame = 0;
@@ -48,6 +53,10 @@ bool Animate::initWithAnimation(Animation* animation)
 
 void Animate::setAnimation(Animation* animation)
 {
+    if (animation == nullptr) {
+        CCLOG("Animate::setAnimation: the animation is null; the current one is kept");
+        return;
+    }
     if (_animation == animation) return;
     CC_SAFE_RETAIN(animation);
     CC_SAFE_RELEASE(_animation);

@@ -769,6 +769,10 @@ Rect Node::getBoundingBox() const
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher)
 {
+    if (dispatcher == nullptr) {
+        CCLOG("Node::setEventDispatcher: the event dispatcher is null; the current one is kept");
+        return;
+    }
     if (dispatcher != _eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
         CC_SAFE_RETAIN(dispatcher);
@@ -779,6 +783,10 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
 
 void Node::setActionManager(ActionManager* actionManager)
 {
+    if (actionManager == nullptr) {
+        CCLOG("Node::setActionManager: the action manager is null; the current one is kept");
+        return;
+    }
     if (actionManager != _actionManager) {
         this->stopAllActions();
         CC_SAFE_RETAIN(actionManager);
@@ -810,6 +818,10 @@ ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumb
 
 void Node::setScheduler(Scheduler* scheduler)
 {
+    if (scheduler == nullptr) {
+        CCLOG("Node::setScheduler: the scheduler is null; the current one is kept");
+        return;
+    }
     if (scheduler != _scheduler) {
         this->unscheduleAllSelectors();
         CC_SAFE_RETAIN(scheduler);
@@ -1103,9 +1115,23 @@ Vec2 Node::convertToWindowSpace(const Vec2& nodePoint) const
     return Director::getInstance()->convertToUI(worldPoint);
 }
 
-Vec2 Node::convertTouchToNodeSpace(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const
+{
+    if (touch == nullptr) {
+        CCLOG("Node::convertTouchToNodeSpace: the touch is null");
+        return Vec2::ZERO;
+    }
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const
+{
+    if (touch == nullptr) {
+        CCLOG("Node::convertTouchToNodeSpaceAR: the touch is null");
+        return Vec2::ZERO;
+    }
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 // ---------------------------------------------------------------- components
 

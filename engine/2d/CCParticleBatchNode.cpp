@@ -48,7 +48,7 @@ ParticleBatchNode::~ParticleBatchNode()
 
 bool ParticleBatchNode::initWithTexture(Texture2D* tex, int capacity)
 {
-    if (!tex || capacity < 0 || !Node::init()) return false;
+    if (capacity < 0 || !Node::init()) return false;
     auto* atlas = new TextureAtlas();
     if (!atlas->initWithTexture(tex, capacity)) {
         atlas->release();
@@ -65,7 +65,7 @@ bool ParticleBatchNode::initWithTexture(Texture2D* tex, int capacity)
 bool ParticleBatchNode::initWithFile(const std::string& fileImage, int capacity)
 {
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(fileImage);
-    return initWithTexture(tex, capacity);
+    return tex != nullptr && initWithTexture(tex, capacity);
 }
 
 bool ParticleBatchNode::accepts(Node* child) const
@@ -75,7 +75,7 @@ bool ParticleBatchNode::accepts(Node* child) const
         log("ParticleBatchNode only supports ParticleSystems as children");
         return false;
     }
-    if (!system->getTexture() || !_texture || system->getTexture()->getName() != _texture->getName()) {
+    if (_texture && (!system->getTexture() || system->getTexture()->getName() != _texture->getName())) {
         log("ParticleSystem is not using the same texture id");
         return false;
     }

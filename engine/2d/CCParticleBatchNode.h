@@ -9,13 +9,15 @@ class Texture2D;
 class TextureAtlas;
 
 // A node that draws particle systems sharing one texture and one blend function together. Its
-// children must be particle systems with its texture; the first child's blend function becomes the
+// children must be particle systems with its texture (made without one, it takes systems of any
+// texture until one is set, which it then gives them); the first child's blend function becomes the
 // node's, and a child with another texture or blend function is refused (logged). Each child's
 // particles start at its atlas index: the particles of the children before it. The node's texture
 // atlas holds one quad per particle of its children in that order, copied from what each child
 // draws (in the child's space) before the children draw themselves.
 class ParticleBatchNode : public Node, public TextureProtocol {
 public:
+    // A null texture gives a batch node without one.
     static ParticleBatchNode* createWithTexture(Texture2D* tex, int capacity = 500);
     // Null when the image cannot be loaded.
     static ParticleBatchNode* create(const std::string& fileImage, int capacity = 500);

@@ -5,6 +5,7 @@
 #include "2d/CCLayerColor.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/ccMacros.h"
 
 namespace cocos2d {
 
@@ -36,7 +37,11 @@ TransitionScene::~TransitionScene()
 
 bool TransitionScene::initWithDuration(float t, Scene* scene)
 {
-    if (!scene || !Scene::init()) return false;
+    if (!scene) {
+        CCLOG("TransitionScene: the scene to go to is null; no transition is made");
+        return false;
+    }
+    if (!Scene::init()) return false;
     _duration = t;
     _inScene = scene;
     _inScene->retain();

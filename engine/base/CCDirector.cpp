@@ -225,6 +225,10 @@ void Director::setGLDefaultValues()
 
 void Director::setOpenGLView(GLView* openGLView)
 {
+    if (openGLView == nullptr) {
+        CCLOG("Director::setOpenGLView: the view is null; the current one is kept");
+        return;
+    }
     if (_openGLView == openGLView) return;
     CC_SAFE_RETAIN(openGLView);
     CC_SAFE_RELEASE(_openGLView);
@@ -248,6 +252,10 @@ void Director::setNotificationNode(Node* node)
 
 void Director::setScheduler(Scheduler* scheduler)
 {
+    if (scheduler == nullptr) {
+        CCLOG("Director::setScheduler: the scheduler is null; the current one is kept");
+        return;
+    }
     if (_scheduler != scheduler) {
         CC_SAFE_RETAIN(scheduler);
         if (_scheduler) setLiveScheduler(scheduler, _scheduler);
@@ -258,6 +266,10 @@ void Director::setScheduler(Scheduler* scheduler)
 
 void Director::setActionManager(ActionManager* actionManager)
 {
+    if (actionManager == nullptr) {
+        CCLOG("Director::setActionManager: the action manager is null; the current one is kept");
+        return;
+    }
     if (_actionManager != actionManager) {
         CC_SAFE_RETAIN(actionManager);
         CC_SAFE_RELEASE(_actionManager);
@@ -267,6 +279,10 @@ void Director::setActionManager(ActionManager* actionManager)
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher)
 {
+    if (dispatcher == nullptr) {
+        CCLOG("Director::setEventDispatcher: the event dispatcher is null; the current one is kept");
+        return;
+    }
     if (_eventDispatcher != dispatcher) {
         CC_SAFE_RETAIN(dispatcher);
         CC_SAFE_RELEASE(_eventDispatcher);

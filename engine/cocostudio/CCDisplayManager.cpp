@@ -45,6 +45,10 @@ DisplayManager::~DisplayManager()
 
 bool DisplayManager::init(Bone* bone)
 {
+    if (bone == nullptr) {
+        cocos2d::log("DisplayManager::init: the bone is null");
+        return false;
+    }
     _bone = bone;
     initDisplayList(bone->getBoneData());
     return true;

@@ -36,6 +36,10 @@ Tween::~Tween()
 bool Tween::init(Bone* bone)
 {
     // A bone that is itself bare has no key-frame data for a tween to move.
+    if (bone == nullptr) {
+        cocos2d::log("Tween::init: the bone is null");
+        return false;
+    }
     if (!readyOrIgnored(bone->getTweenData() != nullptr, "Tween::init with a bone")) return false;
     CC_SAFE_RELEASE(_from);
     CC_SAFE_RELEASE(_between);

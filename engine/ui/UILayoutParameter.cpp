@@ -1,5 +1,7 @@
 #include "ui/UILayoutParameter.h"
 
+#include "base/CCConsole.h"
+
 namespace cocos2d {
 namespace ui {
 
@@ -21,7 +23,14 @@ LayoutParameter* LayoutParameter::clone()
 
 LayoutParameter* LayoutParameter::createCloneInstance() { return LayoutParameter::create(); }
 
-void LayoutParameter::copyProperties(LayoutParameter* model) { _margin = model->_margin; }
+void LayoutParameter::copyProperties(LayoutParameter* model)
+{
+    if (model == nullptr) {
+        cocos2d::log("LayoutParameter::copyProperties: the model is null");
+        return;
+    }
+    _margin = model->_margin;
+}
 
 LinearLayoutParameter* LinearLayoutParameter::create()
 {

@@ -50,14 +50,6 @@ inline std::vector<BindingListEntry> readBindingList()
     return entries;
 }
 
-// Counts of the list that 3.2's binding does not take after all, with the reason.
-inline bool listErratum(const std::string& path, const std::string& name, int count)
-{
-    // EventListenerMouse:create takes no argument, as every listener's create does (what would a
-    // mouse listener be made from?); the list's 1 is taken to be a misreading.
-    return path == "cc.EventListenerMouse" && name == "create" && count == 1;
-}
-
 // Looks a list path and name up as a script would: `lua_binding_lookup(path, name)` answers the
 // value (nil when missing); `lua_binding_table(path)` the class or module table.
 inline const char* kBindingLookupLua = R"(

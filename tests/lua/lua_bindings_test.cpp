@@ -108,7 +108,7 @@ TEST_F(LuaBindingsTest, WrongCallsAreLoggedNamingMethodAndArgumentAndChangeNothi
         {"n:setColor(5)", "argument #1 is number, expected colour {r, g, b}", false},
         {"n:setName({})", "argument #1 is table, expected string", false},
         {"n:addChild(cc.Hide:create())", "cc.Node:addChild", false},
-        {"n:runAction(nil)", "argument #1 is nil, expected cc.Action", false},
+        {"n:runAction(nil)", "Node::runAction: the action is null", false},
         {"cc.Menu:create(cc.Node:create())", "argument #1 is cc.Node, expected cc.MenuItem", false},
         {"cc.MenuItem:create():registerScriptTapHandler('f')", "argument #1 is string, expected function", false},
         {"cc.EventListenerCustom:create('x')", "has wrong number of arguments", false},

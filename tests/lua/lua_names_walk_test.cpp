@@ -3,7 +3,9 @@
 // class where one can be made without arguments, else on its class table), and a count the binding
 // refuses is a fault. Arguments are a value no binding converts (a coroutine), so that a count that
 // fits ends in an argument complaint and nothing is done; counts of zero really call the function,
-// except for the names that end objects or the process. Then samples of each family, checked
+// except for the names that end objects or the process. A second walk gives nil once to each
+// object argument of each name, with values of the expected kinds elsewhere, and uses what the call
+// left behind for a frame: nothing may crash. Then samples of each family, checked
 // against what 3.2 does: creators, blend functions, a layer's script functions, the gl module (a
 // program drawn, its pixels read back; "lua_gl_program.png" in the build folder), cc.utils and the
 // names that only log here.
@@ -98,10 +100,18 @@ const char* kWalkLua = R"(
         end
         return texture
     end
-    -- The texture is kept for the whole walk; the walk's end lets it go.
+    -- The texture and the receivers are kept for the whole walk (frames may run in it); the walk's
+    -- end lets them go.
+    local kept = {}
+    function walk_keep(object)
+        object:retain()
+        kept[#kept + 1] = object
+    end
     function walk_done()
         if texture then texture:release() end
         texture = nil
+        for _, object in ipairs(kept) do object:release() end
+        kept = {}
     end
     function walk_frame() return cc.SpriteFrame:createWithTexture(walk_texture(), cc.rect(0, 0, 1, 1)) end
 
@@ -139,6 +149,7 @@ const char* kWalkLua = R"(
             if class.create then try(function() return class:create() end) end
             if class.new then try(function() return class:new() end) end
         end
+        if made and made.retain then walk_keep(made) end
         receivers[path] = made or class or false
         return receivers[path]
     end
@@ -161,6 +172,89 @@ const char* kWalkLua = R"(
         return ok, err
     end
 )";
+
+// For the nil walk: arguments learned from what the bindings say they expect. walk_args holds the
+// values of one call (n of them; the sentinel where nothing is known yet).
+const char* kNilWalkLua = R"lua(
+    local sentinel = coroutine.create(function() end)
+    local plain = {
+        ["boolean"] = function() return false end,
+        ["point {x, y}"] = function() return cc.p(1, 1) end,
+        ["size {width, height}"] = function() return cc.size(2, 2) end,
+        ["rect {x, y, width, height}"] = function() return cc.rect(0, 0, 1, 1) end,
+        ["colour {r, g, b}"] = function() return cc.c3b(1, 2, 3) end,
+        ["colour {r, g, b, a}"] = function() return cc.c4b(1, 2, 3, 4) end,
+        ["colour {r, g, b, a} of 0..1"] = function() return cc.c4f(0.1, 0.2, 0.3, 0.4) end,
+        ["blend function {src, dst}"] = function() return {src = 1, dst = 771} end,
+    }
+    -- A value of the kind a refusal expected ("number", "cc.Node", "cc.Texture2D or texture
+    -- name"...), or nil when the walk cannot make one.
+    local function valueOf(expected)
+        if plain[expected] then return plain[expected]() end
+        if expected:find("^number") then return 1 end
+        if expected:find("^string") then return "walk" end
+        if expected:find("^function") then return function() end end
+        if expected:find("{x, y, z}", 1, true) then return {x = 0, y = 0, z = 0} end
+        if expected:find("^table") then return {} end
+        local class = expected:match("^(%a+%.[%w_]+)")
+        if class and walk_is_class(0, class) then
+            local object = walk_receiver(class)
+            if type(object) == "userdata" then return object end
+        end
+        return nil
+    end
+    -- Whether an expected kind names a bound class, which is an object argument.
+    function walk_is_class(_, expected)
+        local class = expected:match("^(%a+%.[%w_]+)")
+        return class ~= nil and class ~= "cc.Handler" and lua_binding_table(class) ~= nil
+    end
+    -- Shows the receiver of path in the running scene (a node) or runs it on a sprite there (an
+    -- action) until the next exercise.
+    local shown = {}
+    function walk_exercise(_, path)
+        for _, node in ipairs(shown) do node:removeFromParent() end
+        shown = {}
+        local r = walk_receiver(path)
+        if type(r) ~= "userdata" then return end
+        local scene = cc.Director:getInstance():getRunningScene()
+        local kind = tolua.type(r)
+        if r.addChild and r.runAction and not r:getParent() and not kind:find("Scene") and not kind:find("Transition") then
+            scene:addChild(r)
+            shown[#shown + 1] = r
+        elseif r.startWithTarget and r.isDone then
+            -- Kept to the walk's end: an action's target is not retained, and the action outlives it.
+            local sprite = cc.Sprite:create()
+            walk_keep(sprite)
+            scene:addChild(sprite)
+            sprite:runAction(r)
+            shown[#shown + 1] = sprite
+        end
+    end
+    function walk_args_reset(n)
+        walk_args = {n = n}
+        for i = 1, n do walk_args[i] = sentinel end
+    end
+    -- Answers whether a value of that kind was made for argument i.
+    function walk_args_learn(i, expected)
+        local value = valueOf(expected)
+        if value == nil then return false end
+        walk_args[i] = value
+        return true
+    end
+    function walk_args_set_nil(i) walk_args[i] = nil end
+    function walk_args_restore(i, expected) walk_args[i] = valueOf(expected) end
+    function walk_call_args(path, name)
+        local fn = lua_binding_lookup(path, name)
+        if type(fn) ~= "function" then return false, "not a function" end
+        local n = walk_args.n
+        if path == "gl" or path == "cc.DrawPrimitives" then return pcall(fn, unpack(walk_args, 1, n)) end
+        local ok, err = pcall(fn, walk_receiver(path), unpack(walk_args, 1, n))
+        if not ok and tostring(err):find("must be called with ':'", 1, true) then
+            return pcall(fn, lua_binding_table(path), unpack(walk_args, 1, n))
+        end
+        return ok, err
+    end
+)lua";
 
 class LuaNamesWalkTest : public LuaSmallOffscreenTest {
 protected:
@@ -196,6 +290,68 @@ protected:
             return Outcome::NoReceiver;
         return Outcome::Accepted;
     }
+
+    // Calls path:name with walk_args; answers the error it raised (after "error: ") and the lines it
+    // logged.
+    std::string callWithArgs(const BindingListEntry& e)
+    {
+        lua_State* L = this->L();
+        logLines.clear();
+        lua_getglobal(L, "walk_call_args");
+        lua_pushstring(L, e.path.c_str());
+        lua_pushstring(L, e.name.c_str());
+        std::string text;
+        if (lua_pcall(L, 2, 2, 0) != 0) {
+            text = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+        } else if (!lua_toboolean(L, -2)) {
+            text = std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+        }
+        lua_settop(L, 0);
+        for (const auto& line : logLines) text += "\n" + line;
+        return text;
+    }
+    // Runs a Lua global function with a number and an optional string; answers its boolean result.
+    bool callHelper(const char* function, int i, const std::string& text = std::string())
+    {
+        lua_State* L = this->L();
+        lua_getglobal(L, function);
+        lua_pushinteger(L, i);
+        lua_pushstring(L, text.c_str());
+        const bool ok = lua_pcall(L, 2, 1, 0) == 0 && lua_toboolean(L, -1);
+        lua_settop(L, 0);
+        return ok;
+    }
+    // The argument a refusal names and the kind it expected: "argument #2 is thread, expected cc.Node".
+    static bool refusedArgument(const std::string& said, int* arg, std::string* expected)
+    {
+        const std::string mark = "argument #";
+        const size_t at = said.find(mark);
+        if (at == std::string::npos) return false;
+        *arg = std::atoi(said.c_str() + at + mark.size());
+        const size_t exp = said.find(", expected ", at);
+        if (exp == std::string::npos) return false;
+        const size_t end = said.find('\n', exp);
+        *expected = said.substr(exp + 11, end == std::string::npos ? std::string::npos : end - exp - 11);
+        return true;
+    }
+    // The kinds path:name takes with n arguments, learned argument by argument from its refusals
+    // (each call fills what is known and gives the sentinel for the rest, so the last argument is
+    // always refused and the call itself never runs). Empty strings where nothing was learned;
+    // walk_args is left holding a value for each learned kind.
+    std::vector<std::string> learnKinds(const BindingListEntry& e, int n)
+    {
+        std::vector<std::string> kinds(static_cast<size_t>(n));
+        callHelper("walk_args_reset", n);
+        for (int attempt = 0; attempt < n; ++attempt) {
+            int arg = 0;
+            std::string expected;
+            if (!refusedArgument(callWithArgs(e), &arg, &expected)) break;
+            if (arg < 1 || arg > n || !kinds[static_cast<size_t>(arg - 1)].empty()) break;
+            kinds[static_cast<size_t>(arg - 1)] = expected;
+            if (arg == n || !callHelper("walk_args_learn", arg, expected)) break;
+        }
+        return kinds;
+    }
 };
 
 } // namespace
@@ -214,7 +370,6 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
         if (counts.empty()) continue;
         bool receiver = true;
         for (int n : counts) {
-            if (listErratum(e.path, e.name, n)) continue;
             std::string said;
             const Outcome outcome = call(e, n, &said);
             if (outcome == Outcome::NoReceiver) {
@@ -243,6 +398,61 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
     EXPECT_TRUE(refused.empty()) << refused.size() << " calls with a count the list gives were refused:\n" << list;
     EXPECT_GT(checked, 2000);
     std::cout << checked << " calls checked\n";
+}
+
+// Every object argument of every name takes nil, as 3.2's conversion does: each object argument
+// (learned from what the binding expects when given something else) is given nil once, with values
+// of the expected kinds in the other places where they could be made, so that the function really
+// runs with no object. Where the engine cannot do without its object the call logs and does
+// nothing; nothing crashes and no Lua error is raised.
+TEST_F(LuaNamesWalkTest, EveryObjectArgumentTakesNil)
+{
+    // Names whose engine function cannot take no object and whose binding refuses nil with its
+    // argument line, as 3.2 would crash there.
+    const std::set<std::string> refuseNil = {
+        "cc.Node:addChild",
+        "cc.ParallaxNode:addChild",
+    };
+    auto entries = readBindingList();
+    eval(kBindingLookupLua);
+    eval(kWalkLua);
+    eval(kNilWalkLua);
+    std::vector<std::string> faults;
+    int nilCalls = 0;
+    int fullCalls = 0;
+    for (const auto& e : entries) {
+        for (int n : e.accepted()) {
+            if (n == 0) continue;
+            const std::vector<std::string> kinds = learnKinds(e, n);
+            bool complete = true;
+            for (const auto& kind : kinds) complete = complete && !kind.empty();
+            for (int i = 1; i <= n; ++i) {
+                const std::string& kind = kinds[static_cast<size_t>(i - 1)];
+                if (kind.empty() || !callHelper("walk_is_class", 0, kind)) continue;
+                callHelper("walk_args_set_nil", i);
+                const std::string said = callWithArgs(e);
+                callHelper("walk_args_restore", i, kind);
+                // What the call left behind is then used: the receiver shown (or run, for an
+                // action) for a frame.
+                callHelper("walk_exercise", 0, e.path);
+                cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
+                ++nilCalls;
+                fullCalls += complete ? 1 : 0;
+                const std::string name = e.path + ":" + e.name;
+                const bool refused = said.find("argument #" + std::to_string(i) + " is nil") != std::string::npos;
+                if ((refused && !refuseNil.count(name)) || said.rfind("error: ", 0) == 0)
+                    faults.push_back(name + " with nil as argument " + std::to_string(i) + " of " + std::to_string(n) +
+                                     ": " + said);
+            }
+        }
+    }
+    eval("walk_done()");
+    std::string list;
+    for (const auto& f : faults) list += "  " + f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " calls did not take nil:\n" << list;
+    EXPECT_GT(nilCalls, 300);
+    EXPECT_GT(fullCalls, 200);
+    std::cout << nilCalls << " object arguments given nil, " << fullCalls << " of them in full calls\n";
 }
 
 namespace {

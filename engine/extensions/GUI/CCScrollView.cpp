@@ -94,6 +94,10 @@ bool ScrollView::initWithViewSize(Size size, Node* container)
 
 bool ScrollView::isNodeVisible(Node* node)
 {
+    if (node == nullptr) {
+        CCLOG("ScrollView::isNodeVisible: the node is null");
+        return false;
+    }
     const Vec2 offset = getContentOffset();
     const Size size = getViewSize();
     const float scale = getZoomScale();

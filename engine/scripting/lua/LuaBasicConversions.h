@@ -78,8 +78,9 @@ void object_to_luaval(lua_State* L, const char* type, T* ret)
     toluafix_pushusertype_ccobject(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
 }
 
-// Reads an engine object of the given Lua class (or a subclass). False for another value, for an
-// object of an unrelated class and for a destroyed object's userdata.
+// Reads an engine object of the given Lua class (or a subclass); nil reads as no object (null), as
+// in the engine 3.2. False for another value, for an object of an unrelated class and for a
+// destroyed object's userdata.
 template <class T>
 bool luaval_to_object(lua_State* L, int lo, const char* type, T** ret, const char* funcName = "")
 {
@@ -88,6 +89,10 @@ bool luaval_to_object(lua_State* L, int lo, const char* type, T** ret, const cha
         return false;
     }
     lo = luaval_abs_index(L, lo);
+    if (lua_isnil(L, lo)) {
+        *ret = nullptr;
+        return true;
+    }
     tolua_Error err;
     if (!tolua_isusertype(L, lo, type, 0, &err)) {
         luaval_to_native_err(L, "#ferror:", &err, funcName);

@@ -181,12 +181,18 @@ struct ArgOf<const char*> {
     static const char* expected() { return "string"; }
 };
 
-// Engine objects: a live object of the class or a subclass (nil is refused).
+// Engine objects: a live object of the class or a subclass, or nil for no object (passed as null), as
+// the engine 3.2's conversion takes nil for every object argument. An engine function that cannot
+// do without its object logs and does nothing when given null.
 template <class T>
 struct ArgOf<T*, std::enable_if_t<std::is_base_of<cocos2d::Ref, T>::value>> {
     using Store = T*;
     static bool read(lua_State* L, int idx, Store* out)
     {
+        if (lua_type(L, idx) == LUA_TNIL) {
+            *out = nullptr;
+            return true;
+        }
         T* value = luaval_to_object_unchecked<T>(L, idx);
         if (value == nullptr) {
             return false;
@@ -195,44 +201,11 @@ struct ArgOf<T*, std::enable_if_t<std::is_base_of<cocos2d::Ref, T>::value>> {
         return true;
     }
     static T* pass(Store& s) { return s; }
-    static const char* expected() { return luaNameOf<T>(); }
-};
-
-// An engine object argument that may also be nil (passed as null), for the methods that the engine
-// 3.2 lets a script pass nil to: setGrid(nil) drops the grid, a sprite's setTexture(nil) gives it the
-// white texture, setTarget(nil) or setStencil(nil) let go of the node.
-template <class T>
-struct OrNil {
-    OrNil(T* p) : object(p) {}
-    T* object;
-};
-
-template <class T>
-struct ArgOf<OrNil<T>> {
-    using Store = T*;
-    static bool read(lua_State* L, int idx, Store* out)
-    {
-        if (lua_type(L, idx) == LUA_TNIL) {
-            *out = nullptr;
-            return true;
-        }
-        return ArgOf<T*>::read(L, idx, out);
-    }
-    static OrNil<T> pass(Store& s) { return OrNil<T>(s); }
     static const char* expected()
     {
         static const std::string text = std::string(luaNameOf<T>()) + " or nil";
         return text.c_str();
     }
-};
-
-// A one-argument setter whose object may be nil: LUA_FN_OR_NIL(&NodeGrid::setGrid).
-template <auto Method>
-struct CallOrNil;
-
-template <class C, class T, void (C::*Method)(T*)>
-struct CallOrNil<Method> {
-    static void call(C* self, OrNil<T> arg) { (self->*Method)(arg.object); }
 };
 
 // A list of engine objects: a table of them indexed from 1.
@@ -256,6 +229,34 @@ bool readObjectVector(lua_State* L, int idx, cocos2d::Vector<T*>* out)
     }
     *out = std::move(items);
     return true;
+}
+
+// The engine objects of a variadic call (Sequence:create(a1, a2, ...), Menu:create(i1, i2, ...))
+// from the bound function's arguments (slot 2 on): a table of them as the only argument, or the
+// objects one by one, where a nil is no object and is left out, as in the engine 3.2. A value of
+// another kind rejects the call naming that argument and `expected`.
+template <class T>
+cocos2d::Vector<T*> readObjectArguments(lua_State* L, const char* expected, const char* tableExpected)
+{
+    cocos2d::Vector<T*> items;
+    const int argc = lua_gettop(L) - 1;
+    if (argc == 1 && lua_istable(L, 2)) {
+        if (!readObjectVector(L, 2, &items)) {
+            raiseArgError(L, 1, tableExpected);
+        }
+        return items;
+    }
+    for (int i = 2; i <= argc + 1; ++i) {
+        if (lua_isnil(L, i)) {
+            continue;
+        }
+        T* item = luaval_to_object_unchecked<T>(L, i);
+        if (item == nullptr) {
+            raiseArgError(L, i - 1, expected);
+        }
+        items.pushBack(item);
+    }
+    return items;
 }
 
 template <class T>
@@ -541,4 +542,3 @@ T* newAutoreleased()
 // The Lua function of one or more candidates.
 #define LUA_OVERLOADS(...) (lua_binding::overloads<__VA_ARGS__>)
 #define LUA_FN(PTR) (lua_binding::overloads<lua_binding::Fn<PTR>>)
-#define LUA_FN_OR_NIL(PTR) (lua_binding::overloads<lua_binding::With<&lua_binding::CallOrNil<PTR>::call>>)

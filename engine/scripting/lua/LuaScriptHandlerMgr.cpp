@@ -3,6 +3,7 @@
 #include "CCLuaEngine.h"
 #include "LuaBasicConversions.h"
 #include "LuaBindingSupport.h"
+#include "base/CCConsole.h"
 #include "base/CCScriptSupport.h"
 
 namespace cocos2d {
@@ -140,6 +141,11 @@ int lua_ScriptHandlerMgr_registerScriptHandler(lua_State* L)
     }
     auto* mgr = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     auto* object = static_cast<cocos2d::Ref*>(tolua_tousertype(L, 2, nullptr));
+    if (mgr && lua_isnil(L, 2)) {
+        // nil reads as no object, as everywhere; no object holds handlers.
+        cocos2d::log("ScriptHandlerMgr:registerScriptHandler: the object is nil; no handler is registered");
+        return 0;
+    }
     if (!mgr || !object) {
         return luaL_error(L, "invalid object in function 'registerScriptHandler'");
     }
@@ -159,6 +165,11 @@ int lua_ScriptHandlerMgr_unregisterScriptHandler(lua_State* L)
     }
     auto* mgr = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     auto* object = static_cast<cocos2d::Ref*>(tolua_tousertype(L, 2, nullptr));
+    if (mgr && lua_isnil(L, 2)) {
+        // nil reads as no object, as everywhere; no object holds handlers.
+        cocos2d::log("ScriptHandlerMgr:unregisterScriptHandler: the object is nil; no handler is removed");
+        return 0;
+    }
     if (!mgr || !object) {
         return luaL_error(L, "invalid object in function 'unregisterScriptHandler'");
     }

@@ -214,7 +214,7 @@ Sprite* spriteWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool 
 }
 void spriteSetTextureFile(Sprite* self, const std::string& file) { self->setTexture(file); }
 // nil gives the sprite the white texture, as in the engine 3.2.
-void spriteSetTexture(Sprite* self, lua_binding::OrNil<Texture2D> texture) { self->setTexture(texture.object); }
+void spriteSetTexture(Sprite* self, Texture2D* texture) { self->setTexture(texture); }
 void spriteSetFrameName(Sprite* self, const std::string& name) { self->setSpriteFrame(name); }
 void spriteSetFrame(Sprite* self, SpriteFrame* frame) { self->setSpriteFrame(frame); }
 void spriteSetTextureRect(Sprite* self, const Rect& rect) { self->setTextureRect(rect); }

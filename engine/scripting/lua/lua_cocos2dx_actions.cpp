@@ -10,29 +10,21 @@ using lua_binding::Method;
 
 namespace {
 
-// The actions given as arguments from slot 2 on, or as one table of actions.
+// The actions given as arguments from slot 2 on (a nil is left out), or as one table of actions.
 Vector<FiniteTimeAction*> actionList(lua_State* L)
 {
-    Vector<FiniteTimeAction*> actions;
-    int argc = lua_binding_argc(L);
-    if (argc == 1 && lua_istable(L, 2)) {
-        if (!lua_binding::readObjectVector(L, 2, &actions)) {
-            lua_binding::raiseArgError(L, 1, "table of cc.FiniteTimeAction");
-        }
-        return actions;
+    return lua_binding::readObjectArguments<FiniteTimeAction>(L, "cc.FiniteTimeAction", "table of cc.FiniteTimeAction");
+}
+
+// A sequence or spawn of no actions is not made: with no arguments (or an empty table) the count is
+// refused, with only nils (left out) the call is refused saying so.
+[[noreturn]] void noActionsGiven(lua_State* L)
+{
+    if (lua_binding_argc(L) == 0 || lua_istable(L, 2)) {
+        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
     }
-    for (int i = 2; i <= argc + 1; ++i) {
-        auto* action = luaval_to_object_unchecked<FiniteTimeAction>(L, i);
-        if (action == nullptr) {
-            // A trailing nil ends the list, as scripts written for variadic C functions pass it.
-            if (lua_isnil(L, i) && i == argc + 1) {
-                break;
-            }
-            lua_binding::raiseArgError(L, i - 1, "cc.FiniteTimeAction");
-        }
-        actions.pushBack(action);
-    }
-    return actions;
+    lua_binding::rejectCall(
+        L, std::string(lua_binding::boundName(L)) + ": no action among the arguments (nil is left out)");
 }
 
 // Sequence:create(a1, a2, ...) or Sequence:create({a1, a2, ...})
@@ -40,7 +32,7 @@ int lua_Sequence_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
+        noActionsGiven(L);
     }
     object_to_luaval<Sequence>(L, "cc.Sequence", Sequence::create(actions));
     return 1;
@@ -50,7 +42,7 @@ int lua_Spawn_create(lua_State* L)
 {
     Vector<FiniteTimeAction*> actions = actionList(L);
     if (actions.empty()) {
-        lua_binding::raiseArgCount(L, lua_binding_argc(L), "1 or more");
+        noActionsGiven(L);
     }
     object_to_luaval<Spawn>(L, "cc.Spawn", Spawn::create(actions));
     return 1;
@@ -201,6 +193,15 @@ void easeElastic(lua_State* L, const char* name, const char* luaType)
 
 } // namespace
 
+void lua_action_start_with_target(Action* action, Node* target)
+{
+    if (target == nullptr) {
+        CCLOG("Action::startWithTarget: the target is null; the action is not started");
+        return;
+    }
+    action->startWithTarget(target);
+}
+
 int lua_register_cocos2dx_Actions(lua_State* L)
 {
     using namespace lua_binding;
@@ -208,12 +209,12 @@ int lua_register_cocos2dx_Actions(lua_State* L)
         {"clone", LUA_OVERLOADS(LUA_W(actionClone))},
         {"reverse", LUA_OVERLOADS(LUA_W(actionReverse))},
         {"isDone", LUA_FN(&Action::isDone)},
-        {"startWithTarget", LUA_FN(&Action::startWithTarget)},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
         {"stop", LUA_FN(&Action::stop)},
         {"step", LUA_FN(&Action::step)},
         {"update", LUA_FN(&Action::update)},
         {"getTarget", LUA_FN(&Action::getTarget)},
-        {"setTarget", LUA_FN_OR_NIL(&Action::setTarget)},
+        {"setTarget", LUA_FN(&Action::setTarget)},
         {"getOriginalTarget", LUA_FN(&Action::getOriginalTarget)},
         {"setOriginalTarget", LUA_FN(&Action::setOriginalTarget)},
         {"getTag", LUA_FN(&Action::getTag)},

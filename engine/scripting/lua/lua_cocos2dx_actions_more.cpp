@@ -64,23 +64,10 @@ int lua_CatmullRom_create(lua_State* L)
     return 1;
 }
 
-// LayerMultiplex:create(layer1, layer2, ...) or create({layers}).
+// LayerMultiplex:create(layer1, layer2, ...) or create({layers}); a nil is left out.
 int lua_LayerMultiplex_create(lua_State* L)
 {
-    Vector<Layer*> layers;
-    const int argc = lua_binding_argc(L);
-    if (argc == 1 && lua_istable(L, 2)) {
-        if (!lua_binding::readObjectVector(L, 2, &layers)) lua_binding::raiseArgError(L, 1, "table of cc.Layer");
-    } else {
-        for (int i = 2; i <= argc + 1; ++i) {
-            auto* layer = luaval_to_object_unchecked<Layer>(L, i);
-            if (layer == nullptr) {
-                if (lua_isnil(L, i) && i == argc + 1) break;
-                lua_binding::raiseArgError(L, i - 1, "cc.Layer");
-            }
-            layers.pushBack(layer);
-        }
-    }
+    Vector<Layer*> layers = lua_binding::readObjectArguments<Layer>(L, "cc.Layer", "table of cc.Layer");
     object_to_luaval<LayerMultiplex>(L, "cc.LayerMultiplex", LayerMultiplex::createWithArray(layers));
     return 1;
 }

@@ -225,7 +225,7 @@ int lua_register_cocos2dx_Atlas(lua_State* L)
         {"setAtlasIndex", LUA_FN(&Sprite::setAtlasIndex)},
         {"getTextureAtlas", LUA_FN(&Sprite::getTextureAtlas)},
         {"setTextureAtlas", LUA_FN(&Sprite::setTextureAtlas)},
-        {"setBatchNode", LUA_FN_OR_NIL(&Sprite::setBatchNode)},
+        {"setBatchNode", LUA_FN(&Sprite::setBatchNode)},
         {"updateTransform", LUA_FN(&Sprite::updateTransform)},
     });
     extendClass(L, "SpriteBatchNode", "cc.SpriteBatchNode", {

@@ -59,7 +59,6 @@ int cameraSetEye(lua_State* L)
 }
 
 ActionCamera* cameraNew() { return ActionCamera::create(); }
-void actionStart(Action* self, Node* target) { self->startWithTarget(target); }
 void actionUpdate(Action* self, float time) { self->update(time); }
 
 ActionManager* actionManagerNew()
@@ -192,7 +191,7 @@ int lua_register_cocos2dx_Cameras(lua_State* L)
         {"new", LUA_FN(&cameraNew)},
         {"clone", LUA_FN(&ActionCamera::clone)},
         {"reverse", LUA_FN(&ActionCamera::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
         {"getEye", &cameraGet<&ActionCamera::getEye>},
         {"getCenter", &cameraGet<&ActionCamera::getCenter>},
         {"getUp", &cameraGet<&ActionCamera::getUp>},
@@ -203,14 +202,14 @@ int lua_register_cocos2dx_Cameras(lua_State* L)
     defineClass<OrbitCamera>(L, "OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", {
         {"create", LUA_FN(&OrbitCamera::create)},
         {"clone", LUA_FN(&OrbitCamera::clone)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
         {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
     });
     defineClass<ActionTween>(L, "ActionTween", "cc.ActionTween", "cc.ActionInterval", {
         {"create", LUA_FN(&ActionTween::create)},
         {"clone", LUA_FN(&ActionTween::clone)},
         {"reverse", LUA_FN(&ActionTween::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
         {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
     });
 

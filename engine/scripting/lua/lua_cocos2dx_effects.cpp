@@ -86,7 +86,7 @@ int lua_register_cocos2dx_Effects(lua_State* L)
         {"getPercentage", LUA_FN(&ProgressTimer::getPercentage)},
         {"setPercentage", LUA_FN(&ProgressTimer::setPercentage)},
         {"getSprite", LUA_FN(&ProgressTimer::getSprite)},
-        {"setSprite", LUA_FN_OR_NIL(&ProgressTimer::setSprite)},
+        {"setSprite", LUA_FN(&ProgressTimer::setSprite)},
         {"isReverseDirection", LUA_FN(&ProgressTimer::isReverseDirection)},
         {"setReverseDirection", LUA_FN(&ProgressTimer::setReverseDirection)},
         {"setReverseProgress", LUA_FN(&ProgressTimer::setReverseProgress)},
@@ -166,7 +166,7 @@ int lua_register_cocos2dx_Effects(lua_State* L)
     defineClass<ClippingNode>(L, "ClippingNode", "cc.ClippingNode", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&clippingCreate), LUA_F(&clippingCreateWith))},
         {"getStencil", LUA_FN(&ClippingNode::getStencil)},
-        {"setStencil", LUA_FN_OR_NIL(&ClippingNode::setStencil)},
+        {"setStencil", LUA_FN(&ClippingNode::setStencil)},
         {"getAlphaThreshold", LUA_FN(&ClippingNode::getAlphaThreshold)},
         {"setAlphaThreshold", LUA_FN(&ClippingNode::setAlphaThreshold)},
         {"isInverted", LUA_FN(&ClippingNode::isInverted)},

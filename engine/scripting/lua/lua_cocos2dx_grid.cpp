@@ -107,9 +107,8 @@ TiledGrid3D* tiledNew()
 }
 GridBase* nodeGridGetGrid(NodeGrid* self) { return self->getGrid(); }
 
-// Actions' own update and startWithTarget, for scripts that drive an action by hand.
+// Actions' own update, for scripts that drive an action by hand.
 void actionUpdate(Action* self, float time) { self->update(time); }
-void actionStart(Action* self, Node* target) { self->startWithTarget(target); }
 
 TurnOffTiles* turnOffCreate(float d, const Size& size) { return TurnOffTiles::create(d, size); }
 TurnOffTiles* turnOffCreateSeeded(float d, const Size& size, unsigned int seed) { return TurnOffTiles::create(d, size, seed); }
@@ -164,8 +163,8 @@ int lua_register_cocos2dx_Grid(lua_State* L)
     defineClass<NodeGrid>(L, "NodeGrid", "cc.NodeGrid", "cc.Node", {
         {"create", LUA_FN(&NodeGrid::create)},
         {"getGrid", LUA_OVERLOADS(LUA_W(nodeGridGetGrid))},
-        {"setGrid", LUA_FN_OR_NIL(&NodeGrid::setGrid)},
-        {"setTarget", LUA_FN_OR_NIL(&NodeGrid::setTarget)},
+        {"setGrid", LUA_FN(&NodeGrid::setGrid)},
+        {"setTarget", LUA_FN(&NodeGrid::setTarget)},
         {"getTarget", LUA_FN(&NodeGrid::getTarget)},
     });
 
@@ -173,7 +172,7 @@ int lua_register_cocos2dx_Grid(lua_State* L)
         {"getGrid", LUA_FN(&GridAction::getGrid)},
         {"clone", LUA_FN(&GridAction::clone)},
         {"reverse", LUA_FN(&GridAction::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
         {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
     });
     defineClass<Grid3DAction>(L, "Grid3DAction", "cc.Grid3DAction", "cc.GridAction", {
@@ -194,13 +193,13 @@ int lua_register_cocos2dx_Grid(lua_State* L)
         {"create", LUA_FN(&StopGrid::create)},
         cloneOf<StopGrid>(),
         {"reverse", LUA_FN(&StopGrid::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
     });
     defineClass<ReuseGrid>(L, "ReuseGrid", "cc.ReuseGrid", "cc.ActionInstant", {
         {"create", LUA_FN(&ReuseGrid::create)},
         cloneOf<ReuseGrid>(),
         {"reverse", LUA_FN(&ReuseGrid::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(actionStart))},
+        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
     });
 
     // Effects on the shared vertices.

@@ -10,6 +10,14 @@ int register_all_cocos2dx(lua_State* L);
 // Answers 1 with the loaded chunk (or the load error) or 0 when no file is found.
 int cocos2dx_engine_lua_loader(lua_State* L);
 
+namespace cocos2d {
+class Action;
+class Node;
+} // namespace cocos2d
+// action:startWithTarget(target) for scripts. Every action reads its target when it starts, so no
+// target (nil, where the engine 3.2 would crash) is refused with a log line and nothing is done.
+void lua_action_start_with_target(cocos2d::Action* action, cocos2d::Node* target);
+
 // Each binding class file registers itself through one of these, called by register_all_cocos2dx.
 int lua_register_cocos2dx_Ref(lua_State* L);
 int lua_register_cocos2dx_FileUtils(lua_State* L);

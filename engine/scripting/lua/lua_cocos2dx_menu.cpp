@@ -9,28 +9,10 @@ using namespace cocos2d;
 
 namespace {
 
-// The items given from slot 2 on, or one table of items; a trailing nil ends the list.
+// The items given from slot 2 on (a nil is left out), or one table of items.
 Vector<MenuItem*> menuItems(lua_State* L)
 {
-    Vector<MenuItem*> items;
-    int argc = lua_binding_argc(L);
-    if (argc == 1 && lua_istable(L, 2)) {
-        if (!lua_binding::readObjectVector(L, 2, &items)) {
-            lua_binding::raiseArgError(L, 1, "table of cc.MenuItem");
-        }
-        return items;
-    }
-    for (int i = 2; i <= argc + 1; ++i) {
-        auto* item = luaval_to_object_unchecked<MenuItem>(L, i);
-        if (item == nullptr) {
-            if (lua_isnil(L, i) && i == argc + 1) {
-                break;
-            }
-            lua_binding::raiseArgError(L, i - 1, "cc.MenuItem");
-        }
-        items.pushBack(item);
-    }
-    return items;
+    return lua_binding::readObjectArguments<MenuItem>(L, "cc.MenuItem", "table of cc.MenuItem");
 }
 
 // Menu:create([item1, item2, ...]) or Menu:create({items})

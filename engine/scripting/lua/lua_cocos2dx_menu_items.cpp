@@ -13,25 +13,11 @@ namespace {
 MenuItemFont* itemFontCreate0() { return MenuItemFont::create(); }
 MenuItemFont* itemFontCreate1(const std::string& value) { return MenuItemFont::create(value); }
 
-// MenuItemToggle:create(item1, item2, ...) or MenuItemToggle:create({items}); the first item is shown.
+// MenuItemToggle:create(item1, item2, ...) or MenuItemToggle:create({items}); the first item is shown
+// (a nil is left out).
 int lua_MenuItemToggle_create(lua_State* L)
 {
-    Vector<MenuItem*> items;
-    const int argc = lua_binding_argc(L);
-    if (argc == 1 && lua_istable(L, 2)) {
-        if (!lua_binding::readObjectVector(L, 2, &items)) {
-            lua_binding::raiseArgError(L, 1, "table of cc.MenuItem");
-        }
-    } else {
-        for (int i = 2; i <= argc + 1; ++i) {
-            auto* item = luaval_to_object_unchecked<MenuItem>(L, i);
-            if (item == nullptr) {
-                if (lua_isnil(L, i) && i == argc + 1) break;  // a trailing nil ends the list
-                lua_binding::raiseArgError(L, i - 1, "cc.MenuItem");
-            }
-            items.pushBack(item);
-        }
-    }
+    Vector<MenuItem*> items = lua_binding::readObjectArguments<MenuItem>(L, "cc.MenuItem", "table of cc.MenuItem");
     object_to_luaval<MenuItemToggle>(L, "cc.MenuItemToggle", MenuItemToggle::createWithCallback(ccMenuCallback(), items));
     return 1;
 }

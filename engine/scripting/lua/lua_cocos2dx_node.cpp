@@ -51,6 +51,10 @@ int lua_Node_addChild(lua_State* L)
         return lua_binding_argc_error(L, "cc.Node:addChild", argc, "1 to 3");
     }
     Node* child = nodeArg(L, 2);
+    if (child == nullptr) {
+        // The engine 3.2 asserts on a null child; here the call is refused.
+        lua_binding::raiseArgError(L, 1, "cc.Node");
+    }
     if (child == self || child->getParent()) {
         // Adding a node to itself or to a second parent would corrupt the tree.
         return luaL_error(L, "cc.Node:addChild: the child already has a parent or is the node itself");
@@ -662,7 +666,7 @@ int lua_register_cocos2dx_Node(lua_State* L)
         {"getTag", LUA_FN(&Node::getTag)},
         {"setName", LUA_FN(&Node::setName)},
         {"getName", LUA_FN(&Node::getName)},
-        {"setUserObject", LUA_FN_OR_NIL(&Node::setUserObject)},
+        {"setUserObject", LUA_FN(&Node::setUserObject)},
         {"getUserObject", LUA_OVERLOADS(LUA_M(Node, getUserObject, Ref*()))},
         {"setOpacity", LUA_FN(&Node::setOpacity)},
         {"getOpacity", LUA_FN(&Node::getOpacity)},

@@ -66,7 +66,7 @@ int lua_register_cocos2dx_ParticlesMore(lua_State* L)
         {"updateWithNoTime", LUA_FN(&ParticleSystem::updateWithNoTime)},
         {"postStep", LUA_FN(&ParticleSystem::postStep)},
         {"getBatchNode", LUA_FN(&ParticleSystem::getBatchNode)},
-        {"setBatchNode", LUA_FN_OR_NIL(&ParticleSystem::setBatchNode)},
+        {"setBatchNode", LUA_FN(&ParticleSystem::setBatchNode)},
         {"getAtlasIndex", LUA_FN(&ParticleSystem::getAtlasIndex)},
         {"setAtlasIndex", LUA_FN(&ParticleSystem::setAtlasIndex)},
     });

@@ -204,7 +204,7 @@ int lua_GLProgramState_setUniformTexture(lua_State* L)
         return 0;
     }
     auto* texture = luaval_to_object_unchecked<Texture2D>(L, 3);
-    if (!texture) lua_binding::raiseArgError(L, 2, "cc.Texture2D or texture name");
+    if (!texture && !lua_isnil(L, 3)) lua_binding::raiseArgError(L, 2, "cc.Texture2D or texture name");
     self->setUniformTexture(name, texture);
     return 0;
 }

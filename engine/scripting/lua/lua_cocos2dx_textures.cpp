@@ -80,7 +80,7 @@ int lua_AnimationFrame_create(lua_State* L)
     const int argc = lua_binding_argc(L);
     if (argc != 2 && argc != 3) lua_binding::raiseArgCount(L, argc, "2 or 3");
     SpriteFrame* frame = luaval_to_object_unchecked<SpriteFrame>(L, 2);
-    if (frame == nullptr) lua_binding::raiseArgError(L, 1, "cc.SpriteFrame");
+    if (frame == nullptr && !lua_isnil(L, 2)) lua_binding::raiseArgError(L, 1, "cc.SpriteFrame");
     if (!lua_isnumber(L, 3)) lua_binding::raiseArgError(L, 2, "number");
     ValueMap info;
     if (argc == 3 && !luaval_to_ccvaluemap(L, 4, &info)) lua_binding::raiseArgError(L, 3, "table of user information");

@@ -51,7 +51,7 @@ int easeActionWithAction(lua_State* L)
     if (!self) lua_binding::raiseSelfError(L, "cc.TransitionEaseScene");
     if (lua_gettop(L) != 2) lua_binding::raiseArgCount(L, lua_gettop(L) - 1, "1");
     auto* action = luaval_to_object_unchecked<ActionInterval>(L, 2);
-    if (!action) lua_binding::raiseArgError(L, 1, "cc.ActionInterval");
+    if (!action && !lua_isnil(L, 2)) lua_binding::raiseArgError(L, 1, "cc.ActionInterval");
     return lua_binding::pushResult(L, self->easeActionWithAction(action));
 }
 

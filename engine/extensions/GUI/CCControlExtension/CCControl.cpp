@@ -116,14 +116,26 @@ void Control::removeTargetWithActionForControlEvents(Ref* target, Handler action
     }
 }
 
+bool Control::partGiven(const void* part, const char* setter)
+{
+    if (part == nullptr) {
+        CCLOG("%s: the part is null; the control keeps the one it has", setter);
+    }
+    return part != nullptr;
+}
+
 Vec2 Control::getTouchLocation(Touch* touch)
 {
+    if (touch == nullptr) {
+        CCLOG("Control::getTouchLocation: the touch is null");
+        return Vec2::ZERO;
+    }
     return convertToNodeSpace(touch->getLocation());
 }
 
 bool Control::isTouchInside(Touch* touch)
 {
-    if (!getParent()) return false;
+    if (!getParent() || touch == nullptr) return false;
     Vec2 location = getParent()->convertToNodeSpace(touch->getLocation());
     return getBoundingBox().containsPoint(location);
 }

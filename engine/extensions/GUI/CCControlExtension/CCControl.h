@@ -71,6 +71,10 @@ public:
     virtual bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
 
 protected:
+    // Whether a part given to a setter (a thumb, a background, a label...) is there: the control's
+    // layout and touches use its parts, so a null one is not taken (logged as `setter`'s).
+    static bool partGiven(const void* part, const char* setter);
+
     struct Invocation {
         Ref* target;
         Handler action;

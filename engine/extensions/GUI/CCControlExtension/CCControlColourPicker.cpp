@@ -64,7 +64,7 @@ bool ControlColourPicker::init()
 
 void ControlColourPicker::setHuePicker(ControlHuePicker* picker)
 {
-    if (picker == _huePicker) return;
+    if (!partGiven(picker, "ControlColourPicker::setHuePicker") || picker == _huePicker) return;
     CC_SAFE_RETAIN(picker);
     CC_SAFE_RELEASE(_huePicker);
     _huePicker = picker;
@@ -72,7 +72,7 @@ void ControlColourPicker::setHuePicker(ControlHuePicker* picker)
 
 void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* picker)
 {
-    if (picker == _colourPicker) return;
+    if (!partGiven(picker, "ControlColourPicker::setcolourPicker") || picker == _colourPicker) return;
     CC_SAFE_RETAIN(picker);
     CC_SAFE_RELEASE(_colourPicker);
     _colourPicker = picker;
@@ -80,7 +80,7 @@ void ControlColourPicker::setcolourPicker(ControlSaturationBrightnessPicker* pic
 
 void ControlColourPicker::setBackground(Sprite* sprite)
 {
-    if (sprite == _background) return;
+    if (!partGiven(sprite, "ControlColourPicker::setBackground") || sprite == _background) return;
     CC_SAFE_RETAIN(sprite);
     CC_SAFE_RELEASE(_background);
     _background = sprite;

@@ -42,7 +42,7 @@ bool ControlHuePicker::initWithTargetAndPos(Node* target, const Vec2& pos)
 
 void ControlHuePicker::setBackground(Sprite* sprite)
 {
-    if (sprite == _background) return;
+    if (!partGiven(sprite, "ControlHuePicker::setBackground") || sprite == _background) return;
     CC_SAFE_RETAIN(sprite);
     CC_SAFE_RELEASE(_background);
     _background = sprite;
@@ -50,7 +50,7 @@ void ControlHuePicker::setBackground(Sprite* sprite)
 
 void ControlHuePicker::setSlider(Sprite* sprite)
 {
-    if (sprite == _slider) return;
+    if (!partGiven(sprite, "ControlHuePicker::setSlider") || sprite == _slider) return;
     CC_SAFE_RETAIN(sprite);
     CC_SAFE_RELEASE(_slider);
     _slider = sprite;

@@ -55,7 +55,7 @@ bool ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite*
 
 void ControlPotentiometer::setThumbSprite(Sprite* sprite)
 {
-    if (sprite == _thumbSprite) return;
+    if (!partGiven(sprite, "ControlPotentiometer::setThumbSprite") || sprite == _thumbSprite) return;
     CC_SAFE_RETAIN(sprite);
     CC_SAFE_RELEASE(_thumbSprite);
     _thumbSprite = sprite;
@@ -63,7 +63,7 @@ void ControlPotentiometer::setThumbSprite(Sprite* sprite)
 
 void ControlPotentiometer::setProgressTimer(ProgressTimer* timer)
 {
-    if (timer == _progressTimer) return;
+    if (!partGiven(timer, "ControlPotentiometer::setProgressTimer") || timer == _progressTimer) return;
     CC_SAFE_RETAIN(timer);
     CC_SAFE_RELEASE(_progressTimer);
     _progressTimer = timer;

@@ -113,10 +113,22 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
     return true;
 }
 
-void ControlSlider::setBackgroundSprite(Sprite* sprite) { replaceSprite(_backgroundSprite, sprite); }
-void ControlSlider::setProgressSprite(Sprite* sprite) { replaceSprite(_progressSprite, sprite); }
-void ControlSlider::setThumbSprite(Sprite* sprite) { replaceSprite(_thumbSprite, sprite); }
-void ControlSlider::setSelectedThumbSprite(Sprite* sprite) { replaceSprite(_selectedThumbSprite, sprite); }
+void ControlSlider::setBackgroundSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setBackgroundSprite")) replaceSprite(_backgroundSprite, sprite);
+}
+void ControlSlider::setProgressSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setProgressSprite")) replaceSprite(_progressSprite, sprite);
+}
+void ControlSlider::setThumbSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setThumbSprite")) replaceSprite(_thumbSprite, sprite);
+}
+void ControlSlider::setSelectedThumbSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlSlider::setSelectedThumbSprite")) replaceSprite(_selectedThumbSprite, sprite);
+}
 
 void ControlSlider::setEnabled(bool enabled)
 {
@@ -162,6 +174,10 @@ bool ControlSlider::isTouchInside(Touch* touch)
 
 Vec2 ControlSlider::locationFromTouch(Touch* touch)
 {
+    if (touch == nullptr) {
+        CCLOG("ControlSlider::locationFromTouch: the touch is null");
+        return Vec2::ZERO;
+    }
     Vec2 location = convertToNodeSpace(touch->getLocation());
     const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0;
     location.x = std::max(0.0f, std::min(location.x, width));

@@ -90,10 +90,22 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
     return true;
 }
 
-void ControlStepper::setMinusSprite(Sprite* sprite) { replace(_minusSprite, sprite); }
-void ControlStepper::setPlusSprite(Sprite* sprite) { replace(_plusSprite, sprite); }
-void ControlStepper::setMinusLabel(Label* label) { replace(_minusLabel, label); }
-void ControlStepper::setPlusLabel(Label* label) { replace(_plusLabel, label); }
+void ControlStepper::setMinusSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlStepper::setMinusSprite")) replace(_minusSprite, sprite);
+}
+void ControlStepper::setPlusSprite(Sprite* sprite)
+{
+    if (partGiven(sprite, "ControlStepper::setPlusSprite")) replace(_plusSprite, sprite);
+}
+void ControlStepper::setMinusLabel(Label* label)
+{
+    if (partGiven(label, "ControlStepper::setMinusLabel")) replace(_minusLabel, label);
+}
+void ControlStepper::setPlusLabel(Label* label)
+{
+    if (partGiven(label, "ControlStepper::setPlusLabel")) replace(_plusLabel, label);
+}
 
 void ControlStepper::setWraps(bool wraps)
 {

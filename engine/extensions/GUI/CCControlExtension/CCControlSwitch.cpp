@@ -183,7 +183,14 @@ void ControlSwitch::setEnabled(bool enabled)
     if (_switchSprite) _switchSprite->setOpacity(enabled ? 255 : 128);
 }
 
-Vec2 ControlSwitch::locationFromTouch(Touch* touch) { return convertToNodeSpace(touch->getLocation()); }
+Vec2 ControlSwitch::locationFromTouch(Touch* touch)
+{
+    if (touch == nullptr) {
+        CCLOG("ControlSwitch::locationFromTouch: the touch is null");
+        return Vec2::ZERO;
+    }
+    return convertToNodeSpace(touch->getLocation());
+}
 
 bool ControlSwitch::onTouchBegan(Touch* touch, Event*)
 {
