@@ -2,7 +2,11 @@
 
 #include "LuaBindingMethods.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "base/CCConsole.h"
+#include "LuaScriptAccess.h"
 
 namespace lua_binding {
 
@@ -34,6 +38,14 @@ int guardedCall(lua_State* L)
         return function(L);
     } catch (const WrongCall& wrong) {
         cocos2d::log("%s", wrong.message().c_str());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        // The engine's containers give up before they change anything; the call is refused as
+        // one the binding cannot take would be.
+        cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
+        return 0;
+    } catch (const std::length_error&) {
+        cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
         return 0;
     }
 }
@@ -78,10 +90,10 @@ int lua_binding_args_error(lua_State* L, const char* func)
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)
 {
-    lua_getglobal(L, module);
+    lua_script::rawGetGlobal(L, module);
     bool ok = lua_istable(L, -1);
     if (ok) {
-        lua_getfield(L, -1, name);
+        lua_script::rawGetField(L, -1, name);
         ok = lua_istable(L, -1);
         lua_pop(L, 1);
     }
