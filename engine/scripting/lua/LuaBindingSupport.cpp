@@ -30,6 +30,18 @@ void rejectArgument(lua_State* L, const char* name, int arg, const char* got, co
                       " is " + got + ", expected " + (expected ? expected : "?"));
 }
 
+namespace {
+
+// An allocation the bound function could not make: the call is refused as one the binding cannot
+// take is (a log line, no results), not turned into a Lua error.
+int refuseForMemory(lua_State* L)
+{
+    cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
+    return 0;
+}
+
+} // namespace
+
 int guardedCall(lua_State* L)
 {
     auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -40,13 +52,9 @@ int guardedCall(lua_State* L)
         cocos2d::log("%s", wrong.message().c_str());
         return 0;
     } catch (const std::bad_alloc&) {
-        // The engine's containers give up before they change anything; the call is refused as
-        // one the binding cannot take would be.
-        cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
-        return 0;
+        return refuseForMemory(L);
     } catch (const std::length_error&) {
-        cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
-        return 0;
+        return refuseForMemory(L); // a container asked for more than it can hold
     }
 }
 
