@@ -4,6 +4,7 @@
 #include "CCLuaEngine.h"
 #include "CCLuaStack.h"
 #include "LuaDecoder.h"
+#include "LuaScriptAccess.h"
 #include "base/CCConsole.h"
 #include "platform/CCFileUtils.h"
 
@@ -39,11 +40,11 @@ extern "C" int cocos2dx_lua_loader(lua_State* L)
         if (c == '.')
             c = '/';
 
-    lua_getglobal(L, "package");
+    lua_script::rawGetGlobal(L, "package");
     std::string searchPath;
     if (lua_istable(L, -1))
     {
-        lua_getfield(L, -1, "path");
+        lua_script::rawGetField(L, -1, "path");
         if (lua_type(L, -1) == LUA_TSTRING)
             searchPath = lua_tostring(L, -1);
         lua_pop(L, 1);

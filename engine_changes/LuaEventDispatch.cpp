@@ -8,6 +8,7 @@
 
 #include "CCLuaEngine.h"
 #include "CCLuaStack.h"
+#include "LuaScriptAccess.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 
@@ -50,16 +51,18 @@ void deliver(const PostedLuaEvent& event)
     lua_State* L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     if (!L) return;
     int top = lua_gettop(L);
-    lua_getglobal(L, "EventManager");
+    // The scripts' globals and tables may refuse a read (a strict _G); that is logged, and the
+    // event is not delivered.
+    lua_script::getGlobal(L, "EventManager");
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "dispatch");
+        lua_script::getField(L, -1, "dispatch");
         if (lua_isfunction(L, -1)) {
             pushTextOrNil(L, event.name);
             lua_pushinteger(L, event.value);
             pushTextOrNil(L, event.text1);
             pushTextOrNil(L, event.text2);
             // The scripts' errors are theirs: the message is dropped.
-            lua_pcall(L, 4, 0, 0);
+            lua_script::pcall(L, 4, 0, 0);
         }
     }
     lua_settop(L, top);

@@ -38,6 +38,12 @@ int l_addEffect(lua_State* L) {
     return 0;
 }
 
+// (env) -> env.duration
+int read_duration(lua_State* L) {
+    lua_getfield(L, 1, "duration");
+    return 1;
+}
+
 lua_State* shared_state() {
     battle_context* c = battle_ctx();
     if (c->buffer_state) return c->buffer_state;
@@ -200,10 +206,18 @@ buffer* buffer_new(int32_t bufferId, battlefield* bf, int32_t casterId, int32_t 
         _debug_record_echo("%s", msg ? msg : "(error object is not a string)");
         drop_env(b);
     } else {
+        // Read as the script reads the name (its globals answer for one it did not set), but
+        // protected: a metatable the script gave its globals may refuse it, which counts as an
+        // error of the script.
+        lua_pushcfunction(L, read_duration);
         lua_rawgeti(L, LUA_REGISTRYINDEX, b->env_ref);
-        lua_getfield(L, -1, "duration");
-        double d = lua_tonumber(L, -1);
-        b->duration = static_cast<float>(d + 0.10000000149011612);
+        if (lua_pcall(L, 1, 1, 0) == 0) {
+            double d = lua_tonumber(L, -1);
+            b->duration = static_cast<float>(d + 0.10000000149011612);
+        } else {
+            const char* msg = lua_tostring(L, -1);
+            _debug_record_echo("%s", msg ? msg : "(error object is not a string)");
+        }
         drop_env(b);
     }
     lua_settop(L, top);

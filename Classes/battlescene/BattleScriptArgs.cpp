@@ -8,6 +8,7 @@
 
 #include "LuaBasicConversions.h"
 #include "proto/BattleSlice.h"
+#include "LuaScriptAccess.h"
 
 const char* readBinaryData(lua_State* L, int index, unsigned long* outLength)
 {
@@ -37,7 +38,7 @@ namespace {
 // Pushes t[key] of the table at the top of the stack; the caller pops it.
 int pushField(lua_State* L, const char* key)
 {
-    lua_getfield(L, -1, key);
+    lua_script::getField(L, -1, key);
     return lua_type(L, -1);
 }
 

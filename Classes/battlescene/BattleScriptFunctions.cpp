@@ -26,6 +26,7 @@
 
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/BattlefieldResultPanel.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -301,5 +302,5 @@ void battlefield_register_script(lua_State* L)
         {"getTick", lua_getTick},
         {"isNameValid", lua_isNameValid},
     };
-    for (const luaL_Reg& f : functions) lua_register(L, f.name, f.func);
+    for (const luaL_Reg& f : functions) lua_script::registerFunction(L, f.name, f.func);
 }

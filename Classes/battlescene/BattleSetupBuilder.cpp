@@ -13,6 +13,7 @@
 #include "LuaBasicConversions.h"
 #include "platform/CCFileUtils.h"
 #include "proto/BattleSlice.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void enterUnitFromTable(lua_State* L, battlefield* bf)
 
     Appearance look;
     std::memset(&look, 0, sizeof look);
-    lua_getfield(L, -1, "appearance");
+    lua_script::getField(L, -1, "appearance");
     requireTable(L, -1, "field 'appearance'");
     look.body_id = tableInt(L, "body_id");
     look.body_scale = tableOptInt(L, "body_scale", 0) + 100;
@@ -72,7 +73,7 @@ void enterUnitFromTable(lua_State* L, battlefield* bf)
     look.flag = 0;
     lua_pop(L, 1);
 
-    lua_getfield(L, -1, "property");
+    lua_script::getField(L, -1, "property");
     requireTable(L, -1, "field 'property'");
     int32_t level = tableOptInt(L, "level", 1);
     // Read every field before the unit exists, so that a bad field leaks nothing.
@@ -85,9 +86,9 @@ void enterUnitFromTable(lua_State* L, battlefield* bf)
     int32_t attackSpeed = tableOptInt(L, "attack_speed", 0);
     int32_t speed = tableOptInt(L, "move_speed", 200);
     bool hasX = false, hasY = false;
-    lua_getfield(L, -1, "x");
+    lua_script::getField(L, -1, "x");
     hasX = !lua_isnil(L, -1);
-    lua_getfield(L, -2, "y");
+    lua_script::getField(L, -2, "y");
     hasY = !lua_isnil(L, -1);
     lua_pop(L, 2);
     int32_t x = hasX ? tableOptInt(L, "x", 0) : 0;
@@ -140,7 +141,7 @@ int lua_createBattleData(lua_State* L)
     bf->scene = tableOptInt(L, "scene", 30004);
     copyBattleName(bf->name, sizeof bf->name, tableOptText(L, "title", "战斗演示"));
     int32_t skills[BATTLE_KING_SKILLS] = {0, 0, 0, 0};
-    lua_getfield(L, -1, "king_skills");
+    lua_script::getField(L, -1, "king_skills");
     if (lua_istable(L, -1)) {
         for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
             lua_rawgeti(L, -1, i + 1);

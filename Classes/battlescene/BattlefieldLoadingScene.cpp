@@ -6,6 +6,7 @@
 #include "battlescene/Battlefield.h"
 #include "cccp.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -41,10 +42,10 @@ Node* BattlefieldLoadingScene::scriptLoadingLayer()
     lua_State* L = zw_main_lua_state();
     if (!L) return nullptr;
     LuaGuard guard(L);
-    lua_getglobal(L, "createLoadingLayer");
+    lua_script::getGlobal(L, "createLoadingLayer");
     if (!lua_isfunction(L, -1)) return nullptr;
     // A failing script only costs its own loading layer; the error text is dropped.
-    if (lua_pcall(L, 0, 1, 0) != 0) return nullptr;
+    if (lua_script::pcall(L, 0, 1, 0) != 0) return nullptr;
     return luaval_to_object_unchecked<Node>(L, -1);
 }
 

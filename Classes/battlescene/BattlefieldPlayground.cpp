@@ -23,6 +23,7 @@
 #include "battlescene/HeadSelectorManager.h"
 #include "battlescene/BattlefileldFlyReward.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -308,7 +309,7 @@ bool BattlefieldPlayground::sendToHandler(const char* name, int nargs,
     lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
     lua_pushstring(L, name);
     if (push) push(L);
-    return lua_pcall(L, 1 + nargs, 0, 0) == 0;
+    return lua_script::pcall(L, 1 + nargs, 0, 0) == 0;
 }
 
 void BattlefieldPlayground::update(float dt)

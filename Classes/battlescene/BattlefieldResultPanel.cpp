@@ -13,6 +13,7 @@
 #include "cocostudio/CocoStudio.h"
 #include "ui/UIScrollView.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 USING_NS_CC;
 
@@ -256,9 +257,9 @@ void BattlefieldResultPanel::showBattlefieldLevelup()
         lua_State* L = engine->getLuaStack() ? engine->getLuaStack()->getLuaState() : nullptr;
         if (L) {
             LuaGuard guard(L);
-            lua_getglobal(L, "create_battlefield_result_player_levelup_effect_layer");
+            lua_script::getGlobal(L, "create_battlefield_result_player_levelup_effect_layer");
             if (lua_isfunction(L, -1)) {
-                if (lua_pcall(L, 0, 1, 0) == 0) {
+                if (lua_script::pcall(L, 0, 1, 0) == 0) {
                     Node* node = nullptr;
                     if (luaval_to_object<Node>(L, -1, "cc.Node", &node)) layer = node;
                 }

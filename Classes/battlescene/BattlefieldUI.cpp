@@ -23,6 +23,7 @@
 #include "scripting/lua/CCLuaStack.h"
 #include "tolua++.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -472,7 +473,7 @@ void BattlefieldUI::onAutoPress(Ref*)
             lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
             lua_pushstring(L, "auto");
             // A failing handler counts as consent; only a plain false refuses the switch.
-            refused = lua_pcall(L, 1, 1, 0) == 0 && lua_isboolean(L, -1) && !lua_toboolean(L, -1);
+            refused = lua_script::pcall(L, 1, 1, 0) == 0 && lua_isboolean(L, -1) && !lua_toboolean(L, -1);
         }
         if (refused) return;
     }
@@ -580,7 +581,7 @@ void BattlefieldUI::onBuyPress(Ref*)
     LuaGuard guard(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, _handler);
     lua_pushstring(L, "buy");
-    lua_pcall(L, 1, 0, 0);
+    lua_script::pcall(L, 1, 0, 0);
 }
 
 bool BattlefieldUI::onTouchBegan(Touch*, Event*)
@@ -617,13 +618,13 @@ Node* BattlefieldUI::createIcon(int type, int id, int value, bool showName, bool
     lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
     if (L) {
         LuaGuard guard(L);
-        lua_getglobal(L, "createIcon");
+        lua_script::getGlobal(L, "createIcon");
         lua_pushinteger(L, type);
         lua_pushinteger(L, id);
         lua_pushinteger(L, value);
         lua_pushboolean(L, showName);
         lua_pushboolean(L, asButton);
-        if (lua_pcall(L, 5, 1, 0) != 0) {
+        if (lua_script::pcall(L, 5, 1, 0) != 0) {
             const char* message = lua_isstring(L, -1) ? lua_tostring(L, -1) : kErrorNotAString;
             std::printf("%s\n", message);
             _debug_record("%s", message);

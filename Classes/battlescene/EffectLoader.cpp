@@ -21,6 +21,7 @@
 #include "renderer/CCTextureCache.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 using cocostudio::Armature;
@@ -76,11 +77,11 @@ bool isEffectShow(const char* name)
     lua_State* L = mainScriptState();
     if (!L) return false;
     LuaGuard guard(L);
-    lua_getglobal(L, "battlefield_effect_filter");
+    lua_script::getGlobal(L, "battlefield_effect_filter");
     if (lua_isnil(L, -1)) return false;
     lua_pushstring(L, name ? name : "");
     bool show = true;  // a filter that fails must not take effects away
-    if (lua_pcall(L, 1, 1, 0) == 0) show = lua_toboolean(L, -1) != 0;
+    if (lua_script::pcall(L, 1, 1, 0) == 0) show = lua_toboolean(L, -1) != 0;
     return show;
 }
 

@@ -17,6 +17,7 @@
 #include "battlescene/BattlefieldUI.h"
 #include "battlescene/EffectLoader.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -129,17 +130,17 @@ void fillSkillInfo(battlefield*, skill* s)
     lua_State* L = engine->getLuaStack()->getLuaState();
     if (!L) return;
     LuaGuard guard(L);
-    lua_getglobal(L, "GetKingSkillInfoByID");
+    lua_script::getGlobal(L, "GetKingSkillInfoByID");
     lua_pushinteger(L, s->id);
-    if (lua_pcall(L, 1, 1, 0) == 0 && lua_istable(L, -1)) {
+    if (lua_script::pcall(L, 1, 1, 0) == 0 && lua_istable(L, -1)) {
         // The core keeps its own copies of the texts.
-        lua_getfield(L, -1, "name");
+        lua_script::getField(L, -1, "name");
         s->name = lua_tostring(L, -1);
         lua_pop(L, 1);
-        lua_getfield(L, -1, "desc");
+        lua_script::getField(L, -1, "desc");
         s->desc = lua_tostring(L, -1);
         lua_pop(L, 1);
-        lua_getfield(L, -1, "icon");
+        lua_script::getField(L, -1, "icon");
         s->icon = lua_isnumber(L, -1) ? static_cast<int32_t>(lua_tointeger(L, -1)) : 0;
         lua_pop(L, 1);
     }

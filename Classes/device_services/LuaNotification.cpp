@@ -7,6 +7,8 @@ extern "C" {
 #include "lua.h"
 }
 
+#include "LuaScriptAccess.h"
+
 namespace {
 
 // MyNotification.sendNotification(title = "", body = "", fireTime = 0, id = 0, repeat = 0)
@@ -30,6 +32,6 @@ const luaL_Reg kFunctions[] = {
 
 void MyNotification_register_script(lua_State* L)
 {
-    luaL_register(L, "MyNotification", kFunctions);
+    lua_script::registerModule(L, "MyNotification", kFunctions);
     lua_pop(L, 1);
 }

@@ -7,6 +7,8 @@ extern "C" {
 #include "lua.h"
 }
 
+#include "LuaScriptAccess.h"
+
 namespace {
 
 int optInt(lua_State* L, int index)
@@ -75,8 +77,8 @@ const luaL_Reg kWebViewFunctions[] = {
 
 void webview_register_script(lua_State* L)
 {
-    luaL_register(L, "webview", kWebViewFunctions);
+    lua_script::registerModule(L, "webview", kWebViewFunctions);
     lua_pop(L, 1);
-    lua_register(L, "system_copy", lua_system_copy);
-    lua_register(L, "system_open_url", lua_system_open_url);
+    lua_script::registerFunction(L, "system_copy", lua_system_copy);
+    lua_script::registerFunction(L, "system_open_url", lua_system_open_url);
 }

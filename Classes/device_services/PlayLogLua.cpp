@@ -7,6 +7,7 @@
 #include "device_services/BrelvaneGameTrackerWarper.h"
 #include "startup/LuaModules.h"
 #include "device_services/ThirdpartySdk.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ const luaL_Reg kBXGame[] = {
 void playlog_register_script(lua_State* L)
 {
     BrelvaneGameTrackerWarper::init(kTrackerAppId, thirdparty_get_channel_id().c_str());
-    luaL_register(L, "PlayLog", kPlayLog);
+    lua_script::registerModule(L, "PlayLog", kPlayLog);
     lua_pop(L, 1);
-    luaL_register(L, "BXGame", kBXGame);
+    lua_script::registerModule(L, "BXGame", kBXGame);
     lua_pop(L, 1);
 }

@@ -18,6 +18,7 @@
 #include "PlugHub.h"
 #include "device_services/ThirdpartySdk.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -243,13 +244,13 @@ void thirdparty_sdk_register(lua_State* L)
 {
     LuaGuard guard(L);
     lua_pushcfunction(L, startThirdPartyLogin);
-    lua_setglobal(L, "startThirdPartyLogin");
+    lua_script::rawSetGlobal(L, "startThirdPartyLogin");
     if (thirdparty_has_user_center()) {
         lua_pushcfunction(L, doOpenUserCenter);
-        lua_setglobal(L, "doOpenUserCenter");
+        lua_script::rawSetGlobal(L, "doOpenUserCenter");
     }
     lua_pushstring(L, "1000");
-    lua_setglobal(L, "SDKPlatform_CHANNEL_ID");
+    lua_script::rawSetGlobal(L, "SDKPlatform_CHANNEL_ID");
 
     // The channel's values are copied once: later changes of the aggregator are not seen.
     const std::string channelId = manager()->getChannelId();
@@ -268,12 +269,12 @@ void thirdparty_sdk_register(lua_State* L)
     lua_newtable(L);
     setFunctions(L, kPush);
     lua_setfield(L, -2, "push");
-    lua_setglobal(L, "plughub");
+    lua_script::rawSetGlobal(L, "plughub");
 
     if (params == "appstore") {
         lua_newtable(L);
         lua_pushcfunction(L, iosGetGuestID);
         lua_setfield(L, -2, "getGuestID");
-        lua_setglobal(L, "ios");
+        lua_script::rawSetGlobal(L, "ios");
     }
 }

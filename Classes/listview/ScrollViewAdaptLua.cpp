@@ -4,6 +4,7 @@
 #include "startup/LuaModules.h"
 #include "listview/ScrollViewAdapt.h"
 #include "tolua_fix.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void registerClass(lua_State* L, const char* meta, const luaL_Reg* methods, cons
         lua_pushinteger(L, c.value);
         lua_setfield(L, -2, c.name);
     }
-    lua_setglobal(L, global);
+    lua_script::rawSetGlobal(L, global);
 }
 
 } // namespace

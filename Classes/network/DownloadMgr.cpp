@@ -10,6 +10,7 @@
 #include "network/ZWNetSocketWrapper.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -191,5 +192,5 @@ int DownloadMgr::download(const DownInfo& info, const std::atomic<bool>* cancel)
 void lua_register_DownloadMgr_interface(lua_State* L)
 {
     if (!L) return;
-    lua_register(L, "pushToDownload", l_pushToDownload);
+    lua_script::registerFunction(L, "pushToDownload", l_pushToDownload);
 }

@@ -8,6 +8,7 @@
 #include "transfer_rules.h"
 #include "tolua_fix.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 HttpClientGet sg_httpClientGet;
 
@@ -89,5 +90,5 @@ int HttpClientGet::run(HttpRequest* request, std::string* body)
 void lua_register_HttpClientGet_interface(lua_State* L)
 {
     if (!L) return;
-    lua_register(L, "sendHttpRequest", l_sendHttpRequest);
+    lua_script::registerFunction(L, "sendHttpRequest", l_sendHttpRequest);
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LuaScriptAccess.h"
 #include "network/NetServices.h"
 #include "proto/DataCacheWrapper.h"
 #include "utils/LuaBridge.h"
@@ -41,9 +42,10 @@ void dispatch_lua_event(lua_State* L, const char* name, const std::string* text)
     if (!L) return;
     LuaGuard guard(L);
     if (!lua_checkstack(L, 3)) return;
-    lua_getglobal(L, "EventManager");
+    // A script's metatable may refuse either read (a strict _G): logged, and nothing delivered.
+    lua_script::getGlobal(L, "EventManager");
     if (!lua_istable(L, -1)) return;
-    lua_getfield(L, -1, "dispatch");
+    lua_script::getField(L, -1, "dispatch");
     if (!lua_isfunction(L, -1)) return;
     lua_pushstring(L, name);
     if (text) lua_pushlstring(L, text->data(), text->size());
@@ -326,5 +328,5 @@ int l_setSocketIpAndPort(lua_State* L)
 void socket_register_script(lua_State* L)
 {
     if (!L) return;
-    lua_register(L, "setSocketIpAndPort", l_setSocketIpAndPort);
+    lua_script::registerFunction(L, "setSocketIpAndPort", l_setSocketIpAndPort);
 }

@@ -10,6 +10,7 @@
 
 #include "network/PacketTransport.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void putBigEndian(uint8_t* out, uint32_t value)
 bool isPacketUserdata(lua_State* L, int index)
 {
     if (!lua_getmetatable(L, index)) return false;
-    lua_getglobal(L, "DataCacheWrapper_mt__");
+    lua_script::rawGetGlobal(L, "DataCacheWrapper_mt__");
     bool same = lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
     return same;

@@ -9,6 +9,7 @@
 #include "int_convert.h"
 #include "proto/DataCacheWrapper.h"
 #include "utils/LuaBridge.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool isPacketMetatable(lua_State* L, int index)
     bool same = lua_rawequal(L, -1, -2);
     lua_pop(L, 1);
     if (!same) {
-        lua_getglobal(L, kMetatableName);
+        lua_script::rawGetGlobal(L, kMetatableName);
         same = lua_rawequal(L, -1, -2);
         lua_pop(L, 1);
     }
@@ -340,7 +341,7 @@ int callMethod(lua_State* L)
 
 int pkg_create(lua_State* L)
 {
-    lua_getglobal(L, kMetatableName);
+    lua_script::rawGetGlobal(L, kMetatableName);
     if (!lua_istable(L, -1))
         return raise(L, "type `DataCacheWrapper` undefined, when call cpp func `DataCacheWrapper::create` from lua code.");
     const int metatable = lua_gettop(L);
@@ -373,30 +374,30 @@ void zw_register_pkg_interface(lua_State* L)
     luaL_checkstack(L, 8, "registering the packet class");
     static const luaL_Reg statics[] = {{"create", pkg_create}, {"showMessageBox", pkg_showMessageBox},
                                        {nullptr, nullptr}};
-    luaL_register(L, "DataCacheWrapper", statics);
+    lua_script::registerModule(L, "DataCacheWrapper", statics);
     const int staticTable = lua_gettop(L);
 
-    lua_getglobal(L, "pkg_interface");
+    lua_script::rawGetGlobal(L, "pkg_interface");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setglobal(L, "pkg_interface");
+        lua_script::rawSetGlobal(L, "pkg_interface");
     }
     lua_pushvalue(L, staticTable);
-    lua_setfield(L, -2, "DataCacheWrapper");
+    lua_script::rawSetField(L, -2, "DataCacheWrapper");
     lua_pushnil(L);
-    lua_setglobal(L, "DataCacheWrapper");
+    lua_script::rawSetGlobal(L, "DataCacheWrapper");
 
     static const luaL_Reg none[] = {{nullptr, nullptr}};
-    luaL_register(L, kMetatableName, none);
+    lua_script::registerModule(L, kMetatableName, none);
     for (const Method& m : kMethods) {
         lua_pushlightuserdata(L, const_cast<Method*>(&m));
         lua_pushcclosure(L, callMethod, 1);
-        lua_setfield(L, -2, m.name);
+        lua_script::rawSetField(L, -2, m.name);
     }
     lua_pushvalue(L, -1);
-    lua_setfield(L, -2, "__index");
+    lua_script::rawSetField(L, -2, "__index");
 
     lua_pushlightuserdata(L, const_cast<char*>(&kRegistryKey));
     lua_pushvalue(L, -2);
@@ -406,7 +407,7 @@ void zw_register_pkg_interface(lua_State* L)
 bool zw_push_packet(lua_State* L, DataCacheWrapper* packet)
 {
     if (!L || !packet || !lua_checkstack(L, 3)) return false;
-    lua_getglobal(L, kMetatableName);
+    lua_script::rawGetGlobal(L, kMetatableName);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return false;

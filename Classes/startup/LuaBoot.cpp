@@ -2,6 +2,7 @@
 
 #include "cocos2d.h"
 #include "CCLuaEngine.h"
+#include "LuaScriptAccess.h"
 
 #include "Cocos2dxLuaLoader.h"
 #include "startup/LuaModules.h"
@@ -45,12 +46,12 @@ void lua_boot_set_globals(lua_State* L)
             lua_setfield(L, -2, "flag");
             lua_rawseti(L, -2, i++);
         }
-        lua_setglobal(L, "server_list");
+        lua_script::rawSetGlobal(L, "server_list");
     }
     lua_pushnumber(L, static_cast<lua_Number>(thirdparty_get_memory_size()));
-    lua_setglobal(L, "SYSTEM_MEMORY_SIZE");
+    lua_script::rawSetGlobal(L, "SYSTEM_MEMORY_SIZE");
     lua_pushstring(L, TULSK_GAME_VERSION);
-    lua_setglobal(L, "GAME_VERSION");
+    lua_script::rawSetGlobal(L, "GAME_VERSION");
 }
 
 namespace {

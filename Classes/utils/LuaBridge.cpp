@@ -1,6 +1,7 @@
 #include "utils/LuaBridge.h"
 
 #include "CCLuaEngine.h"
+#include "LuaScriptAccess.h"
 #include "proto/DataCacheWrapper.h"
 
 namespace {
@@ -13,7 +14,7 @@ std::function<lua_State*()>& mainStateProvider()
 
 bool zw_call_lua_func(lua_State* L, int nargs, int nresults, int errfunc)
 {
-    return lua_pcall(L, nargs, nresults, errfunc) == 0;
+    return lua_script::pcall(L, nargs, nresults, errfunc) == 0;
 }
 
 bool zwraise_lua_error() { return false; }
@@ -42,11 +43,13 @@ void dispatch(lua_State* L, DataCacheWrapper* packet)
     if (!L) return;
     LuaGuard guard(L);
     if (!lua_checkstack(L, 3)) return;
-    lua_getglobal(L, "zwlua_error_func");
+    // The scripts' names, read as a script reads them; a strict _G's refusal is logged and the
+    // packet is not delivered. The error handler is optional.
+    lua_script::rawGetGlobal(L, "zwlua_error_func");
     const int handler = lua_gettop(L);
-    lua_getglobal(L, "dispatch");
+    lua_script::getGlobal(L, "dispatch");
     if (!lua_isfunction(L, -1)) return;
-    lua_getglobal(L, "DataCacheWrapper_mt__");
+    lua_script::rawGetGlobal(L, "DataCacheWrapper_mt__");
     if (!lua_istable(L, -1)) return;
     if (!packet) {
         lua_pop(L, 1);

@@ -4,6 +4,7 @@
 
 #include "int_convert.h"
 #include "proto/BattleSlice.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -57,6 +58,6 @@ int MathBit_setFlag(lua_State* L)
 void MathBit_register_script(lua_State* L)
 {
     if (!L) return;
-    lua_register(L, "MathBit_getFlag", MathBit_getFlag);
-    lua_register(L, "MathBit_setFlag", MathBit_setFlag);
+    lua_script::registerFunction(L, "MathBit_getFlag", MathBit_getFlag);
+    lua_script::registerFunction(L, "MathBit_setFlag", MathBit_setFlag);
 }

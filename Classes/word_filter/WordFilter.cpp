@@ -11,6 +11,8 @@ extern "C" {
 #include "lua.h"
 }
 
+#include "LuaScriptAccess.h"
+
 namespace {
 
 const char* const kWordListFile = "res/world.filter";
@@ -175,5 +177,5 @@ void world_filter_init(lua_State* L)
     } else {
         world_filter_add_list(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
     }
-    lua_register(L, "world_filter", lua_world_filter);
+    lua_script::registerFunction(L, "world_filter", lua_world_filter);
 }

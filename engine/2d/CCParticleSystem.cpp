@@ -3,6 +3,7 @@
 #include "base/CCDirector.h"
 #include "2d/CCParticleBatchNode.h"
 #include "2d/CCSpriteFrame.h"
+#include "renderer/CCTextureAtlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,9 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary)
 bool ParticleSystem::initWithDictionary(ValueMap& d, const std::string& dirname)
 {
     int maxParticles = getInt(d, "maxParticles");
-    if (maxParticles <= 0 || maxParticles > 100000 || !initWithTotalParticles(maxParticles)) return false;
+    if (maxParticles <= 0 || maxParticles > TextureAtlas::kMaxCapacity || !initWithTotalParticles(maxParticles)) {
+        return false;
+    }
     _angle = getFloat(d, "angle");
     _angleVar = getFloat(d, "angleVariance");
     _duration = getFloat(d, "duration");
@@ -224,6 +227,10 @@ bool ParticleSystem::initWithDictionary(ValueMap& d, const std::string& dirname)
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles)
 {
+    if (numberOfParticles > TextureAtlas::kMaxCapacity) {
+        log("ParticleSystem: %d particles are too many (at most %zd)", numberOfParticles, TextureAtlas::kMaxCapacity);
+        return false;
+    }
     if (!Node::init() || numberOfParticles <= 0) return false;
     _totalParticles = numberOfParticles;
     _particles.assign(size_t(numberOfParticles), tParticle());
@@ -242,7 +249,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles)
 
 void ParticleSystem::setTotalParticles(int total)
 {
-    if (total <= 0 || total > 100000) return;
+    if (total <= 0 || total > TextureAtlas::kMaxCapacity) return;
     _totalParticles = total;
     _particles.resize(size_t(total));
     _quads.resize(size_t(total));

@@ -218,7 +218,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
 void SpriteBatchNode::increaseAtlasCapacity()
 {
     if (!_textureAtlas) return;
-    const ssize_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
+    const ssize_t quantity = std::min((_textureAtlas->getCapacity() + 1) * 4 / 3, TextureAtlas::kMaxCapacity);
     CCLOG("cocos2d: SpriteBatchNode: resizing TextureAtlas capacity from [%zd] to [%zd].", _textureAtlas->getCapacity(),
           quantity);
     _textureAtlas->resizeCapacity(quantity);
@@ -226,8 +226,12 @@ void SpriteBatchNode::increaseAtlasCapacity()
 
 void SpriteBatchNode::makeRoomForQuadAt(ssize_t index)
 {
-    while (index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity())
+    while (index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity()) {
+        // At the atlas's largest capacity the quad finds no room: its write is refused (logged).
+        const ssize_t before = _textureAtlas->getCapacity();
         increaseAtlasCapacity();
+        if (_textureAtlas->getCapacity() == before) return;
+    }
 }
 
 void SpriteBatchNode::appendChild(Sprite* sprite)

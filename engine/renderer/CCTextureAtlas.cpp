@@ -63,8 +63,8 @@ bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity)
 
 bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity)
 {
-    if (capacity < 0) {
-        log("TextureAtlas: a capacity of %zd quads is invalid", capacity);
+    if (capacity < 0 || capacity > kMaxCapacity) {
+        log("TextureAtlas: a capacity of %zd quads is invalid (0 to %zd)", capacity, kMaxCapacity);
         return false;
     }
     setTexture(texture);
@@ -152,7 +152,10 @@ void TextureAtlas::removeAllQuads()
 
 bool TextureAtlas::resizeCapacity(ssize_t capacity)
 {
-    if (!check(capacity >= 0, "resizeCapacity")) return false;
+    if (capacity < 0 || capacity > kMaxCapacity) {
+        log("TextureAtlas::resizeCapacity: a capacity of %zd quads is out of range (0 to %zd)", capacity, kMaxCapacity);
+        return false;
+    }
     if (capacity == getCapacity()) return true;
     _quads.resize(size_t(capacity), V3F_C4B_T2F_Quad());
     _totalQuads = std::min(_totalQuads, capacity);

@@ -18,7 +18,11 @@ class Texture2D;
 // operation reads them) is logged and the call changes nothing.
 class TextureAtlas : public Ref {
 public:
-    // Null when the image cannot be loaded or the capacity is negative.
+    // The most quads an atlas holds, as many as a particle system may have: a larger capacity
+    // (from a script, a file) is refused with a log line before anything is allocated.
+    static constexpr ssize_t kMaxCapacity = 100000;
+
+    // Null when the image cannot be loaded or the capacity is negative or above kMaxCapacity.
     static TextureAtlas* create(const std::string& file, ssize_t capacity);
     static TextureAtlas* createWithTexture(Texture2D* texture, ssize_t capacity);
 
@@ -26,7 +30,7 @@ public:
     virtual ~TextureAtlas();
 
     bool initWithFile(const std::string& file, ssize_t capacity);
-    // A null texture is allowed (set one later); a negative capacity is refused.
+    // A null texture is allowed (set one later); a capacity outside [0, kMaxCapacity] is refused.
     bool initWithTexture(Texture2D* texture, ssize_t capacity);
 
     // Writes the quad at index (< capacity); the quads in use grow to include it.
@@ -40,7 +44,8 @@ public:
     void removeQuadAtIndex(ssize_t index);
     void removeQuadsAtIndex(ssize_t index, ssize_t amount);
     void removeAllQuads();
-    // New quads are zeroed; shrinking drops the quads past the new capacity.
+    // New quads are zeroed; shrinking drops the quads past the new capacity. A capacity outside
+    // [0, kMaxCapacity] is refused (logged; false, nothing changed).
     bool resizeCapacity(ssize_t capacity);
     // Counts `amount` more quads as in use (their content is whatever the slots hold).
     void increaseTotalQuadsWith(ssize_t amount);

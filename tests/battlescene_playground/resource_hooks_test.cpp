@@ -160,6 +160,10 @@ TEST_F(ResourceHooksTest, KingSkillTextsComeFromTheScripts)
                   "  if id == 1 then return {name = 'Fire', desc = 'Burns', icon = 12} end\n"
                   "  if id == 2 then return {name = 'Ice', icon = 'x'} end\n"
                   "  if id == 3 then return 'not a table' end\n"
+                  "  if id == 5 then return setmetatable({}, {__index = {name = 'Stone', icon = 3}}) end\n"
+                  "  if id == 6 then\n"
+                  "    return setmetatable({name = 'Wind'}, {__index = function(_, k) error('no field ' .. k) end})\n"
+                  "  end\n"
                   "  error('no such skill')\n"
                   "end\n");
     int top = lua_gettop(S);
@@ -173,6 +177,8 @@ TEST_F(ResourceHooksTest, KingSkillTextsComeFromTheScripts)
         {2, "Ice", nullptr, 0},          // a missing field is no text; an icon that is no number is 0
         {3, "kept", "kept", 7},          // not a table: the skill keeps what it had
         {4, "kept", "kept", 7},          // an error in the script: likewise
+        {5, "Stone", nullptr, 3},        // fields inherited through __index are found
+        {6, "Wind", nullptr, 0},         // a field whose read raises is logged and missing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 #include "MessageBox2.h"
 #include "cocos2d.h"
+#include "log_capture.h"
 #include "net_test_util.h"
 #include "network/HttpClientGet.h"
 #include "network/NetServices.h"
@@ -223,6 +224,47 @@ TEST_F(EngineServices, ResultsAfterTheDirectorsEndAreDroppedWithoutMakingADirect
     zw_curl_set_limits(15, 30);
     EXPECT_EQ(2, posting.posted.load()) << "both results were posted";
     EXPECT_FALSE(cocos2d::Director::performInCocosThreadIfRunning([] {})) << "a worker thread made a director";
+}
+
+// The connection's events and packets reach the scripts' EventManager.dispatch and dispatch as the
+// scripts themselves would find them (an inherited function too); a table or a global table that
+// refuses the read is a log line naming the name, and nothing is delivered.
+TEST_F(EngineServices, EventsAndPacketsFindTheScriptsFunctionsOrLogWhyNot)
+{
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* logged;
+        const char* events;
+        const char* packets;
+    } cases[] = {
+        {"inherited",
+         "EventManager = setmetatable({}, {__index = {dispatch = function(n) events[#events + 1] = n end}})", "", "E",
+         "1"},
+        {"table refuses", "EventManager = setmetatable({}, {__index = function(_, k) error('no field ' .. k) end})",
+         "[LUA ERROR] reading 'dispatch': ", "", "1"},
+        {"strict globals",
+         "EventManager, dispatch = nil, nil setmetatable(_G, {__index = function(_, k) "
+         "if k == 'EventManager' or k == 'dispatch' then error('no global ' .. k) end end})",
+         "[LUA ERROR] reading 'EventManager': ", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ("", lua.run("events, got = {}, {} function dispatch(p) got[#got + 1] = 1 end"));
+        ASSERT_EQ("", lua.run(c.setup));
+        LogCapture log;
+        dispatch_lua_event(lua.L, "E");
+        dispatch(lua.L, nullptr);
+        EXPECT_EQ(0, lua_gettop(lua.L));
+        ASSERT_EQ("", lua.run("setmetatable(_G, nil) result = table.concat(events, ' ') .. '/' .. #got"));
+        lua_getglobal(lua.L, "result");
+        EXPECT_EQ(std::string(c.events) + "/" + (c.packets[0] ? c.packets : "0"), lua_tostring(lua.L, -1));
+        lua_pop(lua.L, 1);
+        if (c.logged[0] != '\0')
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        else
+            EXPECT_EQ("", log.text());
+    }
 }
 
 TEST_F(EngineServices, ASoftRestartIsTheOneTheStartUpInstalled)

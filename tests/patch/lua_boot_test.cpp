@@ -11,6 +11,10 @@
 #include "UrlOpener.h"
 #include "patch/PatchCheckState.h"
 #include "utils/SoftRestart.h"
+#include "LuaEventDispatch.h"
+#include "log_capture.h"
+#include "network/ZWNetSocketWrapper.h"
+#include "utils/LuaBridge.h"
 
 extern "C" {
 #include "lua.h"
@@ -134,6 +138,60 @@ TEST_F(LuaBootTest, StockCompatibilityScriptsRunFirstAndAFailingOneDoesNotStopTh
     bool named = false;
     for (const auto& line : logged) named = named || line.find("broken class file") != std::string::npos;
     EXPECT_TRUE(named) << "the failing script's error is logged";
+}
+
+// A script tree whose compatibility script makes _G strict (an error for every unknown name read or
+// written, a common idiom): the boot still registers its modules and globals and runs the main
+// script, and what the program later sends to names the scripts have not defined is a log line.
+TEST_F(LuaBootTest, AStrictGlobalTableDoesNotStopTheBootOrTheEvents)
+{
+    const std::vector<std::string> searchPaths = FileUtils::getInstance()->getSearchPaths();
+    FileUtils::getInstance()->addSearchPath("src");
+    std::ofstream(package + "src/Deprecated.lua")
+        << "setmetatable(_G, {\n"
+           "    __index = function(_, name) error('no global ' .. tostring(name), 2) end,\n"
+           "    __newindex = function(_, name) error('no new global ' .. tostring(name), 2) end,\n"
+           "})\n";
+    std::ofstream(package + "src/tulsk.lua")
+        << "rawset(_G, 'MAIN_SAW', table.concat({type(pkg_interface), type(MathBit_getFlag), type(plughub),\n"
+           "    type(ScrollViewAdapt), type(sendHttpRequest), type(server_list), GAME_VERSION}, ' '))\n";
+    PatchCheckResults results;
+    results.serverList.push_back({{"id", "7"}, {"host", "h1"}});
+    patch_check_set_results(results);
+    LogCapture log;
+    lua_boot();
+    FileUtils::getInstance()->setSearchPaths(searchPaths);
+    auto rawGlobal = [this](const char* name) {
+        lua_pushstring(L(), name);
+        lua_rawget(L(), LUA_GLOBALSINDEX);
+        std::string value = lua_isstring(L(), -1) ? lua_tostring(L(), -1) : luaL_typename(L(), -1);
+        lua_pop(L(), 1);
+        return value;
+    };
+    EXPECT_EQ("table function table table function table 1.3.1", rawGlobal("MAIN_SAW")) << log.text();
+    EXPECT_FALSE(log.contains("LUA ERROR")) << log.text();
+
+    // EventManager and dispatch are not defined: each way of sending logs the refused name.
+    _dispatch_lua_event("POSTED", 1, nullptr, nullptr);
+    step();
+    dispatch_lua_event(L(), "SOCKET");
+    dispatch(L(), nullptr);
+    EXPECT_TRUE(log.contains("[LUA ERROR] reading 'EventManager'")) << log.text();
+    EXPECT_TRUE(log.contains("[LUA ERROR] reading 'dispatch'")) << log.text();
+    EXPECT_EQ(0, lua_gettop(L()));
+
+    // Defined, and with their functions inherited through __index, they receive what is sent.
+    ASSERT_EQ(LUA_OK, luaL_dostring(L(), R"(
+        local function record(name) rawset(_G, 'GOT', (rawget(_G, 'GOT') or '') .. tostring(name) .. ';') end
+        rawset(_G, 'EventManager', setmetatable({}, {__index = {dispatch = record}}))
+        rawset(_G, 'dispatch', function(packet) record(packet) end)
+    )")) << lua_tostring(L(), -1);
+    _dispatch_lua_event("POSTED", 1, nullptr, nullptr);
+    step();
+    dispatch_lua_event(L(), "SOCKET");
+    dispatch(L(), nullptr);
+    EXPECT_EQ("POSTED;SOCKET;nil;", rawGlobal("GOT"));
+    EXPECT_EQ(0, lua_gettop(L()));
 }
 
 TEST_F(LuaBootTest, ServerListFromTheKeptResults)

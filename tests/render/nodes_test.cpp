@@ -1,5 +1,7 @@
 // Character-map labels, batch nodes, motion streaks and the fade transition without a display.
 #include "headless_fixture.h"
+#include "log_capture.h"
+#include "renderer/CCTextureAtlas.h"
 
 using namespace cocos2d;
 
@@ -116,4 +118,22 @@ TEST_F(HeadlessTest, NineSliceFromABatchNodeTakesItsTextureRect)
     EXPECT_TRUE(s9->getAnchorPoint().equals(Vec2(0.5f, 0.5f)));
     EXPECT_FALSE(s9->initWithBatchNode(nullptr, Rect(0, 0, 4, 4), false, Rect::ZERO));
     s9->release();
+}
+
+// A batch node grows its atlas as quads come, up to the atlas's largest capacity; there the quad
+// that finds no room is refused with a log line, and the node does not ask again for ever.
+TEST_F(HeadlessTest, ASpriteBatchNodeStopsGrowingAtTheLargestAtlas)
+{
+    fixture::solidPng(dir, "bar.png", 4, 4, {10, 20, 30, 255});
+    auto* batch = SpriteBatchNode::create("bar.png", TextureAtlas::kMaxCapacity);
+    ASSERT_NE(batch, nullptr);
+    TextureAtlas* atlas = batch->getTextureAtlas();
+    atlas->increaseTotalQuadsWith(TextureAtlas::kMaxCapacity);
+    auto* sprite = Sprite::createWithTexture(batch->getTexture());
+    LogCapture log;
+    batch->insertQuadFromSprite(sprite, TextureAtlas::kMaxCapacity);
+    sprite->setBatchNode(nullptr);
+    EXPECT_EQ(TextureAtlas::kMaxCapacity, atlas->getCapacity());
+    EXPECT_EQ(TextureAtlas::kMaxCapacity, atlas->getTotalQuads());
+    EXPECT_TRUE(log.contains("out of range")) << log.text();
 }

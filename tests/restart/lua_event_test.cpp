@@ -5,6 +5,7 @@
 
 #include "CCLuaEngine.h"
 #include "engine_changes/LuaEventDispatch.h"
+#include "log_capture.h"
 #include "restart_fixture.h"
 
 using namespace cocos2d;
@@ -133,4 +134,42 @@ TEST_F(LuaEventTest, UndeliverableEventsAndHandlerErrorsAreDropped)
     _dispatch_lua_event("AFTER", 2, nullptr, nullptr);
     step();
     EXPECT_EQ(seen(), "AFTER|2|nil|nil|nil");
+}
+
+// The scripts' globals and tables are read as a script reads them: a dispatch function inherited
+// through __index is found, and a metatable that refuses the read is a log line, not the end of
+// the process.
+TEST_F(LuaEventTest, ScriptTablesAreReadAsScriptsReadThem)
+{
+    const struct {
+        const char* name;
+        const char* setup;
+        const char* logged;
+        const char* seen;
+    } cases[] = {
+        {"inherited dispatch",
+         "EventManager = setmetatable({}, {__index = {dispatch = function(n) seen = 'got ' .. n end}})", "", "got E"},
+        {"EventManager refuses",
+         "EventManager = setmetatable({}, {__index = function(_, k) error('no field ' .. k) end})",
+         "[LUA ERROR] reading 'dispatch': ", "nil"},
+        {"strict globals",
+         "EventManager = nil setmetatable(_G, {__index = function(_, k) "
+         "if k == 'EventManager' then error('no global ' .. k) end end})",
+         "[LUA ERROR] reading 'EventManager': ", "nil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("seen = nil");
+        run(c.setup);
+        LogCapture log;
+        _dispatch_lua_event("E", 1, nullptr, nullptr);
+        step();
+        EXPECT_EQ(0, lua_gettop(L()));
+        run("setmetatable(_G, nil)");
+        EXPECT_EQ(c.seen, seen());
+        if (c.logged[0] != '\0')
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        else
+            EXPECT_EQ("", log.text());
+    }
 }

@@ -91,6 +91,25 @@ TEST_F(BufferTest, ScriptEnvironmentAndDuration) {
     }
     lua_reader = headless_lua_reader;
 
+    // A script that makes the globals strict refuses the read of a duration it did not set: an
+    // error of the script like the others, not the end of the process.
+    // (The scripts share one state: the last one puts the globals' own metatable back.)
+    buffer_script(4007, "addEffect(buffer, 16)\n"
+                        "rawset(_G, 'KEPT_MT', getmetatable(_G))\n"
+                        "setmetatable(_G, {__index = function(_, k) error('no global ' .. k) end})\n");
+    buffer_script(4008, "setmetatable(_G, rawget(_G, 'KEPT_MT'))\n");
+    b = buffer_new(4007, &bf, O->id, 0);
+    ASSERT_TRUE(b->effects_head);
+    EXPECT_EQ(b->duration, 0.0f);
+    EXPECT_EQ(b->env_ref, -1);
+    buffer_release(b);
+    b = buffer_new(4001, &bf, O->id, 0);
+    EXPECT_FLOAT_EQ(b->duration, static_cast<float>(2.5 + 0.10000000149011612));
+    buffer_release(b);
+    b = buffer_new(4008, &bf, O->id, 0);
+    EXPECT_FLOAT_EQ(b->duration, 0.1f);
+    buffer_release(b);
+
     // A script that keeps the handle of an earlier buffer cannot add to it later.
     buffer_script(4006,
                   "if not rawget(_G, 'OLD') then rawset(_G, 'OLD', buffer) end\n"

@@ -6,6 +6,7 @@
 
 #include "LuaBasicConversions.h"
 #include "LuaClassInheritance.h"
+#include "LuaScriptAccess.h"
 #include "LuaScriptHandlerMgr.h"
 #include "lua_cocos2dx_manual.h"
 #include "tolua_fix.h"
@@ -89,11 +90,11 @@ void luaopen_lua_extensions(lua_State* L)
         {"mime.core", luaopen_mime_core},
         {nullptr, nullptr},
     };
-    lua_getglobal(L, "package");
-    lua_getfield(L, -1, "preload");
+    lua_script::rawGetGlobal(L, "package");
+    lua_script::rawGetField(L, -1, "preload");
     for (const luaL_Reg* lib = extensions; lib->func; ++lib) {
         lua_pushcfunction(L, lib->func);
-        lua_setfield(L, -2, lib->name);
+        lua_script::rawSetField(L, -2, lib->name);
     }
     lua_pop(L, 2);
 }
@@ -162,10 +163,10 @@ bool LuaStack::init()
 
     register_all_cocos2dx(_state);
     tolua_ScriptHandlerMgr_open(_state);
-    lua_getglobal(_state, "tolua");
+    lua_script::rawGetGlobal(_state, "tolua");
     if (lua_istable(_state, -1)) {
         lua_pushcfunction(_state, tolua_bnd_isnulluserdata);
-        lua_setfield(_state, -2, "isnull");
+        lua_script::rawSetField(_state, -2, "isnull");
     }
     lua_pop(_state, 1);
     luaopen_lua_extensions(_state);
@@ -195,14 +196,14 @@ void LuaStack::addSearchPath(const char* path)
         return;
     }
     StackTopGuard guard(_state);
-    lua_getglobal(_state, "package");
+    lua_script::rawGetGlobal(_state, "package");
     if (!lua_istable(_state, -1)) {
         return;
     }
-    lua_getfield(_state, -1, "path");
+    lua_script::rawGetField(_state, -1, "path");
     const char* current = lua_tostring(_state, -1);
     lua_pushfstring(_state, "%s;%s/?.lua", current ? current : "", path);
-    lua_setfield(_state, -3, "path");
+    lua_script::rawSetField(_state, -3, "path");
 }
 
 void LuaStack::addLuaLoader(lua_CFunction func)
@@ -211,11 +212,11 @@ void LuaStack::addLuaLoader(lua_CFunction func)
         return;
     }
     StackTopGuard guard(_state);
-    lua_getglobal(_state, "package");
+    lua_script::rawGetGlobal(_state, "package");
     if (!lua_istable(_state, -1)) {
         return;
     }
-    lua_getfield(_state, -1, "loaders");
+    lua_script::rawGetField(_state, -1, "loaders");
     if (!lua_istable(_state, -1)) {
         return;
     }
@@ -271,7 +272,7 @@ int LuaStack::executeScriptFile(const char* filename)
         return 0;
     }
     int top = lua_gettop(_state);
-    lua_getglobal(_state, "require");
+    lua_script::rawGetGlobal(_state, "require");
     lua_pushstring(_state, filename);
     int ret = executeFunction(1);
     lua_settop(_state, top);
@@ -281,7 +282,7 @@ int LuaStack::executeScriptFile(const char* filename)
 int LuaStack::executeGlobalFunction(const char* functionName)
 {
     int top = lua_gettop(_state);
-    lua_getglobal(_state, functionName);
+    lua_script::getGlobal(_state, functionName);
     if (!lua_isfunction(_state, -1)) {
         log("[LUA ERROR] name '%s' does not represent a Lua function", functionName);
         lua_settop(_state, top);
@@ -418,7 +419,8 @@ int LuaStack::executeFunction(int numArgs)
     }
     int base = lua_gettop(_state) - numArgs - 1; // below the function
     int traceback = 0;
-    lua_getglobal(_state, "__G__TRACKBACK__");
+    // The script's error handler, when it has one: a script's strict _G must not make every call fail.
+    lua_script::rawGetGlobal(_state, "__G__TRACKBACK__");
     if (!lua_isfunction(_state, -1)) {
         lua_pop(_state, 1);
     } else {
@@ -427,7 +429,7 @@ int LuaStack::executeFunction(int numArgs)
     }
 
     ++_callFromLua;
-    int error = lua_pcall(_state, numArgs, 1, traceback);
+    int error = lua_script::pcall(_state, numArgs, 1, traceback);
     --_callFromLua;
     int ret = 0;
     if (error) {
@@ -485,7 +487,8 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults,
         lua_insert(_state, -(numArgs + 1));
     }
     int traceback = 0;
-    lua_getglobal(_state, "__G__TRACKBACK__");
+    // The script's error handler, when it has one: a script's strict _G must not make every call fail.
+    lua_script::rawGetGlobal(_state, "__G__TRACKBACK__");
     if (!lua_isfunction(_state, -1)) {
         lua_pop(_state, 1);
     } else {
@@ -493,7 +496,7 @@ int LuaStack::executeFunction(int handler, int numArgs, int numResults,
         traceback = base + 1;
     }
     ++_callFromLua;
-    int error = lua_pcall(_state, numArgs, numResults, traceback);
+    int error = lua_script::pcall(_state, numArgs, numResults, traceback);
     --_callFromLua;
     if (error) {
         if (traceback == 0) {

@@ -29,7 +29,10 @@ void luaval_to_native_err(lua_State* L, const char* msg, tolua_Error* err, const
 
 // Held on this thread while a bound function runs, entered through lua_binding::guardedCall. Its
 // conversions stay quiet meanwhile: the binding logs one line of its own naming the method and the
-// argument it could not take, and an overload set tries candidates that may not fit.
+// argument it could not take, and an overload set tries candidates that may not fit. It describes
+// the innermost native frame only: while the engine runs script code (a handler, a callback, a
+// script's metamethod) it is set aside (SetAside), so that the script's own calls are checked and
+// reported as calls at the top level are.
 class LuaBindingCall {
 public:
     LuaBindingCall() { ++depth_; }
@@ -37,6 +40,18 @@ public:
     LuaBindingCall(const LuaBindingCall&) = delete;
     LuaBindingCall& operator=(const LuaBindingCall&) = delete;
     static bool running() { return depth_ > 0; }
+
+    // No binding is running while this lives; the one that was comes back with its end.
+    class SetAside {
+    public:
+        SetAside() : saved_(depth_) { depth_ = 0; }
+        ~SetAside() { depth_ = saved_; }
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+    private:
+        int saved_;
+    };
 
 private:
     static thread_local int depth_;

@@ -2,7 +2,11 @@
 
 #include "LuaBindingMethods.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "base/CCConsole.h"
+#include "LuaScriptAccess.h"
 
 namespace lua_binding {
 
@@ -26,6 +30,18 @@ void rejectArgument(lua_State* L, const char* name, int arg, const char* got, co
                       " is " + got + ", expected " + (expected ? expected : "?"));
 }
 
+namespace {
+
+// An allocation the bound function could not make: the call is refused as one the binding cannot
+// take is (a log line, no results), not turned into a Lua error.
+int refuseForMemory(lua_State* L)
+{
+    cocos2d::log("%s: not enough memory for this call, nothing done", boundName(L));
+    return 0;
+}
+
+} // namespace
+
 int guardedCall(lua_State* L)
 {
     auto function = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -35,6 +51,10 @@ int guardedCall(lua_State* L)
     } catch (const WrongCall& wrong) {
         cocos2d::log("%s", wrong.message().c_str());
         return 0;
+    } catch (const std::bad_alloc&) {
+        return refuseForMemory(L);
+    } catch (const std::length_error&) {
+        return refuseForMemory(L); // a container asked for more than it can hold
     }
 }
 
@@ -78,10 +98,10 @@ int lua_binding_args_error(lua_State* L, const char* func)
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)
 {
-    lua_getglobal(L, module);
+    lua_script::rawGetGlobal(L, module);
     bool ok = lua_istable(L, -1);
     if (ok) {
-        lua_getfield(L, -1, name);
+        lua_script::rawGetField(L, -1, name);
         ok = lua_istable(L, -1);
         lua_pop(L, 1);
     }

@@ -41,7 +41,8 @@ private:
 
 // The entry of every bound function: a closure with the binding's Lua name ("cc.Node:setPosition")
 // as upvalue 1 and the native function as upvalue 2. A WrongCall thrown by the function is logged
-// and the call answers nothing; Lua errors (a wrong or destroyed self) pass through.
+// and the call answers nothing, and so is an allocation the function could not make (a log line
+// naming the binding); Lua errors (a wrong or destroyed self) pass through.
 int guardedCall(lua_State* L);
 
 // Pushes a bound function: `function` entered through guardedCall, named `name` in messages. A

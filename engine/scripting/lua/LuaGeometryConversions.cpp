@@ -1,4 +1,5 @@
 #include "LuaGeometryConversions.h"
+#include "LuaScriptAccess.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ bool openTable(lua_State* L, int* lo, const void* out, const char* funcName)
 // The number in field `name` of the table at lo (absolute), 0 when missing or not a number.
 lua_Number field(lua_State* L, int lo, const char* name)
 {
-    lua_pushstring(L, name);
-    lua_gettable(L, lo);
+    lua_script::getField(L, lo, name);
     lua_Number value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
     lua_pop(L, 1);
     return value;
@@ -213,7 +213,7 @@ bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, bool zOptiona
     const char* keys[3] = {"x", "y", "z"};
     float* fields[3] = {&outValue->x, &outValue->y, &outValue->z};
     for (int k = 0; k < 3; ++k) {
-        lua_getfield(L, lo, keys[k]);
+        lua_script::getField(L, lo, keys[k]);
         if (k == 2 && zOptional && lua_isnil(L, -1)) {
             *fields[k] = 0;
         } else if (!lua_isnumber(L, -1)) {

@@ -8,6 +8,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCMenuItem.h"
 #include "2d/CCSprite.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -103,13 +104,13 @@ int lua_Label_createWithTTF(lua_State* L)
         if (!luaval_to_std_string(L, 3, &text)) {
             return lua_binding_args_error(L, "cc.Label:createWithTTF");
         }
-        lua_getfield(L, 2, "fontFilePath");
+        lua_script::getField(L, 2, "fontFilePath");
         std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_getfield(L, 2, "fontSize");
+        lua_script::getField(L, 2, "fontSize");
         int fontSize = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 12;
-        lua_getfield(L, 2, "outlineSize");
+        lua_script::getField(L, 2, "outlineSize");
         int outline = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 0;
-        lua_getfield(L, 2, "distanceFieldEnabled");
+        lua_script::getField(L, 2, "distanceFieldEnabled");
         bool distanceField = lua_toboolean(L, -1) != 0;
         lua_pop(L, 4);
         TTFConfig config(path.c_str(), fontSize, GlyphCollection::DYNAMIC, nullptr, distanceField, outline);

@@ -12,6 +12,7 @@
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteBatchNode.h"
 #include "renderer/CCTextureAtlas.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -22,7 +23,7 @@ namespace {
 
 float numberField(lua_State* L, int table, const char* key)
 {
-    lua_getfield(L, table, key);
+    lua_script::getField(L, table, key);
     const float value = lua_isnumber(L, -1) ? float(lua_tonumber(L, -1)) : 0.0f;
     lua_pop(L, 1);
     return value;
@@ -32,7 +33,7 @@ float numberField(lua_State* L, int table, const char* key)
 template <class T, class Read>
 bool readField(lua_State* L, int table, const char* key, T* out, Read read)
 {
-    lua_getfield(L, table, key);
+    lua_script::getField(L, table, key);
     const bool ok = lua_isnil(L, -1) || read(L, lua_gettop(L), out);
     lua_pop(L, 1);
     return ok;
@@ -47,7 +48,7 @@ bool readVertex(lua_State* L, int idx, V3F_C4B_T2F* out)
                               [](lua_State* S, int i, Vec3* v) { return luaval_to_vec3(S, i, v, true); }) &&
                     readField(L, idx, "colors", &out->colors,
                               [](lua_State* S, int i, Color4B* c) { return luaval_to_color4b(S, i, c); });
-    lua_getfield(L, idx, "texCoords");
+    lua_script::getField(L, idx, "texCoords");
     if (lua_istable(L, -1)) out->texCoords = Tex2F(numberField(L, lua_gettop(L), "u"), numberField(L, lua_gettop(L), "v"));
     const bool texOk = lua_istable(L, -1) || lua_isnil(L, -1);
     lua_pop(L, 1);

@@ -15,6 +15,7 @@
 #include "lua_cocos2dx_ui_more.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
+#include "LuaScriptAccess.h"
 
 using cocos2d::Ref;
 
@@ -162,10 +163,14 @@ int cocos2dx_engine_lua_loader(lua_State* L)
         }
     }
 
-    lua_getglobal(L, "package");
-    lua_getfield(L, -1, "path");
-    std::string searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 2);
+    std::string searchPath;
+    lua_script::rawGetGlobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_script::rawGetField(L, -1, "path");
+        searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     size_t begin = 0;

@@ -12,6 +12,7 @@
 #include "2d/CCActionCatmullRom.h"
 #include "2d/CCDrawingPrimitives.h"
 #include "renderer/CCCustomCommand.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -391,7 +392,7 @@ void setFunction(lua_State* L, const char* name, lua_CFunction f)
 void registerGlobal(lua_State* L, const char* name, lua_CFunction f)
 {
     lua_binding::pushBinding(L, name, f);
-    lua_setglobal(L, name);
+    lua_script::rawSetGlobal(L, name);
 }
 
 void drawNodeQuadBezier(DrawNode* self, const Vec2& from, const Vec2& control, const Vec2& to, unsigned int segments,
@@ -454,9 +455,9 @@ int lua_register_cocos2dx_DrawPrimitives(lua_State* L)
     registerGlobal(L, "kmGLTranslatef", km_translatef);
     registerGlobal(L, "kmGLGetMatrix", km_getMatrix);
     lua_pushinteger(L, kModelView);
-    lua_setglobal(L, "KM_GL_MODELVIEW");
+    lua_script::rawSetGlobal(L, "KM_GL_MODELVIEW");
     lua_pushinteger(L, kProjection);
-    lua_setglobal(L, "KM_GL_PROJECTION");
+    lua_script::rawSetGlobal(L, "KM_GL_PROJECTION");
 
     // gl.glNodeCreate, in the global table gl (made when missing; the gl module fills the rest).
     lua_push_gl_table(L);

@@ -10,6 +10,7 @@
 #include "2d/CCActionTiledGrid.h"
 #include "2d/CCGrid.h"
 #include "2d/CCNodeGrid.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -34,7 +35,7 @@ bool readQuad3(lua_State* L, int idx, Quad3* out)
     const char* keys[4] = {"bl", "br", "tl", "tr"};
     Vec3* corners[4] = {&out->bl, &out->br, &out->tl, &out->tr};
     for (int k = 0; k < 4; ++k) {
-        lua_getfield(L, idx, keys[k]);
+        lua_script::getField(L, idx, keys[k]);
         const bool ok = luaval_to_vec3(L, lua_gettop(L), corners[k], true);
         lua_pop(L, 1);
         if (!ok) return false;

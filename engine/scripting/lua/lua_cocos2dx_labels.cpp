@@ -7,6 +7,7 @@
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCFontAtlas.h"
 #include "2d/CCLabelBMFont.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -70,13 +71,13 @@ int lua_Label_setTTFConfig(lua_State* L)
     Label* self = lua_binding::selfOf<Label>(L);
     if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     if (!lua_istable(L, 2)) lua_binding::raiseArgError(L, 1, "table (TTF configuration)");
-    lua_getfield(L, 2, "fontFilePath");
+    lua_script::getField(L, 2, "fontFilePath");
     const std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_getfield(L, 2, "fontSize");
+    lua_script::getField(L, 2, "fontSize");
     const int fontSize = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 12;
-    lua_getfield(L, 2, "outlineSize");
+    lua_script::getField(L, 2, "outlineSize");
     const int outline = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 0;
-    lua_getfield(L, 2, "distanceFieldEnabled");
+    lua_script::getField(L, 2, "distanceFieldEnabled");
     const bool distanceField = lua_toboolean(L, -1) != 0;
     lua_pop(L, 4);
     lua_pushboolean(L, self->setTTFConfig(TTFConfig(path.c_str(), fontSize, GlyphCollection::DYNAMIC, nullptr,

@@ -541,6 +541,7 @@ int lua_Node_enumerateChildren(lua_State* L)
         lua_binding::raiseArgError(L, 2, "function");
     }
     self->enumerateChildren(name, [L](Node* child) {
+        LuaBindingCall::SetAside scriptRuns;
         lua_pushvalue(L, 3);
         object_to_luaval<Node>(L, "cc.Node", child);
         lua_call(L, 1, 1);

@@ -4,6 +4,7 @@
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -142,7 +143,7 @@ int lua_GLProgram_setUniformLocationF32(lua_State* L)
 // A field of a table as a float (0 when absent).
 float fieldOf(lua_State* L, int idx, const char* name)
 {
-    lua_getfield(L, idx, name);
+    lua_script::getField(L, idx, name);
     const float value = float(lua_tonumber(L, -1));
     lua_pop(L, 1);
     return value;
@@ -338,8 +339,8 @@ int lua_register_cocos2dx_Shaders(lua_State* L)
         {"setGLProgramState", LUA_FN(&Node::setGLProgramState)},
     });
     // The program cache under the other name 3.2's scripts use.
-    lua_getfield(L, -1, "GLProgramCache");
-    lua_setfield(L, -2, "ShaderCache");
+    lua_script::rawGetField(L, -1, "GLProgramCache");
+    lua_script::rawSetField(L, -2, "ShaderCache");
     registerShaderNames(L);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
 #include "2d/CCLabelTTF.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -14,7 +15,7 @@ namespace {
 // The number at `key` of the table at idx, or `fallback` when the key is absent.
 double numberField(lua_State* L, int idx, const char* key, double fallback)
 {
-    lua_getfield(L, idx, key);
+    lua_script::getField(L, idx, key);
     const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : fallback;
     lua_pop(L, 1);
     return value;
@@ -24,7 +25,7 @@ double numberField(lua_State* L, int idx, const char* key, double fallback)
 template <class V>
 void readField(lua_State* L, int idx, const char* key, V* out, bool (*convert)(lua_State*, int, V*, const char*))
 {
-    lua_getfield(L, idx, key);
+    lua_script::getField(L, idx, key);
     if (!lua_isnil(L, -1)) convert(L, lua_gettop(L), out, "");
     lua_pop(L, 1);
 }

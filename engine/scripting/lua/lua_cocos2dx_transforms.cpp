@@ -4,6 +4,7 @@
 #include "LuaBindingMethods.h"
 #include "LuaTypeNames.h"
 #include "lua_cocos2dx_manual.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 
@@ -25,7 +26,7 @@ bool readAffine(lua_State* L, int idx, AffineTransform* out)
     float* fields[] = {&out->a, &out->b, &out->c, &out->d, &out->tx, &out->ty};
     const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
     for (int i = 0; i < 6; ++i) {
-        lua_getfield(L, idx, names[i]);
+        lua_script::getField(L, idx, names[i]);
         const bool ok = lua_isnumber(L, -1) != 0;
         if (ok) *fields[i] = float(lua_tonumber(L, -1));
         lua_pop(L, 1);

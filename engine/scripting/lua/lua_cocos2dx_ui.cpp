@@ -7,6 +7,7 @@
 #include "LuaScriptCallbacks.h"
 #include "LuaTypeNames.h"
 #include "ui/CocosGUI.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -153,7 +154,7 @@ int lua_LayoutParameter_setMargin(lua_State* L)
     float v[4] = {0, 0, 0, 0};
     const char* keys[4] = {"left", "top", "right", "bottom"};
     for (int i = 0; i < 4; ++i) {
-        lua_getfield(L, 2, keys[i]);
+        lua_script::getField(L, 2, keys[i]);
         if (lua_isnumber(L, -1)) v[i] = static_cast<float>(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
@@ -259,7 +260,7 @@ int lua_ScrollView_addEventListener(lua_State* L)
 
 void registerEnums(lua_State* L)
 {
-    lua_getglobal(L, "ccui");
+    lua_script::rawGetGlobal(L, "ccui");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return;

@@ -8,6 +8,7 @@
 #include "base/CCEventFocus.h"
 #include "base/CCEventListenerFocus.h"
 #include "ui/CocosGUI.h"
+#include "LuaScriptAccess.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -397,7 +398,7 @@ int registerConstructors(lua_State* L)
 
 void registerEnums(lua_State* L)
 {
-    lua_getglobal(L, "ccui");
+    lua_script::rawGetGlobal(L, "ccui");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return;
