@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LuaBindingMethods.h"
+#include "LuaScriptAccess.h"
 #include "lua_cocos2dx_manual.h"
 #include "int_convert.h"
 #include "platform/CCGLContext.h"
@@ -1016,12 +1017,13 @@ void lua_gl_restoreEngineState()
 
 void lua_push_gl_table(lua_State* L)
 {
-    lua_getglobal(L, "gl");
+    // The engine's own name: read and set raw, whatever metatable a script gave the globals.
+    lua_script::rawGetGlobal(L, "gl");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setglobal(L, "gl");
+        lua_script::rawSetGlobal(L, "gl");
     }
 }
 
