@@ -12,6 +12,7 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "int_convert.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
@@ -232,8 +233,9 @@ void Label::resetFont()
 {
     // Whole points times the scale, truncated, as the engine sizes its system-font textures.
     _fontScale = pixelScale();
-    const int size = std::max(1, int(float(int(_systemFontSize)) * _fontScale));
-    const int outline = _outlineEnabled ? std::max(0, int(float(_outlineSize) * _fontScale)) : 0;
+    // A size beyond int is held at its end, and the font refuses it as it refuses any size too big.
+    const int size = std::max(1, i32_from_float(float(i32_from_float(_systemFontSize)) * _fontScale));
+    const int outline = _outlineEnabled ? std::max(0, i32_from_float(float(_outlineSize) * _fontScale)) : 0;
     FontFreeType* font = systemFont(_systemFont, size, outline);
     CC_SAFE_RETAIN(font);
     CC_SAFE_RELEASE(_systemFontRef);

@@ -6,6 +6,7 @@
 
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
+#include "int_convert.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLContext.h"
 #include "renderer/CCGLProgram.h"
@@ -90,8 +91,9 @@ void RenderTexture::releaseTarget()
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
 {
     const float scale = Director::contentScaleFactor();
-    const int pw = int(float(w) * scale);
-    const int ph = int(float(h) * scale);
+    // Held at int's ends, a side too big for any texture is refused below like any other.
+    const int pw = i32_from_float(float(w) * scale);
+    const int ph = i32_from_float(float(h) * scale);
     if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0 || pw > kMaxSidePixels || ph > kMaxSidePixels || !Node::init()) {
         log("RenderTexture: invalid size %d x %d", w, h);
         return false;

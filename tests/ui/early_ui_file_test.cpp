@@ -1,6 +1,7 @@
 // UI files of the editor's early versions (no "version", or one below 0.2.5): their class names
 // ("DragPanel", "TextButton", "TextArea", ...) and option names, read into today's widgets, and
 // which reader a version text chooses.
+#include <climits>
 #include <typeinfo>
 
 #include "param_name.h"
@@ -205,4 +206,30 @@ TEST_F(EarlyUiFileTest, EarlyRootWithoutSizeTakesTheDesignSize)
     Widget* root = GUIReader::getInstance()->widgetFromJsonFile("bare.json");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getContentSize(), Size(300, 200));
+}
+
+// Numbers no int holds, in an early file: a character cell of 2^31 - 1 pixels (2^31 as a float),
+// a scroll direction of 1e30 and a font size of 3e9 are held or refused, never cast as they are.
+TEST_F(EarlyUiFileTest, NumbersBeyondIntAreHeldOrRefused)
+{
+    dir.write("wild.json", R"({"designWidth": 200, "designHeight": 100, "widgetTree": {
+        "classname": "Panel", "options": {"name": "root", "width": 200, "height": 100}, "children": [
+          {"classname": "LabelAtlas", "options": {"name": "score", "stringValue": "407", "charMapFile": "digits.png",
+             "itemWidth": 2147483647, "itemHeight": 2147483647, "startCharMap": "0"}},
+          {"classname": "DragPanel", "options": {"name": "drag", "width": 50, "height": 50, "direction": 1e30}},
+          {"classname": "Label", "options": {"name": "big", "text": "x", "fontSize": 3e9}},
+          {"classname": "TextButton", "options": {"name": "button", "text": "x", "fontSize": 3e9}}]}})");
+    Widget* root = GUIReader::getInstance()->widgetFromJsonFile("wild.json");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(find<TextAtlas>(root, "score"), nullptr);
+    auto* drag = find<ScrollView>(root, "drag");
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->getDirection(), ScrollView::Direction::VERTICAL);
+    auto* big = find<Text>(root, "big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->getFontSize(), INT_MAX);
+    ASSERT_NE(find<Button>(root, "button"), nullptr);
+    // They are laid out and drawn without fault.
+    scene->addChild(root);
+    step(2);
 }

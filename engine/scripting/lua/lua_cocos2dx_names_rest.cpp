@@ -70,11 +70,11 @@ void scrollTween(ScrollView* self, float value, const std::string& key) { self->
 
 // ---- textures and files
 
-// texture:setTexParameters(minFilter, magFilter, wrapS, wrapT)
-void textureSetParameters(Texture2D* self, unsigned int minFilter, unsigned int magFilter, unsigned int wrapS,
-                          unsigned int wrapT)
+// texture:setTexParameters(minFilter, magFilter, wrapS, wrapT): GL enumerations, bit patterns.
+void textureSetParameters(Texture2D* self, lua_binding::Bits<GLuint> minFilter, lua_binding::Bits<GLuint> magFilter,
+                          lua_binding::Bits<GLuint> wrapS, lua_binding::Bits<GLuint> wrapT)
 {
-    self->setTexParameters(Texture2D::TexParams{minFilter, magFilter, wrapS, wrapT});
+    self->setTexParameters(Texture2D::TexParams{minFilter.value, magFilter.value, wrapS.value, wrapT.value});
 }
 
 const std::vector<Sprite*>& batchDescendants(SpriteBatchNode* self) { return self->getDescendants(); }
@@ -94,20 +94,22 @@ int lua_GLProgramState_setVertexAttribPointer(lua_State* L)
     for (int arg : {2, 3, 5}) {
         if (!lua_isnumber(L, arg + 1)) lua_binding::raiseArgError(L, arg, "number");
     }
-    const GLint size = GLint(lua_tonumber(L, 3));
-    const GLenum type = GLenum(lua_tonumber(L, 4));
+    const GLint size = i32_from_double(lua_tonumber(L, 3));
+    const GLenum type = u32_bits_from_double(lua_tonumber(L, 4));
     const GLboolean normalized = lua_toboolean(L, 5) ? GL_TRUE : GL_FALSE;
-    const GLsizei stride = GLsizei(lua_tonumber(L, 6));
+    const GLsizei stride = i32_from_double(lua_tonumber(L, 6));
     if (argc == 6) {
         if (!lua_isnumber(L, 7) || lua_tonumber(L, 7) < 0)
             lua_binding::raiseArgError(L, 6, "byte offset (number from 0)");
-        self->setVertexAttribPointer(name, size, type, normalized, stride, size_t(lua_tonumber(L, 7)));
+        self->setVertexAttribPointer(name, size, type, normalized, stride,
+                                     held_from_double<size_t>(lua_tonumber(L, 7)));
         return 0;
     }
     if (!lua_istable(L, 7)) lua_binding::raiseArgError(L, 6, "table of numbers");
-    if (!lua_isnumber(L, 8) || lua_tonumber(L, 8) < 0 || size_t(lua_tonumber(L, 8)) > lua_objlen(L, 7))
+    const size_t count = lua_isnumber(L, 8) ? held_from_double<size_t>(lua_tonumber(L, 8)) : 0;
+    if (!lua_isnumber(L, 8) || lua_tonumber(L, 8) < 0 || count > lua_objlen(L, 7))
         lua_binding::raiseArgError(L, 7, "count of numbers, at most the table's length");
-    std::vector<float> values(size_t(lua_tonumber(L, 8)));
+    std::vector<float> values(count);
     for (size_t i = 0; i < values.size(); ++i) {
         lua_rawgeti(L, 7, int(i + 1));
         values[i] = float(lua_tonumber(L, -1));

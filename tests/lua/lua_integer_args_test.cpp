@@ -1,0 +1,117 @@
+// Numbers scripts pass where the engine takes integers. Quantities (tags, sizes, counts, bytes) are
+// truncated and held at the ends of their type's range; bit patterns (blend factors, clear flags,
+// visit flags, control events) keep the low bits, so -1 is all bits set. A number no integer of the type can hold
+// never reaches a plain cast: each case here was undefined behaviour or wrapped before.
+#include "lua_scene_fixture.h"
+
+#include "param_name.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class LuaIntegerArgsTest : public LuaSceneTest {
+protected:
+    void SetUp() override
+    {
+        LuaSceneTest::SetUp();
+        eval("scene = cc.Scene:create() cc.Director:getInstance():runWithScene(scene)");
+        frames(2);
+    }
+};
+
+struct ScriptCase {
+    const char* label;
+    const char* code; // a chunk whose first result is compared
+    const char* result;
+};
+
+class ScriptIntegerTest : public LuaIntegerArgsTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+std::string caseName(const ::testing::TestParamInfo<ScriptCase>& info)
+{
+    return testnames::fromLabel(info.param.label);
+}
+
+} // namespace
+
+TEST_P(ScriptIntegerTest, ArgumentTakesTheRuleOfItsKind)
+{
+    const ScriptCase& c = GetParam();
+    EXPECT_EQ(c.result, eval(std::string("local n = cc.Node:create() scene:addChild(n) ") + c.code));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, ScriptIntegerTest,
+    ::testing::Values(
+        ScriptCase{"tag beyond int", "n:setTag(3e9) return n:getTag()", "2147483647"},
+        ScriptCase{"tag below int", "n:setTag(-1e30) return n:getTag()", "-2147483648"},
+        ScriptCase{"tag not a number", "n:setTag(0/0) return n:getTag()", "0"},
+        ScriptCase{"opacity beyond a byte", "n:setOpacity(300) return n:getOpacity()", "255"},
+        ScriptCase{"opacity below a byte", "n:setOpacity(-5) return n:getOpacity()", "0"},
+        ScriptCase{"colour channels",
+                   "n:setColor(cc.c3b(300, -1, 20.9)) local c = n:getColor() return c.r .. ',' .. c.g .. ',' .. c.b",
+                   "255,0,20"},
+        ScriptCase{"label width below zero", "local l = cc.Label:create() l:setDimensions(-1, 5) return l:getWidth()",
+                   "0"}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    BitPatterns, ScriptIntegerTest,
+    ::testing::Values(
+        ScriptCase{"blend factors",
+                   "local s = cc.Sprite:create() s:setBlendFunc(4294967297, -1) local b = s:getBlendFunc() "
+                   "return b.src .. ',' .. b.dst",
+                   "1,4294967295"},
+        ScriptCase{"blend table",
+                   "local s = cc.Sprite:create() s:setBlendFunc({src = -1, dst = 0x80000000}) "
+                   "local b = s:getBlendFunc() return b.src .. ',' .. b.dst",
+                   "4294967295,2147483648"},
+        ScriptCase{"clear flags",
+                   "local r = cc.RenderTexture:create(4, 4) r:setClearFlags(-1) return r:getClearFlags()",
+                   "4294967295"},
+        // The handler is registered for the event whose bit is given, and both sends carry that bit.
+        ScriptCase{"control events",
+                   "local b = cc.ControlButton:create() local hits = 0 "
+                   "b:registerControlEventHandler(function() hits = hits + 1 end, "
+                   "cc.CONTROL_EVENTTYPE_VALUE_CHANGED + 4294967296) "
+                   "b:sendActionsForControlEvents(cc.CONTROL_EVENTTYPE_VALUE_CHANGED) "
+                   "b:sendActionsForControlEvents(cc.CONTROL_EVENTTYPE_VALUE_CHANGED - 4294967296) return hits",
+                   "2"}),
+    caseName);
+
+// Values that used to reach a cast no integer can take: each is held or refused, with the refusal
+// logged where the engine logs one.
+TEST_F(LuaIntegerArgsTest, ValuesBeyondEveryIntegerAreHeldOrRefused)
+{
+    // A system-font label of a size no font has: the label is made, its font refused.
+    EXPECT_EQ("true", eval("local l = cc.Label:createWithSystemFont('x', 'Arial', 3e9) scene:addChild(l) "
+                           "return l ~= nil and l:getSystemFontSize() == 3e9"));
+    frames(1);
+
+    // Render textures whose sides in pixels are beyond int: at the content scale, or rounded up to
+    // 2^31 as a float.
+    EXPECT_EQ("true", eval("return cc.RenderTexture:create(2147483647, 2147483647) == nil"));
+    EXPECT_TRUE(logContains("RenderTexture: invalid size 2147483647 x 2147483647"));
+    eval("cc.Director:getInstance():setContentScaleFactor(2)");
+    EXPECT_EQ("true", eval("return cc.RenderTexture:create(2100000000, 2100000000) == nil"));
+    EXPECT_TRUE(logContains("RenderTexture: invalid size 2100000000 x 2100000000"));
+    eval("cc.Director:getInstance():setContentScaleFactor(1)");
+
+    // A row of 3e9 items in a menu of one.
+    eval("local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) m:alignItemsInColumns(3e9)");
+    EXPECT_TRUE(logContains("the rows do not match the 1 items"));
+
+    // Items wider and taller than any int, aligned in rows and in columns.
+    EXPECT_EQ("true", eval("local m = cc.Menu:create() scene:addChild(m) "
+                           "for i = 1, 2 do local item = cc.MenuItemFont:create('a') "
+                           "item:setContentSize(cc.size(3e9, 1e30)) m:addChild(item) end "
+                           "m:alignItemsInColumns(1, 1) m:alignItemsInRows(2) return true"));
+
+    // Visit flags are a bit pattern: -1 is every flag.
+    EXPECT_EQ("true", eval("local n = cc.Node:create() scene:addChild(n) "
+                           "n:visit(nil, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1) return true"));
+
+    // A response type of 2^32 is not type 0.
+    EXPECT_NE("", errorOf("local x = cc.XMLHttpRequest:new() x.responseType = 4294967296"));
+}
