@@ -98,6 +98,15 @@ TEST_F(LuaIntegerArgsTest, ValuesBeyondEveryIntegerAreHeldOrRefused)
     EXPECT_TRUE(logContains("RenderTexture: invalid size 2100000000 x 2100000000"));
     eval("cc.Director:getInstance():setContentScaleFactor(1)");
 
+    // Font sizes and alignments beyond int, in a TTF label, a text definition and a text texture.
+    EXPECT_EQ("2147483647", eval("return cc.LabelTTF:create('x', 'Arial', 3e9):getTextDefinition().fontSize"));
+    EXPECT_EQ("2147483647", eval("local l = cc.LabelTTF:createWithFontDefinition('x', {fontSize = 1e30, "
+                                 "fontAlignmentH = 1e30, fontAlignmentV = -1e30}) "
+                                 "return l:getTextDefinition().fontSize"));
+    EXPECT_EQ("false", eval("return cc.Texture2D:new():initWithString('x', 'Arial', 3e9)"));
+    EXPECT_EQ("false", eval("return cc.Texture2D:new():initWithString('x', {fontSize = 3e9, strokeEnabled = true, "
+                            "strokeSize = 1e30})"));
+
     // A row of 3e9 items in a menu of one.
     eval("local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) m:alignItemsInColumns(3e9)");
     EXPECT_TRUE(logContains("the rows do not match the 1 items"));
