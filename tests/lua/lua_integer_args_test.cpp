@@ -107,6 +107,9 @@ TEST_F(LuaIntegerArgsTest, ValuesBeyondEveryIntegerAreHeldOrRefused)
     EXPECT_EQ("false", eval("return cc.Texture2D:new():initWithString('x', {fontSize = 3e9, strokeEnabled = true, "
                             "strokeSize = 1e30})"));
 
+    // Matrix modes are GL enumerations: any number names one mode or the other.
+    EXPECT_EQ("16", eval("kmGLMatrixMode(1e30) return #kmGLGetMatrix(-1e30)"));
+
     // A row of 3e9 items in a menu of one.
     eval("local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) m:alignItemsInColumns(3e9)");
     EXPECT_TRUE(logContains("the rows do not match the 1 items"));
