@@ -535,8 +535,9 @@ void Label::layoutTTF(FontFreeType* font)
     }
     height = std::ceil(height);
     if (_clipEnabled) measureClipMargins(font, outline, height);
-    _canvasWidth = int(std::ceil(width));
-    _canvasHeight = std::max(0, int(height) - _clipTotal);
+    // Dimensions from a script may be beyond any canvas: held, and refused when drawn.
+    _canvasWidth = i32_from_float(std::ceil(width));
+    _canvasHeight = std::max(0, i32_from_float(height) - _clipTotal);
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 
@@ -590,8 +591,8 @@ void Label::layoutSystemFont(FontFreeType* font)
     }
     const int textHeight = font->getBoundingBoxHeight() + int(_layoutLineHeight) * int(_lines.size() - 1);
     _textHeight = float(textHeight);
-    _canvasWidth = std::max(widest, int(float(_labelWidth) * scale));
-    _canvasHeight = std::max(textHeight, int(float(_labelHeight) * scale));
+    _canvasWidth = std::max(widest, i32_from_float(float(_labelWidth) * scale));
+    _canvasHeight = std::max(textHeight, i32_from_float(float(_labelHeight) * scale));
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 

@@ -4,6 +4,7 @@
 // never reaches a plain cast: each case here was undefined behaviour or wrapped before.
 #include "lua_scene_fixture.h"
 
+#include "2d/CCFontFreeType.h"
 #include "param_name.h"
 
 using namespace cocos2d;
@@ -109,6 +110,17 @@ TEST_F(LuaIntegerArgsTest, ValuesBeyondEveryIntegerAreHeldOrRefused)
 
     // Matrix modes are GL enumerations: any number names one mode or the other.
     EXPECT_EQ("16", eval("kmGLMatrixMode(1e30) return #kmGLGetMatrix(-1e30)"));
+
+    // Label dimensions beyond any canvas, with a TTF font and a system font: held when the label is
+    // laid out, refused when it is drawn.
+    const std::string font = FontFreeType::findSystemFontFile("DejaVu Sans");
+    ASSERT_FALSE(font.empty());
+    eval("fontPath = '" + font + "'");
+    EXPECT_EQ("true", eval("local a = cc.Label:createWithTTF('one', fontPath, 24) a:setDimensions(4e9, 4e9) "
+                           "local b = cc.Label:createWithSystemFont('two', 'Arial', 24) b:setDimensions(4e9, 4e9) "
+                           "scene:addChild(a) scene:addChild(b) "
+                           "return a:getContentSize().width > 1e9 and b:getContentSize().height > 1e9"));
+    frames(1);
 
     // A row of 3e9 items in a menu of one.
     eval("local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) m:alignItemsInColumns(3e9)");
