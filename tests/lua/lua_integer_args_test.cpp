@@ -82,60 +82,99 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 // Values that used to reach a cast no integer can take: each is held or refused, with the refusal
-// logged where the engine logs one.
-TEST_F(LuaIntegerArgsTest, ValuesBeyondEveryIntegerAreHeldOrRefused)
+// logged where the engine logs one, and the scene draws on.
+struct HostileCase {
+    const char* label;
+    const char* code; // a chunk whose first result is compared
+    const char* result;
+    const char* logged; // part of a log line the call writes, or null
+};
+
+class HostileIntegerTest : public LuaIntegerArgsTest, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    void SetUp() override
+    {
+        LuaIntegerArgsTest::SetUp();
+        const std::string font = FontFreeType::findSystemFontFile("DejaVu Sans");
+        ASSERT_FALSE(font.empty());
+        eval("fontPath = '" + font + "'");
+    }
+};
+
+TEST_P(HostileIntegerTest, ValueIsHeldOrRefused)
 {
-    // A system-font label of a size no font has: the label is made, its font refused.
-    EXPECT_EQ("true", eval("local l = cc.Label:createWithSystemFont('x', 'Arial', 3e9) scene:addChild(l) "
-                           "return l ~= nil and l:getSystemFontSize() == 3e9"));
-    frames(1);
-
-    // Render textures whose sides in pixels are beyond int: at the content scale, or rounded up to
-    // 2^31 as a float.
-    EXPECT_EQ("true", eval("return cc.RenderTexture:create(2147483647, 2147483647) == nil"));
-    EXPECT_TRUE(logContains("RenderTexture: invalid size 2147483647 x 2147483647"));
-    eval("cc.Director:getInstance():setContentScaleFactor(2)");
-    EXPECT_EQ("true", eval("return cc.RenderTexture:create(2100000000, 2100000000) == nil"));
-    EXPECT_TRUE(logContains("RenderTexture: invalid size 2100000000 x 2100000000"));
-    eval("cc.Director:getInstance():setContentScaleFactor(1)");
-
-    // Font sizes and alignments beyond int, in a TTF label, a text definition and a text texture.
-    EXPECT_EQ("2147483647", eval("return cc.LabelTTF:create('x', 'Arial', 3e9):getTextDefinition().fontSize"));
-    EXPECT_EQ("2147483647", eval("local l = cc.LabelTTF:createWithFontDefinition('x', {fontSize = 1e30, "
-                                 "fontAlignmentH = 1e30, fontAlignmentV = -1e30}) "
-                                 "return l:getTextDefinition().fontSize"));
-    EXPECT_EQ("false", eval("return cc.Texture2D:new():initWithString('x', 'Arial', 3e9)"));
-    EXPECT_EQ("false", eval("return cc.Texture2D:new():initWithString('x', {fontSize = 3e9, strokeEnabled = true, "
-                            "strokeSize = 1e30})"));
-
-    // Matrix modes are GL enumerations: any number names one mode or the other.
-    EXPECT_EQ("16", eval("kmGLMatrixMode(1e30) return #kmGLGetMatrix(-1e30)"));
-
-    // Label dimensions beyond any canvas, with a TTF font and a system font: held when the label is
-    // laid out, refused when it is drawn.
-    const std::string font = FontFreeType::findSystemFontFile("DejaVu Sans");
-    ASSERT_FALSE(font.empty());
-    eval("fontPath = '" + font + "'");
-    EXPECT_EQ("true", eval("local a = cc.Label:createWithTTF('one', fontPath, 24) a:setDimensions(4e9, 4e9) "
-                           "local b = cc.Label:createWithSystemFont('two', 'Arial', 24) b:setDimensions(4e9, 4e9) "
-                           "scene:addChild(a) scene:addChild(b) "
-                           "return a:getContentSize().width > 1e9 and b:getContentSize().height > 1e9"));
-    frames(1);
-
-    // A row of 3e9 items in a menu of one.
-    eval("local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) m:alignItemsInColumns(3e9)");
-    EXPECT_TRUE(logContains("the rows do not match the 1 items"));
-
-    // Items wider and taller than any int, aligned in rows and in columns.
-    EXPECT_EQ("true", eval("local m = cc.Menu:create() scene:addChild(m) "
-                           "for i = 1, 2 do local item = cc.MenuItemFont:create('a') "
-                           "item:setContentSize(cc.size(3e9, 1e30)) m:addChild(item) end "
-                           "m:alignItemsInColumns(1, 1) m:alignItemsInRows(2) return true"));
-
-    // Visit flags are a bit pattern: -1 is every flag.
-    EXPECT_EQ("true", eval("local n = cc.Node:create() scene:addChild(n) "
-                           "n:visit(nil, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1) return true"));
-
-    // A response type of 2^32 is not type 0.
-    EXPECT_NE("", errorOf("local x = cc.XMLHttpRequest:new() x.responseType = 4294967296"));
+    const HostileCase& c = GetParam();
+    EXPECT_EQ(c.result, eval(c.code));
+    if (c.logged) {
+        EXPECT_TRUE(logContains(c.logged)) << c.logged;
+    }
+    frames(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HostileIntegerTest,
+    ::testing::Values(
+        // A system-font label of a size no font has: the label is made, its font refused.
+        HostileCase{"system font size",
+                    "local l = cc.Label:createWithSystemFont('x', 'Arial', 3e9) scene:addChild(l) "
+                    "return l:getSystemFontSize() == 3e9",
+                    "true", nullptr},
+        // Render textures whose sides in pixels are beyond int: rounded up to 2^31 as a float, or
+        // at the content scale.
+        HostileCase{"render texture side", "return cc.RenderTexture:create(2147483647, 2147483647) == nil", "true",
+                    "RenderTexture: invalid size 2147483647 x 2147483647"},
+        HostileCase{
+            "render texture at scale",
+            "local d = cc.Director:getInstance() d:setContentScaleFactor(2) "
+            "local r = cc.RenderTexture:create(2100000000, 2100000000) d:setContentScaleFactor(1) return r == nil",
+            "true", "RenderTexture: invalid size 2100000000 x 2100000000"},
+        // Font sizes and alignments beyond int, in a TTF label, a text definition and a text texture.
+        HostileCase{"TTF label size", "return cc.LabelTTF:create('x', 'Arial', 3e9):getTextDefinition().fontSize",
+                    "2147483647", nullptr},
+        HostileCase{"font definition",
+                    "local l = cc.LabelTTF:createWithFontDefinition('x', {fontSize = 1e30, fontAlignmentH = 1e30, "
+                    "fontAlignmentV = -1e30}) return l:getTextDefinition().fontSize",
+                    "2147483647", nullptr},
+        HostileCase{"text texture size", "return cc.Texture2D:new():initWithString('x', 'Arial', 3e9)", "false",
+                    nullptr},
+        HostileCase{"text texture stroke",
+                    "return cc.Texture2D:new():initWithString('x', {fontSize = 12, strokeEnabled = true, "
+                    "strokeSize = 1e30})",
+                    "false", nullptr},
+        // An outline no glyph can be stroked with: the font is refused, as one of a size too big.
+        HostileCase{
+            "label outline",
+            "local l = cc.Label:createWithTTF({fontFilePath = fontPath, fontSize = 12, outlineSize = 2e9}, 'x') "
+            "if l then scene:addChild(l) end return tostring(l)",
+            "nil", nullptr},
+        // Label dimensions beyond any canvas: held when the label is laid out, refused when drawn.
+        HostileCase{"TTF label dimensions",
+                    "local a = cc.Label:createWithTTF('one', fontPath, 24) a:setDimensions(4e9, 4e9) scene:addChild(a) "
+                    "return a:getContentSize().width > 1e9",
+                    "true", nullptr},
+        HostileCase{"system font label dimensions",
+                    "local b = cc.Label:createWithSystemFont('two', 'Arial', 24) b:setDimensions(4e9, 4e9) "
+                    "scene:addChild(b) return b:getContentSize().height > 1e9",
+                    "true", nullptr},
+        // Matrix modes are GL enumerations: any number names one mode or the other.
+        HostileCase{"matrix mode", "kmGLMatrixMode(1e30) return #kmGLGetMatrix(-1e30)", "16", nullptr},
+        // A row of 3e9 items in a menu of one.
+        HostileCase{"menu row count",
+                    "local m = cc.Menu:create(cc.MenuItemFont:create('a')) scene:addChild(m) "
+                    "m:alignItemsInColumns(3e9) return true",
+                    "true", "the rows do not match the 1 items"},
+        // Items wider and taller than any int, aligned in rows and in columns.
+        HostileCase{"menu item sizes",
+                    "local m = cc.Menu:create() scene:addChild(m) for i = 1, 2 do "
+                    "local item = cc.MenuItemFont:create('a') item:setContentSize(cc.size(3e9, 1e30)) m:addChild(item) "
+                    "end m:alignItemsInColumns(1, 1) m:alignItemsInRows(2) return true",
+                    "true", nullptr},
+        // Visit flags are a bit pattern: -1 is every flag.
+        HostileCase{"visit flags",
+                    "local n = cc.Node:create() scene:addChild(n) "
+                    "n:visit(nil, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1) return true",
+                    "true", nullptr},
+        // A response type of 2^32 is no type at all, not type 0.
+        HostileCase{"response type", "return pcall(function() cc.XMLHttpRequest:new().responseType = 4294967296 end)",
+                    "false", nullptr}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return testnames::fromLabel(info.param.label); });
