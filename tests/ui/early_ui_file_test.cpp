@@ -209,27 +209,54 @@ TEST_F(EarlyUiFileTest, EarlyRootWithoutSizeTakesTheDesignSize)
 }
 
 // Numbers no int holds, in an early file: a character cell of 2^31 - 1 pixels (2^31 as a float),
-// a scroll direction of 1e30 and a font size of 3e9 are held or refused, never cast as they are.
-TEST_F(EarlyUiFileTest, NumbersBeyondIntAreHeldOrRefused)
+// a scroll direction of 1e30 and font sizes of 3e9 are held or refused, never cast as they are.
+struct WildChildCase {
+    const char* label;
+    const char* child;  // the JSON of the root panel's one child, named "child"
+    const std::type_info* type;
+};
+
+class EarlyWildNumberTest : public EarlyUiFileTest, public ::testing::WithParamInterface<WildChildCase> {};
+
+TEST_P(EarlyWildNumberTest, NumberBeyondIntIsHeldOrRefused)
 {
-    dir.write("wild.json", R"({"designWidth": 200, "designHeight": 100, "widgetTree": {
-        "classname": "Panel", "options": {"name": "root", "width": 200, "height": 100}, "children": [
-          {"classname": "LabelAtlas", "options": {"name": "score", "stringValue": "407", "charMapFile": "digits.png",
-             "itemWidth": 2147483647, "itemHeight": 2147483647, "startCharMap": "0"}},
-          {"classname": "DragPanel", "options": {"name": "drag", "width": 50, "height": 50, "direction": 1e30}},
-          {"classname": "Label", "options": {"name": "big", "text": "x", "fontSize": 3e9}},
-          {"classname": "TextButton", "options": {"name": "button", "text": "x", "fontSize": 3e9}}]}})");
+    const WildChildCase& c = GetParam();
+    dir.write("wild.json", std::string(R"({"designWidth": 200, "designHeight": 100, "widgetTree": {
+        "classname": "Panel", "options": {"name": "root", "width": 200, "height": 100}, "children": [)") +
+                               c.child + "]}}");
     Widget* root = GUIReader::getInstance()->widgetFromJsonFile("wild.json");
     ASSERT_NE(root, nullptr);
-    ASSERT_NE(find<TextAtlas>(root, "score"), nullptr);
-    auto* drag = find<ScrollView>(root, "drag");
-    ASSERT_NE(drag, nullptr);
-    EXPECT_EQ(drag->getDirection(), ScrollView::Direction::VERTICAL);
-    auto* big = find<Text>(root, "big");
-    ASSERT_NE(big, nullptr);
-    EXPECT_EQ(big->getFontSize(), INT_MAX);
-    ASSERT_NE(find<Button>(root, "button"), nullptr);
-    // They are laid out and drawn without fault.
+    Widget* child = Helper::seekWidgetByName(root, "child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(typeid(*child), *c.type);
+    if (auto* drag = dynamic_cast<ScrollView*>(child)) {
+        EXPECT_EQ(drag->getDirection(), ScrollView::Direction::VERTICAL);
+    }
+    if (auto* text = dynamic_cast<Text*>(child)) {
+        EXPECT_EQ(text->getFontSize(), INT_MAX);
+    }
+    // It is laid out and drawn without fault.
     scene->addChild(root);
     step(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EarlyWildNumberTest,
+    ::testing::Values(WildChildCase{"character cell",
+                                    R"({"classname": "LabelAtlas", "options": {"name": "child", "stringValue": "407",
+                                        "charMapFile": "digits.png", "itemWidth": 2147483647, "itemHeight": 2147483647,
+                                        "startCharMap": "0"}})",
+                                    &typeid(TextAtlas)},
+                      WildChildCase{"scroll direction",
+                                    R"({"classname": "DragPanel", "options": {"name": "child", "width": 50,
+                                        "height": 50, "direction": 1e30}})",
+                                    &typeid(ScrollView)},
+                      WildChildCase{"label font size",
+                                    R"({"classname": "Label", "options": {"name": "child", "text": "x",
+                                        "fontSize": 3e9}})",
+                                    &typeid(Text)},
+                      WildChildCase{"button font size",
+                                    R"({"classname": "TextButton", "options": {"name": "child", "text": "x",
+                                        "fontSize": 3e9}})",
+                                    &typeid(Button)}),
+    [](const ::testing::TestParamInfo<WildChildCase>& info) { return testnames::fromLabel(info.param.label); });
