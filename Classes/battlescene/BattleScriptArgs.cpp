@@ -47,14 +47,6 @@ void fieldError(lua_State* L, const char* key, const char* wanted)
     luaL_error(L, "field '%s': %s expected, got %s", key, wanted, luaL_typename(L, -1));
 }
 
-int64_t numberToInt64(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-    if (value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(value);
-}
-
 } // namespace
 
 double tableOptNumber(lua_State* L, const char* key, double def)
@@ -75,7 +67,7 @@ int32_t tableOptInt(lua_State* L, const char* key, int32_t def)
     int type = pushField(L, key);
     int32_t value = def;
     if (type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, -1))) {
-        value = lua_number_to_int32(lua_tonumber(L, -1));
+        value = i32_from_double(lua_tonumber(L, -1));
     } else if (type != LUA_TNIL) {
         fieldError(L, key, "number");
     }
@@ -88,7 +80,7 @@ int64_t tableOptInt64(lua_State* L, const char* key, int64_t def)
     int type = pushField(L, key);
     int64_t value = def;
     if (type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, -1))) {
-        value = numberToInt64(lua_tonumber(L, -1));
+        value = i64_from_double(lua_tonumber(L, -1));
     } else if (type != LUA_TNIL) {
         fieldError(L, key, "number");
     }
@@ -114,7 +106,7 @@ const char* tableOptText(lua_State* L, const char* key, const char* def)
 int32_t tableInt(lua_State* L, const char* key)
 {
     int32_t value = 0;
-    if (pushField(L, key) == LUA_TNUMBER) value = lua_number_to_int32(lua_tonumber(L, -1));
+    if (pushField(L, key) == LUA_TNUMBER) value = i32_from_double(lua_tonumber(L, -1));
     lua_pop(L, 1);
     return value;
 }
@@ -125,7 +117,7 @@ int32_t tableCheckInt(lua_State* L, const char* key)
     if (!(type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, -1)))) {
         fieldError(L, key, "number");
     }
-    int32_t value = lua_number_to_int32(lua_tonumber(L, -1));
+    int32_t value = i32_from_double(lua_tonumber(L, -1));
     lua_pop(L, 1);
     return value;
 }

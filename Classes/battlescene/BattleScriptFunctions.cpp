@@ -204,7 +204,7 @@ int createHeroSprite(lua_State* L)
     std::memset(&look, 0, sizeof look);
     lua_pushvalue(L, 1);
     look.body_id = tableCheckInt(L, "body_id");
-    look.body_scale = static_cast<int32_t>(lua_number_to_int32(tableOptNumber(L, "body_scale", 1.0)));
+    look.body_scale = i32_from_double(tableOptNumber(L, "body_scale", 1.0));
     if (const char* mount = tableOptText(L, "mounts_type", nullptr)) {
         look.mounts_id = tableCheckInt(L, "mounts_id");
         copyBattleName(look.mounts_type, sizeof look.mounts_type, mount);
@@ -227,7 +227,7 @@ int setHeroShader(lua_State* L)
 {
     RoleSprite* sprite = spriteArg(L, 1);
     if (!sprite) return 0;
-    sprite->setShader(lua_number_to_int32(luaL_optnumber(L, 2, 0)));
+    sprite->setShader(i32_from_double(luaL_optnumber(L, 2, 0)));
     return 0;
 }
 

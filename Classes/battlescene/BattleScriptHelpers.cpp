@@ -35,7 +35,7 @@ bool isPlayerNameValid(const std::string& name)
 int lua_getUtfStringSize(lua_State* L)
 {
     if (!lua_isstring(L, 1) || !lua_isstring(L, 2)) return 0;
-    int size = lua_number_to_int32(lua_tonumber(L, 3));
+    int size = i32_from_double(lua_tonumber(L, 3));
     if (size == 0) return 0;
     size_t textLength = 0;
     const char* text = lua_tolstring(L, 1, &textLength);

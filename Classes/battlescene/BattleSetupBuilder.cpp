@@ -145,7 +145,7 @@ int lua_createBattleData(lua_State* L)
     if (lua_istable(L, -1)) {
         for (int i = 0; i < BATTLE_KING_SKILLS; ++i) {
             lua_rawgeti(L, -1, i + 1);
-            if (lua_isnumber(L, -1)) skills[i] = lua_number_to_int32(lua_tonumber(L, -1));
+            if (lua_isnumber(L, -1)) skills[i] = i32_from_double(lua_tonumber(L, -1));
             lua_pop(L, 1);
         }
     }

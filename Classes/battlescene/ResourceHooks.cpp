@@ -10,6 +10,7 @@
 #include "CCLuaEngine.h"
 
 #include "LuaDecoder.h"
+#include "int_convert.h"
 #include "battlefield/skill.h"
 #include "battlescene/BattlefieldPlayground.h"
 #include "battlescene/PresentationHooks.h"
@@ -141,7 +142,7 @@ void fillSkillInfo(battlefield*, skill* s)
         s->desc = lua_tostring(L, -1);
         lua_pop(L, 1);
         lua_script::getField(L, -1, "icon");
-        s->icon = lua_isnumber(L, -1) ? static_cast<int32_t>(lua_tointeger(L, -1)) : 0;
+        s->icon = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 0;
         lua_pop(L, 1);
     }
 }

@@ -1,4 +1,5 @@
 // The scripts' table "MyNotification": local notifications scheduled through LocalNotifier.
+#include "int_convert.h"
 #include "startup/LuaModules.h"
 #include "device_services/ThirdpartySdk.h"
 
@@ -16,9 +17,9 @@ int lua_sendNotification(lua_State* L)
 {
     const char* title = luaL_optstring(L, 1, "");
     const char* body = luaL_optstring(L, 2, "");
-    const int fireTime = static_cast<int>(luaL_optinteger(L, 3, 0));
-    const int id = static_cast<int>(luaL_optinteger(L, 4, 0));
-    const int repeat = static_cast<int>(luaL_optinteger(L, 5, 0));
+    const int fireTime = i32_from_double(luaL_optnumber(L, 3, 0));
+    const int id = i32_from_double(luaL_optnumber(L, 4, 0));
+    const int repeat = i32_from_double(luaL_optnumber(L, 5, 0));
     MyNotificaionHelper_sendNotification(title, body, fireTime, id, repeat);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The scripts' table "webview" and the globals system_copy and system_open_url.
 #include "InnerWebViewHelper.h"
+#include "int_convert.h"
 #include "startup/LuaModules.h"
 
 extern "C" {
@@ -11,10 +12,7 @@ extern "C" {
 
 namespace {
 
-int optInt(lua_State* L, int index)
-{
-    return static_cast<int>(luaL_optinteger(L, index, 0));
-}
+int optInt(lua_State* L, int index) { return i32_from_double(luaL_optnumber(L, index, 0)); }
 
 // webview.open(html = "", x = 0, y = 0, width = 0, height = 0)
 int lua_webview_open(lua_State* L)

@@ -1,10 +1,10 @@
 // The usage reports for scripts: the table `PlayLog`, which reports the player's account, level
 // and server to the event tracker, and the table `BXGame`, whose functions do nothing.
-#include <climits>
 
 #include <lua.hpp>
 
 #include "device_services/BrelvaneGameTrackerWarper.h"
+#include "int_convert.h"
 #include "startup/LuaModules.h"
 #include "device_services/ThirdpartySdk.h"
 #include "LuaScriptAccess.h"
@@ -12,15 +12,6 @@
 namespace {
 
 const char* const kTrackerAppId = "kemo-tqazrvyplhudsfgx";
-
-// A script number as an int: truncated, and kept within the int range (NaN is 0).
-int clampToInt(lua_Number value)
-{
-    if (!(value == value)) return 0;
-    if (value <= INT_MIN) return INT_MIN;
-    if (value >= INT_MAX) return INT_MAX;
-    return static_cast<int>(value);
-}
 
 int setAccount(lua_State* L)
 {
@@ -38,7 +29,7 @@ int setAccountName(lua_State* L)
 
 int setLevel(lua_State* L)
 {
-    BrelvaneGameTrackerWarper::setLevel(clampToInt(luaL_checknumber(L, 1)));
+    BrelvaneGameTrackerWarper::setLevel(i32_from_double(luaL_checknumber(L, 1)));
     return 0;
 }
 

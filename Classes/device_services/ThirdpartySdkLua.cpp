@@ -5,7 +5,6 @@
 // Arguments are read leniently with the Lua library's optional-argument readers; a wrong kind
 // (a table where a text is expected) raises the library's argument error. A function whose
 // plug-in is missing does nothing.
-#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <lua.hpp>
 
 #include "device_services/BrelvaneGameTrackerWarper.h"
+#include "int_convert.h"
 #include "LocalNotifier.h"
 #include "startup/LuaModules.h"
 #include "PlugHub.h"
@@ -27,15 +27,6 @@ typedef std::map<std::string, std::string> ParamMap;
 plughub::AgentManager* manager()
 {
     return plughub::AgentManager::getInstance();
-}
-
-// A script number as an int: truncated, and kept within the int range (NaN is 0).
-int clampToInt(lua_Number value)
-{
-    if (!(value == value)) return 0;
-    if (value <= INT_MIN) return INT_MIN;
-    if (value >= INT_MAX) return INT_MAX;
-    return static_cast<int>(value);
 }
 
 // The text of a string or number at the index (numbers as their decimal text); raises the
@@ -121,7 +112,7 @@ int userCall(lua_State* L)
         user->callFunction(name, plughub::PluginParam::ofText(lua_tostring(L, 2)));
         break;
     case LUA_TNUMBER:
-        user->callFunction(name, plughub::PluginParam::ofInt(clampToInt(lua_tonumber(L, 2))));
+        user->callFunction(name, plughub::PluginParam::ofInt(i32_from_double(lua_tonumber(L, 2))));
         break;
     default:
         user->callFunction(name);

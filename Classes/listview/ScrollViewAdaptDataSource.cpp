@@ -39,9 +39,8 @@ int DataSource::getCellNumber()
 {
     int number = 0;
     if (_handlers[GET_CELL_NUMBER] == -1) return 0;
-    listview::callHandler(_handlers[GET_CELL_NUMBER], nullptr, 1, [&](lua_State* L) {
-        number = lua_number_to_int32(lua_tonumber(L, -1));
-    });
+    listview::callHandler(_handlers[GET_CELL_NUMBER], nullptr, 1,
+                          [&](lua_State* L) { number = i32_from_double(lua_tonumber(L, -1)); });
     return number;
 }
 

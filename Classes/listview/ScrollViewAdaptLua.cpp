@@ -36,10 +36,7 @@ float numberAt(lua_State* L, int index)
     return lua_isnumber(L, index) ? float(lua_tonumber(L, index)) : 0.0f;
 }
 
-int intAt(lua_State* L, int index)
-{
-    return lua_isnumber(L, index) ? lua_number_to_int32(lua_tonumber(L, index)) : 0;
-}
+int intAt(lua_State* L, int index) { return lua_isnumber(L, index) ? i32_from_double(lua_tonumber(L, index)) : 0; }
 
 lua_State* mainThread(lua_State* L)
 {

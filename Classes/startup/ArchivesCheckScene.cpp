@@ -7,6 +7,7 @@
 #include "startup/LuaBoot.h"
 #include "MessageBox2.h"
 #include "cccp.h"
+#include "int_convert.h"
 #include "network/ZWNetSocketWrapper.h"
 #include "patch/PatchThread.h"
 
@@ -298,7 +299,8 @@ void ArchivesCheckScene::update(float)
         if (size[0]) {
             snprintf(remainingText, sizeof(remainingText), "(剩余%s)", size);
         }
-        int percent = static_cast<int>(downloaded * 100.0 / total);
+        // The counts come from the server's replies: more bytes than announced may arrive.
+        int percent = i32_from_double(downloaded * 100.0 / total);
         int count = state.count.load();
         if (count < 1) {
             snprintf(text, sizeof(text), "%s ... %d%%%s", status ? status : "", percent, remainingText);

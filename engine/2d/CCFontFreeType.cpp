@@ -133,9 +133,15 @@ std::string FontFreeType::findCJKFallbackFile()
     return file;
 }
 
+namespace {
+constexpr int kMaxPixels = 1024;
+}
+
 bool FontFreeType::init(const std::string& fontPath, int fontSize, int outline, bool withFallback)
 {
-    if (!library() || fontPath.empty() || fontSize <= 0 || fontSize > 1024) return false;
+    // Sizes and outlines beyond a glyph's reach are refused: an outline is stroked in 26.6 fixed
+    // point and widens every advance, which a larger one would overflow.
+    if (!library() || fontPath.empty() || fontSize <= 0 || fontSize > kMaxPixels || outline > kMaxPixels) return false;
     auto open = [](const std::string& path, int size) -> std::shared_ptr<Face> {
         auto bytes = readFontFile(path);
         if (!bytes || bytes->empty()) return nullptr;

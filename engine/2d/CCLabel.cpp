@@ -12,6 +12,7 @@
 #include "2d/CCFontFreeType.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "int_convert.h"
 #include "platform/CCGLContext.h"
 #include "platform/CCImage.h"
 #include "renderer/CCGLProgram.h"
@@ -232,8 +233,9 @@ void Label::resetFont()
 {
     // Whole points times the scale, truncated, as the engine sizes its system-font textures.
     _fontScale = pixelScale();
-    const int size = std::max(1, int(float(int(_systemFontSize)) * _fontScale));
-    const int outline = _outlineEnabled ? std::max(0, int(float(_outlineSize) * _fontScale)) : 0;
+    // A size beyond int is held at its end, and the font refuses it as it refuses any size too big.
+    const int size = std::max(1, i32_from_float(float(i32_from_float(_systemFontSize)) * _fontScale));
+    const int outline = _outlineEnabled ? std::max(0, i32_from_float(float(_outlineSize) * _fontScale)) : 0;
     FontFreeType* font = systemFont(_systemFont, size, outline);
     CC_SAFE_RETAIN(font);
     CC_SAFE_RELEASE(_systemFontRef);
@@ -533,8 +535,9 @@ void Label::layoutTTF(FontFreeType* font)
     }
     height = std::ceil(height);
     if (_clipEnabled) measureClipMargins(font, outline, height);
-    _canvasWidth = int(std::ceil(width));
-    _canvasHeight = std::max(0, int(height) - _clipTotal);
+    // Dimensions from a script may be beyond any canvas: held, and refused when drawn.
+    _canvasWidth = i32_from_float(std::ceil(width));
+    _canvasHeight = std::max(0, i32_from_float(height) - _clipTotal);
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 
@@ -588,8 +591,8 @@ void Label::layoutSystemFont(FontFreeType* font)
     }
     const int textHeight = font->getBoundingBoxHeight() + int(_layoutLineHeight) * int(_lines.size() - 1);
     _textHeight = float(textHeight);
-    _canvasWidth = std::max(widest, int(float(_labelWidth) * scale));
-    _canvasHeight = std::max(textHeight, int(float(_labelHeight) * scale));
+    _canvasWidth = std::max(widest, i32_from_float(float(_labelWidth) * scale));
+    _canvasHeight = std::max(textHeight, i32_from_float(float(_labelHeight) * scale));
     Node::setContentSize(Size(float(_canvasWidth) / scale, float(_canvasHeight) / scale));
 }
 

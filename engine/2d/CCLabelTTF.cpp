@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/CCLabel.h"
+#include "int_convert.h"
 
 namespace cocos2d {
 
@@ -156,7 +157,7 @@ FontDefinition LabelTTF::getTextDefinition() const
 {
     FontDefinition definition;
     definition._fontName = getFontName();
-    definition._fontSize = int(getFontSize());
+    definition._fontSize = i32_from_float(getFontSize());
     definition._alignment = getHorizontalAlignment();
     definition._vertAlignment = getVerticalAlignment();
     definition._dimensions = getDimensions();

@@ -6,6 +6,7 @@
 
 #include "2d/CCMenuItem.h"
 #include "base/CCDirector.h"
+#include "int_convert.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListenerTouch.h"
 #include "base/CCTouch.h"
@@ -253,17 +254,18 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows)
         log("Menu::alignItemsInColumnsWithArray: the rows do not match the %d items", int(_children.size()));
         return;
     }
-    // Heights are counted in whole points, with 5 points between rows.
-    int height = -5;
+    // Heights are counted in whole points, with 5 points between rows; the sums are wide enough for
+    // any number of items of any size.
+    long long height = -5;
     size_t row = 0;
     int rowHeight = 0;
     int columnsOccupied = 0;
     for (Node* child : _children) {
         const int rowColumns = rows[row].asInt();
         const float h = child->getContentSize().height;
-        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = int(unsigned(h));
+        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = i32_from_float(h);
         if (++columnsOccupied >= rowColumns) {
-            height += rowHeight + 5;
+            height += rowHeight + 5LL;
             columnsOccupied = 0;
             rowHeight = 0;
             ++row;
@@ -283,11 +285,11 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows)
             x = w;
         }
         const float h = child->getContentSize().height;
-        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = int(unsigned(h));
+        if (!(float(rowHeight) >= h || std::isnan(h))) rowHeight = i32_from_float(h);
         child->setPosition(Vec2(x - winSize.width / 2, y - h / 2));
         x += w;
         if (++columnsOccupied >= rowColumns) {
-            y -= float(rowHeight + 5);
+            y -= float(rowHeight + 5LL);
             columnsOccupied = 0;
             rowColumns = 0;
             rowHeight = 0;
@@ -304,21 +306,21 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns)
     }
     // Widths and heights in whole points: 10 points between columns, 5 between the rows of a column.
     std::vector<int> columnWidths;
-    std::vector<int> columnHeights;
-    int width = -10;
-    int columnHeight = -5;
+    std::vector<long long> columnHeights;
+    long long width = -10;
+    long long columnHeight = -5;
     size_t column = 0;
     int columnWidth = 0;
     int rowsOccupied = 0;
     for (Node* child : _children) {
         const int columnRows = columns[column].asInt();
         const float cw = child->getContentSize().width;
-        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = int(unsigned(cw));
-        columnHeight += int(child->getContentSize().height + 5);
+        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = i32_from_float(cw);
+        columnHeight += i32_from_float(child->getContentSize().height + 5);
         if (++rowsOccupied >= columnRows) {
             columnWidths.push_back(columnWidth);
             columnHeights.push_back(columnHeight);
-            width += columnWidth + 10;
+            width += columnWidth + 10LL;
             rowsOccupied = 0;
             columnWidth = 0;
             columnHeight = -5;
@@ -338,11 +340,11 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns)
             y = float(columnHeights[column]);
         }
         const float cw = child->getContentSize().width;
-        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = int(unsigned(cw));
+        if (!(float(columnWidth) >= cw || std::isnan(cw))) columnWidth = i32_from_float(cw);
         child->setPosition(Vec2(x + float(columnWidths[column] / 2), y - winSize.height / 2));
         y -= child->getContentSize().height + 10;
         if (++rowsOccupied >= columnRows) {
-            x += float(columnWidth + 5);
+            x += float(columnWidth + 5LL);
             rowsOccupied = 0;
             columnRows = 0;
             columnWidth = 0;

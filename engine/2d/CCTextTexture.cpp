@@ -6,6 +6,7 @@
 
 #include "2d/CCLabel.h"
 #include "renderer/CCTexture2D.h"
+#include "int_convert.h"
 
 namespace cocos2d {
 
@@ -14,7 +15,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
 {
     FontDefinition definition;
     definition._fontName = fontName;
-    definition._fontSize = int(fontSize);
+    definition._fontSize = i32_from_float(fontSize);
     definition._dimensions = dimensions;
     definition._alignment = hAlignment;
     definition._vertAlignment = vAlignment;
@@ -32,7 +33,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     label->setTextColor(Color4B(textDefinition._fontFillColor));
     const FontStroke& stroke = textDefinition._stroke;
     if (stroke._strokeEnabled && stroke._strokeSize > 0)
-        label->enableOutline(Color4B(stroke._strokeColor), std::max(1, int(std::lround(stroke._strokeSize))));
+        label->enableOutline(Color4B(stroke._strokeColor), std::max(1, i32_from_float(std::round(stroke._strokeSize))));
     std::vector<unsigned char> rgba;
     int width = 0;
     int height = 0;

@@ -14,6 +14,13 @@ namespace {
 const ValueVector s_emptyVector;
 const ValueMap s_emptyMap;
 const ValueMapIntKey s_emptyIntKeyMap;
+
+// The leading decimal integer of a text, as atoi reads it, held at int's ends where atoi's result
+// would be undefined; 0 for a text without one.
+int intOfText(const std::string& text)
+{
+    return i32_from_i64(std::strtoll(text.c_str(), nullptr, 10));
+}
 }
 
 Value::Value() : _type(Type::NONE) { _field.doubleVal = 0; }
@@ -172,11 +179,12 @@ unsigned char Value::asByte() const
     switch (_type)
     {
     case Type::BYTE: return _field.byteVal;
+    // The low byte, as of an integer: a number of any size keeps its low eight bits.
     case Type::INTEGER: return static_cast<unsigned char>(_field.intVal);
-    case Type::FLOAT: return static_cast<unsigned char>(static_cast<int>(_field.floatVal));
-    case Type::DOUBLE: return static_cast<unsigned char>(static_cast<int>(_field.doubleVal));
+    case Type::FLOAT: return bits_from_double<unsigned char>(_field.floatVal);
+    case Type::DOUBLE: return bits_from_double<unsigned char>(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return static_cast<unsigned char>(atoi(_str.c_str()));
+    case Type::STRING: return static_cast<unsigned char>(intOfText(_str));
     default: return 0;
     }
 }
@@ -191,7 +199,7 @@ int Value::asInt() const
     case Type::FLOAT: return i32_from_float(_field.floatVal);
     case Type::DOUBLE: return i32_from_double(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return atoi(_str.c_str());
+    case Type::STRING: return intOfText(_str);
     default: return 0;
     }
 }

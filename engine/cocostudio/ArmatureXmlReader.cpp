@@ -199,7 +199,8 @@ MovementBoneData* decodeMovementBone(const XMLElement* movBoneXml, const XMLElem
     auto* movBoneData = new MovementBoneData();
     movBoneData->name = textAttr(movBoneXml, "name");
     float value = 0;
-    if (floatAttr(movBoneXml, "sc", &value)) movBoneData->scale = value;
+    if (floatAttr(movBoneXml, "sc", &value))
+        movBoneData->scale = clampFloat(value, -kMaxMovementScale, kMaxMovementScale);
     if (floatAttr(movBoneXml, "dl", &value)) movBoneData->delay = clampFloat(value > 0 ? value - 1 : value, -1.0f, 1.0f);
 
     std::vector<const XMLElement*> parentFrames;

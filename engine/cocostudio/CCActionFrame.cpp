@@ -3,6 +3,7 @@
 #include "2d/CCActionEase.h"
 #include "2d/CCActionEaseCurves.h"
 #include "cocostudio/DataReaderLimits.h"
+#include "int_convert.h"
 
 using namespace cocos2d;
 
@@ -103,7 +104,7 @@ ActionFadeFrame::ActionFadeFrame() : _opacity(255) { _frameType = kKeyframeFade;
 
 ActionInterval* ActionFadeFrame::getAction(float duration)
 {
-    return getEasingAction(FadeTo::create(duration, GLubyte(_opacity)));
+    return getEasingAction(FadeTo::create(duration, held_from_double<GLubyte>(_opacity)));
 }
 
 ActionTintFrame::ActionTintFrame() : _color(255, 255, 255) { _frameType = kKeyframeTint; }

@@ -2,6 +2,7 @@
 
 #include "base/ccMacros.h"
 #include "cocostudio/DictionaryHelper.h"
+#include "int_convert.h"
 #include "ui/UIHelper.h"
 #include "ui/UIWidget.h"
 
@@ -69,9 +70,9 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dic, Ref* root)
         }
         if (dict->checkObjectExist_json(frameDic, "colorr")) {
             auto* frame = new ActionTintFrame();
-            frame->setColor(Color3B(GLubyte(dict->getIntValue_json(frameDic, "colorr")),
-                                    GLubyte(dict->getIntValue_json(frameDic, "colorg")),
-                                    GLubyte(dict->getIntValue_json(frameDic, "colorb"))));
+            frame->setColor(Color3B(held_from_double<GLubyte>(dict->getIntValue_json(frameDic, "colorr")),
+                                    held_from_double<GLubyte>(dict->getIntValue_json(frameDic, "colorg")),
+                                    held_from_double<GLubyte>(dict->getIntValue_json(frameDic, "colorb"))));
             keep(frame);
         }
     }

@@ -4,6 +4,7 @@
 // ("durationTo") frames, then over the movement's frames.
 #include "base/CCRef.h"
 #include "cocostudio/CCTweenFunction.h"
+#include "int_convert.h"
 
 namespace cocostudio {
 
@@ -62,14 +63,8 @@ protected:
     int _nextFrameIndex;
 };
 
-// A frame position as a whole frame number, truncated; positions beyond int's range (a speed scale
-// or a document far out of the ordinary) give its ends, NaN gives 0.
-inline int frameIndexOf(float frames)
-{
-    if (!(frames == frames)) return 0;
-    if (frames >= 2147483520.0f) return 2147483647;
-    if (frames <= -2147483648.0f) return -2147483647 - 1;
-    return int(frames);
-}
+// A frame position as a whole frame number, by the quantity rule: truncated; positions beyond int's
+// range (a speed scale or a document far out of the ordinary) give its ends, NaN gives 0.
+inline int frameIndexOf(float frames) { return i32_from_float(frames); }
 
 } // namespace cocostudio

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "int_convert.h"
+
 namespace cocostudio {
 
 namespace {
@@ -45,9 +47,7 @@ int DictionaryHelper::toInt(const rapidjson::Value& v, int def)
     if (!v.IsNumber()) return def;
     double d = v.GetDouble();
     if (std::isnan(d)) return def;
-    if (d >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (d <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return int(d);
+    return i32_from_double(d);
 }
 
 float DictionaryHelper::toFloat(const rapidjson::Value& v, float def)

@@ -6,6 +6,7 @@
 #include "UrlOpener.h"
 #include "base/ccUTF8.h"
 #include "engine_changes/cccp.h"
+#include "int_convert.h"
 
 RecordingWebView::RecordingWebView(const WebViewFrame& frame, std::shared_ptr<WebViewRecord> record)
     : WebView(frame), _record(std::move(record))
@@ -45,12 +46,9 @@ WebViewFrame InnerWebViewHelper::frameFromCocos2d(int x, int y, int width, int h
     // script's rectangle overflows them.
     const long long halfWidth = width / 2;
     const long long halfHeight = height / 2;
-    auto clampInt = [](long long v) {
-        return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
-    };
     int left = 0, top = 0, right = 0, bottom = 0;
-    convertCocos2dPointToView(clampInt(x - halfWidth), clampInt(y + halfHeight), &left, &top);
-    convertCocos2dPointToView(clampInt(x + halfWidth), clampInt(y - halfHeight), &right, &bottom);
+    convertCocos2dPointToView(i32_from_i64(x - halfWidth), i32_from_i64(y + halfHeight), &left, &top);
+    convertCocos2dPointToView(i32_from_i64(x + halfWidth), i32_from_i64(y - halfHeight), &right, &bottom);
     if (screenScale == 2.0f) {
         left /= 2;
         top /= 2;
@@ -60,8 +58,8 @@ WebViewFrame InnerWebViewHelper::frameFromCocos2d(int x, int y, int width, int h
     WebViewFrame frame;
     frame.x = left;
     frame.y = top;
-    frame.width = clampInt(static_cast<long long>(right) - left);
-    frame.height = clampInt(static_cast<long long>(bottom) - top);
+    frame.width = i32_from_i64(static_cast<long long>(right) - left);
+    frame.height = i32_from_i64(static_cast<long long>(bottom) - top);
     return frame;
 }
 

@@ -263,6 +263,37 @@ INSTANTIATE_TEST_SUITE_P(Versions, XmlToolVersionTest,
                              return testnames::fromLabel(info.param.label);
                          });
 
+// A movement bone's speed scale is held within the bounds the JSON reader keeps it in, so that
+// durations scaled by it stay within int when the movement plays.
+TEST_F(XmlArmatureTest, MovementBoneScaleIsHeldWithinItsBounds)
+{
+    dir.write("scaled.xml", R"(<skeleton><armatures><armature name="S"><b name="up"/><b name="down"/><b name="plain"/>
+        </armature></armatures><animations><animation name="S"><mov name="m" dr="4" drTW="10">
+          <b name="up" sc="1e30"><f dr="2"/><f dr="2"/></b>
+          <b name="down" sc="-1e30"><f dr="2"/><f dr="2"/></b>
+          <b name="plain" sc="2.5"><f dr="2"/><f dr="2"/></b>
+        </mov></animation></animations></skeleton>)");
+    manager()->addArmatureFileInfo("scaled.xml");
+    ASSERT_NE(manager()->getAnimationData("S"), nullptr);
+    MovementData* movement = manager()->getAnimationData("S")->getMovement("m");
+    ASSERT_NE(movement, nullptr);
+    const struct {
+        const char* bone;
+        float scale;
+    } cases[] = {{"up", 1000.0f}, {"down", -1000.0f}, {"plain", 2.5f}};
+    for (const auto& c : cases) {
+        ASSERT_NE(movement->getMovementBoneData(c.bone), nullptr) << c.bone;
+        EXPECT_EQ(movement->getMovementBoneData(c.bone)->scale, c.scale) << c.bone;
+    }
+
+    Armature* armature = Armature::create("S");
+    ASSERT_NE(armature, nullptr);
+    scene->addChild(armature);
+    armature->getAnimation()->play("m");
+    step(3);
+    EXPECT_TRUE(armature->getAnimation()->isPlaying());
+}
+
 namespace {
 
 struct BadXmlCase {

@@ -104,3 +104,15 @@ TEST_F(EditBoxLuaTest, WrongCallsAreLoggedNamingTheMethodAndChangeNothing)
     EXPECT_NE(std::string::npos,
               rejectionOf("box:registerScriptEditBoxHandler(5)").find("registerScriptEditBoxHandler"));
 }
+
+// A box taller than any int: its font size, two thirds of the height, is held at int's end (a size
+// no font takes), and the box is made and drawn.
+TEST_F(EditBoxLuaTest, BoxBeyondIntIsMadeWithAHeldFontSize)
+{
+    EXPECT_EQ("true", eval(R"(
+        local b = cc.EditBox:create(cc.size(100, 1e30), cc.Scale9Sprite:create("field.png"))
+        b:setText("abc")
+        scene:addChild(b)
+        return b ~= nil)"));
+    frames(2);
+}

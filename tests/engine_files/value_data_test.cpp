@@ -100,6 +100,13 @@ TEST(Value, ScalarConversions)
     EXPECT_EQ(Value(-3e9f).asInt(), INT32_MIN);
     EXPECT_EQ(Value(std::nan("")).asInt(), 0);
     EXPECT_EQ(Value(300).asByte(), static_cast<unsigned char>(300 & 0xFF));
+    // Texts beyond int hold at its ends too; a byte is the low eight bits of any number.
+    EXPECT_EQ(Value("99999999999").asInt(), INT32_MAX);
+    EXPECT_EQ(Value("-99999999999999999999").asInt(), INT32_MIN);
+    EXPECT_EQ(Value(300.5).asByte(), 44);
+    EXPECT_EQ(Value(-1.0f).asByte(), 255);
+    EXPECT_EQ(Value(1e30).asByte(), 255);
+    EXPECT_EQ(Value(std::nan("")).asByte(), 0);
     EXPECT_DOUBLE_EQ(Value("1e3").asDouble(), 1000.0);
 }
 

@@ -1,5 +1,6 @@
 #include "lua_fixture.h"
 
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -360,29 +361,72 @@ TEST_F(LuaTest, ScriptHandlerMgrReleasesHandlersWithTheirObject)
 
 // --- conversions ---
 
+// Quantities (tags, counts, sizes) are held at their type's ends; bit patterns (flags, masks, GL
+// enumerations, colours as one number) keep the low bits. Neither ever overflows.
 TEST_F(LuaTest, IntegerConversionsNeverOverflow)
 {
     struct Case {
         double in;
-        int expected;
+        int i32;
+        unsigned int u32;
+        int i32Bits;
+        unsigned int u32Bits;
+        uint16_t u16;
+        long long i64;
     };
     const Case cases[] = {
-        {0, 0},          {-1.9, -1},         {2147483647.0, 2147483647}, {2147483648.0, INT_MIN},
-        {4294967295.0, -1}, {-2147483648.0, INT_MIN}, {1e20, INT_MAX},        {-1e20, INT_MIN},
-        {NAN, 0},
+        {0, 0, 0u, 0, 0u, 0, 0},
+        {-1.9, -1, 0u, -1, 0xFFFFFFFFu, 0, -1},
+        {300.7, 300, 300u, 300, 300u, 300, 300},
+        {65536.0, 65536, 65536u, 65536, 65536u, 65535, 65536},
+        {2147483647.0, INT_MAX, 2147483647u, INT_MAX, 0x7FFFFFFFu, 65535, 2147483647LL},
+        {2147483648.0, INT_MAX, 2147483648u, INT_MIN, 0x80000000u, 65535, 2147483648LL},
+        {3e9, INT_MAX, 3000000000u, -1294967296, 3000000000u, 65535, 3000000000LL},
+        {4294967295.0, INT_MAX, UINT_MAX, -1, 0xFFFFFFFFu, 65535, 4294967295LL},
+        {4294967296.0, INT_MAX, UINT_MAX, 0, 0u, 65535, 4294967296LL},
+        {-2147483648.0, INT_MIN, 0u, INT_MIN, 0x80000000u, 0, -2147483648LL},
+        {1e20, INT_MAX, UINT_MAX, -1, 0xFFFFFFFFu, 65535, LLONG_MAX},
+        {-1e20, INT_MIN, 0u, 0, 0u, 0, LLONG_MIN},
+        {NAN, 0, 0u, 0, 0u, 0, 0},
     };
     lua_State* state = L();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
         lua_pushnumber(state, c.in);
-        int out = 12345;
-        EXPECT_TRUE(luaval_to_int32(state, -1, &out));
-        EXPECT_EQ(c.expected, out) << c.in;
+        int i32 = 12345, i32Bits = 12345;
+        unsigned int u32 = 12345, u32Bits = 12345;
+        uint16_t u16 = 123;
+        unsigned short us = 123;
+        long long i64 = 12345;
+        long l = 12345;
+        ssize_t ss = 12345;
+        EXPECT_TRUE(luaval_to_int32(state, -1, &i32));
+        EXPECT_TRUE(luaval_to_uint32(state, -1, &u32));
+        EXPECT_TRUE(luaval_to_int32_bits(state, -1, &i32Bits));
+        EXPECT_TRUE(luaval_to_uint32_bits(state, -1, &u32Bits));
+        EXPECT_TRUE(luaval_to_uint16(state, -1, &u16));
+        EXPECT_TRUE(luaval_to_ushort(state, -1, &us));
+        EXPECT_TRUE(luaval_to_long_long(state, -1, &i64));
+        EXPECT_TRUE(luaval_to_long(state, -1, &l));
+        EXPECT_TRUE(luaval_to_ssize(state, -1, &ss));
+        EXPECT_EQ(c.i32, i32);
+        EXPECT_EQ(c.u32, u32);
+        EXPECT_EQ(c.i32Bits, i32Bits);
+        EXPECT_EQ(c.u32Bits, u32Bits);
+        EXPECT_EQ(c.u16, u16);
+        EXPECT_EQ(c.u16, us);
+        EXPECT_EQ(c.i64, i64);
+        EXPECT_EQ(c.i64, l);
+        EXPECT_EQ(c.i64, ss);
         lua_pop(state, 1);
     }
     lua_pushstring(state, "abc");
     int untouched = 5;
+    unsigned int untouchedBits = 6;
     EXPECT_FALSE(luaval_to_int32(state, -1, &untouched));
+    EXPECT_FALSE(luaval_to_uint32_bits(state, -1, &untouchedBits));
     EXPECT_EQ(5, untouched);
+    EXPECT_EQ(6u, untouchedBits);
     bool flag = false;
     EXPECT_FALSE(luaval_to_boolean(state, -1, &flag));
     lua_pop(state, 1);

@@ -74,6 +74,8 @@ TEST_F(CheckSceneTest, TextsFollowTheCheckState)
         {patch_status::kDownloading, 2097152, 1048576, 3145728, 2, 1, "下载更新文件(1/2) ... 50%(剩余4M)", 0.5f},
         {patch_status::kDownloading, 1000, 1000, 0, 0, 0, "下载更新文件 ... 100%", 1.0f},
         {patch_status::kChecking, 3, 1, 0, 0, 0, "检查版本更新 ... 33%(剩余0.00K)", 1.0f / 3},
+        // A server that sends far more than it announced: the share is held at int's end.
+        {patch_status::kDownloading, 1, 30000000000LL, 0, 0, 0, "下载更新文件 ... 2147483647%", 1.0f},
     };
     state().dialogState = 2;
     for (const auto& r : rows) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ TEST_F(MyNotificationLuaTest, ArgumentRules)
         // Numbers are taken as texts, numeric texts as numbers; fractions are cut.
         {"MyNotification.sendNotification(5, 6, '100', '14', 0)", "5, 6", 100, 14, false},
         {"MyNotification.sendNotification('a', 'b', 99.9, 15.7, -1)", "a, b", 99, 15, true},
+        // Numbers beyond int are held at its ends.
+        {"MyNotification.sendNotification('a', 'b', 3e9, -1e30, 0)", "a, b", 2147483647, INT32_MIN, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

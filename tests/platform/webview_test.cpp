@@ -283,6 +283,13 @@ TEST_F(WebViewLuaTest, ArgumentRules)
     // No function returns a value.
     ASSERT_EQ(luaL_dostring(L, "return select('#', webview.open()) + select('#', webview.close()) + select('#', system_copy('a'))"), 0);
     EXPECT_EQ(lua_tointeger(L, -1), 0);
+
+    // Numbers beyond int are held at its ends: the frame is the one the largest ints give.
+    lua_settop(L, 0);
+    ASSERT_EQ(run("webview.open('', 1e30, -3e9, 3e9, 2)"), "");
+    const std::string held = describe(records.back()->frame);
+    ASSERT_EQ(run("webview.open('', 2147483647, -2147483648, 2147483647, 2)"), "");
+    EXPECT_EQ(describe(records.back()->frame), held);
     lua_settop(L, 0);
 }
 

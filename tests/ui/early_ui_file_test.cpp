@@ -1,6 +1,7 @@
 // UI files of the editor's early versions (no "version", or one below 0.2.5): their class names
 // ("DragPanel", "TextButton", "TextArea", ...) and option names, read into today's widgets, and
 // which reader a version text chooses.
+#include <climits>
 #include <typeinfo>
 
 #include "param_name.h"
@@ -206,3 +207,56 @@ TEST_F(EarlyUiFileTest, EarlyRootWithoutSizeTakesTheDesignSize)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getContentSize(), Size(300, 200));
 }
+
+// Numbers no int holds, in an early file: a character cell of 2^31 - 1 pixels (2^31 as a float),
+// a scroll direction of 1e30 and font sizes of 3e9 are held or refused, never cast as they are.
+struct WildChildCase {
+    const char* label;
+    const char* child;  // the JSON of the root panel's one child, named "child"
+    const std::type_info* type;
+};
+
+class EarlyWildNumberTest : public EarlyUiFileTest, public ::testing::WithParamInterface<WildChildCase> {};
+
+TEST_P(EarlyWildNumberTest, NumberBeyondIntIsHeldOrRefused)
+{
+    const WildChildCase& c = GetParam();
+    dir.write("wild.json", std::string(R"({"designWidth": 200, "designHeight": 100, "widgetTree": {
+        "classname": "Panel", "options": {"name": "root", "width": 200, "height": 100}, "children": [)") +
+                               c.child + "]}}");
+    Widget* root = GUIReader::getInstance()->widgetFromJsonFile("wild.json");
+    ASSERT_NE(root, nullptr);
+    Widget* child = Helper::seekWidgetByName(root, "child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(typeid(*child), *c.type);
+    if (auto* drag = dynamic_cast<ScrollView*>(child)) {
+        EXPECT_EQ(drag->getDirection(), ScrollView::Direction::VERTICAL);
+    }
+    if (auto* text = dynamic_cast<Text*>(child)) {
+        EXPECT_EQ(text->getFontSize(), INT_MAX);
+    }
+    // It is laid out and drawn without fault.
+    scene->addChild(root);
+    step(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, EarlyWildNumberTest,
+    ::testing::Values(WildChildCase{"character cell",
+                                    R"({"classname": "LabelAtlas", "options": {"name": "child", "stringValue": "407",
+                                        "charMapFile": "digits.png", "itemWidth": 2147483647, "itemHeight": 2147483647,
+                                        "startCharMap": "0"}})",
+                                    &typeid(TextAtlas)},
+                      WildChildCase{"scroll direction",
+                                    R"({"classname": "DragPanel", "options": {"name": "child", "width": 50,
+                                        "height": 50, "direction": 1e30}})",
+                                    &typeid(ScrollView)},
+                      WildChildCase{"label font size",
+                                    R"({"classname": "Label", "options": {"name": "child", "text": "x",
+                                        "fontSize": 3e9}})",
+                                    &typeid(Text)},
+                      WildChildCase{"button font size",
+                                    R"({"classname": "TextButton", "options": {"name": "child", "text": "x",
+                                        "fontSize": 3e9}})",
+                                    &typeid(Button)}),
+    [](const ::testing::TestParamInfo<WildChildCase>& info) { return testnames::fromLabel(info.param.label); });

@@ -397,6 +397,25 @@ TEST_F(UiFileTest, DamagedPartsAreLeftOutAndTheRestLoads)
     step(3);
 }
 
+// Opacities and colour channels are bytes: a file's number beyond one is held at its ends.
+TEST_F(UiFileTest, ByteOptionsAreHeldAtTheEndsOfAByte)
+{
+    dir.write("bytes.json", R"({"version": "1.2.0.0", "designWidth": 100, "designHeight": 100,
+        "widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 100, "height": 100,
+            "bgColorR": 300, "bgColorG": -1, "bgColorB": 7},
+          "children": [{"classname": "ImageView", "options": {"name": "img", "opacity": 300,
+              "colorR": -5, "colorG": 1000, "colorB": 7}}]}})");
+    Widget* root = GUIReader::getInstance()->widgetFromJsonFile("bytes.json");
+    ASSERT_NE(root, nullptr);
+    auto* panel = dynamic_cast<Layout*>(root);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getBackGroundColor(), Color3B(255, 0, 7));
+    Widget* img = Helper::seekWidgetByName(root, "img");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->getOpacity(), 255);
+    EXPECT_EQ(img->getColor(), Color3B(0, 255, 7));
+}
+
 TEST_F(UiFileTest, VersionTextsBecomeIntegers)
 {
     struct Case {

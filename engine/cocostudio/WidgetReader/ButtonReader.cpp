@@ -1,4 +1,5 @@
 #include "cocostudio/DictionaryHelper.h"
+#include "int_convert.h"
 #include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/UIButton.h"
 
@@ -28,7 +29,8 @@ void ButtonReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::V
     }
     if (const char* text = dict->getStringValue_json(options, "text")) button->setTitleText(text);
     auto channel = [&](const char* key) {
-        return GLubyte(dict->checkObjectExist_json(options, key) ? dict->getIntValue_json(options, key) : 255);
+        return held_from_double<GLubyte>(
+            dict->checkObjectExist_json(options, key) ? dict->getIntValue_json(options, key) : 255);
     };
     button->setTitleColor(Color3B(channel("textColorR"), channel("textColorG"), channel("textColorB")));
     if (dict->checkObjectExist_json(options, "fontSize"))

@@ -1,4 +1,5 @@
 #include "cocostudio/DictionaryHelper.h"
+#include "int_convert.h"
 #include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/UILayout.h"
 #include "ui/UIListView.h"
@@ -13,7 +14,7 @@ namespace {
 
 GLubyte byteOf(DictionaryHelper* dict, const rapidjson::Value& options, const char* key, int def = 0)
 {
-    return GLubyte(dict->getIntValue_json(options, key, def));
+    return held_from_double<GLubyte>(dict->getIntValue_json(options, key, def));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/CCDirector.h"
 #include "cocostudio/CCSGUIReader.h"
 #include "cocostudio/DictionaryHelper.h"
+#include "int_convert.h"
 #include "cocostudio/WidgetReader/WidgetReaders.h"
 #include "ui/CocosGUI.h"
 
@@ -33,7 +34,7 @@ bool has(const rapidjson::Value& options, const char* key)
 
 GLubyte byteOf(const rapidjson::Value& options, const char* key, int def = 0)
 {
-    return GLubyte(dict()->getIntValue_json(options, key, def));
+    return held_from_double<GLubyte>(dict()->getIntValue_json(options, key, def));
 }
 
 std::string text(const rapidjson::Value& options, const char* key)
@@ -164,9 +165,10 @@ void LegacyWidgetReader::applyLabelAtlas(Widget* widget, const rapidjson::Value&
     // The early files give the character cell in pixels of the map image; the label takes points.
     float scale = Director::getInstance()->getContentScaleFactor();
     if (scale <= 0.0f) scale = 1.0f;
-    label->setProperty(text(options, "stringValue"), GUIReader::getInstance()->getFilePath() + text(options, "charMapFile"),
-                       int(float(dict()->getIntValue_json(options, "itemWidth")) / scale),
-                       int(float(dict()->getIntValue_json(options, "itemHeight")) / scale), text(options, "startCharMap"));
+    label->setProperty(
+        text(options, "stringValue"), GUIReader::getInstance()->getFilePath() + text(options, "charMapFile"),
+        i32_from_float(float(dict()->getIntValue_json(options, "itemWidth")) / scale),
+        i32_from_float(float(dict()->getIntValue_json(options, "itemHeight")) / scale), text(options, "startCharMap"));
 }
 
 void LegacyWidgetReader::applyLabelBMFont(Widget* widget, const rapidjson::Value& options)
@@ -205,7 +207,8 @@ void LegacyWidgetReader::applyScrollView(Widget* widget, const rapidjson::Value&
     auto* scrollView = static_cast<ScrollView*>(widget);
     scrollView->setInnerContainerSize(
         Size(dict()->getFloatValue_json(options, "innerWidth"), dict()->getFloatValue_json(options, "innerHeight")));
-    int direction = int(dict()->getFloatValue_json(options, "direction"));
+    // Held, then range-checked: a direction no int can hold is out of range like any other.
+    int direction = i32_from_float(dict()->getFloatValue_json(options, "direction"));
     if (direction < 0 || direction > int(ScrollView::Direction::BOTH)) direction = int(ScrollView::Direction::VERTICAL);
     scrollView->setDirection(ScrollView::Direction(direction));
     scrollView->setBounceEnabled(dict()->getBooleanValue_json(options, "bounceEnable"));

@@ -3,6 +3,7 @@
 #include "base/CCDirector.h"
 #include "cocostudio/CCSGUIReader.h"
 #include "cocostudio/DictionaryHelper.h"
+#include "int_convert.h"
 #include "ui/UILayoutParameter.h"
 
 using namespace cocos2d;
@@ -123,9 +124,10 @@ void WidgetReader::setColorPropsFromJsonDictionary(Widget* widget, const rapidjs
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     if (dict->checkObjectExist_json(options, "opacity"))
-        widget->setOpacity(GLubyte(dict->getIntValue_json(options, "opacity")));
+        widget->setOpacity(held_from_double<GLubyte>(dict->getIntValue_json(options, "opacity")));
     auto channel = [&](const char* key) {
-        return GLubyte(dict->checkObjectExist_json(options, key) ? dict->getIntValue_json(options, key) : 255);
+        return held_from_double<GLubyte>(
+            dict->checkObjectExist_json(options, key) ? dict->getIntValue_json(options, key) : 255);
     };
     widget->setColor(Color3B(channel("colorR"), channel("colorG"), channel("colorB")));
     setAnchorPointForWidget(widget, options);

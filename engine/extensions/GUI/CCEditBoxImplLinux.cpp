@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/CCLabel.h"
+#include "int_convert.h"
 #include "extensions/GUI/CCEditBoxText.h"
 #include "extensions/GUI/CCLinuxTextField.h"
 
@@ -68,7 +69,7 @@ bool EditBoxImplLinux::initWithSize(const Size& size)
         return Rect(-origin.x, -origin.y, _contentSize.width, _contentSize.height);
     };
 
-    const int fontSize = int(size.height * 2 / 3);
+    const int fontSize = i32_from_float(size.height * 2 / 3);
     setFont(kDefaultFont, fontSize);
     setPlaceholderFont(kDefaultFont, fontSize);
     setContentSize(size);
@@ -180,8 +181,7 @@ void EditBoxImplLinux::setInactiveText(const char* text)
     _label->setDimensions(0, 0);
     const float maxWidth = editBoxInactiveTextWidth(_editBox->getContentSize().width);
     const Size labelSize = _label->getContentSize();
-    if (labelSize.width > maxWidth)
-        _label->setDimensions(unsigned(std::max(0.0f, maxWidth)), unsigned(labelSize.height));
+    if (labelSize.width > maxWidth) _label->setDimensions(u32_from_double(maxWidth), u32_from_double(labelSize.height));
 }
 
 void EditBoxImplLinux::refreshInactiveText()

@@ -447,7 +447,7 @@ int LuaStack::executeFunction(int numArgs)
 
 int LuaStack::resultAsInt(lua_State* L, int index)
 {
-    if (lua_isnumber(L, index)) return lua_number_to_int32(lua_tonumber(L, index));
+    if (lua_isnumber(L, index)) return i32_from_double(lua_tonumber(L, index));
     if (lua_isboolean(L, index)) return lua_toboolean(L, index);
     return 0;
 }

@@ -46,38 +46,6 @@ bool luaval_is_usertype(lua_State* L, int lo, const char* type, int def)
     return false;
 }
 
-int lua_number_to_int32(lua_Number v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    // Within the 32-bit patterns (signed or unsigned), keep the low 32 bits: 0x80000000 and
-    // 0xFFFFFFFF read as INT_MIN and -1, as scripts that pass colours and flags expect.
-    if (v >= -2147483648.0 && v < 4294967296.0) {
-        return static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(v)));
-    }
-    return v < 0 ? INT_MIN : INT_MAX;
-}
-
-unsigned int lua_number_to_uint32(lua_Number v)
-{
-    return static_cast<unsigned int>(lua_number_to_int32(v));
-}
-
-long long lua_number_to_int64(lua_Number v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 9223372036854775807.0) {
-        return LLONG_MAX;
-    }
-    if (v <= -9223372036854775808.0) {
-        return LLONG_MIN;
-    }
-    return static_cast<long long>(v);
-}
-
 namespace {
 
 bool checkNumber(lua_State* L, int lo, const char* funcName)
@@ -134,7 +102,7 @@ bool luaval_to_int32(lua_State* L, int lo, int* outValue, const char* funcName)
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = lua_number_to_int32(tolua_tonumber(L, lo, 0));
+    *outValue = i32_from_double(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -143,7 +111,25 @@ bool luaval_to_uint32(lua_State* L, int lo, unsigned int* outValue, const char* 
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = lua_number_to_uint32(tolua_tonumber(L, lo, 0));
+    *outValue = u32_from_double(tolua_tonumber(L, lo, 0));
+    return true;
+}
+
+bool luaval_to_int32_bits(lua_State* L, int lo, int* outValue, const char* funcName)
+{
+    if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
+        return false;
+    }
+    *outValue = i32_bits_from_double(tolua_tonumber(L, lo, 0));
+    return true;
+}
+
+bool luaval_to_uint32_bits(lua_State* L, int lo, unsigned int* outValue, const char* funcName)
+{
+    if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
+        return false;
+    }
+    *outValue = u32_bits_from_double(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -152,7 +138,7 @@ bool luaval_to_uint16(lua_State* L, int lo, uint16_t* outValue, const char* func
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = static_cast<uint16_t>(lua_number_to_uint32(tolua_tonumber(L, lo, 0)));
+    *outValue = held_from_double<uint16_t>(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -161,7 +147,7 @@ bool luaval_to_ushort(lua_State* L, int lo, unsigned short* outValue, const char
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = static_cast<unsigned short>(lua_number_to_uint32(tolua_tonumber(L, lo, 0)));
+    *outValue = held_from_double<unsigned short>(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -170,7 +156,7 @@ bool luaval_to_long(lua_State* L, int lo, long* outValue, const char* funcName)
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = static_cast<long>(lua_number_to_int64(tolua_tonumber(L, lo, 0)));
+    *outValue = held_from_double<long>(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -179,7 +165,7 @@ bool luaval_to_long_long(lua_State* L, int lo, long long* outValue, const char* 
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = lua_number_to_int64(tolua_tonumber(L, lo, 0));
+    *outValue = held_from_double<long long>(tolua_tonumber(L, lo, 0));
     return true;
 }
 
@@ -188,7 +174,7 @@ bool luaval_to_ssize(lua_State* L, int lo, ssize_t* outValue, const char* funcNa
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = static_cast<ssize_t>(lua_number_to_int64(tolua_tonumber(L, lo, 0)));
+    *outValue = held_from_double<ssize_t>(tolua_tonumber(L, lo, 0));
     return true;
 }
 

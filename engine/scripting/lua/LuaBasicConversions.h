@@ -10,6 +10,7 @@
 #include "tolua++.h"
 #include "tolua_fix.h"
 #include "base/CCRef.h"
+#include "int_convert.h"
 
 // Native type name (typeid) -> Lua class name ("cc.Sprite"), filled by the class registrations, so that
 // an object pushed through a base-class pointer gets the table of its most derived bound class.
@@ -62,22 +63,22 @@ bool luaval_is_usertype(lua_State* L, int lo, const char* type, int def);
 bool luaval_to_boolean(lua_State* L, int lo, bool* outValue, const char* funcName = "");
 bool luaval_to_number(lua_State* L, int lo, double* outValue, const char* funcName = "");
 bool luaval_to_float(lua_State* L, int lo, float* outValue, const char* funcName = "");
-// Integers: values beyond the target's range are brought into it without undefined behaviour: a
-// 32-bit pattern such as 0x80000000 or 0xFFFFFFFF wraps as the engine always did, larger magnitudes
-// are clamped and NaN reads as 0.
+// Integers by the two rules of int_convert.h. Quantities (sizes, counts, indices, tags, z-orders):
+// truncated and held at the ends of the target's range, NaN as 0, so 3e9 as an int is INT_MAX and -1
+// as an unsigned is 0.
 bool luaval_to_int32(lua_State* L, int lo, int* outValue, const char* funcName = "");
 bool luaval_to_uint32(lua_State* L, int lo, unsigned int* outValue, const char* funcName = "");
+// Bit patterns (colours given as one number, flags, masks, GL enumerations): the low 32 bits of the
+// truncated number, so -1 is 0xFFFFFFFF and 0xFF000000 is the same pattern as an int or an unsigned.
+bool luaval_to_int32_bits(lua_State* L, int lo, int* outValue, const char* funcName = "");
+bool luaval_to_uint32_bits(lua_State* L, int lo, unsigned int* outValue, const char* funcName = "");
+// Quantities of other widths, held at their own type's ends.
 bool luaval_to_uint16(lua_State* L, int lo, uint16_t* outValue, const char* funcName = "");
 bool luaval_to_ushort(lua_State* L, int lo, unsigned short* outValue, const char* funcName = "");
 bool luaval_to_long(lua_State* L, int lo, long* outValue, const char* funcName = "");
 bool luaval_to_long_long(lua_State* L, int lo, long long* outValue, const char* funcName = "");
 bool luaval_to_ssize(lua_State* L, int lo, ssize_t* outValue, const char* funcName = "");
 bool luaval_to_std_string(lua_State* L, int lo, std::string* outValue, const char* funcName = "");
-
-// Safe numeric casts shared by the bindings.
-int lua_number_to_int32(lua_Number value);
-unsigned int lua_number_to_uint32(lua_Number value);
-long long lua_number_to_int64(lua_Number value);
 
 // Pushes a reference-counted engine object (the same userdata each time while it lives), typed by its
 // most derived bound class, or nil.

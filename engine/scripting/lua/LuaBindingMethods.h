@@ -137,24 +137,26 @@ const char* ArgOf<A, E>::expected()
     }
 }
 
-// Enumerations travel as integers.
+// Enumerations travel as integers: a number beyond the enumeration's underlying type is held at
+// that type's ends, so no value outside what the type can hold is ever made.
 template <class A>
 struct ArgOf<A, std::enable_if_t<std::is_enum<std::decay_t<A>>::value>> {
     using Store = std::decay_t<A>;
     static bool read(lua_State* L, int idx, Store* out)
     {
-        int value = 0;
-        if (!luaval_to_int32(L, idx, &value)) {
+        double value = 0;
+        if (!luaval_to_number(L, idx, &value)) {
             return false;
         }
-        *out = static_cast<Store>(value);
+        *out = static_cast<Store>(held_from_double<std::underlying_type_t<Store>>(value));
         return true;
     }
     static A pass(Store& s) { return s; }
     static const char* expected() { return "number"; }
 };
 
-// Integers of other widths (short, long, ssize_t, GLshort, GLubyte...).
+// Integers of other widths (short, long, ssize_t, GLshort, GLubyte...) are quantities, held at
+// their own type's ends: 300 as a byte is 255, -1 as an index of unsigned type is 0.
 template <class A>
 struct ArgOf<A, std::enable_if_t<std::is_integral<std::decay_t<A>>::value && !std::is_same<std::decay_t<A>, bool>::value &&
                                  !std::is_same<std::decay_t<A>, int>::value &&
@@ -166,10 +168,34 @@ struct ArgOf<A, std::enable_if_t<std::is_integral<std::decay_t<A>>::value && !st
         if (!luaval_to_number(L, idx, &value)) {
             return false;
         }
-        *out = static_cast<Store>(lua_number_to_int64(value));
+        *out = held_from_double<Store>(value);
         return true;
     }
     static A pass(Store& s) { return s; }
+    static const char* expected() { return "number"; }
+};
+
+// A bit pattern (flags, a mask, a GL enumeration) given as a number: the low bits of the truncated
+// number, so -1 is all bits set. Wrappers take `Bits<GLenum>` where the native parameter is one.
+template <class T>
+struct Bits {
+    static_assert(std::is_integral<T>::value, "an integer type");
+    T value;
+};
+
+template <class T>
+struct ArgOf<Bits<T>> {
+    using Store = Bits<T>;
+    static bool read(lua_State* L, int idx, Store* out)
+    {
+        double value = 0;
+        if (!luaval_to_number(L, idx, &value)) {
+            return false;
+        }
+        out->value = bits_from_double<T>(value);
+        return true;
+    }
+    static Bits<T> pass(Store& s) { return s; }
     static const char* expected() { return "number"; }
 };
 

@@ -37,11 +37,12 @@ bool readArg(lua_State* L, int lo, V* out)
     } else if constexpr (std::is_same<D, unsigned int>::value) {
         return luaval_to_uint32(L, lo, out);
     } else if constexpr (std::is_same<D, unsigned char>::value) {
-        int value = 0;
-        if (!luaval_to_int32(L, lo, &value)) {
+        // A byte (opacity, a colour channel) is a quantity: 300 is 255, -1 is 0.
+        double value = 0;
+        if (!luaval_to_number(L, lo, &value)) {
             return false;
         }
-        *out = static_cast<unsigned char>(value);
+        *out = held_from_double<unsigned char>(value);
         return true;
     } else if constexpr (std::is_same<D, std::string>::value) {
         return luaval_to_std_string(L, lo, out);

@@ -5,10 +5,11 @@
 
 namespace lua_binding {
 
+// The factors are GL enumerations: bit patterns.
 template <class T>
-void setBlendPair(T* self, unsigned int src, unsigned int dst)
+void setBlendPair(T* self, Bits<GLenum> src, Bits<GLenum> dst)
 {
-    self->setBlendFunc(cocos2d::BlendFunc{src, dst});
+    self->setBlendFunc(cocos2d::BlendFunc{src.value, dst.value});
 }
 
 template <class T>

@@ -29,8 +29,8 @@ lua_Number field(lua_State* L, int lo, const char* name)
 
 GLubyte byteField(lua_State* L, int lo, const char* name)
 {
-    // Channel values wrap as an integer assignment to a byte would.
-    return static_cast<GLubyte>(lua_number_to_int32(field(L, lo, name)));
+    // A channel is a quantity: held at the ends of a byte, 300 is 255 and -1 is 0.
+    return held_from_double<GLubyte>(field(L, lo, name));
 }
 
 void setField(lua_State* L, const char* name, lua_Number value)
@@ -173,8 +173,8 @@ bool luaval_to_blendfunc(lua_State* L, int lo, cocos2d::BlendFunc* outValue, con
     if (!openTable(L, &lo, outValue, funcName)) {
         return false;
     }
-    outValue->src = static_cast<GLenum>(lua_number_to_uint32(field(L, lo, "src")));
-    outValue->dst = static_cast<GLenum>(lua_number_to_uint32(field(L, lo, "dst")));
+    outValue->src = u32_bits_from_double(field(L, lo, "src"));
+    outValue->dst = u32_bits_from_double(field(L, lo, "dst"));
     return true;
 }
 

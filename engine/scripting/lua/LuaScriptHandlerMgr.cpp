@@ -150,7 +150,7 @@ int lua_ScriptHandlerMgr_registerScriptHandler(lua_State* L)
         return luaL_error(L, "invalid object in function 'registerScriptHandler'");
     }
     int handler = toluafix_ref_function(L, 3, 0);
-    auto type = static_cast<ScriptHandlerMgr::HandlerType>(lua_number_to_int32(tolua_tonumber(L, 4, 0)));
+    auto type = static_cast<ScriptHandlerMgr::HandlerType>(i32_from_double(tolua_tonumber(L, 4, 0)));
     mgr->addObjectHandler(object, handler, type);
     return 0;
 }
@@ -173,7 +173,7 @@ int lua_ScriptHandlerMgr_unregisterScriptHandler(lua_State* L)
     if (!mgr || !object) {
         return luaL_error(L, "invalid object in function 'unregisterScriptHandler'");
     }
-    auto type = static_cast<ScriptHandlerMgr::HandlerType>(lua_number_to_int32(tolua_tonumber(L, 3, 0)));
+    auto type = static_cast<ScriptHandlerMgr::HandlerType>(i32_from_double(tolua_tonumber(L, 3, 0)));
     mgr->removeObjectHandler(object, type);
     return 0;
 }

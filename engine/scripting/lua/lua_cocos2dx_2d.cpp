@@ -107,9 +107,9 @@ int lua_Label_createWithTTF(lua_State* L)
         lua_script::getField(L, 2, "fontFilePath");
         std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_script::getField(L, 2, "fontSize");
-        int fontSize = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 12;
+        int fontSize = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 12;
         lua_script::getField(L, 2, "outlineSize");
-        int outline = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 0;
+        int outline = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 0;
         lua_script::getField(L, 2, "distanceFieldEnabled");
         bool distanceField = lua_toboolean(L, -1) != 0;
         lua_pop(L, 4);
@@ -224,7 +224,7 @@ bool spriteIsFlippedY(Sprite* self) { return self->isFlippedY(); }
 SpriteBatchNode* batchCreate(const std::string& file) { return SpriteBatchNode::create(file); }
 SpriteBatchNode* batchCreateCapacity(const std::string& file, double capacity)
 {
-    return SpriteBatchNode::create(file, static_cast<ssize_t>(lua_number_to_int32(capacity)));
+    return SpriteBatchNode::create(file, static_cast<ssize_t>(i32_from_double(capacity)));
 }
 SpriteBatchNode* batchWithTexture(Texture2D* texture) { return SpriteBatchNode::createWithTexture(texture); }
 SpriteBatchNode* batchWithTextureCapacity(Texture2D* texture, int capacity)

@@ -126,19 +126,11 @@ Follow* followCreate(Node* node) { return Follow::create(node); }
 Follow* followCreateInRect(Node* node, const Rect& rect) { return Follow::create(node, rect); }
 RemoveSelf* removeSelfCreate() { return RemoveSelf::create(true); }
 RemoveSelf* removeSelfCreateWith(bool cleanup) { return RemoveSelf::create(cleanup); }
-TintTo* tintToCreate(float d, int r, int g, int b)
-{
-    return TintTo::create(d, static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
-}
-TintBy* tintByCreate(float d, int r, int g, int b)
-{
-    return TintBy::create(d, static_cast<GLshort>(r), static_cast<GLshort>(g), static_cast<GLshort>(b));
-}
-FadeTo* fadeToCreate(float d, int opacity) { return FadeTo::create(d, static_cast<GLubyte>(opacity)); }
-Repeat* repeatCreate(FiniteTimeAction* action, double times)
-{
-    return Repeat::create(action, lua_number_to_uint32(times));
-}
+// Channels, deltas and opacities are quantities of their own widths, held at its ends.
+TintTo* tintToCreate(float d, GLubyte r, GLubyte g, GLubyte b) { return TintTo::create(d, r, g, b); }
+TintBy* tintByCreate(float d, GLshort r, GLshort g, GLshort b) { return TintBy::create(d, r, g, b); }
+FadeTo* fadeToCreate(float d, GLubyte opacity) { return FadeTo::create(d, opacity); }
+Repeat* repeatCreate(FiniteTimeAction* action, double times) { return Repeat::create(action, u32_from_double(times)); }
 
 template <class E>
 E* easeCreate(ActionInterval* action)

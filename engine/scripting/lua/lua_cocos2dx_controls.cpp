@@ -60,7 +60,8 @@ int lua_Control_registerControlEventHandler(lua_State* L)
     if (lua_binding_argc(L) != 2) lua_binding::raiseArgCount(L, lua_binding_argc(L), "2");
     int events = 0;
     Kind kind = Kind::CONTROL_TOUCH_DOWN;
-    if (!luaval_to_int32(L, 3, &events) || !kindOfEvent(events, &kind)) lua_binding::raiseArgError(L, 2, "control event");
+    if (!luaval_to_int32_bits(L, 3, &events) || !kindOfEvent(events, &kind))
+        lua_binding::raiseArgError(L, 2, "control event");
     lua_binding::functionArg(L, 2, 1, static_cast<Ref*>(self), kind);
     return 0;
 }
@@ -71,7 +72,8 @@ int lua_Control_unregisterControlEventHandler(lua_State* L)
     if (lua_binding_argc(L) != 1) lua_binding::raiseArgCount(L, lua_binding_argc(L), "1");
     int events = 0;
     Kind kind = Kind::CONTROL_TOUCH_DOWN;
-    if (!luaval_to_int32(L, 2, &events) || !kindOfEvent(events, &kind)) lua_binding::raiseArgError(L, 1, "control event");
+    if (!luaval_to_int32_bits(L, 2, &events) || !kindOfEvent(events, &kind))
+        lua_binding::raiseArgError(L, 1, "control event");
     ScriptHandlerMgr::getInstance()->removeObjectHandler(static_cast<Ref*>(self), kind);
     return 0;
 }
@@ -79,7 +81,11 @@ int lua_Control_unregisterControlEventHandler(lua_State* L)
 // ---- factories and calls with default arguments
 
 Control* controlCreate() { return Control::create(); }
-void controlSend(Control* c, int events) { c->sendActionsForControlEvents(static_cast<Control::EventType>(events)); }
+// Control events are flags: bit patterns.
+void controlSend(Control* c, lua_binding::Bits<int> events)
+{
+    c->sendActionsForControlEvents(static_cast<Control::EventType>(events.value));
+}
 
 ControlButton* buttonCreate0() { return ControlButton::create(); }
 ControlButton* buttonCreate1(Scale9Sprite* sprite) { return ControlButton::create(sprite); }
@@ -163,13 +169,13 @@ ControlColourPicker* pickerNew()
     picker->autorelease();
     return picker;
 }
-void pickerHueChanged(ControlColourPicker* p, Ref* sender, int event)
+void pickerHueChanged(ControlColourPicker* p, Ref* sender, lua_binding::Bits<int> event)
 {
-    p->hueSliderValueChanged(sender, static_cast<Control::EventType>(event));
+    p->hueSliderValueChanged(sender, static_cast<Control::EventType>(event.value));
 }
-void pickerColourChanged(ControlColourPicker* p, Ref* sender, int event)
+void pickerColourChanged(ControlColourPicker* p, Ref* sender, lua_binding::Bits<int> event)
 {
-    p->colourSliderValueChanged(sender, static_cast<Control::EventType>(event));
+    p->colourSliderValueChanged(sender, static_cast<Control::EventType>(event.value));
 }
 
 ControlHuePicker* hueCreate(Node* target, const Vec2& pos) { return ControlHuePicker::create(target, pos); }

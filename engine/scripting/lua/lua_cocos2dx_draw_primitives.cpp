@@ -315,7 +315,7 @@ Mat4 matrixArg(lua_State* L, const char* function, int idx)
 int km_matrixMode(lua_State* L)
 {
     needArgs(L, "kmGLMatrixMode", 1, 1);
-    const int mode = int(numberArg(L, "kmGLMatrixMode", 1));
+    const int mode = i32_bits_from_double(numberArg(L, "kmGLMatrixMode", 1));
     s_matrixMode = mode == kProjection ? MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION
                                        : MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
     return 0;
@@ -367,7 +367,7 @@ int km_translatef(lua_State* L)
 int km_getMatrix(lua_State* L)
 {
     needArgs(L, "kmGLGetMatrix", 1, 1);
-    const int mode = int(numberArg(L, "kmGLGetMatrix", 1));
+    const int mode = i32_bits_from_double(numberArg(L, "kmGLGetMatrix", 1));
     const Mat4 m = Director::getInstance()->getMatrix(mode == kProjection ? MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION
                                                                           : MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     lua_createtable(L, 16, 0);

@@ -74,9 +74,9 @@ int lua_Label_setTTFConfig(lua_State* L)
     lua_script::getField(L, 2, "fontFilePath");
     const std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
     lua_script::getField(L, 2, "fontSize");
-    const int fontSize = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 12;
+    const int fontSize = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 12;
     lua_script::getField(L, 2, "outlineSize");
-    const int outline = lua_isnumber(L, -1) ? lua_number_to_int32(lua_tonumber(L, -1)) : 0;
+    const int outline = lua_isnumber(L, -1) ? i32_from_double(lua_tonumber(L, -1)) : 0;
     lua_script::getField(L, 2, "distanceFieldEnabled");
     const bool distanceField = lua_toboolean(L, -1) != 0;
     lua_pop(L, 4);

@@ -32,14 +32,14 @@ ValueVector counts(lua_State* L)
         for (int i = 1; i <= n; ++i) {
             lua_rawgeti(L, 2, i);
             if (!lua_isnumber(L, -1)) lua_binding::raiseArgError(L, 1, "table of numbers");
-            values.push_back(Value(int(lua_tonumber(L, -1))));
+            values.push_back(Value(i32_from_double(lua_tonumber(L, -1))));
             lua_pop(L, 1);
         }
         return values;
     }
     for (int i = 2; i <= argc + 1; ++i) {
         if (!lua_isnumber(L, i)) lua_binding::raiseArgError(L, i - 1, "number");
-        values.push_back(Value(int(lua_tonumber(L, i))));
+        values.push_back(Value(i32_from_double(lua_tonumber(L, i))));
     }
     return values;
 }

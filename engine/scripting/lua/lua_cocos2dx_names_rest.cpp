@@ -74,11 +74,11 @@ void scrollTween(ScrollView* self, float value, const std::string& key) { self->
 
 // ---- textures and files
 
-// texture:setTexParameters(minFilter, magFilter, wrapS, wrapT)
-void textureSetParameters(Texture2D* self, unsigned int minFilter, unsigned int magFilter, unsigned int wrapS,
-                          unsigned int wrapT)
+// texture:setTexParameters(minFilter, magFilter, wrapS, wrapT): GL enumerations, bit patterns.
+void textureSetParameters(Texture2D* self, lua_binding::Bits<GLuint> minFilter, lua_binding::Bits<GLuint> magFilter,
+                          lua_binding::Bits<GLuint> wrapS, lua_binding::Bits<GLuint> wrapT)
 {
-    self->setTexParameters(Texture2D::TexParams{minFilter, magFilter, wrapS, wrapT});
+    self->setTexParameters(Texture2D::TexParams{minFilter.value, magFilter.value, wrapS.value, wrapT.value});
 }
 
 const std::vector<Sprite*>& batchDescendants(SpriteBatchNode* self) { return self->getDescendants(); }

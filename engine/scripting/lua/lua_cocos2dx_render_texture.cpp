@@ -14,9 +14,10 @@ namespace {
 
 RenderTexture* rtCreate2(int w, int h) { return RenderTexture::create(w, h); }
 RenderTexture* rtCreate3(int w, int h, Texture2D::PixelFormat format) { return RenderTexture::create(w, h, format); }
-RenderTexture* rtCreate4(int w, int h, Texture2D::PixelFormat format, unsigned int depthStencil)
+// The depth-stencil format and the clear flags are GL enumerations and masks: bit patterns.
+RenderTexture* rtCreate4(int w, int h, Texture2D::PixelFormat format, lua_binding::Bits<GLuint> depthStencil)
 {
-    return RenderTexture::create(w, h, format, depthStencil);
+    return RenderTexture::create(w, h, format, depthStencil.value);
 }
 void rtBegin4(RenderTexture* self, float r, float g, float b, float a) { self->beginWithClear(r, g, b, a); }
 void rtBegin5(RenderTexture* self, float r, float g, float b, float a, float depth)
@@ -31,10 +32,11 @@ bool rtInit3(RenderTexture* self, int w, int h, Texture2D::PixelFormat format)
 {
     return self->initWithWidthAndHeight(w, h, format);
 }
-bool rtInit4(RenderTexture* self, int w, int h, Texture2D::PixelFormat format, unsigned int depthStencil)
+bool rtInit4(RenderTexture* self, int w, int h, Texture2D::PixelFormat format, lua_binding::Bits<GLuint> depthStencil)
 {
-    return self->initWithWidthAndHeight(w, h, format, depthStencil);
+    return self->initWithWidthAndHeight(w, h, format, depthStencil.value);
 }
+void rtSetClearFlags(RenderTexture* self, lua_binding::Bits<unsigned int> flags) { self->setClearFlags(flags.value); }
 bool rtSave1(RenderTexture* self, const std::string& name) { return self->saveToFile(name); }
 bool rtSave2(RenderTexture* self, const std::string& name, Image::Format format) { return self->saveToFile(name, format); }
 bool rtSave3(RenderTexture* self, const std::string& name, Image::Format format, bool isRGBA)
@@ -77,7 +79,7 @@ int lua_register_cocos2dx_RenderTexture(lua_State* L)
         {"saveToFile", LUA_OVERLOADS(LUA_W(rtSave1), LUA_W(rtSave2), LUA_W(rtSaveRGBA), LUA_W(rtSave3))},
         {"newImage", lua_RenderTexture_newImage},
         {"getClearFlags", LUA_FN(&RenderTexture::getClearFlags)},
-        {"setClearFlags", LUA_FN(&RenderTexture::setClearFlags)},
+        {"setClearFlags", LUA_OVERLOADS(LUA_W(rtSetClearFlags))},
         {"getClearColor", LUA_FN(&RenderTexture::getClearColor)},
         {"setClearColor", LUA_OVERLOADS(LUA_W(rtClearColor))},
         {"getClearDepth", LUA_FN(&RenderTexture::getClearDepth)},

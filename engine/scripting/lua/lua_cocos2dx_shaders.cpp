@@ -201,7 +201,7 @@ int lua_GLProgramState_setUniformTexture(lua_State* L)
     std::string name;
     GLProgramState* self = stateSelf(L, 2, &name);
     if (lua_isnumber(L, 3)) {
-        self->setUniformTexture(name, GLuint(lua_tonumber(L, 3)));
+        self->setUniformTexture(name, u32_from_double(lua_tonumber(L, 3)));
         return 0;
     }
     auto* texture = luaval_to_object_unchecked<Texture2D>(L, 3);

@@ -26,7 +26,10 @@ bool armatureInit(Armature* self, const std::string& name) { return self->init(n
 bool armatureInitBare(Armature* self) { return self->init(); }
 bool armatureInitInBone(Armature* self, const std::string& name, Bone* parentBone) { return self->init(name, parentBone); }
 Rect armatureBoundingBox(Armature* self) { return self->getBoundingBox(); }
-void armatureSetBlend(Armature* self, int src, int dst) { self->setBlendFunc(BlendFunc{GLenum(src), GLenum(dst)}); }
+void armatureSetBlend(Armature* self, lua_binding::Bits<GLenum> src, lua_binding::Bits<GLenum> dst)
+{
+    self->setBlendFunc(BlendFunc{src.value, dst.value});
+}
 void armatureSetBlendFunc(Armature* self, const BlendFunc& blend) { self->setBlendFunc(blend); }
 BlendFunc armatureGetBlendFunc(Armature* self) { return self->getBlendFunc(); }
 void armatureAddBone(Armature* self, Bone* bone, const std::string& parent) { self->addBone(bone, parent); }

@@ -39,9 +39,11 @@ bool readFontDefinition(lua_State* L, int idx, FontDefinition* out)
     if (!lua_istable(L, idx)) return false;
     out->_fontName = "Arial";
     readField(L, idx, "fontName", &out->_fontName, &luaval_to_std_string);
-    out->_fontSize = int(numberField(L, idx, "fontSize", 32));
-    out->_alignment = TextHAlignment(int(numberField(L, idx, "fontAlignmentH", double(TextHAlignment::LEFT))));
-    out->_vertAlignment = TextVAlignment(int(numberField(L, idx, "fontAlignmentV", double(TextVAlignment::TOP))));
+    out->_fontSize = i32_from_double(numberField(L, idx, "fontSize", 32));
+    out->_alignment =
+        TextHAlignment(i32_from_double(numberField(L, idx, "fontAlignmentH", double(TextHAlignment::LEFT))));
+    out->_vertAlignment =
+        TextVAlignment(i32_from_double(numberField(L, idx, "fontAlignmentV", double(TextVAlignment::TOP))));
     out->_fontFillColor = Color3B::WHITE;
     readField(L, idx, "fontFillColor", &out->_fontFillColor, &luaval_to_color3b);
     readField(L, idx, "fontDimensions", &out->_dimensions, &luaval_to_size);

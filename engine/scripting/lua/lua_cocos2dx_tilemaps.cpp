@@ -163,7 +163,7 @@ bool readGIDs(lua_State* L, int idx, std::vector<uint32_t>* out)
     ValueVector values;
     if (!luaval_to_ccvaluevector(L, idx, &values)) return false;
     out->clear();
-    for (const Value& v : values) out->push_back(lua_number_to_uint32(v.asDouble()));
+    for (const Value& v : values) out->push_back(u32_bits_from_double(v.asDouble()));
     return true;
 }
 void layerSetTiles(TMXLayer* self, std::vector<uint32_t>& tiles) { self->setTiles(tiles); }

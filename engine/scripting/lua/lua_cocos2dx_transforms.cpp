@@ -98,7 +98,7 @@ int lua_Node_setAdditionalTransform(lua_State* L)
 
 MATRIX_STACK_TYPE stackArg(lua_State* L)
 {
-    const int type = int(luaL_optinteger(L, 2, -1));
+    const int type = i32_from_double(luaL_optnumber(L, 2, -1));
     if (!lua_isnumber(L, 2) || type < 0 || type > int(MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE)) {
         lua_binding::raiseArgError(L, 1, "cc.MATRIX_STACK_TYPE value");
     }
@@ -151,7 +151,7 @@ int lua_Node_visit(lua_State* L)
     Mat4 transform;
     if (!luaval_to_mat4(L, 3, &transform)) lua_binding::raiseArgError(L, 2, "matrix {16 numbers}");
     if (!lua_isnumber(L, 4)) lua_binding::raiseArgError(L, 3, "number");
-    self->visit(Director::getInstance()->getRenderer(), transform, uint32_t(lua_tonumber(L, 4)));
+    self->visit(Director::getInstance()->getRenderer(), transform, u32_bits_from_double(lua_tonumber(L, 4)));
     return 0;
 }
 

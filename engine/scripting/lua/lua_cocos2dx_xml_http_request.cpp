@@ -160,7 +160,7 @@ int setResponseType(lua_State* L)
 {
     XMLHttpRequest* self = propertySelf(L);
     if (!lua_isnumber(L, 2)) return luaL_error(L, "cc.XMLHttpRequest.responseType takes a number");
-    int type = int(lua_tointeger(L, 2));
+    int type = i32_from_double(lua_tonumber(L, 2));
     if (type < 0 || type > int(XMLHttpRequest::ResponseType::JSON)) {
         return luaL_error(L, "cc.XMLHttpRequest.responseType: unknown type %d", type);
     }
