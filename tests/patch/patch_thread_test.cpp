@@ -23,6 +23,7 @@
 #include "temp_folder.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -770,8 +771,7 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
 // with the reason.
 TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
 {
-    std::vector<std::string> log;
-    cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+    LogCapture capture;
     std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
                                                      {"../out.txt", "no"}});
     server.set("/f/pack.zip", 200, zip);
@@ -779,7 +779,7 @@ TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
                listReply("{\"version\":\"1\",\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
-    cocos2d::setLogSink(nullptr);
+    const std::vector<std::string> log = capture.lines();
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
     EXPECT_EQ("hello", readFile(patchDir + "sub/deeper/x.txt"));
     EXPECT_EQ("top", readFile(patchDir + "top.txt"));
@@ -824,10 +824,9 @@ TEST(PatchUnpack, EverySkippedItemSaysWhy)
         limits.archivePaths = {patchDir + "res.data"};
         limits.archSize = c.archSize;
         limits.maxTotalBytes = c.maxTotalBytes;
-        std::vector<std::string> log;
-        cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+        LogCapture capture;
         const int errors = patch_unpack_zip(zipPath, limits);
-        cocos2d::setLogSink(nullptr);
+        const std::vector<std::string> log = capture.lines();
         EXPECT_EQ(1, errors);
         ASSERT_EQ(1u, log.size());
         EXPECT_NE(std::string::npos, log[0].find(std::string("is skipped: ") + c.reason)) << log[0];

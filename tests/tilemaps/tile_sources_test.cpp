@@ -74,13 +74,13 @@ TEST_F(TmxTest, TileMapAtlasFromMapImages)
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 10);
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.u, 0.5f);
         EXPECT_FLOAT_EQ(fourth.tl.texCoords.v, 0.5f);
-        logLines.clear();
+        logCapture.clear();
         atlas->setTile(Color3B(4, 0, 0), Vec2(0, 2)); // no tile there
         atlas->setTile(Color3B(0, 0, 0), Vec2(1, 2)); // not a tile
         atlas->setTile(Color3B(4, 0, 0), Vec2(4, 0)); // outside
         EXPECT_EQ(atlas->getTileAt(Vec2(0, 2)).r, 0);
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 10);
-        EXPECT_EQ(logLines.size(), 3u) << log();
+        EXPECT_EQ(logLines().size(), 3u) << log();
 
         atlas->releaseMap();
         EXPECT_EQ(atlas->getTileAt(Vec2(1, 2)).r, 0);

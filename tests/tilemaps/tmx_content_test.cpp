@@ -215,7 +215,7 @@ TEST_F(TmxTest, BadInputGivesPartialMaps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logLines.clear();
+        logCapture.clear();
         TMXTiledMap* map = TMXTiledMap::createWithXML(c.xml, dir.folder());
         EXPECT_EQ(map != nullptr, c.mapMade) << log();
         if (c.logged) {

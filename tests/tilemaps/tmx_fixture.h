@@ -8,6 +8,7 @@
 
 #include "base/CCConsole.h"
 #include "cocos2d.h"
+#include "log_capture.h"
 #include "temp_folder.h"
 #include "tmx_maker.h"
 
@@ -22,12 +23,10 @@ protected:
         director->setOpenGLView(view);
         cocos2d::FileUtils::setResourceRoot(dir.path());
         tmx::writeTilesetPng(dir.path() + "tiles.png", 4, 4, 8, 8);
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
 
     void TearDown() override
     {
-        cocos2d::setLogSink(nullptr);
         cocos2d::Director::destroyInstance();
         cocos2d::TextureCache::getInstance()->removeAllTextures();
     }
@@ -56,21 +55,11 @@ protected:
         return cocos2d::TMXTiledMap::createWithXML(tmx::toXml(m), dir.folder());
     }
 
-    bool logContains(const std::string& text) const
-    {
-        for (const auto& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::string log() const
-    {
-        std::string all;
-        for (const auto& line : logLines) all += line + "\n";
-        return all;
-    }
+    bool logContains(const std::string& text) const { return logCapture.contains(text); }
+    std::string log() const { return logCapture.text(); }
+    std::vector<std::string> logLines() const { return logCapture.lines(); }
 
     TempFolder dir;
     cocos2d::GLView* view = nullptr;
-    std::vector<std::string> logLines;
+    LogCapture logCapture;
 };

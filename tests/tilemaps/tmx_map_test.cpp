@@ -247,11 +247,11 @@ TEST_F(TmxTest, EditingTiles)
     EXPECT_TRUE(logContains("children cannot be added"));
 
     // Outside the layer, or after the map is released: a log line, nothing changed.
-    logLines.clear();
+    logCapture.clear();
     EXPECT_EQ(layer->getTileGIDAt(Vec2(3, 0)), 0u);
     layer->setTileGID(1, Vec2(-1, 0));
     EXPECT_EQ(layer->getTileAt(Vec2(0, 2)), nullptr);
-    EXPECT_EQ(logLines.size(), 3u) << log();
+    EXPECT_EQ(logLines().size(), 3u) << log();
     layer->releaseMap();
     EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 0u);
     layer->setTileGID(1, Vec2(1, 0));
@@ -270,11 +270,11 @@ TEST_F(TmxTest, CoordinatesBetweenTiles)
     layer->setTileGID(9, Vec2(1.5f, 0.5f));
     EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 1)), 9u);
     EXPECT_EQ(lowCorner(layer->getTextureAtlas()->getQuads()[3]), Vec2(0, 0));
-    logLines.clear();
+    logCapture.clear();
     layer->setTileGID(9, Vec2(2.9f, 1.9f));
     layer->removeTileAt(Vec2(2.5f, 1.5f));
     EXPECT_EQ(layer->getTileAt(Vec2(2.9f, 1.9f)), nullptr);
-    EXPECT_EQ(logLines.size(), 3u) << log();
+    EXPECT_EQ(logLines().size(), 3u) << log();
     EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 6);
 }
 
