@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +25,7 @@
 #include "temp_folder.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
+#include "patch/PatchTransfer.h"
 #include "log_capture.h"
 
 namespace {
@@ -854,5 +857,36 @@ TEST_F(PatchThreadTest, OnlyFlag0TakesTheArchiveInPlace)
         EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
         EXPECT_EQ(flag == 0 ? 0u : 1u, server.requestCount("/f/inplace.zip") - before);
         EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("res/inplace.txt"));
+    }
+}
+
+// The transfer callbacks: the text sink appends what arrives, and the progress callback keeps the
+// whole-number parts of curl's counters, held at the ends of the counter's range (a total no
+// counter can hold, or no number at all, never turns into an arbitrary value).
+TEST(PatchTransfer, CallbacksAppendTextAndKeepWholeProgressCounters)
+{
+    std::string text = "ab";
+    char more[] = "cdef";
+    EXPECT_EQ(4u, patch_append_to_text(more, 2, 2, &text));
+    EXPECT_EQ("abcdef", text);
+
+    constexpr long long kMost = std::numeric_limits<long long>::max();
+    constexpr long long kLeast = std::numeric_limits<long long>::min();
+    const struct {
+        const char* name;
+        double total, now;
+        long long wantTotal, wantNow;
+    } cases[] = {
+        {"plain", 1000.75, 40.5, 1000, 40},
+        {"past the range", 1e19, 9.3e18, kMost, kMost},
+        {"below the range", -1e19, -std::numeric_limits<double>::infinity(), kLeast, kLeast},
+        {"no number", std::nan(""), std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchCheckState state;
+        EXPECT_EQ(0, patch_store_progress(&state, c.total, c.now, 0, 0));
+        EXPECT_EQ(c.wantTotal, state.total.load());
+        EXPECT_EQ(c.wantNow, state.downloaded.load());
     }
 }
