@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "int_convert.h"
 #include "network/CurlSupport.h"
 #include "patch/VersionReply.h"
 
@@ -29,7 +30,7 @@ size_t writeToSink(char* data, size_t size, size_t count, void* target)
     }
     sink->written += n;
     if (sink->text) {
-        return _write_to_buffer(data, size, count, sink->text);
+        return patch_append_to_text(data, size, count, sink->text);
     }
     return fwrite(data, 1, n, sink->file);
 }
@@ -43,8 +44,8 @@ int xferInfo(void* state, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultot
     if (!state) {
         return 0;
     }
-    return _progress_callback(state, static_cast<double>(dltotal), static_cast<double>(dlnow),
-                              static_cast<double>(ultotal), static_cast<double>(ulnow));
+    return patch_store_progress(state, static_cast<double>(dltotal), static_cast<double>(dlnow),
+                                static_cast<double>(ultotal), static_cast<double>(ulnow));
 }
 
 PatchTransferResult perform(CURL* curl, const std::string& url, Sink* sink, PatchCheckState* progressState)
@@ -100,15 +101,15 @@ unsigned long long patch_download_limit(long long size)
     return declared + declared / 16 + kDownloadMarginBytes;
 }
 
-size_t _write_to_buffer(char* data, size_t size, size_t count, void* target)
+size_t patch_append_to_text(char* data, size_t size, size_t count, void* text)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
+    static_cast<std::string*>(text)->append(data, size * count);
     return size * count;
 }
 
-int _progress_callback(void* state, double dltotal, double dlnow, double, double)
+int patch_store_progress(void* state, double dltotal, double dlnow, double, double)
 {
     auto* s = static_cast<PatchCheckState*>(state);
-    s->setCounters(static_cast<long long>(dltotal), static_cast<long long>(dlnow));
+    s->setCounters(held_from_double<long long>(dltotal), held_from_double<long long>(dlnow));
     return 0;
 }

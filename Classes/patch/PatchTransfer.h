@@ -36,6 +36,7 @@ PatchTransferResult patch_download_file(CURL* curl, const std::string& url, FILE
 unsigned long long patch_download_limit(long long size);
 
 // Transfer callbacks, exposed for tests: appends to a std::string, and stores the whole-number
-// parts of the download total and of the bytes so far in a PatchCheckState.
-size_t _write_to_buffer(char* data, size_t size, size_t count, void* target);
-int _progress_callback(void* state, double dltotal, double dlnow, double ultotal, double ulnow);
+// parts of the download total and of the bytes so far in a PatchCheckState (held at the ends of
+// long long's range; 0 for a NaN).
+size_t patch_append_to_text(char* data, size_t size, size_t count, void* text);
+int patch_store_progress(void* state, double dltotal, double dlnow, double ultotal, double ulnow);

@@ -184,6 +184,27 @@ protected:
         Vec2 topLeft;
     };
     void placeBitmapLetters(const std::vector<LetterPlace>& places);
+    // The steps of a bitmap-font layout, in the font's pixels. Measuring breaks the lines and
+    // finds the lines' block: its line height, its height (cut to the lines the label's height
+    // holds) and the top of its first line after the vertical alignment.
+    struct BitmapBlock {
+        float lineHeight = 0;
+        unsigned height = 0;
+        int top = 0;
+    };
+    BitmapBlock measureBitmapLines();
+    // Placing gives each shown letter its top left corner (points) and answers how far the pen
+    // went on the longest line and what the text ended on.
+    struct BitmapRun {
+        int longest = 0;
+        int lastAdvance = 0;   // of the last letter drawn
+        float lastWidth = 0;   // of the last letter drawn's image
+        bool endsBare = false; // the text ends on a line break or a letter the font lacks
+    };
+    BitmapRun placeBitmapLetterRuns(const BitmapBlock& block, std::vector<LetterPlace>* places) const;
+    Size bitmapContentSize(const BitmapBlock& block, const BitmapRun& run) const;
+    // Aligning moves lines not aligned left as a whole, measured to their last letter's right edge.
+    void alignBitmapLines(float width, std::vector<LetterPlace>* places) const;
     // Letters draw with the label's program and its uniforms.
     void shareProgramWithLetters();
     void removeBitmapLetters();

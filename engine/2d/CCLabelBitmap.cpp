@@ -219,13 +219,25 @@ int Label::bitmapAdvance(char32_t prev, char32_t c) const
     return it->second.xAdvance + (prev ? def.kerningBetween(uint32_t(prev), uint32_t(c)) : 0);
 }
 
+// The engine's bitmap-font metrics, in the font's pixels: each letter advances by its xadvance
+// plus the kerning with the letter before it, then by the extra spacing, the pen kept in whole
+// pixels; a letter's top left corner lies its offsets from the pen and the line's top. The label
+// is as wide as its longest line, widened when the last letter's image reaches past its advance,
+// and as high as its lines; points are the pixels over the scale.
 void Label::layoutBitmap()
 {
-    // The engine's bitmap-font metrics, in the font's pixels: each letter advances by its
-    // xadvance plus the kerning with the letter before it, then by the extra spacing, the pen
-    // kept in whole pixels; a letter's top left corner lies its offsets from the pen and the
-    // line's top. The label is as wide as its longest line, widened when the last letter's image
-    // reaches past its advance, and as high as its lines; points are the pixels over the scale.
+    const BitmapBlock block = measureBitmapLines();
+    std::vector<LetterPlace> places(_utf32Text.size());
+    const BitmapRun run = placeBitmapLetterRuns(block, &places);
+    _textHeight = float(block.height);
+    const Size size = bitmapContentSize(block, run);
+    Node::setContentSize(size);
+    if (linesFollowAlignment()) alignBitmapLines(size.width, &places);
+    placeBitmapLetters(places);
+}
+
+Label::BitmapBlock Label::measureBitmapLines()
+{
     const BMFontDefinition& def = *_bitmapFont->definition;
     const float scale = _pixelScaleAtLayout;
     _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(def.lineHeight);
@@ -235,27 +247,36 @@ void Label::layoutBitmap()
         return float(int(float(bitmapAdvance(prev, c)) + (spaced ? _additionalKerning : 0.0f)));
     };
     breakLines(advanceOf, float(_maxLineWidth) * scale, false);
-    const float lineHeight = _layoutLineHeight;
-    const unsigned lineCount = unsigned(_lines.size());
-    unsigned totalHeight = unsigned(lineHeight * float(lineCount));
-    int nextY = int(totalHeight);
+
+    BitmapBlock block;
+    block.lineHeight = _layoutLineHeight;
+    block.height = unsigned(block.lineHeight * float(_lines.size()));
+    block.top = int(block.height);
     if (_labelHeight > 0) {
         const float boxHeight = float(_labelHeight) * scale;
-        if (float(totalHeight) > boxHeight && lineHeight > 0)
-            totalHeight = unsigned(float(int(boxHeight / lineHeight)) * lineHeight);
-        if (_vAlignment == TextVAlignment::TOP) nextY = int(boxHeight);
-        else if (_vAlignment == TextVAlignment::CENTER) nextY = int((boxHeight + float(totalHeight)) / 2.0f);
-        else nextY = int(totalHeight);
+        if (float(block.height) > boxHeight && block.lineHeight > 0)
+            block.height = unsigned(float(int(boxHeight / block.lineHeight)) * block.lineHeight);
+        if (_vAlignment == TextVAlignment::TOP)
+            block.top = int(boxHeight);
+        else if (_vAlignment == TextVAlignment::CENTER)
+            block.top = int((boxHeight + float(block.height)) / 2.0f);
+        else
+            block.top = int(block.height);
     }
+    return block;
+}
 
-    std::vector<LetterPlace> places(_utf32Text.size());
-    int longest = 0;
-    int lastAdvance = 0;
-    float lastWidth = 0;  // pixels
+Label::BitmapRun Label::placeBitmapLetterRuns(const BitmapBlock& block, std::vector<LetterPlace>* places) const
+{
+    const BMFontDefinition& def = *_bitmapFont->definition;
+    const float scale = _pixelScaleAtLayout;
+    const bool spaced = _utf32Text.size() > 1;
+    BitmapRun run;
+    int lineTop = block.top;
     for (size_t li = 0; li < _lines.size(); ++li) {
         if (li > 0) {
-            nextY = int(float(nextY) - lineHeight);
-            if (float(nextY) < lineHeight) break;  // the lines below the box are not shown
+            lineTop = int(float(lineTop) - block.lineHeight);
+            if (float(lineTop) < block.lineHeight) break; // the lines below the box are not shown
         }
         const Line& line = _lines[li];
         int x = 0;
@@ -263,43 +284,58 @@ void Label::layoutBitmap()
             const char32_t c = line.chars[k];
             auto glyph = def.glyphs.find(uint32_t(c));
             if (glyph == def.glyphs.end()) {
-                lastAdvance = -1;
+                run.endsBare = true;
                 continue;
             }
             const BMFontGlyph& g = glyph->second;
             const int kerning = k > 0 ? def.kerningBetween(uint32_t(line.chars[k - 1]), uint32_t(c)) : 0;
-            lastAdvance = g.xAdvance;
-            lastWidth = float(g.width);
-            places[line.index[k]].placed = true;
-            places[line.index[k]].topLeft = Vec2(float(x + g.xOffset + kerning) / scale, float(nextY - g.yOffset) / scale);
+            run.endsBare = false;
+            run.lastAdvance = g.xAdvance;
+            run.lastWidth = float(g.width);
+            LetterPlace& place = (*places)[line.index[k]];
+            place.placed = true;
+            place.topLeft = Vec2(float(x + g.xOffset + kerning) / scale, float(lineTop - g.yOffset) / scale);
             x += g.xAdvance + kerning;
             if (spaced) x = int(float(x) + _additionalKerning);
-            longest = std::max(longest, x);
+            run.longest = std::max(run.longest, x);
         }
     }
-    if (!_utf32Text.empty() && _utf32Text.back() == '\n') lastAdvance = -1;
-    float width = float(longest);
-    if (float(lastAdvance) < lastWidth) width = float(longest - lastAdvance) + lastWidth;
-    float height = float(totalHeight);
-    if (_labelHeight > 0) height = float(_labelHeight) * scale;
-    _textHeight = float(totalHeight);
-    Size size(width / scale, height / scale);
-    if (_utf32Text.empty()) size = Size::ZERO;
-    if (float(_labelWidth) > size.width) size.width = float(_labelWidth);
-    Node::setContentSize(size);
+    if (!_utf32Text.empty() && _utf32Text.back() == '\n') run.endsBare = true;
+    return run;
+}
 
-    // Lines other than left-aligned ones move as a whole, measured to their last letter's right edge.
-    if (linesFollowAlignment()) {
-        for (const Line& line : _lines) {
-            if (line.index.empty() || _hAlignment == TextHAlignment::LEFT) continue;
-            const LetterPlace& last = places[line.index.back()];
-            if (!last.placed) continue;
-            const float lineWidth = last.topLeft.x + float(def.glyphs.at(uint32_t(line.chars.back())).width) / scale;
-            const float shift = _hAlignment == TextHAlignment::CENTER ? size.width / 2 - lineWidth / 2 : size.width - lineWidth;
-            for (size_t i : line.index) places[i].topLeft.x += shift;
-        }
+Size Label::bitmapContentSize(const BitmapBlock& block, const BitmapRun& run) const
+{
+    if (_utf32Text.empty()) return Size(float(_labelWidth), 0);
+    const float scale = _pixelScaleAtLayout;
+    // The last letter's image reaching past its advance widens the label to hold it. A text
+    // ending bare has no advance to take back, and the engine then measures the longest line, one
+    // pixel more, and the last image drawn.
+    float width = float(run.longest);
+    if (run.endsBare) {
+        if (-1.0f < run.lastWidth) width = float(run.longest + 1) + run.lastWidth;
+    } else if (float(run.lastAdvance) < run.lastWidth) {
+        width = float(run.longest - run.lastAdvance) + run.lastWidth;
     }
-    placeBitmapLetters(places);
+    const float height = _labelHeight > 0 ? float(_labelHeight) * scale : float(block.height);
+    Size size(width / scale, height / scale);
+    if (float(_labelWidth) > size.width) size.width = float(_labelWidth);
+    return size;
+}
+
+void Label::alignBitmapLines(float width, std::vector<LetterPlace>* places) const
+{
+    if (_hAlignment == TextHAlignment::LEFT) return;
+    const BMFontDefinition& def = *_bitmapFont->definition;
+    const float scale = _pixelScaleAtLayout;
+    for (const Line& line : _lines) {
+        if (line.index.empty()) continue;
+        const LetterPlace& last = (*places)[line.index.back()];
+        if (!last.placed) continue;
+        const float lineWidth = last.topLeft.x + float(def.glyphs.at(uint32_t(line.chars.back())).width) / scale;
+        const float shift = _hAlignment == TextHAlignment::CENTER ? width / 2 - lineWidth / 2 : width - lineWidth;
+        for (size_t i : line.index) (*places)[i].topLeft.x += shift;
+    }
 }
 
 void Label::removeBitmapLetters()

@@ -306,49 +306,51 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         return true;
     const size_t refSize = trailer.refSize;
     const uint64_t objects = trailer.objects;
-    // The references an object holds: [first, first + count * refSize), none for a scalar.
-    auto references = [&](uint64_t object, uint64_t* first, uint64_t* count) {
+    // Whether an object is an array, set or dictionary, and the references it holds:
+    // [first, first + count * refSize), none when its count is damaged.
+    auto container = [&](uint64_t object, uint64_t* first, uint64_t* count) {
         *count = 0;
         const uint64_t at = trailer.offsetOf(bytes, object);
-        if (at >= size)
-            return;
+        if (at >= size) return false;
         const unsigned kind = bytes[at] >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
-            return;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return false;
         uint64_t n = 0;
         uint64_t start = 0;
-        if (!objectCount(bytes, size, at, &n, &start))
-            return;
+        if (!objectCount(bytes, size, at, &n, &start)) return true;
         if (kind == 0xD)
             n = n > std::numeric_limits<uint64_t>::max() / 2 ? n : n * 2;
-        if (start > size || n > (size - start) / refSize)
-            return;
+        if (start > size || n > (size - start) / refSize) return true;
         *first = start;
         *count = n;
+        return true;
     };
+    // Per object, the containers on the deepest path down from it, itself included (0 for a
+    // scalar): an object reached along several paths counts from the deepest of them.
     enum : int { kUnknown = -1, kOpen = -2 };
-    std::vector<int> height(size_t(objects), kUnknown);
+    std::vector<int> levels(size_t(objects), kUnknown);
     struct Frame {
         uint64_t object, first, count, next;
         int tallest;
     };
-    std::vector<Frame> path;
-    auto open = [&](uint64_t object) {
+    std::vector<Frame> path; // the containers from the top down to the one being walked
+    auto enter = [&](uint64_t object) {
         Frame f{object, 0, 0, 0, 0};
-        references(object, &f.first, &f.count);
-        height[size_t(object)] = kOpen;
+        if (!container(object, &f.first, &f.count)) {
+            levels[size_t(object)] = 0;
+            return true;
+        }
+        levels[size_t(object)] = kOpen;
         path.push_back(f);
         return int(path.size()) <= limit;
     };
-    if (!open(trailer.top))
-        return false;
+    if (!enter(trailer.top)) return false;
     while (!path.empty())
     {
         Frame& f = path.back();
         if (f.next == f.count)
         {
-            const int h = f.count ? f.tallest + 1 : 0;
-            height[size_t(f.object)] = h;
+            const int h = f.tallest + 1;
+            levels[size_t(f.object)] = h;
             path.pop_back();
             if (!path.empty())
                 path.back().tallest = std::max(path.back().tallest, h);
@@ -358,13 +360,12 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         ++f.next;
         if (child >= objects)
             continue;
-        const int h = height[size_t(child)];
+        const int h = levels[size_t(child)];
         if (h == kOpen)
             return false;
         if (h == kUnknown)
         {
-            if (!open(child))
-                return false;
+            if (!enter(child)) return false;
         }
         else if (int(path.size()) + h > limit)
             return false;

@@ -19,6 +19,7 @@
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "read_file.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -83,9 +84,12 @@ TEST(AppDelegate, InvalidOrMissingArchivesAreSkipped)
     FileUtils::setWritableRoot(res.path() + "writable");
     ArchivesCheckScene::setStartsThread(false);
     std::vector<std::string> logged;
-    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
-    const bool launched = Application::getInstance()->applicationDidFinishLaunching();
-    setLogSink(nullptr);
+    bool launched = false;
+    {
+        LogCapture log;
+        launched = Application::getInstance()->applicationDidFinishLaunching();
+        logged = log.lines();
+    }
     ASSERT_TRUE(launched);
     EXPECT_FALSE(PatchManager::getInstance()->isFileExist("res/ad_broken.txt"));
     // The refusal is in the log, so a headless run tells why its archive is missing.

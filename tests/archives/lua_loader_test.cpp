@@ -10,6 +10,7 @@
 #include "archive_fixture.h"
 #include "lcode_writer.h"
 #include "temp_folder.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -285,8 +286,7 @@ TEST_F(LoaderTest, ThreeFormsFromPackageArchiveAndArCopies)
 
 TEST_F(LoaderTest, FailedDecodeStopsTheWalk)
 {
-    std::vector<std::string> logged;
-    cocos2d::setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    LogCapture log;
     pkg.write("src/bad.lcode", std::string("\0\x7F\0", 3)); // global word 63 does not exist
     pkg.write("src/bad.lua", "return 'same entry lua'");
     pkg.write("res/bad.lua", "return 'later entry'");
@@ -296,7 +296,7 @@ TEST_F(LoaderTest, FailedDecodeStopsTheWalk)
     EXPECT_EQ(search("empty"), "<none>");
     pkg.write("src/own.lcode", std::string("a\0\0\x04\0", 5)); // own word 2 does not exist
     EXPECT_EQ(search("own"), "<none>");
-    cocos2d::setLogSink(nullptr);
+    const std::vector<std::string> logged = log.lines();
 
     // Each failure says that the encoded file is there and why it was not used.
     const char* expected[] = {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "armature_fixture.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 using namespace cocostudio;
@@ -345,7 +346,8 @@ int nestedArmatures(Armature* armature)
 {
     int depth = 0;
     for (Bone* b = armature->getBone("b"); b; b = armature->getBone("b")) {
-        auto* inner = dynamic_cast<Armature*>(b->getDisplayManager()->getDecorativeDisplayByIndex(0)->getDisplay());
+        auto* display = b->getDisplayManager()->getDecorativeDisplayByIndex(0);
+        auto* inner = display ? dynamic_cast<Armature*>(display->getDisplay()) : nullptr;
         if (!inner) break;
         armature = inner;
         ++depth;
@@ -356,28 +358,41 @@ int nestedArmatures(Armature* armature)
 
 // A bone whose display is an armature that already holds it (itself, or one further out) would
 // make armatures without end: such a display is left empty, with a log line, and so is one nested
-// deeper than the bound; the armature still builds and plays.
+// more than 16 levels deep; the armature still builds and plays.
 TEST_F(ArmatureTest, ArmatureDisplaysThatNestWithoutEndAreLeftEmpty)
 {
     addNestingArmature("self", "self");
     addNestingArmature("ping", "pong");
     addNestingArmature("pong", "ping");
-    const int chain = DisplayFactory::kMaxArmatureNesting + 10;
-    for (int i = 0; i < chain; ++i) addNestingArmature("n" + std::to_string(i), "n" + std::to_string(i + 1));
+    // Chains of armatures, each the display of the one before; the last has one bone and no display.
+    auto addChain = [](const std::string& prefix, int armatures) {
+        for (int i = 0; i + 1 < armatures; ++i)
+            addNestingArmature(prefix + std::to_string(i), prefix + std::to_string(i + 1));
+        ArmatureData* last = ArmatureData::create();
+        last->name = prefix + std::to_string(armatures - 1);
+        BoneData* bone = BoneData::create();
+        bone->name = "b";
+        last->addBoneData(bone);
+        ArmatureDataManager::getInstance()->addArmatureData(last->name, last);
+    };
+    addChain("fits", 17); // 16 armatures inside the outermost
+    addChain("past", 18); // one more
+    addChain("long", 26);
     const struct {
         const char* name;
         int nested;
-    } cases[] = {{"self", 0}, {"ping", 1}, {"n0", DisplayFactory::kMaxArmatureNesting}};
+        bool leftEmpty;
+    } cases[] = {{"self", 0, true}, {"ping", 1, true}, {"fits0", 16, false}, {"past0", 16, true}, {"long0", 16, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> lines;
-        cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
-        Armature* armature = Armature::create(c.name);
-        cocos2d::setLogSink(nullptr);
-        ASSERT_NE(armature, nullptr);
+        Armature* armature = nullptr;
+        {
+            LogCapture log;
+            armature = Armature::create(c.name);
+            ASSERT_NE(armature, nullptr);
+            EXPECT_EQ(log.contains("left empty"), c.leftEmpty) << log.text();
+        }
         EXPECT_EQ(nestedArmatures(armature), c.nested);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.back().find("left empty"), std::string::npos) << lines.back();
         scene->addChild(armature);
         step(2);
         armature->removeFromParent();
@@ -409,11 +424,10 @@ int deepestChain(Armature* armature)
 TEST_F(ArmatureTest, ChainsOfParentsAreCutAtTheBound)
 {
     constexpr int kBones = 100000;
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     for (bool topFirst : {true, false}) {
         SCOPED_TRACE(topFirst ? "listed from the top" : "listed from the bottom");
-        lines.clear();
+        log.clear();
         ArmatureData* data = ArmatureData::create();
         data->name = topFirst ? "chain_down" : "chain_up";
         for (int i = 0; i < kBones; ++i) {
@@ -427,47 +441,44 @@ TEST_F(ArmatureTest, ChainsOfParentsAreCutAtTheBound)
         Armature* armature = Armature::create(data->name);
         ASSERT_NE(armature, nullptr);
         EXPECT_EQ(armature->getBoneDic().size(), ssize_t(kBones));
-        EXPECT_EQ(deepestChain(armature), Bone::kMaxChainDepth);
+        EXPECT_EQ(deepestChain(armature), 256);
         scene->addChild(armature);
         step(2);
         armature->removeBone(armature->getBone(topFirst ? "b0" : "b99999"), true);
         armature->removeFromParent();
-        EXPECT_FALSE(lines.empty());
+        EXPECT_TRUE(log.contains("more than 256 levels")) << log.text();
     }
-    cocos2d::setLogSink(nullptr);
 }
 
-// A script building its own tree: a bone past the bound, or one that is its new parent's
-// ancestor, stays where it was, with a log line.
+// A script building its own tree: a bone hangs at most 256 levels below its top bone; one past
+// that, or one that is its new parent's ancestor, stays where it was, with a log line.
 TEST_F(ArmatureTest, AChildBoneIsRefusedPastTheBoundOrAsItsOwnAncestor)
 {
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    std::vector<Bone*> chain;
-    for (int i = 0; i <= Bone::kMaxChainDepth + 1; ++i) {
+    LogCapture log;
+    std::vector<Bone*> chain; // chain[i] hangs i levels below chain[0]
+    for (int i = 0; i <= 257; ++i) {
         chain.push_back(Bone::create("b" + std::to_string(i)));
         if (i > 0) chain[size_t(i) - 1]->addChildBone(chain.back());
     }
-    EXPECT_EQ(chain[Bone::kMaxChainDepth]->getParentBone(), chain[Bone::kMaxChainDepth - 1]);
-    EXPECT_EQ(chain.back()->getParentBone(), nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("more than 256 levels"), std::string::npos) << lines[0];
+    EXPECT_EQ(chain[256]->getParentBone(), chain[255]);
+    EXPECT_EQ(chain[257]->getParentBone(), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.contains("more than 256 levels")) << log.text();
 
     // A bone with a child of its own fits one level less deep.
     Bone* pair = Bone::create("pair");
     pair->addChildBone(Bone::create("pair_child"));
-    chain[Bone::kMaxChainDepth - 1]->addChildBone(pair);
+    chain[255]->addChildBone(pair);
     EXPECT_EQ(pair->getParentBone(), nullptr);
-    chain[Bone::kMaxChainDepth - 2]->addChildBone(pair);
-    EXPECT_EQ(pair->getParentBone(), chain[Bone::kMaxChainDepth - 2]);
+    chain[254]->addChildBone(pair);
+    EXPECT_EQ(pair->getParentBone(), chain[254]);
 
-    lines.clear();
+    log.clear();
     chain[5]->addChildBone(chain[0]);
     EXPECT_EQ(chain[0]->getParentBone(), nullptr);
     EXPECT_FALSE(chain[0]->getChildrenBone().empty());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("its own ancestor"), std::string::npos) << lines[0];
-    cocos2d::setLogSink(nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.contains("its own ancestor")) << log.text();
     chain[0]->update(0);
 }
 

@@ -1,6 +1,7 @@
 // ccs.ArmatureDataManager for scripts.
 #include "../lua/lua_fixture.h"
 #include "armature_fixture.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 using cocostudio::Armature;
@@ -40,13 +41,11 @@ protected:
     // Runs a call the bindings reject: it must not raise; answers what it logged.
     std::string rejectionOf(const std::string& code)
     {
-        std::string logged;
-        cocos2d::setLogSink([&logged](const std::string& line) { logged += line + "\n"; });
+        LogCapture log;
         lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
         EXPECT_EQ(luaL_dostring(L, code.c_str()), 0) << code << ": " << lua_tostring(L, -1);
         lua_settop(L, 0);
-        cocos2d::setLogSink(nullptr);
-        return logged;
+        return log.text();
     }
 };
 
@@ -172,48 +171,49 @@ TEST_F(StudioLuaTest, AReaderKeptByAScriptOutlivesDestroyInstance)
 TEST_F(StudioLuaTest, BareArmatureObjectsWaitForTheirInit)
 {
     manager()->addArmatureFileInfo(writeArmature("units", "hero"));
-    std::vector<std::string> logs;
-    cocos2d::setLogSink([&logs](const std::string& line) { logs.push_back(line); });
-    // What a 3.2 script makes with new() and uses too early: nothing happens, nothing breaks.
-    EXPECT_EQ(eval(R"(
-        armature = ccs.Armature:new()
-        cc.Director:getInstance():getRunningScene():addChild(armature)
-        cc.Director:getInstance():getRunningScene():addChild(ccs.Skin:new())
-        bone = ccs.Bone:new()
-        bone:addDisplay(ccs.Skin:new(), 0)
-        bone:changeDisplayWithIndex(0, true)
-        bone:updateZOrder()
-        bone:setVisible(false)
-        armature:addBone(bone, '')
-        armature:addChild(ccs.Bone:new())
-        animation = ccs.ArmatureAnimation:new()
-        animation:setSpeedScale(2)
-        animation:play('idle1')
-        animation:update(0.1)
-        tween = ccs.Tween:new()
-        displays = ccs.DisplayManager:new()
-        displays:addDisplay(ccs.Skin:new(), 0)
-        -- Kept past the frame, as a script keeps what no node holds.
-        for _, object in ipairs({bone, animation, tween, displays}) do object:retain() end
-        local count = 0
-        for _ in pairs(armature:getBoneDic()) do count = count + 1 end
-        local p = bone:getWorldPosition()
-        local box = armature:getBoundingBox()
-        return table.concat({tolua.type(armature), tolua.type(bone), tolua.type(animation), tolua.type(tween),
-            tolua.type(displays), tostring(armature:getAnimation()), tostring(bone:getDisplayRenderNode()),
-            bone:getDisplayRenderNodeType(), count, p.x .. ',' .. p.y, box.width, tostring(tween:init(bone)),
-            tostring(armature:getBoneAtPoint(0, 0))}, ' ')
-    )"),
-              "ccs.Armature ccs.Bone ccs.ArmatureAnimation ccs.Tween ccs.DisplayManager nil nil " +
-                  std::to_string(int(cocostudio::CS_DISPLAY_MAX)) + " 0 0,0 0 false nil");
-    step(3);
-    for (const char* line : {"Bone::addDisplay before init: ignored", "Bone::changeDisplayWithIndex before init: ignored",
-                             "Bone::updateZOrder before init: ignored", "Armature::addBone of a bone before init: ignored",
-                             "ArmatureAnimation::setSpeedScale before init: ignored",
-                             "DisplayManager::addDisplay before init: ignored",
-                             "Tween::init with a bone before init: ignored"})
-        EXPECT_NE(std::find(logs.begin(), logs.end(), line), logs.end()) << line;
-    cocos2d::setLogSink(nullptr);
+    {
+        LogCapture log;
+        // What a 3.2 script makes with new() and uses too early: nothing happens, nothing breaks.
+        EXPECT_EQ(eval(R"(
+            armature = ccs.Armature:new()
+            cc.Director:getInstance():getRunningScene():addChild(armature)
+            cc.Director:getInstance():getRunningScene():addChild(ccs.Skin:new())
+            bone = ccs.Bone:new()
+            bone:addDisplay(ccs.Skin:new(), 0)
+            bone:changeDisplayWithIndex(0, true)
+            bone:updateZOrder()
+            bone:setVisible(false)
+            armature:addBone(bone, '')
+            armature:addChild(ccs.Bone:new())
+            animation = ccs.ArmatureAnimation:new()
+            animation:setSpeedScale(2)
+            animation:play('idle1')
+            animation:update(0.1)
+            tween = ccs.Tween:new()
+            displays = ccs.DisplayManager:new()
+            displays:addDisplay(ccs.Skin:new(), 0)
+            -- Kept past the frame, as a script keeps what no node holds.
+            for _, object in ipairs({bone, animation, tween, displays}) do object:retain() end
+            local count = 0
+            for _ in pairs(armature:getBoneDic()) do count = count + 1 end
+            local p = bone:getWorldPosition()
+            local box = armature:getBoundingBox()
+            return table.concat({tolua.type(armature), tolua.type(bone), tolua.type(animation), tolua.type(tween),
+                tolua.type(displays), tostring(armature:getAnimation()), tostring(bone:getDisplayRenderNode()),
+                bone:getDisplayRenderNodeType(), count, p.x .. ',' .. p.y, box.width, tostring(tween:init(bone)),
+                tostring(armature:getBoneAtPoint(0, 0))}, ' ')
+        )"),
+                  "ccs.Armature ccs.Bone ccs.ArmatureAnimation ccs.Tween ccs.DisplayManager nil nil " +
+                      std::to_string(int(cocostudio::CS_DISPLAY_MAX)) + " 0 0,0 0 false nil");
+        step(3);
+        const std::vector<std::string> logs = log.lines();
+        for (const char* line :
+             {"Bone::addDisplay before init: ignored", "Bone::changeDisplayWithIndex before init: ignored",
+              "Bone::updateZOrder before init: ignored", "Armature::addBone of a bone before init: ignored",
+              "ArmatureAnimation::setSpeedScale before init: ignored",
+              "DisplayManager::addDisplay before init: ignored", "Tween::init with a bone before init: ignored"})
+            EXPECT_NE(std::find(logs.begin(), logs.end(), line), logs.end()) << line;
+    }
 
     // Then each one's init, as the script goes on: they work as created ones do.
     EXPECT_EQ(eval(R"(

@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -280,26 +281,36 @@ TEST_F(TouchTest, CustomListenerRemovingItselfAndAddingAnotherDuringDispatch)
     EXPECT_EQ(1, second);
 }
 
-// A native listener dispatching its own event: past the bound the event is not dispatched (a log
-// line names it) and every dispatch under way returns.
+// A native listener dispatching its own event: dispatches nest up to 100 deep; past that the
+// event is not dispatched (a log line names it) and every dispatch under way returns.
 TEST_F(TouchTest, ReentrantDispatchStopsAtTheBound)
 {
     auto* d = director()->getEventDispatcher();
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
-    int heard = 0, returned = 0;
-    d->addCustomEventListener("loop", [&](EventCustom*) {
-        ++heard;
+    const struct {
+        const char* name;
+        int nestings; // dispatches the listener asks for, the first included
+        bool refused;
+    } cases[] = {{"exactly 100", 100, false}, {"101", 101, true}, {"without end", 1000000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        int heard = 0, returned = 0;
+        EventListenerCustom* listener = d->addCustomEventListener("loop", [&](EventCustom*) {
+            if (++heard < c.nestings) d->dispatchCustomEvent("loop");
+            ++returned;
+        });
         d->dispatchCustomEvent("loop");
-        ++returned;
-    });
-    d->dispatchCustomEvent("loop");
-    setLogSink(nullptr);
-    EXPECT_EQ(EventDispatcher::kMaxDispatchDepth, heard);
-    EXPECT_EQ(heard, returned);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"loop\" not dispatched"), std::string::npos) << lines[0];
-    EXPECT_EQ(0, d->getDispatchDepth());
+        d->removeEventListener(listener);
+        EXPECT_EQ(100, heard);
+        EXPECT_EQ(heard, returned);
+        if (c.refused) {
+            ASSERT_EQ(log.lines().size(), 1u) << log.text();
+            EXPECT_TRUE(log.contains("\"loop\" not dispatched")) << log.text();
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << log.text();
+        }
+        EXPECT_EQ(0, d->getDispatchDepth());
+    }
 }
 
 TEST_F(TouchTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow)

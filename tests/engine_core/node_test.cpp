@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "log_capture.h"
 #include "renderer/CCGLProgram.h"
 #include "ui/UILayout.h"
 #include "ui/UIListView.h"
@@ -320,23 +321,22 @@ TEST_F(EngineTest, AddingAChildRefreshesAStaleCascadingParent)
 // bottom of a chain or brings its own levels along.
 TEST_F(EngineTest, TreesDeeperThanTheBoundAreRefused)
 {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     Node* root = Node::create();
     root->retain(); // past the frames runScene runs
     Node* bottom = root;
-    for (int level = 1; level <= Node::kMaxTreeDepth; ++level) {
+    for (int level = 1; level <= 1000; ++level) {
         Node* n = Node::create();
         bottom->addChild(n);
         ASSERT_EQ(n->getParent(), bottom) << "level " << level;
         bottom = n;
     }
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.lines().empty()) << log.text();
     Node* past = Node::create();
     bottom->addChild(past);
     EXPECT_EQ(past->getParent(), nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("more than 1000 levels"), std::string::npos) << lines[0];
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.contains("more than 1000 levels")) << log.text();
 
     // A pair (a node with a child) fits one level higher, and a protected child counts the same.
     Node* pair = Node::create();
@@ -359,18 +359,17 @@ TEST_F(EngineTest, TreesDeeperThanTheBoundAreRefused)
 
     // The whole chain, a thousand levels deep, enters the running scene and leaves it.
     Scene* scene = runScene();
-    lines.clear();
+    log.clear();
     Node* chainTop = root->getChildren().at(0);
     chainTop->retain();
     chainTop->removeFromParent();
     scene->addChild(chainTop);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.lines().empty()) << log.text();
     EXPECT_TRUE(bottom->isRunning());
     scene->removeAllChildren();
     EXPECT_FALSE(bottom->isRunning());
     chainTop->release();
     root->release();
-    setLogSink(nullptr);
 }
 
 TEST_F(EngineTest, PauseResumeCoversActionsSchedulesAndListeners)

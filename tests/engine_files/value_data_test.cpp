@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "base/CCData.h"
 #include "base/CCValue.h"
 #include "platform/CCPlistValue.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -211,9 +213,16 @@ std::string nestedXml(int depth, const std::string& noise = "")
     return out + "</plist>\n";
 }
 
-// A binary list of `depth` arrays nested in one another (object i holds object i + 1; the last
-// is an empty array), with 3-byte object references and offsets.
-std::string nestedBinary(int depth)
+// One object of a binary list: an array of references to other objects, a dictionary (the keys'
+// references, then the values'), or a one-letter string.
+struct BinaryObject {
+    enum Kind { Array, Dictionary, Letter } kind = Array;
+    std::vector<size_t> refs;
+};
+
+// A binary list of `objects`, the first at the top, with 3-byte object references and offsets.
+// Objects hold fewer than 15 references (their count fits in the marker).
+std::string binaryList(const std::vector<BinaryObject>& objects)
 {
     std::string b = "bplist00";
     std::vector<size_t> offsets;
@@ -222,23 +231,53 @@ std::string nestedBinary(int depth)
         b += char((v >> 8) & 0xFF);
         b += char(v & 0xFF);
     };
-    for (int i = 0; i < depth; ++i) {
+    for (const BinaryObject& o : objects) {
         offsets.push_back(b.size());
-        if (i + 1 < depth) {
-            b += '\xA1';
-            put3(size_t(i) + 1);
-        } else {
-            b += '\xA0';
+        switch (o.kind) {
+        case BinaryObject::Array:
+            b += char(0xA0 | o.refs.size());
+            break;
+        case BinaryObject::Dictionary:
+            b += char(0xD0 | (o.refs.size() / 2));
+            break;
+        case BinaryObject::Letter:
+            b += "\x51x";
+            break;
         }
+        for (size_t ref : o.refs) put3(ref);
     }
     const size_t table = b.size();
     for (size_t at : offsets) put3(at);
     std::string trailer(32, '\0');
     trailer[6] = 3; // offset size
     trailer[7] = 3; // object reference size
-    for (int i = 0; i < 8; ++i) trailer[8 + i] = char((uint64_t(depth) >> (56 - 8 * i)) & 0xFF);
+    const uint64_t count = objects.size();
+    for (int i = 0; i < 8; ++i) trailer[8 + i] = char((count >> (56 - 8 * i)) & 0xFF);
     for (int i = 0; i < 8; ++i) trailer[24 + i] = char((uint64_t(table) >> (56 - 8 * i)) & 0xFF);
     return b + trailer;
+}
+
+// A binary list of `depth` arrays nested in one another (object i holds object i + 1; the last
+// is an empty array).
+std::string nestedBinary(int depth)
+{
+    std::vector<BinaryObject> objects(static_cast<size_t>(depth));
+    for (size_t i = 0; i + 1 < objects.size(); ++i) objects[i].refs = {i + 1};
+    return binaryList(objects);
+}
+
+// The arrays and dictionaries on the deepest path through a value, the value itself included.
+int deepestOf(const Value& v)
+{
+    int below = 0;
+    if (v.getType() == Value::Type::VECTOR) {
+        for (const Value& item : v.asValueVector()) below = std::max(below, deepestOf(item));
+    } else if (v.getType() == Value::Type::MAP) {
+        for (const auto& item : v.asValueMap()) below = std::max(below, deepestOf(item.second));
+    } else {
+        return 0;
+    }
+    return below + 1;
 }
 
 int nestingOf(const Value& v)
@@ -256,11 +295,10 @@ int nestingOf(const Value& v)
 
 // libplist reads, and frees, a list recursively, once per level: a list nesting hundreds of
 // thousands of levels would overflow the stack there. Such lists are refused with a log line
-// before libplist sees them; lists up to the bound read whole.
+// before libplist sees them; lists up to the bound of 512 levels read whole.
 TEST(PlistValue, NestingIsBoundedBeforeTheLibraryReadsTheList)
 {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     struct Case {
         const char* name;
         std::string bytes;
@@ -268,29 +306,104 @@ TEST(PlistValue, NestingIsBoundedBeforeTheLibraryReadsTheList)
     } cases[] = {
         {"xml, 200000 levels", nestedXml(200000), 0},
         {"binary, 200000 levels", nestedBinary(200000), 0},
-        {"xml, one past the bound", nestedXml(plistvalue::kMaxNesting + 1), 0},
-        {"binary, one past the bound", nestedBinary(plistvalue::kMaxNesting + 1), 0},
-        {"xml, at the bound", nestedXml(plistvalue::kMaxNesting), plistvalue::kMaxNesting},
-        {"binary, at the bound", nestedBinary(plistvalue::kMaxNesting), plistvalue::kMaxNesting},
+        {"xml, one past the bound", nestedXml(513), 0},
+        {"binary, one past the bound", nestedBinary(513), 0},
+        {"xml, at the bound", nestedXml(512), 512},
+        {"binary, at the bound", nestedBinary(512), 512},
         // Tags inside comments, CDATA and processing instructions, and empty elements, do not nest.
         {"xml, tags that do not nest",
-         nestedXml(plistvalue::kMaxNesting - 1,
-                   "<!-- <array><array> --><?pi <array>?><array/><string><![CDATA[<array><array>]]></string>"),
-         plistvalue::kMaxNesting},
+         nestedXml(511, "<!-- <array><array> --><?pi <array>?><array/><string><![CDATA[<array><array>]]></string>"),
+         512},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lines.clear();
+        log.clear();
         Value value;
         const bool read = plistvalue::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), value);
         EXPECT_EQ(read, c.nesting > 0);
         if (c.nesting) {
             EXPECT_EQ(nestingOf(value), c.nesting);
-            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(log.lines().empty()) << log.text();
         } else {
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find("nests deeper than 512 levels"), std::string::npos) << lines[0];
+            ASSERT_EQ(log.lines().size(), 1u) << log.text();
+            EXPECT_TRUE(log.contains("nests deeper than 512 levels")) << log.text();
         }
     }
-    setLogSink(nullptr);
+}
+
+namespace {
+
+// A binary list whose top array holds a chain of `chain` arrays twice: right under the top, and
+// at the end of arrays nested so that the chain's first array sits `deepLevel` levels down (the
+// top is level 1). With `shallowFirst` the top lists the short way first.
+std::string sharedChain(int deepLevel, int chain, bool shallowFirst)
+{
+    const size_t leading = size_t(deepLevel) - 2; // the arrays between the top and the chain
+    const size_t first = 1 + leading;             // the chain's first array
+    std::vector<BinaryObject> objects(first + size_t(chain));
+    objects[0].refs = shallowFirst ? std::vector<size_t>{first, 1} : std::vector<size_t>{1, first};
+    for (size_t i = 1; i <= leading; ++i) objects[i].refs = {i == leading ? first : i + 1};
+    for (size_t i = first; i + 1 < objects.size(); ++i) objects[i].refs = {i + 1};
+    return binaryList(objects);
+}
+
+// `depth` arrays nested in one another with a string inside the innermost.
+std::string nestedBinaryWithLetter(int depth)
+{
+    std::vector<BinaryObject> objects(size_t(depth) + 1);
+    for (size_t i = 0; i < size_t(depth); ++i) objects[i].refs = {i + 1};
+    objects.back().kind = BinaryObject::Letter;
+    return binaryList(objects);
+}
+
+// `depth` dictionaries nested in one another, each under the key "x"; the innermost maps "x" to
+// "x". The key string is one object all dictionaries share.
+std::string nestedBinaryDictionaries(int depth)
+{
+    const size_t letter = size_t(depth);
+    std::vector<BinaryObject> objects(letter + 1);
+    for (size_t i = 0; i < letter; ++i) {
+        objects[i].kind = BinaryObject::Dictionary;
+        objects[i].refs = {letter, i + 1 < letter ? i + 1 : letter};
+    }
+    objects[letter].kind = BinaryObject::Letter;
+    return binaryList(objects);
+}
+
+} // namespace
+
+// In a binary list only arrays and dictionaries nest: strings and keys inside the innermost add no
+// level. An object the list reaches along two paths nests as deep as the deeper one, whichever the
+// list names first.
+TEST(PlistValue, BinaryNestingCountsContainersAlongTheDeepestPath)
+{
+    LogCapture log;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int nesting; // 0: refused
+    } cases[] = {
+        {"string in the innermost, at the bound", nestedBinaryWithLetter(512), 512},
+        {"string in the innermost, one past", nestedBinaryWithLetter(513), 0},
+        {"dictionaries, at the bound", nestedBinaryDictionaries(512), 512},
+        {"dictionaries, one past", nestedBinaryDictionaries(513), 0},
+        {"shared, short way first, at the bound", sharedChain(500, 13, true), 512},
+        {"shared, short way first, one past", sharedChain(500, 14, true), 0},
+        {"shared, long way first, at the bound", sharedChain(500, 13, false), 512},
+        {"shared, long way first, one past", sharedChain(500, 14, false), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Value value;
+        const bool read =
+            plistvalue::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), value);
+        EXPECT_EQ(read, c.nesting > 0);
+        if (c.nesting) {
+            EXPECT_EQ(deepestOf(value), c.nesting);
+            EXPECT_TRUE(log.lines().empty()) << log.text();
+        } else {
+            EXPECT_TRUE(log.contains("nests deeper than 512 levels")) << log.text();
+        }
+    }
 }

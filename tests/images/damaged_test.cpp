@@ -4,6 +4,7 @@
 
 #include "base/CCConsole.h"
 #include "image_fixture.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -116,30 +117,48 @@ TEST_F(HeadlessTest, TruncatedFilesAreRefusedWithAReason)
 
 // A header claiming more pixels than the cap is refused for that reason, before any pixel is
 // allocated or decoded: a reader that allocated first would fail on the missing data instead.
-TEST_F(HeadlessTest, SizeClaimsPastThePixelCapAreRefusedBeforeDecoding)
+namespace {
+
+// Files of each format (small, whole only when the claim is 8 x 8) whose headers claim w x h.
+std::vector<Sample> claimsOf(int w, int h)
 {
     const imgw::Picture pic = quarters(8, 8, 128);
     const std::string rgba = imgw::pack(pic, imgw::Packing::RGBA8888);
-    const int w = kClaimedWidth, h = kClaimedHeight;
-    const std::vector<Sample> claims = {
+    return {
         {"pvr2", [=] { return imgw::pvrV2(0x12, w, h, rgba); }},
         {"pvr3", [=] { return imgw::pvrV3(0x0808080861626772ULL, w, h, rgba); }},
         {"pkm", [=] { return imgw::pkm(w, h, imgw::etc1Blocks(pic)); }},
         {"ktx", [=] { return imgw::ktx(0x8D64, w, h, {imgw::etc1Blocks(pic)}); }},
         {"dds", [=] { return imgw::dds(imgw::Dxt::DXT5, w, h, {imgw::dxtBlocks(pic, imgw::Dxt::DXT5)}); }},
-        {"tga", [=] {
+        {"tga",
+         [=] {
              std::string tga = imgw::tga(2, 32, pic, false);
              std::string size;
              imgw::put16(size, unsigned(w));
              imgw::put16(size, unsigned(h));
              return tga.replace(12, 4, size);
          }},
-        {"tiff", [=] { return tiffClaiming(imgw::tiffFile(pic), w, h); }},
-        {"webp", [=] { return webpClaiming(imgw::webpLossless(pic), w, h); }},
-        {"png", [=] { return pngClaiming(savedAs(pic, "picture.png"), w, h); }},
-        {"jpg", [=] { return jpegClaiming(savedAs(pic, "picture.jpg"), w, h); }},
-        {"png.gz", [=] { return fixture::gzip(pngClaiming(savedAs(pic, "picture.png"), w, h)); }},
+        {"tiff", [=] { return tiffClaiming(imgw::tiffFile(pic), uint32_t(w), uint32_t(h)); }},
+        // A lossless WebP header holds at most 16384 on a side.
+        {"webp",
+         [=] {
+             return w <= 16384 && h <= 16384 ? webpClaiming(imgw::webpLossless(pic), unsigned(w), unsigned(h))
+                                             : std::string();
+         }},
+        {"png", [=] { return pngClaiming(savedAs(pic, "picture.png"), uint32_t(w), uint32_t(h)); }},
+        {"jpg", [=] { return jpegClaiming(savedAs(pic, "picture.jpg"), unsigned(w), unsigned(h)); }},
+        {"png.gz", [=] { return fixture::gzip(pngClaiming(savedAs(pic, "picture.png"), uint32_t(w), uint32_t(h))); }},
     };
+}
+
+} // namespace
+
+// A header claiming more pixels than the cap is refused for that reason, before any pixel is
+// allocated or decoded: a reader that allocated first would fail on the missing data instead.
+TEST_F(HeadlessTest, SizeClaimsPastThePixelCapAreRefusedBeforeDecoding)
+{
+    const imgw::Picture pic = quarters(8, 8, 128);
+    const std::vector<Sample> claims = claimsOf(kClaimedWidth, kClaimedHeight);
     for (const Sample& s : claims) {
         SCOPED_TRACE(s.name);
         const std::string bytes = s.make();
@@ -154,11 +173,112 @@ TEST_F(HeadlessTest, SizeClaimsPastThePixelCapAreRefusedBeforeDecoding)
     EXPECT_EQ(png.error.find("size is out of range"), std::string::npos) << png.error;
 }
 
+// The bounds at their edges: 8192 x 8192 pixels, or 16384 on a side within that count, are
+// allowed; one pixel more on a side is refused for its size, in every format, before its pixels
+// are allocated (the refused files hold 8 x 8 pixels of data, so only the claim can refuse them).
+TEST_F(HeadlessTest, SizeBoundsHoldAtTheirEdges)
+{
+    const struct {
+        int w, h;
+        bool allowed;
+    } sizes[] = {
+        {8192, 8192, true},  {16384, 4, true},  {4, 16384, true},  {8193, 8192, false},
+        {8192, 8193, false}, {16385, 4, false}, {4, 16385, false},
+    };
+    for (const auto& size : sizes) {
+        const std::string claim = std::to_string(size.w) + " x " + std::to_string(size.h);
+        SCOPED_TRACE(claim);
+        // Whole A8 files of the allowed sizes load, every byte of them.
+        if (size.allowed) {
+            const std::string pixels(size_t(size.w) * size_t(size.h), '\x5A');
+            Decoded whole(imgw::pvrV2(0x1B, size.w, size.h, pixels));
+            ASSERT_NE(whole.image, nullptr) << whole.error;
+            EXPECT_EQ(whole.image->getWidth(), size.w);
+            EXPECT_EQ(whole.image->getHeight(), size.h);
+            EXPECT_EQ(whole.level(0), pixels);
+        }
+        for (const Sample& s : claimsOf(size.w, size.h)) {
+            SCOPED_TRACE(s.name);
+            const std::string bytes = s.make();
+            if (bytes.empty()) continue; // a side the format cannot state
+            Decoded d(bytes);
+            EXPECT_EQ(d.image, nullptr) << "the claim is short of data";
+            EXPECT_EQ(d.error.find("size is out of range") == std::string::npos, size.allowed) << d.error;
+        }
+    }
+}
+
+namespace {
+
+// The bytes one level of w x h pixels takes in a format: blocks of 4 x 4 pixels for the
+// compressed ones, whole pixels for the others.
+size_t levelBytes(Texture2D::PixelFormat format, int w, int h)
+{
+    using F = Texture2D::PixelFormat;
+    const size_t blocks = size_t((w + 3) / 4) * size_t((h + 3) / 4);
+    const size_t pixels = size_t(w) * size_t(h);
+    switch (format) {
+    case F::ETC:
+    case F::S3TC_DXT1:
+        return blocks * 8;
+    case F::S3TC_DXT3:
+    case F::S3TC_DXT5:
+        return blocks * 16;
+    case F::RGBA8888:
+    case F::BGRA8888:
+        return pixels * 4;
+    case F::RGB888:
+        return pixels * 3;
+    case F::RGB565:
+    case F::RGBA4444:
+    case F::RGB5A1:
+    case F::AI88:
+        return pixels * 2;
+    case F::A8:
+    case F::I8:
+        return pixels;
+    default:
+        return 0;
+    }
+}
+
+// Whether a loaded image is complete: each level (level i is the size halved i times, at least
+// 1 x 1) is as long as its size and format need, lies inside the image's data, and can be read
+// to its end (the sanitizer builds catch a level that runs past its buffer).
+::testing::AssertionResult holdsWholeLevels(Image& image)
+{
+    const int levels = std::max(image.getNumberOfMipmaps(), 1);
+    const unsigned char* begin = image.getData();
+    const unsigned char* end = begin + image.getDataLen();
+    volatile unsigned char sink = 0;
+    for (int i = 0; i < levels; ++i) {
+        const int w = std::max(image.getWidth() >> i, 1), h = std::max(image.getHeight() >> i, 1);
+        const unsigned char* at = image.getNumberOfMipmaps() ? image.getMipmaps()[i].address : begin;
+        const ssize_t len = image.getNumberOfMipmaps() ? image.getMipmaps()[i].len : image.getDataLen();
+        const size_t need = levelBytes(image.getRenderFormat(), w, h);
+        if (need == 0 || size_t(len) != need)
+            return ::testing::AssertionFailure()
+                   << "level " << i << " (" << w << " x " << h << ", format " << int(image.getRenderFormat())
+                   << ") holds " << len << " bytes, needs " << need;
+        if (!at || at < begin || at + len > end)
+            return ::testing::AssertionFailure() << "level " << i << " lies outside the image's data";
+        for (ssize_t k = 0; k < len; ++k) sink = sink ^ at[k];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
 TEST_F(HeadlessTest, DamagedBytesNeverCrash)
 {
     for (const Sample& s : samples()) {
         const std::string whole = s.make();
         SCOPED_TRACE(s.name);
+        {
+            Decoded d(whole);
+            ASSERT_NE(d.image, nullptr) << d.error;
+            EXPECT_TRUE(holdsWholeLevels(*d.image));
+        }
         // Each byte in turn set to values that break sizes and counts.
         for (size_t at = 0; at < std::min<size_t>(whole.size(), 200); ++at)
             for (unsigned char v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
@@ -166,11 +286,8 @@ TEST_F(HeadlessTest, DamagedBytesNeverCrash)
                 bad[at] = char(v);
                 Decoded d(bad);
                 if (d.image) {
-                    // Whatever loads is complete: every byte of every level can be read.
-                    unsigned sum = 0;
-                    for (int i = 0; i < d.image->getNumberOfMipmaps(); ++i)
-                        for (int k = 0; k < d.image->getMipmaps()[i].len; ++k) sum += d.image->getMipmaps()[i].address[k];
-                    (void)sum;
+                    SCOPED_TRACE("byte " + std::to_string(at) + " set to " + std::to_string(v));
+                    EXPECT_TRUE(holdsWholeLevels(*d.image));
                 }
             }
     }
@@ -178,8 +295,7 @@ TEST_F(HeadlessTest, DamagedBytesNeverCrash)
 
 TEST_F(HeadlessTest, ABrokenFileLogsItsNameAndWhy)
 {
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     dir.write("ui/broken.pvr.ccz", imgw::ccz(imgw::pvrV2(0x12, 64, 64, std::string(100, 'x'))));
     dir.write("ui/unknown.bin", std::string(40, '\x33'));
     const std::string jpg = savedAs(quarters(64, 64), "picture.jpg");
@@ -187,9 +303,7 @@ TEST_F(HeadlessTest, ABrokenFileLogsItsNameAndWhy)
     EXPECT_EQ(TextureCache::getInstance()->addImage("ui/cut.jpg"), nullptr);
     EXPECT_EQ(TextureCache::getInstance()->addImage("ui/broken.pvr.ccz"), nullptr);
     EXPECT_EQ(TextureCache::getInstance()->addImage("ui/unknown.bin"), nullptr);
-    setLogSink(nullptr);
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    const std::string all = log.text();
     EXPECT_NE(all.find("ui/broken.pvr.ccz"), std::string::npos) << all;
     EXPECT_NE(all.find("truncated"), std::string::npos) << all;
     EXPECT_NE(all.find("unknown image format"), std::string::npos) << all;

@@ -107,7 +107,7 @@ TEST_F(LuaAtlasTest, ATextureAtlasKeepsItsQuadsInOrderAndRefusesWhatReachesOutsi
     for (const auto& step : kSteps) EXPECT_EQ(step.marks, eval(std::string(step.call) + " return xs(atlas)")) << step.call;
     EXPECT_EQ("4 2", eval("return atlas:getCapacity() .. ' ' .. atlas:getTotalQuads()"));
     for (const char* call : kBadCalls) {
-        logLines.clear();
+        logCapture.clear();
         EXPECT_EQ("0 0 4", eval(std::string(call) + " return xs(atlas) .. ' ' .. atlas:getCapacity()")) << call;
         EXPECT_TRUE(logContains("out of range") || logContains("asked for")) << call;
     }
@@ -393,7 +393,7 @@ TEST_F(LuaAtlasTest, TheBatchNodesAtlasCallsKeepTheirBookkeeping)
         s:updateTransform()
         return s:getAtlasIndex() .. ' ' .. tostring(s:getTextureAtlas() == atlas) .. ' ' .. atlas:getQuads()[4].bl.vertices.x)"));
     // A wrong index is logged and changes nothing; the batch keeps its atlas when given none.
-    logLines.clear();
+    logCapture.clear();
     EXPECT_EQ("true", eval(R"(
         local atlas = batch:getTextureAtlas()
         local total = atlas:getTotalQuads()
@@ -530,7 +530,7 @@ TEST_F(LuaAtlasTest, BatchNodesRefuseIndexesOutsideTheirAtlas)
     const std::string before = eval("return sizes()");
     EXPECT_EQ("1 0 nil 0", before);
     for (const auto& bad : kBadBatchCalls) {
-        logLines.clear();
+        logCapture.clear();
         EXPECT_EQ(before, eval(std::string(bad.call) + " return sizes()")) << bad.call;
         EXPECT_TRUE(logContains(bad.logged)) << bad.call;
     }

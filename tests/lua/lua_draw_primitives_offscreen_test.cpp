@@ -61,7 +61,7 @@ TEST_F(LuaDrawPrimitivesTest, ATouchGameDrawsItsPaddlesInItsDrawHandler)
     touch(2, 420, 150);
     screenshot("lua_paddles.png", 3);
     EXPECT_EQ("true", eval("return tostring(frames >= 3)"));
-    for (const auto& line : logLines) EXPECT_EQ(std::string::npos, line.find("error")) << line;
+    for (const auto& line : logLines()) EXPECT_EQ(std::string::npos, line.find("error")) << line;
     // The near paddle followed the finger; the far one stayed; net and ball are where drawn.
     EXPECT_TRUE(near(420, 150, 0, 204, 255));
     EXPECT_TRUE(near(700, 150, 0, 0, 0));

@@ -186,9 +186,9 @@ TEST_F(LuaEventsTest, AListenerDispatchingItsOwnEventStopsAtTheBound)
         dispatcher:addEventListenerWithFixedPriority(echo, 1)
         dispatcher:dispatchCustomEvent("echo")
     )");
-    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth), eval("return deepest"));
+    EXPECT_EQ("100", eval("return deepest"));
     // The deepest listener raised; the ones under it returned.
-    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth - 1), eval("return finished"));
+    EXPECT_EQ("99", eval("return finished"));
     EXPECT_TRUE(logContains("\"echo\" not dispatched")) << "the error names the event";
     // The same through dispatchEvent and an event made by the script.
     eval(R"(
@@ -206,7 +206,7 @@ TEST_F(LuaEventsTest, AListenerDispatchingItsOwnEventStopsAtTheBound)
         dispatcher:dispatchEvent(cc.EventCustom:new("again"))
         dispatcher:removeEventListener(again)
     )");
-    EXPECT_EQ(std::to_string(EventDispatcher::kMaxDispatchDepth), eval("return deepest"));
+    EXPECT_EQ("100", eval("return deepest"));
     EXPECT_TRUE(logContains("\"again\" not dispatched"));
     EXPECT_EQ("1", eval(R"(
         local heard = 0

@@ -58,7 +58,6 @@ void registerTestClasses()
 void LuaTest::SetUp()
 {
     registerTestClasses();
-    cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     auto* manager = cocos2d::ScriptEngineManager::getInstance();
     manager->removeScriptEngine();
     manager->setScriptEngine(cocos2d::LuaEngine::getInstance());
@@ -68,7 +67,6 @@ void LuaTest::TearDown()
 {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
-    cocos2d::setLogSink(nullptr);
 }
 
 std::string LuaTest::eval(const std::string& code)
@@ -97,23 +95,16 @@ std::string LuaTest::eval(const std::string& code)
     return result;
 }
 
-bool LuaTest::logContains(const std::string& text) const
-{
-    for (const auto& line : logLines) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
+bool LuaTest::logContains(const std::string& text) const { return logCapture.contains(text); }
 
 std::string LuaTest::rejectionOf(const std::string& code)
 {
-    const size_t before = logLines.size();
+    const size_t before = logLines().size();
     eval(code);
+    const std::vector<std::string> after = logLines();
     std::string lines;
-    for (size_t i = before; i < logLines.size(); ++i) {
-        lines += (lines.empty() ? "" : "\n") + logLines[i];
+    for (size_t i = before; i < after.size(); ++i) {
+        lines += (lines.empty() ? "" : "\n") + after[i];
     }
     return lines;
 }

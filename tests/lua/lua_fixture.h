@@ -8,6 +8,7 @@
 
 #include "CCLuaEngine.h"
 #include "cocos2d.h"
+#include "log_capture.h"
 
 struct TestThing : cocos2d::Ref {
     static int alive;
@@ -37,5 +38,8 @@ protected:
     // log lines it wrote, joined by newlines ("" when it logged nothing).
     std::string rejectionOf(const std::string& code);
 
-    std::vector<std::string> logLines;
+    // The engine's log lines since the test began (or since logCapture.clear()).
+    std::vector<std::string> logLines() const { return logCapture.lines(); }
+
+    LogCapture logCapture;
 };

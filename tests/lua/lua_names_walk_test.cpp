@@ -268,7 +268,7 @@ protected:
         lua_pushstring(L, e.path.c_str());
         lua_pcall(L, 1, 0, 0);
         lua_settop(L, 0);
-        logLines.clear();
+        logCapture.clear();
         lua_getglobal(L, "walk_call");
         lua_pushstring(L, e.path.c_str());
         lua_pushstring(L, e.name.c_str());
@@ -282,7 +282,7 @@ protected:
             lua_pop(L, 2);
         }
         lua_settop(L, 0);
-        for (const auto& line : logLines) text += "\n" + line;
+        for (const auto& line : logLines()) text += "\n" + line;
         *said = text;
         if (text.find("number of arguments") != std::string::npos || text.find(" arguments, got ") != std::string::npos)
             return Outcome::CountRefused;
@@ -934,7 +934,7 @@ TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
         {"return tostring((ccs.GUIReader:getInstance():widgetFromBinaryFile('a.csb')))", "nil", "ccs.GUIReader:widgetFromBinaryFile"},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        logCapture.clear();
         EXPECT_EQ(c.result, eval(c.call)) << c.call;
         if (c.logged) {
             EXPECT_TRUE(logContains(c.logged)) << c.call;
@@ -952,7 +952,7 @@ TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
 // A name taking a range of argument counts says the range when a call is outside it.
 TEST_F(LuaNamesSampleTest, ARefusedCountNamesTheRangeTaken)
 {
-    logLines.clear();
+    logCapture.clear();
     eval("cc.Sprite:create():draw(1, 2, 3, 4)");
     EXPECT_TRUE(logContains("cc.Node:draw has wrong number of arguments: 4, was expecting 0 to 3"));
 }

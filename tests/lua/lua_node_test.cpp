@@ -225,7 +225,7 @@ TEST_F(LuaNodeTest, AScriptNestingNodesWithoutEndIsStoppedAtTheBound)
     )");
     frame();
     frame();
-    EXPECT_EQ(std::to_string(Node::kMaxTreeDepth), eval("return depth"));
+    EXPECT_EQ("1000", eval("return depth"));
     EXPECT_TRUE(logContains("more than 1000 levels"));
     eval("scene:removeAllChildren()");
     frame();

@@ -97,7 +97,7 @@ protected:
 TEST_F(LuaNoStockScriptTest, WithoutThemTheEngineStartsQuietly)
 {
     EXPECT_EQ("nil", eval("return stockStartOrder"));
-    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_TRUE(logLines().empty()) << logLines().front();
 }
 
 TEST_F(LuaScriptTreeTest, AScreenWrittenLikeAnOldTreeRunsOffscreenToItsEnd)
@@ -117,7 +117,7 @@ TEST_F(LuaScriptTreeTest, AScreenWrittenLikeAnOldTreeRunsOffscreenToItsEnd)
     EXPECT_EQ("true", eval("return tostring(treeDone)"));
     EXPECT_FALSE(anyLuaError()) << [this] {
         std::string all;
-        for (const auto& line : logLines) all += line + "\n";
+        for (const auto& line : logLines()) all += line + "\n";
         return all;
     }();
     EXPECT_EQ("layer wrong calls nil helpers moved", eval("return table.concat(tree.steps, ' ')"));
@@ -171,9 +171,9 @@ TEST_F(LuaNilAndRejectedCallsTest, NilIsTakenWhereTheEngineTakesNoObject)
     };
     for (const Case& c : cases) {
         eval(c.setUp);
-        const size_t before = logLines.size();
+        const size_t before = logLines().size();
         eval(c.call);
-        EXPECT_EQ(before, logLines.size()) << c.call << ": " << logLines.back();
+        EXPECT_EQ(before, logLines().size()) << c.call << ": " << logLines().back();
         EXPECT_EQ("true", eval(std::string("return ") + c.check)) << c.call;
     }
 }

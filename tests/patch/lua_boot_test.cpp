@@ -18,6 +18,7 @@
 
 extern "C" {
 #include "lua.h"
+#include "log_capture.h"
 }
 
 USING_NS_CC;
@@ -124,9 +125,11 @@ TEST_F(LuaBootTest, StockCompatibilityScriptsRunFirstAndAFailingOneDoesNotStopTh
     std::ofstream(package + "src/Deprecated.lua") << "order[#order + 1] = 'functions'\n";
     std::ofstream(package + "src/tulsk.lua") << "order[#order + 1] = 'main'\n";
     std::vector<std::string> logged;
-    cocos2d::setLogSink([&logged](const std::string& line) { logged.push_back(line); });
-    lua_boot();
-    cocos2d::setLogSink(nullptr);
+    {
+        LogCapture log;
+        lua_boot();
+        logged = log.lines();
+    }
     FileUtils::getInstance()->setSearchPaths(searchPaths);
     lua_getglobal(L(), "table");
     lua_getfield(L(), -1, "concat");
@@ -314,9 +317,11 @@ TEST_F(LuaBootTest, AggregatorStandInReadsItsConfigFromThePackage)
     plughub::AgentManager::reset();
     std::ofstream(package + "plughub.json") << R"({"channelId": "500003", "deep": )" << std::string(300000, '[');
     std::vector<std::string> logged;
-    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
-    thirdparty_init(nullptr);
-    setLogSink(nullptr);
+    {
+        LogCapture log;
+        thirdparty_init(nullptr);
+        logged = log.lines();
+    }
     EXPECT_EQ("1000", thirdparty_get_channel_id());
     bool told = false;
     for (const std::string& line : logged) told = told || line.find("plughub.json: ") == 0;

@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +25,8 @@
 #include "temp_folder.h"
 #include "PatchManager.h"
 #include "patch/PatchThread.h"
+#include "patch/PatchTransfer.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -770,8 +774,7 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
 // with the reason.
 TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
 {
-    std::vector<std::string> log;
-    cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+    LogCapture capture;
     std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
                                                      {"../out.txt", "no"}});
     server.set("/f/pack.zip", 200, zip);
@@ -779,7 +782,7 @@ TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
                listReply("{\"version\":\"1\",\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
-    cocos2d::setLogSink(nullptr);
+    const std::vector<std::string> log = capture.lines();
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
     EXPECT_EQ("hello", readFile(patchDir + "sub/deeper/x.txt"));
     EXPECT_EQ("top", readFile(patchDir + "top.txt"));
@@ -824,10 +827,9 @@ TEST(PatchUnpack, EverySkippedItemSaysWhy)
         limits.archivePaths = {patchDir + "res.data"};
         limits.archSize = c.archSize;
         limits.maxTotalBytes = c.maxTotalBytes;
-        std::vector<std::string> log;
-        cocos2d::setLogSink([&](const std::string& line) { log.push_back(line); });
+        LogCapture capture;
         const int errors = patch_unpack_zip(zipPath, limits);
-        cocos2d::setLogSink(nullptr);
+        const std::vector<std::string> log = capture.lines();
         EXPECT_EQ(1, errors);
         ASSERT_EQ(1u, log.size());
         EXPECT_NE(std::string::npos, log[0].find(std::string("is skipped: ") + c.reason)) << log[0];
@@ -855,5 +857,36 @@ TEST_F(PatchThreadTest, OnlyFlag0TakesTheArchiveInPlace)
         EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
         EXPECT_EQ(flag == 0 ? 0u : 1u, server.requestCount("/f/inplace.zip") - before);
         EXPECT_TRUE(cocos2d::PatchManager::getInstance()->isFileExist("res/inplace.txt"));
+    }
+}
+
+// The transfer callbacks: the text sink appends what arrives, and the progress callback keeps the
+// whole-number parts of curl's counters, held at the ends of the counter's range (a total no
+// counter can hold, or no number at all, never turns into an arbitrary value).
+TEST(PatchTransfer, CallbacksAppendTextAndKeepWholeProgressCounters)
+{
+    std::string text = "ab";
+    char more[] = "cdef";
+    EXPECT_EQ(4u, patch_append_to_text(more, 2, 2, &text));
+    EXPECT_EQ("abcdef", text);
+
+    constexpr long long kMost = std::numeric_limits<long long>::max();
+    constexpr long long kLeast = std::numeric_limits<long long>::min();
+    const struct {
+        const char* name;
+        double total, now;
+        long long wantTotal, wantNow;
+    } cases[] = {
+        {"plain", 1000.75, 40.5, 1000, 40},
+        {"past the range", 1e19, 9.3e18, kMost, kMost},
+        {"below the range", -1e19, -std::numeric_limits<double>::infinity(), kLeast, kLeast},
+        {"no number", std::nan(""), std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchCheckState state;
+        EXPECT_EQ(0, patch_store_progress(&state, c.total, c.now, 0, 0));
+        EXPECT_EQ(c.wantTotal, state.total.load());
+        EXPECT_EQ(c.wantNow, state.downloaded.load());
     }
 }

@@ -13,6 +13,7 @@
 #include "startup/LuaModules.h"
 #include "NotificationStore.h"
 #include "base/CCConsole.h"
+#include "log_capture.h"
 #include "temp_folder.h"
 
 extern "C" {
@@ -30,16 +31,11 @@ protected:
     {
         recorder = new RecordingNotificationService();
         platform_set_notifications(std::unique_ptr<NotificationService>(recorder));
-        cocos2d::setLogSink([this](const std::string& line) { log.push_back(line); });
     }
-    void TearDown() override
-    {
-        cocos2d::setLogSink(nullptr);
-        platform_set_notifications(nullptr);
-    }
+    void TearDown() override { platform_set_notifications(nullptr); }
 
     RecordingNotificationService* recorder = nullptr;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 TEST_F(LocalNotifierTest, SchedulingReplacesTheNotificationWithTheSameId)
@@ -70,7 +66,7 @@ TEST_F(LocalNotifierTest, APastFireTimeIsKeptAndLogged)
     EXPECT_EQ(recorder->scheduled()[0].fireDate, 86400);
     EXPECT_TRUE(recorder->scheduled()[0].repeatDaily);
     bool found = false;
-    for (const std::string& line : log) {
+    for (const std::string& line : log.lines()) {
         if (line.rfind("notify 3 data (", 0) == 0 && line.find("/86400=") != std::string::npos &&
             line.find(") 1970-01-02 00:00:00 +0000") != std::string::npos) {
             found = true;

@@ -19,6 +19,7 @@ extern "C" {
 #include "lua.h"
 #include "lualib.h"
 #include "read_file.h"
+#include "log_capture.h"
 }
 
 namespace {
@@ -185,8 +186,7 @@ TEST_F(WebViewTest, DesktopViewOpensThePageWithTheOpener)
 
 TEST_F(WebViewTest, OnlyWebAndMailAddressesReachTheDesktopOpener)
 {
-    std::vector<std::string> logged;
-    cocos2d::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    LogCapture log;
     const std::pair<const char*, bool> cases[] = {
         {"http://example.invalid/", true},
         {"HTTPS://example.invalid/a?b=c", true},
@@ -206,7 +206,7 @@ TEST_F(WebViewTest, OnlyWebAndMailAddressesReachTheDesktopOpener)
         SCOPED_TRACE(c.first);
         EXPECT_EQ(c.second, url_may_open(c.first));
         opener->opened.clear();
-        logged.clear();
+        log.clear();
         system_open_url(c.first);
         helper()->openURL(c.first, 480, 320, 100, 100);
         helper()->setURL(c.first);
@@ -214,11 +214,10 @@ TEST_F(WebViewTest, OnlyWebAndMailAddressesReachTheDesktopOpener)
                                                            : std::vector<std::string>();
         EXPECT_EQ(expected, opener->opened);
         size_t refusals = 0;
-        for (const std::string& line : logged) refusals += line.find("url opening: refused") != std::string::npos;
+        for (const std::string& line : log.lines()) refusals += line.find("url opening: refused") != std::string::npos;
         EXPECT_EQ(c.second ? 0u : 3u, refusals);
     }
     helper()->close();
-    cocos2d::setLogSink(nullptr);
 }
 
 // The Lua functions on a plain Lua state.

@@ -10,6 +10,7 @@
 
 #include "headless_fixture.h"
 #include "read_file.h"
+#include "log_capture.h"
 
 using namespace cocos2d;
 
@@ -182,8 +183,7 @@ TEST_F(HeadlessTest, AudioWithoutASoundDeviceFallsBackToSilenceWithOneLogLine)
     dir.write("sound/click.wav", silentWav(2205));
     ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
     ScopedEnv config("ALSA_CONFIG_PATH", dir.path() + "alsa.conf");
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    auto log = std::make_unique<LogCapture>();
     // ALSA writes straight to standard error: it goes to a file while the audio opens.
     const std::string errFile = dir.path() + "stderr.txt";
     std::fflush(stderr);
@@ -199,7 +199,8 @@ TEST_F(HeadlessTest, AudioWithoutASoundDeviceFallsBackToSilenceWithOneLogLine)
     std::fflush(stderr);
     dup2(savedErr, 2);
     close(savedErr);
-    setLogSink(nullptr);
+    const std::vector<std::string> lines = log->lines();
+    log.reset();
 
     EXPECT_EQ(readFile(errFile), "");
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);

@@ -1,5 +1,7 @@
 // Captures the engine's log lines for as long as it lives. The sink is removed on every way out of
 // the scope, a failed assertion included, so no later test logs into a vector that is gone.
+// Captures nest as scopes do: an inner one (a test's own inside its fixture's) takes the lines
+// while it lives, and the outer one takes them again after.
 #pragma once
 
 #include <mutex>
@@ -10,14 +12,19 @@
 
 class LogCapture {
 public:
-    LogCapture()
+    LogCapture() : outer_(innermost())
     {
-        cocos2d::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
+        innermost() = this;
+        install();
     }
-    ~LogCapture() { cocos2d::setLogSink(nullptr); }
+    ~LogCapture()
+    {
+        innermost() = outer_;
+        if (outer_)
+            outer_->install();
+        else
+            cocos2d::setLogSink(nullptr);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -49,6 +56,20 @@ public:
     }
 
 private:
+    static LogCapture*& innermost()
+    {
+        static LogCapture* capture = nullptr;
+        return capture;
+    }
+    void install()
+    {
+        cocos2d::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+
+    LogCapture* const outer_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };

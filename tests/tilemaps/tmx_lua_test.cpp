@@ -153,7 +153,7 @@ TEST_F(TmxLuaTest, ScriptReadsAndEditsAMap)
               "hero,player,8,10 1 nil 1 1 yes true 1 2 nil")
         << [this] {
                std::string all;
-               for (const auto& l : logLines) all += l + "\n";
+               for (const auto& l : logLines()) all += l + "\n";
                return all;
            }();
 }
