@@ -208,11 +208,11 @@ TEST_P(LuaGLHandlerDraws, ReadOnlyWhatTheEnabledArraysHold)
         scene:addChild(node)
     )");
     eval(std::string("scene:getChildren()[2]:registerScriptDrawHandler(function(transform) ") + c.body + " end)");
-    logLines.clear();
+    logCapture.clear();
     drawTo(std::string("lua_gl_guard_") + c.name + ".png", 2);
     eval("state:release()");
     std::string log;
-    for (const auto& line : logLines) log += line + "\n";
+    for (const auto& line : logLines()) log += line + "\n";
     if (*c.logged)
         EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
     else
@@ -319,7 +319,7 @@ TEST_F(LuaGLGuardsTest, TexturesBindOnTheActiveUnitTheEngineKnows)
 // refuses the texture with a line (the product was undefined behaviour past int's range).
 TEST_F(LuaGLGuardsTest, ARenderTextureTooLargeForItsScaleIsRefused)
 {
-    logLines.clear();
+    logCapture.clear();
     EXPECT_EQ("nil true", eval(R"(
         cc.Director:getInstance():setContentScaleFactor(1e12)
         local refused = tostring(cc.RenderTexture:create(1000, 1000))
@@ -343,7 +343,7 @@ class LuaRefusedFrames : public LuaGLGuardsTest, public ::testing::WithParamInte
 // with a line, and the frame, the surface and captures stay as they were.
 TEST_P(LuaRefusedFrames, KeepTheFrameAndSayWhy)
 {
-    logLines.clear();
+    logCapture.clear();
     eval(std::string("cc.Director:getInstance():getOpenGLView():setFrameSize(") + GetParam().size + ")");
     EXPECT_TRUE(logContains("is refused")) << GetParam().size;
     EXPECT_TRUE(logContains("it stays 200x150 at zoom 1"));
@@ -378,9 +378,9 @@ TEST_F(LuaGLGuardsTest, AFrameZoomMakesTheSurfaceThatManyPixels)
                                 "return s.width .. 'x' .. s.height .. ' ' .. v:getFrameZoomFactor()"));
     EXPECT_TRUE(captured::pixelNear(view->getCapturedPixels(), 2 * kWidth, 2 * kHeight, 390, 290, 0, 255, 0, 4));
 
-    logLines.clear();
+    logCapture.clear();
     eval("cc.Director:getInstance():getOpenGLView():setFrameZoomFactor(100)");
-    EXPECT_TRUE(logContains("a frame of 200x150 at zoom 100 is refused")) << (logLines.empty() ? "" : logLines[0]);
+    EXPECT_TRUE(logContains("a frame of 200x150 at zoom 100 is refused")) << (logLines().empty() ? "" : logLines()[0]);
     EXPECT_EQ("2", eval("return cc.Director:getInstance():getOpenGLView():getFrameZoomFactor()"));
     eval("cc.Director:getInstance():getOpenGLView():setFrameZoomFactor(1)");
 }
@@ -401,7 +401,7 @@ TEST_F(LuaGLGuardsTest, CapturesOfOneFrameShareItsReadBack)
         cc.utils:captureScreen(function(succeeded) heard[#heard + 1] = tostring(succeeded) end, '/no/such/folder/x.png')
     )");
     const int readBacks = view->getReadBackCount();
-    logLines.clear();
+    logCapture.clear();
     cocos2d::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(view->getReadBackCount(), readBacks + 1);
     EXPECT_EQ("301 ok shared_b.png ok shared_a.png ok shared_c.jpg ok shared_a.png false",

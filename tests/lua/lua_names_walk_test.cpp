@@ -296,7 +296,7 @@ protected:
     std::string callWithArgs(const BindingListEntry& e)
     {
         lua_State* L = this->L();
-        logLines.clear();
+        logCapture.clear();
         lua_getglobal(L, "walk_call_args");
         lua_pushstring(L, e.path.c_str());
         lua_pushstring(L, e.name.c_str());
@@ -307,7 +307,7 @@ protected:
             text = std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
         }
         lua_settop(L, 0);
-        for (const auto& line : logLines) text += "\n" + line;
+        for (const auto& line : logLines()) text += "\n" + line;
         return text;
     }
     // Runs a Lua global function with a number and an optional string; answers its boolean result.

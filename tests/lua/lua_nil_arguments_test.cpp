@@ -36,10 +36,10 @@ TEST_F(LuaNilArgumentsTest, CreatorsAndInitFunctionsTakeNilForNoObject)
         {"o = cc.MenuItemToggle:create(cc.MenuItem:create(), nil)", "#o:getSubItems() == 1"},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        logCapture.clear();
         eval(std::string("o = nil ") + c.make);
         EXPECT_EQ("true", eval(std::string("return o ~= nil and (") + c.check + ")")) << c.make;
-        EXPECT_TRUE(logLines.empty()) << c.make << ": " << logLines.front();
+        EXPECT_TRUE(logLines().empty()) << c.make << ": " << logLines().front();
         // Shown for a few frames, what nil made does not reach for the object it lacks.
         eval("if o.addChild then scene:addChild(o) end");
         frames(3);
@@ -67,7 +67,7 @@ TEST_F(LuaNilArgumentsTest, ABatchNodeWithoutTextureTakesSystemsAndTheTextureLat
             tostring(batch:getTexture() == texture))"));
     frames(5);
     // With its texture set, the batch refuses a system without it as before.
-    logLines.clear();
+    logCapture.clear();
     eval(R"(
         local other = cc.ParticleSystemQuad:createWithTotalParticles(5)
         other:setTexture(nil)
@@ -160,15 +160,15 @@ TEST_F(LuaNilArgumentsTest, ActionsAndTransitionsMadeAroundNilRunWithoutIt)
     };
     for (const char* make : makers) {
         eval("n = cc.Sprite:create() scene:addChild(n)");
-        logLines.clear();
+        logCapture.clear();
         const std::string made =
             eval(std::string("a = ") + make + " if a then n:runAction(a) end return tostring(a ~= nil)");
-        EXPECT_TRUE(made == "true" || !logLines.empty()) << make << " made nothing and said nothing";
+        EXPECT_TRUE(made == "true" || !logLines().empty()) << make << " made nothing and said nothing";
         frames(6);
         eval("n:removeFromParent()");
         frames(1);
     }
-    logLines.clear();
+    logCapture.clear();
     eval("t = cc.TransitionFade:create(0.05, nil) if t then cc.Director:getInstance():replaceScene(t) end");
     EXPECT_TRUE(logContains("TransitionScene: the scene to go to is null"));
     frames(8);

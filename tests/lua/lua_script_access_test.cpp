@@ -56,7 +56,7 @@ TEST_F(LuaScriptAccessTest, TheStackRunsScriptsUnderAStrictGlobalTable)
     EXPECT_EQ("1", rawGlobal("ran"));
     stack()->executeGlobalFunction("defined");
     EXPECT_EQ("2", rawGlobal("ran"));
-    EXPECT_FALSE(logContains("LUA ERROR")) << logLines.front();
+    EXPECT_FALSE(logContains("LUA ERROR")) << logLines().front();
 
     // A name the table refuses is a log line naming it; nothing runs.
     EXPECT_EQ(0, stack()->executeGlobalFunction("undefinedName"));
@@ -82,12 +82,13 @@ TEST_F(LuaScriptAccessTest, ArgumentTablesAreReadAsTheScriptWouldReadThem)
          "[LUA ERROR] reading 'x'"},
     };
     for (const Case& c : cases) {
-        const size_t before = logLines.size();
+        const size_t before = logLines().size();
         EXPECT_EQ(c.position, eval(std::string("local n = cc.Node:create() n:setPosition(5, 6) n:setPosition(") +
                                    c.table + ") return n:getPositionX() .. ' ' .. n:getPositionY()"))
             << c.name;
         std::string logged;
-        for (size_t i = before; i < logLines.size(); ++i) logged += logLines[i] + "\n";
+        const std::vector<std::string> lines = logLines();
+        for (size_t i = before; i < lines.size(); ++i) logged += lines[i] + "\n";
         if (c.logged[0] == '\0') {
             EXPECT_EQ("", logged) << c.name;
         } else {
@@ -135,7 +136,7 @@ TEST_F(LuaScriptAccessTest, CallbacksRunByABindingAreCheckedAsAtTheTopLevel)
             d:removeEventListener(listener))"},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        logCapture.clear();
         eval("seen = nil");
         eval(c.code);
         EXPECT_EQ(atTopLevel, eval("return seen")) << c.name;
@@ -155,7 +156,7 @@ TEST_F(LuaScriptAccessTest, AnAllocationABindingCannotMakeIsALoggedRefusal)
     lua_binding::addFunction(L(), "tooLong", throwsLengthError, "test.tooLong");
     lua_pop(L(), 1);
     for (const char* name : {"hungry", "tooLong"}) {
-        logLines.clear();
+        logCapture.clear();
         // No error reaches the script, and nothing is returned.
         EXPECT_EQ("0", eval(std::string("return select('#', ") + name + "(1))")) << name;
         EXPECT_TRUE(logContains(std::string("test.") + name + ": not enough memory for this call, nothing done"))
@@ -179,12 +180,12 @@ TEST_F(LuaScriptAccessTest, AtlasCapacitiesAndParticleCountsAreBounded)
         {"return tostring(cc.ParticleSystemQuad:createWithTotalParticles(1e12))", "nil", "too many"},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        logCapture.clear();
         EXPECT_EQ(c.result, eval(c.code)) << c.code;
         if (c.logged[0] != '\0') {
             EXPECT_TRUE(logContains(c.logged)) << c.code;
         } else {
-            EXPECT_TRUE(logLines.empty()) << c.code << ": " << logLines.front();
+            EXPECT_TRUE(logLines().empty()) << c.code << ": " << logLines().front();
         }
         EXPECT_FALSE(logContains("not enough memory")) << c.code;
     }
