@@ -362,7 +362,8 @@ TEST_F(LuaTest, ScriptHandlerMgrReleasesHandlersWithTheirObject)
 // --- conversions ---
 
 // Quantities (tags, counts, sizes) are held at their type's ends; bit patterns (flags, masks, GL
-// enumerations, colours as one number) keep the low bits. Neither ever overflows.
+// enumerations, colours as one number) and unsigned 32-bit arguments keep the low bits, as 3.2
+// reads them (-1 is the largest). Neither ever overflows.
 TEST_F(LuaTest, IntegerConversionsNeverOverflow)
 {
     struct Case {
@@ -376,16 +377,16 @@ TEST_F(LuaTest, IntegerConversionsNeverOverflow)
     };
     const Case cases[] = {
         {0, 0, 0u, 0, 0u, 0, 0},
-        {-1.9, -1, 0u, -1, 0xFFFFFFFFu, 0, -1},
+        {-1.9, -1, 0xFFFFFFFFu, -1, 0xFFFFFFFFu, 0, -1},
         {300.7, 300, 300u, 300, 300u, 300, 300},
         {65536.0, 65536, 65536u, 65536, 65536u, 65535, 65536},
         {2147483647.0, INT_MAX, 2147483647u, INT_MAX, 0x7FFFFFFFu, 65535, 2147483647LL},
         {2147483648.0, INT_MAX, 2147483648u, INT_MIN, 0x80000000u, 65535, 2147483648LL},
         {3e9, INT_MAX, 3000000000u, -1294967296, 3000000000u, 65535, 3000000000LL},
         {4294967295.0, INT_MAX, UINT_MAX, -1, 0xFFFFFFFFu, 65535, 4294967295LL},
-        {4294967296.0, INT_MAX, UINT_MAX, 0, 0u, 65535, 4294967296LL},
-        {-2147483648.0, INT_MIN, 0u, INT_MIN, 0x80000000u, 0, -2147483648LL},
-        {1e20, INT_MAX, UINT_MAX, -1, 0xFFFFFFFFu, 65535, LLONG_MAX},
+        {4294967296.0, INT_MAX, 0u, 0, 0u, 65535, 4294967296LL},
+        {-2147483648.0, INT_MIN, 0x80000000u, INT_MIN, 0x80000000u, 0, -2147483648LL},
+        {1e20, INT_MAX, 0xFFFFFFFFu, -1, 0xFFFFFFFFu, 65535, LLONG_MAX},
         {-1e20, INT_MIN, 0u, 0, 0u, 0, LLONG_MIN},
         {NAN, 0, 0u, 0, 0u, 0, 0},
     };

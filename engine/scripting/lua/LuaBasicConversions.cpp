@@ -111,7 +111,10 @@ bool luaval_to_uint32(lua_State* L, int lo, unsigned int* outValue, const char* 
     if (outValue == nullptr || !checkNumber(L, lo, funcName)) {
         return false;
     }
-    *outValue = u32_from_double(tolua_tonumber(L, lo, 0));
+    // An unsigned argument keeps the low 32 bits, as 3.2 reads it: scripts give -1 for "as many as
+    // there can be" (`animation:setLoops(-1)` loops for ever, `cc.Repeat:create(a, -1)` repeats as
+    // long), and every count the engine must bound it bounds itself.
+    *outValue = u32_bits_from_double(tolua_tonumber(L, lo, 0));
     return true;
 }
 

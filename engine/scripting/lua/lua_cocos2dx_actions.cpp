@@ -130,7 +130,8 @@ RemoveSelf* removeSelfCreateWith(bool cleanup) { return RemoveSelf::create(clean
 TintTo* tintToCreate(float d, GLubyte r, GLubyte g, GLubyte b) { return TintTo::create(d, r, g, b); }
 TintBy* tintByCreate(float d, GLshort r, GLshort g, GLshort b) { return TintBy::create(d, r, g, b); }
 FadeTo* fadeToCreate(float d, GLubyte opacity) { return FadeTo::create(d, opacity); }
-Repeat* repeatCreate(FiniteTimeAction* action, double times) { return Repeat::create(action, u32_from_double(times)); }
+// The count keeps its low 32 bits, as every unsigned argument: -1 repeats as long as there can be.
+Repeat* repeatCreate(FiniteTimeAction* action, double times) { return Repeat::create(action, u32_bits_from_double(times)); }
 
 template <class E>
 E* easeCreate(ActionInterval* action)
