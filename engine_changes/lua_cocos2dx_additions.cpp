@@ -83,20 +83,24 @@ int lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest(lua_State* L)
 void register_lua_cocos2dx_additions(lua_State* L)
 {
     tolua_beginmodule(L, "cc");
-    lua_binding::extendClass(L, "ProtectedNode", "cc.ProtectedNode", {
-        {"setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest},
-    });
+    lua_binding::extendClass(L, "ProtectedNode", "cc.ProtectedNode",
+                             {
+                                 {"setProtectedNodeAlphaTest", lua_cocos2dx_ui_Widget_setProtectedNodeAlphaTest},
+                             });
     tolua_endmodule(L);
     tolua_beginmodule(L, "ccui");
-    lua_binding::extendClass(L, "Widget", "ccui.Widget", {
-        {"setSoundEnabled", lua_cocos2dx_ui_Widget_setSoundEnabled},
-        {"isSoundEnabled", lua_cocos2dx_ui_Widget_isSoundEnabled},
-    });
-    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText", {
-        {"setOutLine", lua_cocos2dx_ui_RichElementText_setOutLine},
-    });
-    lua_binding::extendClass(L, "RichElement", "ccui.RichElement", {
-        {"addTapEvent", lua_cocos2dx_ui_RichElement_addTapEvent},
-    });
+    lua_binding::extendClass(L, "Widget", "ccui.Widget",
+                             {
+                                 {"setSoundEnabled", lua_cocos2dx_ui_Widget_setSoundEnabled},
+                                 {"isSoundEnabled", lua_cocos2dx_ui_Widget_isSoundEnabled},
+                             });
+    lua_binding::extendClass(L, "RichElementText", "ccui.RichElementText",
+                             {
+                                 {"setOutLine", lua_cocos2dx_ui_RichElementText_setOutLine},
+                             });
+    lua_binding::extendClass(L, "RichElement", "ccui.RichElement",
+                             {
+                                 {"addTapEvent", lua_cocos2dx_ui_RichElement_addTapEvent},
+                             });
     tolua_endmodule(L);
 }

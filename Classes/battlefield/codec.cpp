@@ -265,125 +265,128 @@ bool readResultInfo(const unsigned char* data, int32_t size, ResultInfo& info, b
 // A unit's force picks its side, its alive counter and its direction: a setup with a unit of any
 // other force is refused before anything of it is taken.
 bool forcesValid(const pbwire::Reader& m) {
-  for (int i = 0, n = m.count("roles"); i < n; ++i) {
-    int32_t force = m.messageAt("roles", i).getInt("force");
-    if (force != 0 && force != 1) return false;
-  }
-  return true;
+    for (int i = 0, n = m.count("roles"); i < n; ++i) {
+        int32_t force = m.messageAt("roles", i).getInt("force");
+        if (force != 0 && force != 1) return false;
+    }
+    return true;
 }
 
 // The battle's own fields.
 void readBattle(const pbwire::Reader& m, battlefield* bf) {
-  // The version travels in sign-and-magnitude form but is read back as its low word.
-  bf->version = m.getInt("version");
-  bf->id = m.getInt64("id");
-  bf->seed = static_cast<uint32_t>(m.getInt("seed"));
-  bf->width = m.getInt("width");
-  bf->scene = m.getInt("scene");
-  bf->flag = m.getInt("flag");
-  copyText(bf->name, m.has("name") ? m.getString("name") : std::string(kDefaultName));
+    // The version travels in sign-and-magnitude form but is read back as its low word.
+    bf->version = m.getInt("version");
+    bf->id = m.getInt64("id");
+    bf->seed = static_cast<uint32_t>(m.getInt("seed"));
+    bf->width = m.getInt("width");
+    bf->scene = m.getInt("scene");
+    bf->flag = m.getInt("flag");
+    copyText(bf->name, m.has("name") ? m.getString("name") : std::string(kDefaultName));
 }
 
 // The king: skills, looks, banners and names.
 void readKing(const pbwire::Reader& king, battlefield* bf) {
-  int32_t skills[BATTLE_KING_SKILLS] = {};
-  for (int i = 0; i < BATTLE_KING_SKILLS && i < king.count("skills"); ++i) skills[i] = king.intAt("skills", i);
-  battlefield_king_set_skill(bf, skills[0], skills[1], skills[2], skills[3]);
-  for (int i = 0; i < 2 && i < king.count("appearance"); ++i)
-    readAppearance(king.messageAt("appearance", i), bf->king_appearance[i]);
-  for (int i = 0; i < BATTLE_KING_FLAGS && i < king.count("flags"); ++i) {
-    pbwire::Reader f = king.messageAt("flags", i);
-    KingFlag& k = bf->king_flags[i];
-    k.id = f.getInt("id");
-    k.head = f.getInt("head");
-    k.surface = f.getInt("surface");
-    k.bottom = f.getInt("bottom");
-    k.pend1 = f.getInt("pend1");
-    k.pend2 = f.getInt("pend2");
-    k.pend3 = f.getInt("pend3");
-  }
-  if (king.has("name0")) copyText(bf->king_names[0], king.getString("name0"));
-  if (king.has("name1")) copyText(bf->king_names[1], king.getString("name1"));
+    int32_t skills[BATTLE_KING_SKILLS] = {};
+    for (int i = 0; i < BATTLE_KING_SKILLS && i < king.count("skills"); ++i)
+        skills[i] = king.intAt("skills", i);
+    battlefield_king_set_skill(bf, skills[0], skills[1], skills[2], skills[3]);
+    for (int i = 0; i < 2 && i < king.count("appearance"); ++i)
+        readAppearance(king.messageAt("appearance", i), bf->king_appearance[i]);
+    for (int i = 0; i < BATTLE_KING_FLAGS && i < king.count("flags"); ++i) {
+        pbwire::Reader f = king.messageAt("flags", i);
+        KingFlag& k = bf->king_flags[i];
+        k.id = f.getInt("id");
+        k.head = f.getInt("head");
+        k.surface = f.getInt("surface");
+        k.bottom = f.getInt("bottom");
+        k.pend1 = f.getInt("pend1");
+        k.pend2 = f.getInt("pend2");
+        k.pend3 = f.getInt("pend3");
+    }
+    if (king.has("name0")) copyText(bf->king_names[0], king.getString("name0"));
+    if (king.has("name1")) copyText(bf->king_names[1], king.getString("name1"));
 }
 
 // A unit's attack and defense figures.
 void readCombatFigures(const pbwire::Reader& rm, role* r) {
-  pbwire::Reader at = rm.message("attack");
-  r->attack = at.getInt("value");
-  r->range = at.getInt("range");
-  r->power = at.getInt("power");
-  r->attack_speed = at.getInt("speed");
-  r->stats.level = r->level;
-  r->stats.healthsteal = at.getInt("healthsteal");
-  r->stats.crit_rate = at.getInt("crit_rate");
-  r->stats.crit_hurt = at.getInt("crit_hurt");
-  r->stats.block_rate = at.getInt("block_rate");
-  r->normal_skill.id = at.getInt("skill_normal");
-  r->special_skill.id = at.getInt("skill_special");
-  pbwire::Reader de = rm.message("defense");
-  r->defense = de.getInt("value");
-  r->de_crit_rate = de.getInt("crit");
-  r->de_block_rate = de.getInt("block");
+    pbwire::Reader at = rm.message("attack");
+    r->attack = at.getInt("value");
+    r->range = at.getInt("range");
+    r->power = at.getInt("power");
+    r->attack_speed = at.getInt("speed");
+    r->stats.level = r->level;
+    r->stats.healthsteal = at.getInt("healthsteal");
+    r->stats.crit_rate = at.getInt("crit_rate");
+    r->stats.crit_hurt = at.getInt("crit_hurt");
+    r->stats.block_rate = at.getInt("block_rate");
+    r->normal_skill.id = at.getInt("skill_normal");
+    r->special_skill.id = at.getInt("skill_special");
+    pbwire::Reader de = rm.message("defense");
+    r->defense = de.getInt("value");
+    r->de_crit_rate = de.getInt("crit");
+    r->de_block_rate = de.getInt("block");
 }
 
 // A new unit from its message, not yet in the battle (null when it cannot be made).
 role* readUnit(const pbwire::Reader& rm) {
-  Appearance base{};
-  base.body_scale = 100;
-  role* r = role_new(&base, 0, 0, 0);
-  if (!r) return nullptr;
-  r->inputSlot = rm.getInt("inputSlot");
-  r->force = rm.getInt("force");
-  r->level = rm.getInt("level");
-  copyText(r->name, rm.getString("name"));
-  readAppearance(rm.message("appearance"), r->appearance);
-  r->hp = rm.getInt64("hp_value");
-  r->hpMax = rm.getInt64("hp_value_max");
-  r->x = rm.getInt("move_x");
-  r->y = rm.getInt("move_y");
-  r->speed = rm.getInt("move_speed");
-  readCombatFigures(rm, r);
-  // Drops are pushed to the front, so walk backwards to keep the message order.
-  for (int d = rm.count("rewards") - 1; d >= 0; --d) {
-    pbwire::Reader rw = rm.messageAt("rewards", d);
-    role_add_reward(r, rw.getInt("type"), rw.getInt("id"), rw.getInt("value"), rw.getInt("rate"), rw.getInt("flag"));
-  }
-  for (int b = 0; b < ROLE_BUFFER_IDS && b < rm.count("buffers"); ++b) r->buffer_ids[b] = rm.intAt("buffers", b);
-  return r;
+    Appearance base{};
+    base.body_scale = 100;
+    role* r = role_new(&base, 0, 0, 0);
+    if (!r) return nullptr;
+    r->inputSlot = rm.getInt("inputSlot");
+    r->force = rm.getInt("force");
+    r->level = rm.getInt("level");
+    copyText(r->name, rm.getString("name"));
+    readAppearance(rm.message("appearance"), r->appearance);
+    r->hp = rm.getInt64("hp_value");
+    r->hpMax = rm.getInt64("hp_value_max");
+    r->x = rm.getInt("move_x");
+    r->y = rm.getInt("move_y");
+    r->speed = rm.getInt("move_speed");
+    readCombatFigures(rm, r);
+    // Drops are pushed to the front, so walk backwards to keep the message order.
+    for (int d = rm.count("rewards") - 1; d >= 0; --d) {
+        pbwire::Reader rw = rm.messageAt("rewards", d);
+        role_add_reward(r, rw.getInt("type"), rw.getInt("id"), rw.getInt("value"), rw.getInt("rate"),
+                        rw.getInt("flag"));
+    }
+    for (int b = 0; b < ROLE_BUFFER_IDS && b < rm.count("buffers"); ++b)
+        r->buffer_ids[b] = rm.intAt("buffers", b);
+    return r;
 }
 
 }  // namespace
 
 int32_t battlefield_encode(battlefield* bf, unsigned char* buffer, int32_t capacity) {
-  return copyOut(battlefield_encode_bytes(bf), buffer, capacity);
+    return copyOut(battlefield_encode_bytes(bf), buffer, capacity);
 }
 
 std::vector<unsigned char> battlefield_encode_bytes(battlefield* bf) { return serialise(buildSetup(bf)); }
 
 int32_t battlefield_encode_result(battlefield* bf, unsigned char* buffer, int32_t capacity) {
-  return copyOut(battlefield_encode_result_bytes(bf), buffer, capacity);
+    return copyOut(battlefield_encode_result_bytes(bf), buffer, capacity);
 }
 
 std::vector<unsigned char> battlefield_encode_result_bytes(battlefield* bf) {
-  return serialise(buildResult(bf));
+    return serialise(buildResult(bf));
 }
 
 int32_t battlefield_decode(battlefield* bf, const unsigned char* data, int32_t size) {
-  auto msg = parseMessage(kSetup, data, size);
-  if (!msg) return -1;
-  pbwire::Reader m(msg.get());
-  if (!forcesValid(m)) return -1;
-  readBattle(m, bf);
-  readKing(m.message("king"), bf);
-  for (int i = 0, n = m.count("rewards"); i < n; ++i) {
-    pbwire::Reader rw = m.messageAt("rewards", i);
-    battlefield_add_reward(bf, rw.getInt("type"), rw.getInt("id"), rw.getInt("value"), rw.getInt("flag"));
-  }
-  for (int i = 0, n = m.count("roles"); i < n; ++i) {
-    if (role* r = readUnit(m.messageAt("roles", i))) role_enter(r, bf);
-  }
-  WELLRNG512a_seed(&bf->rng, bf->seed);
-  return 0;
+    auto msg = parseMessage(kSetup, data, size);
+    if (!msg) return -1;
+    pbwire::Reader m(msg.get());
+    if (!forcesValid(m)) return -1;
+    readBattle(m, bf);
+    readKing(m.message("king"), bf);
+    for (int i = 0, n = m.count("rewards"); i < n; ++i) {
+        pbwire::Reader rw = m.messageAt("rewards", i);
+        battlefield_add_reward(bf, rw.getInt("type"), rw.getInt("id"), rw.getInt("value"), rw.getInt("flag"));
+    }
+    for (int i = 0, n = m.count("roles"); i < n; ++i) {
+        if (role* r = readUnit(m.messageAt("roles", i))) role_enter(r, bf);
+    }
+    WELLRNG512a_seed(&bf->rng, bf->seed);
+    return 0;
 }
 
 int32_t battlefield_get_scene_info(const unsigned char* data, int32_t size, int32_t* outScene,

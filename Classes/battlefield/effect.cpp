@@ -234,7 +234,8 @@ void invincible_detach(effect* e) {
 // freely.
 const effect_type kTypes[16] = {
     {nullptr, 1, nullptr, nullptr, hp_and_power_each_second, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[0], 2, attack_defense_percent_attach, attack_defense_percent_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[0], 2, attack_defense_percent_attach, attack_defense_percent_detach, nullptr, nullptr, nullptr,
+     nullptr, nullptr},
     {&kTypes[1], 3, nullptr, nullptr, hp_percent_each_second, nullptr, nullptr, nullptr, nullptr},
     {&kTypes[2], 4, critical_attach, critical_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
     {&kTypes[3], 5, nullptr, nullptr, skill_each_second, nullptr, nullptr, nullptr, nullptr},
@@ -246,8 +247,10 @@ const effect_type kTypes[16] = {
     {&kTypes[9], 11, block_value_attach, block_value_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
     {&kTypes[10], 12, nullptr, skill_at_end, nullptr, nullptr, nullptr, skill_at_death, nullptr},
     {&kTypes[11], 13, freeze_attach, freeze_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[12], 14, follow_effect_attach, follow_effect_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {&kTypes[13], 15, attack_defense_points_attach, attack_defense_points_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {&kTypes[12], 14, follow_effect_attach, follow_effect_detach, nullptr, nullptr, nullptr, nullptr,
+     nullptr},
+    {&kTypes[13], 15, attack_defense_points_attach, attack_defense_points_detach, nullptr, nullptr, nullptr,
+     nullptr, nullptr},
     {&kTypes[14], 16, invincible_attach, invincible_detach, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

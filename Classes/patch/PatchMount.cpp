@@ -24,8 +24,8 @@ std::map<std::string, MountedFile> g_mounted;
 
 bool sameFile(const MountedFile& mounted, const struct stat& st)
 {
-    return mounted.dev == st.st_dev && mounted.ino == st.st_ino && mounted.size == st.st_size
-           && mounted.mtime == st.st_mtime;
+    return mounted.dev == st.st_dev && mounted.ino == st.st_ino && mounted.size == st.st_size &&
+           mounted.mtime == st.st_mtime;
 }
 
 } // namespace

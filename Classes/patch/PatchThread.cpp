@@ -86,8 +86,8 @@ const char* askVersion(const PatchCheckJob& job, CURL* curl, const ChannelValues
 {
     patch_show_status(*job.state, patch_status::kChecking);
     std::string reply;
-    const PatchTransferResult result = patch_fetch_version(curl, versionUrl(job, channel), job.versionDeadlineMs,
-                                                           *job.state, &reply);
+    const PatchTransferResult result =
+        patch_fetch_version(curl, versionUrl(job, channel), job.versionDeadlineMs, *job.state, &reply);
     if (result.code != CURLE_OK && !result.tooLarge) {
         if (result.code == CURLE_OPERATION_TIMEDOUT) {
             cocos2d::log("patch check: the version reply took longer than %d ms", job.versionDeadlineMs);
@@ -156,7 +156,8 @@ bool readEntry(const PatchCheckJob& job, const rapidjson::Value& entry, const st
     std::string version;
     if (patch_json_string(entry, "version", &version) && patch_json_string(entry, "file", &out->file)) {
         out->url = isFullUrl(out->file) ? out->file : baseUrl + "/" + out->file;
-        out->hasFile = patch_local_path(job.patchDir, localNameOf(out->file), &out->local) && out->url.size() <= kMaxUrl;
+        out->hasFile =
+            patch_local_path(job.patchDir, localNameOf(out->file), &out->local) && out->url.size() <= kMaxUrl;
     }
     return true;
 }

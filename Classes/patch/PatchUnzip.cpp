@@ -25,10 +25,14 @@ enum class ItemFailure { None, CannotCreate, Unreadable, TooLarge };
 const char* describe(ItemFailure failure)
 {
     switch (failure) {
-    case ItemFailure::CannotCreate: return "its file cannot be created";
-    case ItemFailure::Unreadable: return "it cannot be read or fails its check sum";
-    case ItemFailure::TooLarge: return "it holds more bytes than its header declares";
-    case ItemFailure::None: break;
+    case ItemFailure::CannotCreate:
+        return "its file cannot be created";
+    case ItemFailure::Unreadable:
+        return "it cannot be read or fails its check sum";
+    case ItemFailure::TooLarge:
+        return "it holds more bytes than its header declares";
+    case ItemFailure::None:
+        break;
     }
     return "";
 }
@@ -179,7 +183,8 @@ private:
         const unsigned long long limit = limitOf(out, declared);
         if (declared > limit) {
             char why[160];
-            snprintf(why, sizeof(why), "its %llu bytes are more than the entry's archive size of %llu", declared, limit);
+            snprintf(why, sizeof(why), "its %llu bytes are more than the entry's archive size of %llu", declared,
+                     limit);
             skip(itemName, why);
             return;
         }

@@ -31,9 +31,17 @@ struct DepthLimit : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthLimit<H
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return handler.String(s, n, copy); }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return handler.Key(s, n, copy); }
     bool StartObject() { return ++depth <= limit && handler.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) { --depth; return handler.EndObject(n); }
+    bool EndObject(rapidjson::SizeType n)
+    {
+        --depth;
+        return handler.EndObject(n);
+    }
     bool StartArray() { return ++depth <= limit && handler.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) { --depth; return handler.EndArray(n); }
+    bool EndArray(rapidjson::SizeType n)
+    {
+        --depth;
+        return handler.EndArray(n);
+    }
 
     Handler& handler;
     int limit;
@@ -49,10 +57,7 @@ const rapidjson::Value* member(const rapidjson::Value& value, const char* name)
     return it == value.MemberEnd() ? nullptr : &it->value;
 }
 
-bool isByteCount(const rapidjson::Value& value)
-{
-    return value.IsInt() && value.GetInt() >= 0;
-}
+bool isByteCount(const rapidjson::Value& value) { return value.IsInt() && value.GetInt() >= 0; }
 
 } // namespace
 

@@ -68,7 +68,7 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
     // everywhere: the body between the ends and a half disc beyond each end.
     const Color4B c = vertexColour(color);
     const Vec2 n = leftNormal(to - from);
-    const Vec2 back(-n.y, n.x);  // the unit vector from `to` towards `from`
+    const Vec2 back(-n.y, n.x); // the unit vector from `to` towards `from`
     const Vec2 nw = n * radius, bw = back * radius;
     const Vec2 toCapL = to - nw - bw, toCapR = to + nw - bw, toL = to - nw, toR = to + nw;
     const Vec2 fromL = from - nw, fromR = from + nw, fromCapL = from - nw + bw, fromCapR = from + nw + bw;

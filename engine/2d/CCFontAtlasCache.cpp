@@ -92,7 +92,7 @@ FontAtlas* FontAtlasCache::getFontAtlasBitmap(const std::string& key, float line
 {
     registerRenderCachePurge();
     FontAtlas*& atlas = _atlasMap[key];
-    if (!atlas) atlas = new FontAtlas(nullptr, lineHeight);  // the cache's reference
+    if (!atlas) atlas = new FontAtlas(nullptr, lineHeight); // the cache's reference
     atlas->retain();
     return atlas;
 }

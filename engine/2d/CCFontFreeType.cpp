@@ -86,7 +86,9 @@ struct FontFreeType::Face {
     }
 };
 
-FontFreeType::FontFreeType() : _fontSize(0), _outline(0), _lineHeight(0), _ascender(0), _descender(0), _bboxTop(0), _bboxHeight(0) {}
+FontFreeType::FontFreeType()
+    : _fontSize(0), _outline(0), _lineHeight(0), _ascender(0), _descender(0), _bboxTop(0), _bboxHeight(0)
+{}
 
 FontFreeType::~FontFreeType() {}
 

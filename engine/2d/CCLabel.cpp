@@ -168,14 +168,38 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
 }
 
 Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
-: _systemFont("Helvetica"), _systemFontSize(12), _isSystemFont(true), _fontAtlas(nullptr), _systemFontRef(nullptr), _fontScale(0),
-  _hAlignment(hAlignment), _vAlignment(vAlignment), _maxLineWidth(0), _labelWidth(0), _labelHeight(0),
-  _lineHeightOverride(0), _additionalKerning(0), _lineBreakWithoutSpaces(false), _clipEnabled(false), _clipTotal(0),
-  _clipShift(0), _textColor(Color4B::WHITE),
-  _outlineEnabled(false), _outlineColor(Color4B::BLACK), _outlineSize(0), _shadowEnabled(false),
-  _shadowColor(Color4B::BLACK), _pixelScaleAtLayout(1), _layoutLineHeight(0), _textHeight(0), _canvasWidth(0),
-  _canvasHeight(0), _contentDirty(true), _textureDirty(true), _texture(nullptr),
-  _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
+    : _systemFont("Helvetica"),
+      _systemFontSize(12),
+      _isSystemFont(true),
+      _fontAtlas(nullptr),
+      _systemFontRef(nullptr),
+      _fontScale(0),
+      _hAlignment(hAlignment),
+      _vAlignment(vAlignment),
+      _maxLineWidth(0),
+      _labelWidth(0),
+      _labelHeight(0),
+      _lineHeightOverride(0),
+      _additionalKerning(0),
+      _lineBreakWithoutSpaces(false),
+      _clipEnabled(false),
+      _clipTotal(0),
+      _clipShift(0),
+      _textColor(Color4B::WHITE),
+      _outlineEnabled(false),
+      _outlineColor(Color4B::BLACK),
+      _outlineSize(0),
+      _shadowEnabled(false),
+      _shadowColor(Color4B::BLACK),
+      _pixelScaleAtLayout(1),
+      _layoutLineHeight(0),
+      _textHeight(0),
+      _canvasWidth(0),
+      _canvasHeight(0),
+      _contentDirty(true),
+      _textureDirty(true),
+      _texture(nullptr),
+      _blendFunc(BlendFunc::ALPHA_PREMULTIPLIED)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _quad = V3F_C4B_T2F_Quad();
@@ -408,8 +432,10 @@ float Label::pixelScale() { return Director::contentScaleFactor(); }
 void Label::refreshFontForScale()
 {
     if (_fontScale == pixelScale()) return;
-    if (_isSystemFont) resetFont();
-    else if (_fontAtlas && !_bitmapFont) setTTFConfig(_fontConfig);
+    if (_isSystemFont)
+        resetFont();
+    else if (_fontAtlas && !_bitmapFont)
+        setTTFConfig(_fontConfig);
 }
 
 void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf, float maxWidth, bool trimAll)
@@ -438,7 +464,7 @@ void Label::breakLines(const std::function<float(char32_t, char32_t)>& advanceOf
         _lines.push_back(l);
     };
     Line line;
-    int lastBreak = -1;  // index in line.chars where the line may be cut
+    int lastBreak = -1; // index in line.chars where the line may be cut
     for (size_t i = 0; i < _utf32Text.size(); ++i) {
         const char32_t c = _utf32Text[i];
         if (c == '\n') {
@@ -494,8 +520,10 @@ void Label::layout()
         Node::setContentSize(_utf32Text.empty() ? Size::ZERO : Size(float(_labelWidth), float(_labelHeight)));
         return;
     }
-    if (_isSystemFont) layoutSystemFont(font);
-    else layoutTTF(font);
+    if (_isSystemFont)
+        layoutSystemFont(font);
+    else
+        layoutTTF(font);
 }
 
 void Label::layoutTTF(FontFreeType* font)
@@ -504,7 +532,8 @@ void Label::layoutTTF(FontFreeType* font)
     const int outline = _outlineEnabled ? font->getOutlineSize() : 0;
     // The extra spacing is in pixels and only spaces out a text of more than one character.
     const float spacing = _utf32Text.size() > 1 ? _additionalKerning : 0.0f;
-    _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(font->getLineHeight() + 2 * outline);
+    _layoutLineHeight =
+        _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(font->getLineHeight() + 2 * outline);
     auto advanceOf = [&](char32_t prev, char32_t c) {
         float a = float(font->getAdvance(c) + 2 * outline) + spacing;
         if (prev) a += float(font->getKerning(prev, c));
@@ -548,7 +577,8 @@ void Label::layoutSystemFont(FontFreeType* font)
     // leading ones not even that); the text is as high as the face's bounding box plus one line
     // height for each further line.
     const float scale = _pixelScaleAtLayout;
-    _layoutLineHeight = _lineHeightOverride > 0 ? std::floor(_lineHeightOverride * scale) : float(font->getLineHeight());
+    _layoutLineHeight =
+        _lineHeightOverride > 0 ? std::floor(_lineHeightOverride * scale) : float(font->getLineHeight());
     auto advanceOf = [&](char32_t prev, char32_t c) {
         float a = float(font->getAdvance(c));
         if (prev) a += float(font->getKerning(prev, c));
@@ -581,7 +611,7 @@ void Label::layoutSystemFont(FontFreeType* font)
             if (!started) pen = -g.bearingX;
             started = true;
             const int ink = pen + g.bearingX + kerning;
-            line.penX[k] = float(ink - g.left);  // the bitmap's left edge lands on the ink's
+            line.penX[k] = float(ink - g.left); // the bitmap's left edge lands on the ink's
             pen += kerning + g.advance;
             lineWidth = ink + g.inkWidth;
             prev = c;
@@ -691,8 +721,8 @@ bool Label::renderToBuffer(std::vector<unsigned char>* rgba, int* outW, int* out
             for (size_t k = 0; k < line.chars.size(); ++k) {
                 const GlyphBitmap& g = font->getGlyph(line.chars[k], strokedPass);
                 if (g.valid)
-                    blendCoverage(*rgba, w, h, g, int(std::lround(x + line.penX[k])) + g.left + dx, baseline - g.top + dy,
-                                  color);
+                    blendCoverage(*rgba, w, h, g, int(std::lround(x + line.penX[k])) + g.left + dx,
+                                  baseline - g.top + dy, color);
             }
         }
     };

@@ -149,9 +149,9 @@ public:
 protected:
     struct Line {
         std::vector<char32_t> chars;
-        std::vector<size_t> index;  // of each character in the string
-        std::vector<float> penX;    // pixels from the line's start to where each glyph's bitmap is placed
-        float width = 0;            // pixels
+        std::vector<size_t> index; // of each character in the string
+        std::vector<float> penX;   // pixels from the line's start to where each glyph's bitmap is placed
+        float width = 0;           // pixels
     };
 
     FontFreeType* currentFont() const;
@@ -230,7 +230,7 @@ protected:
     bool _isSystemFont;
     FontAtlas* _fontAtlas;
     FontFreeType* _systemFontRef;
-    float _fontScale;  // the content scale the font was made for
+    float _fontScale; // the content scale the font was made for
 
     TextHAlignment _hAlignment;
     TextVAlignment _vAlignment;
@@ -254,10 +254,10 @@ protected:
     Size _shadowOffset;
 
     std::vector<Line> _lines;
-    float _pixelScaleAtLayout;  // the content scale of the last layout
-    float _layoutLineHeight;    // pixels
-    float _textHeight;          // pixels: the lines' block, placed by the vertical alignment
-    int _canvasWidth;           // pixels of the rasterised text
+    float _pixelScaleAtLayout; // the content scale of the last layout
+    float _layoutLineHeight;   // pixels
+    float _textHeight;         // pixels: the lines' block, placed by the vertical alignment
+    int _canvasWidth;          // pixels of the rasterised text
     int _canvasHeight;
     bool _contentDirty;
     bool _textureDirty;
@@ -265,7 +265,7 @@ protected:
     std::string _bmFontPath;
     std::unique_ptr<BitmapFont> _bitmapFont;
     std::vector<Sprite*> _letters;  // by character index; null where no glyph is drawn
-    std::vector<bool> _lettersTaken;  // handed out by getLetter: a new layout keeps their transform
+    std::vector<bool> _lettersTaken; // handed out by getLetter: a new layout keeps their transform
 
     Texture2D* _texture;
     BlendFunc _blendFunc;

@@ -243,7 +243,7 @@ Label::BitmapBlock Label::measureBitmapLines()
     _layoutLineHeight = _lineHeightOverride > 0 ? _lineHeightOverride * scale : float(def.lineHeight);
     const bool spaced = _utf32Text.size() > 1;
     auto advanceOf = [&](char32_t prev, char32_t c) {
-        if (!def.glyphs.count(uint32_t(c))) return 0.0f;  // a letter the font lacks takes no room
+        if (!def.glyphs.count(uint32_t(c))) return 0.0f; // a letter the font lacks takes no room
         return float(int(float(bitmapAdvance(prev, c)) + (spaced ? _additionalKerning : 0.0f)));
     };
     breakLines(advanceOf, float(_maxLineWidth) * scale, false);
@@ -376,8 +376,9 @@ void Label::placeBitmapLetters(const std::vector<LetterPlace>& places)
             continue;
         }
         const BMFontGlyph& g = glyph->second;
-        const Rect rect(float(g.x) / scale + _bitmapFont->imageOffset.x, float(g.y) / scale + _bitmapFont->imageOffset.y,
-                        float(g.width) / scale, float(g.height) / scale);
+        const Rect rect(float(g.x) / scale + _bitmapFont->imageOffset.x,
+                        float(g.y) / scale + _bitmapFont->imageOffset.y, float(g.width) / scale,
+                        float(g.height) / scale);
         const bool kept = letter != nullptr;
         if (kept) {
             letter->setTexture(page->second);
@@ -403,8 +404,10 @@ void Label::shareProgramWithLetters()
 {
     for (Sprite* letter : _letters) {
         if (!letter || letter->getParent() != this) continue;
-        if (_glProgramState) letter->setGLProgramState(_glProgramState);
-        else if (letter->getGLProgram() != _glProgram) letter->setGLProgram(_glProgram);
+        if (_glProgramState)
+            letter->setGLProgramState(_glProgramState);
+        else if (letter->getGLProgram() != _glProgram)
+            letter->setGLProgram(_glProgram);
     }
 }
 

@@ -149,8 +149,10 @@ void LabelTTF::setTextDefinition(const FontDefinition& definition)
         _stroke._strokeEnabled = false;
     }
     if (definition._shadow._shadowEnabled)
-        enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity, definition._shadow._shadowBlur);
-    if (definition._stroke._strokeEnabled) enableStroke(definition._stroke._strokeColor, definition._stroke._strokeSize);
+        enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity,
+                     definition._shadow._shadowBlur);
+    if (definition._stroke._strokeEnabled)
+        enableStroke(definition._stroke._strokeColor, definition._stroke._strokeSize);
 }
 
 FontDefinition LabelTTF::getTextDefinition() const

@@ -22,7 +22,8 @@ Layer::Layer()
 Layer::~Layer()
 {
     // A listener of fixed priority is not the scene graph's to remove with the layer.
-    if (_touchListener && _touchPriority != 0 && _eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
+    if (_touchListener && _touchPriority != 0 && _eventDispatcher)
+        _eventDispatcher->removeEventListener(_touchListener);
     if (_accelerationListener && _eventDispatcher) _eventDispatcher->removeEventListener(_accelerationListener);
 }
 
@@ -54,9 +55,15 @@ void sendTouches(Layer* layer, EventTouch::EventCode code, const std::vector<Tou
 void Layer::setScriptInput(ScriptInput kind, bool handled)
 {
     switch (kind) {
-    case ScriptInput::TOUCHES: _scriptTouches = handled; break;
-    case ScriptInput::KEYPAD: _scriptKeypad = handled; break;
-    case ScriptInput::ACCELEROMETER: _scriptAccelerometer = handled; break;
+    case ScriptInput::TOUCHES:
+        _scriptTouches = handled;
+        break;
+    case ScriptInput::KEYPAD:
+        _scriptKeypad = handled;
+        break;
+    case ScriptInput::ACCELEROMETER:
+        _scriptAccelerometer = handled;
+        break;
     }
 }
 

@@ -14,7 +14,6 @@ class EventListenerKeyboard;
 class EventListenerAcceleration;
 struct Acceleration;
 
-
 // A full-window node. It can also take touches and keys through its own virtual callbacks
 // (the older style): setTouchEnabled and setKeyboardEnabled add listeners bound to this layer.
 class Layer : public Node {

@@ -428,13 +428,17 @@ void Node::cascadeIntoAddedChild(Node* child)
 {
     if (_cascadeColorEnabled) {
         const Color3B parentColor = colorFromParent();
-        if (displayedColorUnder(parentColor) != _displayedColor) updateDisplayedColor(parentColor);
-        else child->updateDisplayedColor(_displayedColor);
+        if (displayedColorUnder(parentColor) != _displayedColor)
+            updateDisplayedColor(parentColor);
+        else
+            child->updateDisplayedColor(_displayedColor);
     }
     if (_cascadeOpacityEnabled) {
         const GLubyte parentOpacity = opacityFromParent();
-        if (displayedOpacityUnder(parentOpacity) != _displayedOpacity) updateDisplayedOpacity(parentOpacity);
-        else child->updateDisplayedOpacity(_displayedOpacity);
+        if (displayedOpacityUnder(parentOpacity) != _displayedOpacity)
+            updateDisplayedOpacity(parentOpacity);
+        else
+            child->updateDisplayedOpacity(_displayedOpacity);
     }
 }
 

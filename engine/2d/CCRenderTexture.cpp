@@ -33,9 +33,11 @@ Texture2D::PixelFormat drawableFormat(Texture2D::PixelFormat format)
     case PF::RGB888:
     case PF::RGB565:
     case PF::RGBA4444:
-    case PF::RGB5A1: return format;
+    case PF::RGB5A1:
+        return format;
     case PF::AUTO:
-    case PF::NONE: return PF::RGBA8888;
+    case PF::NONE:
+        return PF::RGBA8888;
     default:
         log("RenderTexture: pixel format %d cannot be drawn into; RGBA8888 is used", int(format));
         return PF::RGBA8888;

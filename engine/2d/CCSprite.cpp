@@ -304,8 +304,9 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
 SpriteFrame* Sprite::getSpriteFrame() const
 {
     const float f = Director::contentScaleFactor();
-    return SpriteFrame::createWithTexture(_texture, Rect(_rect.origin.x * f, _rect.origin.y * f, _rect.size.width * f, _rect.size.height * f), _rectRotated,
-                                          _unflippedOffsetPositionFromCenter * f, _contentSize * f);
+    return SpriteFrame::createWithTexture(
+        _texture, Rect(_rect.origin.x * f, _rect.origin.y * f, _rect.size.width * f, _rect.size.height * f),
+        _rectRotated, _unflippedOffsetPositionFromCenter * f, _contentSize * f);
 }
 
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)

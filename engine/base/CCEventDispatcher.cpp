@@ -590,7 +590,7 @@ bool EventDispatcher::deliverTouch(EventListenerTouchOneByOne* listener, Touch* 
 }
 
 void EventDispatcher::dispatchTouchesAllAtOnce(EventListenerVector* listeners, EventTouch* event,
-                                              const std::vector<Touch*>& touches)
+                                               const std::vector<Touch*>& touches)
 {
     auto onTouchesEvent = [&](EventListener* l) -> bool {
         auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);

@@ -24,7 +24,8 @@ public:
     // an object it never retained) is reported and ignored: the pool drops that reference itself.
     void release()
     {
-        if (_referenceCount > _autoreleasePending + 1) --_referenceCount;
+        if (_referenceCount > _autoreleasePending + 1)
+            --_referenceCount;
         else releaseLast();
     }
     Ref* autorelease();

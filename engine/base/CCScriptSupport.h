@@ -71,7 +71,8 @@ struct TouchScriptData {
     void* nativeObject;
     Touch* touch;
     TouchScriptData(EventTouch::EventCode inActionType, void* inNativeObject, Touch* inTouch)
-        : actionType(inActionType), nativeObject(inNativeObject), touch(inTouch) {}
+        : actionType(inActionType), nativeObject(inNativeObject), touch(inTouch)
+    {}
 };
 
 struct TouchesScriptData {
@@ -79,7 +80,8 @@ struct TouchesScriptData {
     void* nativeObject;
     const std::vector<Touch*>& touches;
     TouchesScriptData(EventTouch::EventCode inActionType, void* inNativeObject, const std::vector<Touch*>& inTouches)
-        : actionType(inActionType), nativeObject(inNativeObject), touches(inTouches) {}
+        : actionType(inActionType), nativeObject(inNativeObject), touches(inTouches)
+    {}
 };
 
 // A key released over a layer, for the layer's keypad function.
@@ -87,7 +89,8 @@ struct KeypadScriptData {
     EventKeyboard::KeyCode actionType;
     void* nativeObject;
     KeypadScriptData(EventKeyboard::KeyCode inActionType, void* inNativeObject)
-        : actionType(inActionType), nativeObject(inNativeObject) {}
+        : actionType(inActionType), nativeObject(inNativeObject)
+    {}
 };
 
 struct ScriptEvent {

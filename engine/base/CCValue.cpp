@@ -17,10 +17,7 @@ const ValueMapIntKey s_emptyIntKeyMap;
 
 // The leading decimal integer of a text, as atoi reads it, held at int's ends where atoi's result
 // would be undefined; 0 for a text without one.
-int intOfText(const std::string& text)
-{
-    return i32_from_i64(std::strtoll(text.c_str(), nullptr, 10));
-}
+int intOfText(const std::string& text) { return i32_from_i64(std::strtoll(text.c_str(), nullptr, 10)); }
 }
 
 Value::Value() : _type(Type::NONE) { _field.doubleVal = 0; }
@@ -181,10 +178,13 @@ unsigned char Value::asByte() const
     case Type::BYTE: return _field.byteVal;
     // The low byte, as of an integer: a number of any size keeps its low eight bits.
     case Type::INTEGER: return static_cast<unsigned char>(_field.intVal);
-    case Type::FLOAT: return bits_from_double<unsigned char>(_field.floatVal);
-    case Type::DOUBLE: return bits_from_double<unsigned char>(_field.doubleVal);
+    case Type::FLOAT:
+        return bits_from_double<unsigned char>(_field.floatVal);
+    case Type::DOUBLE:
+        return bits_from_double<unsigned char>(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return static_cast<unsigned char>(intOfText(_str));
+    case Type::STRING:
+        return static_cast<unsigned char>(intOfText(_str));
     default: return 0;
     }
 }
@@ -196,10 +196,13 @@ int Value::asInt() const
     case Type::BYTE: return _field.byteVal;
     case Type::INTEGER: return _field.intVal;
     // A number from a file may lie outside int's range: it is held at the ends instead.
-    case Type::FLOAT: return i32_from_float(_field.floatVal);
-    case Type::DOUBLE: return i32_from_double(_field.doubleVal);
+    case Type::FLOAT:
+        return i32_from_float(_field.floatVal);
+    case Type::DOUBLE:
+        return i32_from_double(_field.doubleVal);
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return intOfText(_str);
+    case Type::STRING:
+        return intOfText(_str);
     default: return 0;
     }
 }

@@ -129,10 +129,18 @@ void readBlend(const XMLElement* frameXml, FrameData* frameData)
     int blendType = 0;
     if (!intAttr(frameXml, "bd", &blendType)) return;
     switch (blendType) {
-    case kBlendAdd: frameData->blendFunc = {GL_SRC_ALPHA, GL_ONE}; break;
-    case kBlendMultiply: frameData->blendFunc = {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA}; break;
-    case kBlendScreen: frameData->blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_COLOR}; break;
-    default: frameData->blendFunc = BlendFunc::ALPHA_PREMULTIPLIED; break;
+    case kBlendAdd:
+        frameData->blendFunc = {GL_SRC_ALPHA, GL_ONE};
+        break;
+    case kBlendMultiply:
+        frameData->blendFunc = {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+        break;
+    case kBlendScreen:
+        frameData->blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+        break;
+    default:
+        frameData->blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        break;
     }
 }
 
@@ -201,7 +209,8 @@ MovementBoneData* decodeMovementBone(const XMLElement* movBoneXml, const XMLElem
     float value = 0;
     if (floatAttr(movBoneXml, "sc", &value))
         movBoneData->scale = clampFloat(value, -kMaxMovementScale, kMaxMovementScale);
-    if (floatAttr(movBoneXml, "dl", &value)) movBoneData->delay = clampFloat(value > 0 ? value - 1 : value, -1.0f, 1.0f);
+    if (floatAttr(movBoneXml, "dl", &value))
+        movBoneData->delay = clampFloat(value > 0 ? value - 1 : value, -1.0f, 1.0f);
 
     std::vector<const XMLElement*> parentFrames;
     if (parentXml) {

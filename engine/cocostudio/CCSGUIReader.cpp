@@ -234,8 +234,10 @@ Widget* GUIReader::widgetFromJsonDictionary(const rapidjson::Value& data, int de
         Widget* child = widgetFromJsonDictionary(childData, depth + 1, early);
         if (!child) continue;
         // The early format places every child from its parent's corner.
-        if (early) widget->addChild(child);
-        else addChildWidget(widget, child);
+        if (early)
+            widget->addChild(child);
+        else
+            addChildWidget(widget, child);
     }
     return widget;
 }

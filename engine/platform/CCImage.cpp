@@ -199,7 +199,8 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen)
     if (format == Format::PNG || format == Format::JPG) {
         const bool ok = format == Format::PNG ? initWithPngData(data, dataLen) : initWithJpgData(data, dataLen);
         if (!ok && _lastError.empty())
-            _lastError = format == Format::PNG ? "PNG data is damaged or truncated" : "JPEG data is damaged or truncated";
+            _lastError =
+                format == Format::PNG ? "PNG data is damaged or truncated" : "JPEG data is damaged or truncated";
         if (ok) {
             _mipmaps[0] = {_data, int(_dataLen)};
             _numberOfMipmaps = 1;

@@ -22,8 +22,7 @@ namespace {
 Value convert(plist_t node, int depth)
 {
     // Hostile files may nest deeply; the depth bound keeps the recursion finite.
-    if (!node || depth > kMaxNesting)
-        return Value();
+    if (!node || depth > kMaxNesting) return Value();
     switch (plist_get_node_type(node))
     {
     case PLIST_DICT:
@@ -113,8 +112,7 @@ Value convert(plist_t node, int depth)
 
 plist_t build(const Value& value, int depth)
 {
-    if (depth > kMaxNesting)
-        return nullptr;
+    if (depth > kMaxNesting) return nullptr;
     switch (value.getType())
     {
     case Value::Type::MAP:
@@ -165,13 +163,10 @@ bool objectCount(const unsigned char* bytes, size_t size, uint64_t at, uint64_t*
 {
     *count = bytes[at] & 0x0F;
     *start = at + 1;
-    if (*count != 0x0F)
-        return true;
-    if (*start >= size || (bytes[*start] & 0xF0) != 0x10)
-        return false;
+    if (*count != 0x0F) return true;
+    if (*start >= size || (bytes[*start] & 0xF0) != 0x10) return false;
     const size_t width = size_t(1) << (bytes[*start] & 0x0F);
-    if (width > 8 || *start + 1 + width > size)
-        return false;
+    if (width > 8 || *start + 1 + width > size) return false;
     *count = bigEndian(bytes + *start + 1, width);
     *start += 1 + width;
     return true;
@@ -179,8 +174,7 @@ bool objectCount(const unsigned char* bytes, size_t size, uint64_t at, uint64_t*
 
 // The trailer of a binary list: the width of offsets and object references, the number of
 // objects, the top object and where the offset table starts.
-struct BinaryTrailer
-{
+struct BinaryTrailer {
     size_t offsetSize = 0;
     size_t refSize = 0;
     uint64_t objects = 0;
@@ -198,8 +192,7 @@ struct BinaryTrailer
 // its offset table does not lie whole inside the list.
 bool readTrailer(const unsigned char* bytes, size_t size, BinaryTrailer* out)
 {
-    if (size < 8 + 32)
-        return false;
+    if (size < 8 + 32) return false;
     const unsigned char* trailer = bytes + size - 32;
     out->offsetSize = trailer[6];
     out->refSize = trailer[7];
@@ -218,17 +211,14 @@ bool holdsZeroCharacter(const unsigned char* bytes, size_t size)
     if (size < 8 || std::memcmp(bytes, "bplist00", 8) != 0)
         return std::memchr(bytes, 0, size) != nullptr;
     BinaryTrailer trailer;
-    if (!readTrailer(bytes, size, &trailer))
-        return false;
-    for (uint64_t i = 0; i < trailer.objects; ++i)
-    {
+    if (!readTrailer(bytes, size, &trailer)) return false;
+    for (uint64_t i = 0; i < trailer.objects; ++i) {
         const uint64_t at = trailer.offsetOf(bytes, i);
         if (at >= size || (bytes[at] & 0xF0) != 0x60)
             continue;
         uint64_t count = 0;
         uint64_t start = 0;
-        if (!objectCount(bytes, size, at, &count, &start))
-            continue;
+        if (!objectCount(bytes, size, at, &count, &start)) continue;
         if (start > size || count > (size - start) / 2)
             continue;
         for (uint64_t c = 0; c < count; ++c)
@@ -251,8 +241,7 @@ bool xmlNestingWithin(const unsigned char* bytes, size_t size, int limit)
         const size_t found = doc.find(end, at);
         at = found == std::string_view::npos ? size : found + std::strlen(end);
     };
-    while ((at = doc.find('<', at)) != std::string_view::npos)
-    {
+    while ((at = doc.find('<', at)) != std::string_view::npos) {
         const std::string_view rest = doc.substr(at);
         if (rest.compare(0, 4, "<!--") == 0)
             skipPast("-->");
@@ -260,21 +249,16 @@ bool xmlNestingWithin(const unsigned char* bytes, size_t size, int limit)
             skipPast("]]>");
         else if (rest.compare(0, 2, "<?") == 0)
             skipPast("?>");
-        else if (rest.compare(0, 2, "<!") == 0)
-        {
+        else if (rest.compare(0, 2, "<!") == 0) {
             const size_t close = doc.find('>', at);
             const size_t subset = doc.find('[', at);
-            if (subset < close)
-                at = subset, skipPast("]");
+            if (subset < close) at = subset, skipPast("]");
             skipPast(">");
-        }
-        else
-        {
+        } else {
             // To the tag's end, outside quoted attribute values.
             size_t end = at + 1;
             char quote = 0;
-            for (; end < size; ++end)
-            {
+            for (; end < size; ++end) {
                 const char c = text[end];
                 if (quote)
                     quote = c == quote ? 0 : quote;
@@ -283,8 +267,7 @@ bool xmlNestingWithin(const unsigned char* bytes, size_t size, int limit)
                 else if (c == '>')
                     break;
             }
-            if (end >= size)
-                return true;
+            if (end >= size) return true;
             if (text[at + 1] == '/')
                 depth = depth > 0 ? depth - 1 : 0;
             else if (text[end - 1] != '/' && ++depth > limit)
@@ -317,8 +300,7 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         uint64_t n = 0;
         uint64_t start = 0;
         if (!objectCount(bytes, size, at, &n, &start)) return true;
-        if (kind == 0xD)
-            n = n > std::numeric_limits<uint64_t>::max() / 2 ? n : n * 2;
+        if (kind == 0xD) n = n > std::numeric_limits<uint64_t>::max() / 2 ? n : n * 2;
         if (start > size || n > (size - start) / refSize) return true;
         *first = start;
         *count = n;
@@ -344,30 +326,23 @@ bool binaryNestingWithin(const unsigned char* bytes, size_t size, int limit)
         return int(path.size()) <= limit;
     };
     if (!enter(trailer.top)) return false;
-    while (!path.empty())
-    {
+    while (!path.empty()) {
         Frame& f = path.back();
-        if (f.next == f.count)
-        {
+        if (f.next == f.count) {
             const int h = f.tallest + 1;
             levels[size_t(f.object)] = h;
             path.pop_back();
-            if (!path.empty())
-                path.back().tallest = std::max(path.back().tallest, h);
+            if (!path.empty()) path.back().tallest = std::max(path.back().tallest, h);
             continue;
         }
         const uint64_t child = bigEndian(bytes + f.first + f.next * refSize, refSize);
         ++f.next;
-        if (child >= objects)
-            continue;
+        if (child >= objects) continue;
         const int h = levels[size_t(child)];
-        if (h == kOpen)
-            return false;
-        if (h == kUnknown)
-        {
+        if (h == kOpen) return false;
+        if (h == kUnknown) {
             if (!enter(child)) return false;
-        }
-        else if (int(path.size()) + h > limit)
+        } else if (int(path.size()) + h > limit)
             return false;
         else
             f.tallest = std::max(f.tallest, h);
@@ -382,15 +357,12 @@ void* readTree(const unsigned char* bytes, size_t size)
     const size_t bom = utf8BomLength(bytes, size);
     bytes += bom;
     size -= bom;
-    if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max())
-        return nullptr;
-    if (holdsZeroCharacter(bytes, size))
-        return nullptr;
+    if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max()) return nullptr;
+    if (holdsZeroCharacter(bytes, size)) return nullptr;
     const bool binary = size >= 8 && std::memcmp(bytes, "bplist00", 8) == 0;
     // In XML every element counts: the <plist> element and a leaf inside the innermost container
     // come on top of the containers.
-    if (binary ? !binaryNestingWithin(bytes, size, kMaxNesting) : !xmlNestingWithin(bytes, size, kMaxNesting + 2))
-    {
+    if (binary ? !binaryNestingWithin(bytes, size, kMaxNesting) : !xmlNestingWithin(bytes, size, kMaxNesting + 2)) {
         log("property list refused: it nests deeper than %d levels", kMaxNesting);
         return nullptr;
     }

@@ -40,11 +40,11 @@ public:
     // here, by name in the linked program (a name it lacks is skipped).
     void applyAttributes(bool applyAttribFlags = true);
     // An attribute read from the bound array buffer at byte `offset`...
-    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                GLsizei stride, size_t offset);
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                size_t offset);
     // ... or from numbers the state keeps.
-    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                GLsizei stride, std::vector<float> values);
+    void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                std::vector<float> values);
     // Writes every value into the (current) program; a name the linked program lacks is skipped.
     void applyUniforms();
 

@@ -46,9 +46,12 @@ void interleavedVertices(GLProgram* program, const Mat4& mv, const Vertex* v, in
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const char* base = reinterpret_cast<const char*>(v);
     const GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, positionSize, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, vertices));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(Vertex, colors));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, texCoords));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, positionSize, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(Vertex, vertices));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          base + offsetof(Vertex, colors));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(Vertex, texCoords));
     glDrawArrays(mode, 0, count);
 }
 } // namespace

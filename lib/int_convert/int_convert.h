@@ -33,7 +33,8 @@
 
 // n truncated towards zero and held at the ends of T's range; 0 for NaN.
 template <class T>
-inline T held_from_double(double n) {
+inline T held_from_double(double n)
+{
     static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "an integer type");
     using L = std::numeric_limits<T>;
     if (!(n == n)) return 0;
@@ -47,7 +48,8 @@ inline T held_from_double(double n) {
 
 // Whether n, truncated towards zero, is a value of T (false for NaN and infinities).
 template <class T>
-inline bool fits_in(double n) {
+inline bool fits_in(double n)
+{
     using L = std::numeric_limits<T>;
     constexpr double upper = static_cast<double>(L::max() / 2 + 1) * 2.0;
     return n == n && n > static_cast<double>(L::min()) - 1.0 && n < upper;
@@ -66,7 +68,8 @@ inline int64_t i64_from_double(double n) { return held_from_double<int64_t>(n); 
 inline uint32_t u32_from_double(double n) { return held_from_double<uint32_t>(n); }
 
 // v held at the ends of int32's range.
-inline int32_t i32_from_i64(int64_t v) {
+inline int32_t i32_from_i64(int64_t v)
+{
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
 
@@ -74,7 +77,8 @@ inline int32_t i32_from_i64(int64_t v) {
 
 // The low bits of n truncated towards zero (held at int64's ends first), as a T; 0 for NaN.
 template <class T>
-inline T bits_from_double(double n) {
+inline T bits_from_double(double n)
+{
     static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "an integer type");
     using U = std::make_unsigned_t<T>;
     return static_cast<T>(static_cast<U>(static_cast<uint64_t>(held_from_double<int64_t>(n))));

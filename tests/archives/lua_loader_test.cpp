@@ -86,8 +86,7 @@ TEST_F(ScriptFilesTest, DecoderStreamCases)
 {
     auto localWords = [](int n) {
         std::string words;
-        for (int i = 1; i <= n; ++i)
-            words += "w" + std::to_string(i) + std::string(1, '\0');
+        for (int i = 1; i <= n; ++i) words += "w" + std::to_string(i) + std::string(1, '\0');
         return words;
     };
     const std::string local64 = localWords(64);

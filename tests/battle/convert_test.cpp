@@ -83,11 +83,20 @@ TEST(Convert, DoubleToUint32) {
         double in;
         uint32_t out;
     } cases[] = {
-        {0.0, 0u},           {-0.0, 0u},          {0.9, 0u},          {-0.9, 0u},
-        {-1.0, 0u},          {-kInf, 0u},         {std::nan(""), 0u}, {1.5, 1u},
-        {2147483648.0, 2147483648u},              {4294967294.9, 4294967294u},
-        {4294967295.0, UINT32_MAX},               {4294967296.0, UINT32_MAX},
-        {1e300, UINT32_MAX}, {kInf, UINT32_MAX},
+        {0.0, 0u},
+        {-0.0, 0u},
+        {0.9, 0u},
+        {-0.9, 0u},
+        {-1.0, 0u},
+        {-kInf, 0u},
+        {std::nan(""), 0u},
+        {1.5, 1u},
+        {2147483648.0, 2147483648u},
+        {4294967294.9, 4294967294u},
+        {4294967295.0, UINT32_MAX},
+        {4294967296.0, UINT32_MAX},
+        {1e300, UINT32_MAX},
+        {kInf, UINT32_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(u32_from_double(c.in), c.out) << c.in;
 }
@@ -105,9 +114,9 @@ TEST(Convert, NarrowQuantitiesHoldAtTheirEnds) {
     struct {
         double in;
         bool fits;
-    } cases[] = {{0.0, true},           {-0.9, true},           {2147483647.9, true},
-                 {2147483648.0, false}, {-2147483648.9, true},  {-2147483649.0, false},
-                 {kInf, false},         {-kInf, false},         {std::nan(""), false}};
+    } cases[] = {{0.0, true},           {-0.9, true},          {2147483647.9, true},
+                 {2147483648.0, false}, {-2147483648.9, true}, {-2147483649.0, false},
+                 {kInf, false},         {-kInf, false},        {std::nan(""), false}};
     for (const auto& c : cases) EXPECT_EQ(fits_in<int32_t>(c.in), c.fits) << c.in;
     EXPECT_TRUE(fits_in<uint32_t>(-0.5));
     EXPECT_FALSE(fits_in<uint32_t>(-1.0));

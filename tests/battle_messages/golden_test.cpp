@@ -68,7 +68,7 @@ struct Golden {
 
 // A failure names the battle instead of dumping the record's bytes (pointers included).
 void PrintTo(const Golden& g, std::ostream* os) {
-  *os << g.name << " (setup " << g.setup << (g.replay ? ", replayed" : ", automatic") << ")";
+    *os << g.name << " (setup " << g.setup << (g.replay ? ", replayed" : ", automatic") << ")";
 }
 
 // dense64: 64 units with skill scripts to the 120 s limit, the king casting by itself.

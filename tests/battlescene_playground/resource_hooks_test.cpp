@@ -173,12 +173,11 @@ TEST_F(ResourceHooksTest, KingSkillTextsComeFromTheScripts)
         const char* desc;
         int icon;
     } cases[] = {
-        {1, "Fire", "Burns", 12},
-        {2, "Ice", nullptr, 0},          // a missing field is no text; an icon that is no number is 0
-        {3, "kept", "kept", 7},          // not a table: the skill keeps what it had
-        {4, "kept", "kept", 7},          // an error in the script: likewise
-        {5, "Stone", nullptr, 3},        // fields inherited through __index are found
-        {6, "Wind", nullptr, 0},         // a field whose read raises is logged and missing
+        {1, "Fire", "Burns", 12}, {2, "Ice", nullptr, 0}, // a missing field is no text; an icon that is no number is 0
+        {3, "kept", "kept", 7},                           // not a table: the skill keeps what it had
+        {4, "kept", "kept", 7},                           // an error in the script: likewise
+        {5, "Stone", nullptr, 3},                         // fields inherited through __index are found
+        {6, "Wind", nullptr, 0},                          // a field whose read raises is logged and missing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
-constexpr float kTurn = 1.07267725f;  // the skew pair of the skins: kX = -kY
+constexpr float kTurn = 1.07267725f; // the skew pair of the skins: kX = -kY
 
 // One part: its bone (rest pose and key frame, in the parent's space; turns in radians, clockwise),
 // its skin, and its frame in the sheet (pixels of the hd image: the trimmed rectangle, its offset
@@ -42,9 +42,29 @@ struct Part {
 
 const Part kParts[] = {
     {"hip", "", {0, 0}, 0.0f, 0.2f, {0, 20}, -kTurn, "torso", {0, 0, 60, 88}, {6, -8}, {80, 120}, {220, 40, 40, 255}},
-    {"thigh", "hip", {0, -40}, 0.1f, 0.5f, {0, -25}, kTurn, "thigh", {64, 0, 40, 100}, {-4, 6}, {48, 112},
+    {"thigh",
+     "hip",
+     {0, -40},
+     0.1f,
+     0.5f,
+     {0, -25},
+     kTurn,
+     "thigh",
+     {64, 0, 40, 100},
+     {-4, 6},
+     {48, 112},
      {40, 200, 40, 255}},
-    {"shin", "thigh", {0, -50}, 0.0f, -0.4f, {0, -20}, -0.5f, "shin", {108, 0, 32, 80}, {0, -4}, {40, 88},
+    {"shin",
+     "thigh",
+     {0, -50},
+     0.0f,
+     -0.4f,
+     {0, -20},
+     -0.5f,
+     "shin",
+     {108, 0, 32, 80},
+     {0, -4},
+     {40, 88},
      {40, 80, 230, 255}},
 };
 
@@ -65,12 +85,13 @@ std::string exportDocument()
             frames += ",";
             textures += ",";
         }
-        bones += std::string("{\"name\": \"") + p.bone + "\", \"parent\": \"" + p.parent + "\", \"x\": " +
-                 num(p.restPosition.x) + ", \"y\": " + num(p.restPosition.y) + ", \"kX\": " + num(p.restTurn) +
-                 ", \"kY\": " + num(-p.restTurn) + ", \"cX\": 1, \"cY\": 1, \"z\": 0, \"effectbyskeleton\": true, " +
-                 "\"display_data\": [{\"name\": \"" + p.frameName + ".png\", \"displayType\": 0, \"skin_data\": " +
-                 "[{\"x\": " + num(p.skinPosition.x) + ", \"y\": " + num(p.skinPosition.y) + ", \"kX\": " +
-                 num(p.skinTurn) + ", \"kY\": " + num(-p.skinTurn) + ", \"cX\": 1, \"cY\": 1}]}]}";
+        bones += std::string("{\"name\": \"") + p.bone + "\", \"parent\": \"" + p.parent +
+                 "\", \"x\": " + num(p.restPosition.x) + ", \"y\": " + num(p.restPosition.y) +
+                 ", \"kX\": " + num(p.restTurn) + ", \"kY\": " + num(-p.restTurn) +
+                 ", \"cX\": 1, \"cY\": 1, \"z\": 0, \"effectbyskeleton\": true, " + "\"display_data\": [{\"name\": \"" +
+                 p.frameName + ".png\", \"displayType\": 0, \"skin_data\": " + "[{\"x\": " + num(p.skinPosition.x) +
+                 ", \"y\": " + num(p.skinPosition.y) + ", \"kX\": " + num(p.skinTurn) +
+                 ", \"kY\": " + num(-p.skinTurn) + ", \"cX\": 1, \"cY\": 1}]}]}";
         std::string key = "\"x\": 0, \"y\": 0, \"kX\": " + num(p.frameTurn) + ", \"kY\": " + num(-p.frameTurn) +
                           ", \"cX\": 1, \"cY\": 1, \"z\": 0, \"dI\": 0, \"tweenFrame\": true";
         frames += std::string("{\"name\": \"") + p.bone + "\", \"dl\": 0, \"frame_data\": [{\"fi\": 0, " + key +
@@ -98,7 +119,8 @@ void writeSheet(const TempFolder& dir, const std::string& folder, float scale)
                   s(p.source.width) + "," + s(p.source.height) + "}</string></dict>";
     }
     dir.write(folder + "walker0.plist",
-              fixture::plist("<key>frames</key><dict>" + frames + "</dict><key>metadata</key><dict><key>format</key>"
+              fixture::plist("<key>frames</key><dict>" + frames +
+                             "</dict><key>metadata</key><dict><key>format</key>"
                              "<integer>2</integer><key>textureFileName</key><string>walker0.png</string></dict>"));
     int side = int(160 * scale / 2);
     fixture::writePng(dir, folder + "walker0.png", side, side, [scale](int x, int y) {
@@ -185,7 +207,7 @@ TEST_F(ArmatureHdOffscreenTest, NestedTurnedPartsLieWhereTheirBonesPutThem)
     ArmatureDataManager::getInstance()->addArmatureFileInfo("units/walker.ExportJson");
     Armature* walker = Armature::create("walker");
     ASSERT_NE(walker, nullptr);
-    const Vec2 at(640, 384);  // the middle of the visible area
+    const Vec2 at(640, 384); // the middle of the visible area
     walker->setPosition(at);
     scene->addChild(walker);
     walker->getAnimation()->play("walk");

@@ -65,8 +65,9 @@ TEST_F(StudioLuaTest, ScriptsLoadAndRemoveArmatureFiles)
     eval("ccs.ArmatureDataManager:getInstance():addSpriteFrameFromFile('units/hero0.plist', 'units/hero0.png')");
     EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("body.png"), nullptr);
     // Wrong arguments are logged and do nothing, as with the engine 3.2.
-    EXPECT_NE(rejectionOf("ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(1, 2)").find("addArmatureFileInfo"),
-              std::string::npos);
+    EXPECT_NE(
+        rejectionOf("ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(1, 2)").find("addArmatureFileInfo"),
+        std::string::npos);
 }
 
 TEST_F(StudioLuaTest, AsyncLoadCallsTheScriptFunctionOnTheMainThread)
@@ -127,8 +128,9 @@ TEST_F(StudioLuaTest, ScriptsPlayArmaturesAndHearTheirEvents)
     eval("hero:getAnimation():playWithNames({'hit1', 'attack1'}, 0, false)");
     EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "hit1");
     // A wrong argument count is logged; a wrong self is a Lua error. Neither crashes.
-    EXPECT_NE(rejectionOf("hero:getAnimation():play()").find("ccs.ArmatureAnimation:play has wrong number of arguments: 0"),
-              std::string::npos);
+    EXPECT_NE(
+        rejectionOf("hero:getAnimation():play()").find("ccs.ArmatureAnimation:play has wrong number of arguments: 0"),
+        std::string::npos);
     EXPECT_EQ(eval("return hero:getAnimation():getCurrentMovementID()"), "hit1");
     lua_State* L = LuaEngine::getInstance()->getLuaStack()->getLuaState();
     EXPECT_NE(luaL_dostring(L, "ccs.Armature.getBone(cc.Node:create(), 'x')"), 0);

@@ -49,10 +49,7 @@ const char* const kRobotXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </skeleton>
 )";
 
-float rad(float degrees)
-{
-    return degrees * float(M_PI) / 180.0f;
-}
+float rad(float degrees) { return degrees * float(M_PI) / 180.0f; }
 
 // A point of the armature's space (y up) in the space of a parent at `origin` turned clockwise by
 // `degrees`: the parent's rotation undone around its origin.
@@ -231,7 +228,7 @@ namespace {
 
 struct ToolVersionCase {
     const char* label;
-    const char* version;  // the root's attribute; null: none
+    const char* version; // the root's attribute; null: none
     float x;
 };
 
@@ -299,7 +296,7 @@ namespace {
 struct BadXmlCase {
     const char* label;
     std::string text;
-    bool loadsArmature;  // whether armature "B" is there afterwards
+    bool loadsArmature; // whether armature "B" is there afterwards
 };
 
 class BadXmlTest : public XmlArmatureTest, public ::testing::WithParamInterface<BadXmlCase> {};
@@ -339,17 +336,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadXmlCase{"unclosed", "<skeleton><armatures><armature name=\"B\">", false},
         BadXmlCase{"no sections", "<skeleton><other/></skeleton>", false},
         BadXmlCase{"nested too deep", nested(2000), false},
-        BadXmlCase{"armature only", "<skeleton><armatures><armature name=\"B\"><b name=\"x\" parent=\"x\"/></armature></armatures></skeleton>", true},
-        BadXmlCase{"animation without its armature",
-                   "<skeleton><animations><animation name=\"Other\"><mov name=\"m\"><b name=\"x\"><f dr=\"1\"/></b></mov>"
-                   "</animation></animations></skeleton>",
-                   false},
-        BadXmlCase{"wild numbers",
-                   "<skeleton><armatures><armature name=\"B\"><b name=\"p\" z=\"99999999999\"/><b name=\"c\" parent=\"p\"/>"
-                   "</armature></armatures><animations><animation name=\"B\"><mov name=\"m\" dr=\"-5\" lp=\"x\" twE=\"77777\">"
-                   "<b name=\"p\"><f dr=\"2147483647\" kX=\"nan\" kY=\"inf\" cocos2d_x=\"1e39\"/><f dr=\"2147483647\"/></b>"
-                   "<b name=\"c\"><f dr=\"0\"/><f dr=\"-3\" z=\"-99999999\" bd=\"-1\"><colorTransform a=\"99999\" aM=\"-99999\"/></f></b>"
-                   "<b name=\"c\"><f/></b><b name=\"ghost\"></b></mov></animation></animations>"
-                   "<TextureAtlas><SubTexture name=\"t\" width=\"0\" height=\"-0\"/><SubTexture/></TextureAtlas></skeleton>",
-                   true}),
+        BadXmlCase{
+            "armature only",
+            "<skeleton><armatures><armature name=\"B\"><b name=\"x\" parent=\"x\"/></armature></armatures></skeleton>",
+            true},
+        BadXmlCase{
+            "animation without its armature",
+            "<skeleton><animations><animation name=\"Other\"><mov name=\"m\"><b name=\"x\"><f dr=\"1\"/></b></mov>"
+            "</animation></animations></skeleton>",
+            false},
+        BadXmlCase{
+            "wild numbers",
+            "<skeleton><armatures><armature name=\"B\"><b name=\"p\" z=\"99999999999\"/><b name=\"c\" parent=\"p\"/>"
+            "</armature></armatures><animations><animation name=\"B\"><mov name=\"m\" dr=\"-5\" lp=\"x\" twE=\"77777\">"
+            "<b name=\"p\"><f dr=\"2147483647\" kX=\"nan\" kY=\"inf\" cocos2d_x=\"1e39\"/><f dr=\"2147483647\"/></b>"
+            "<b name=\"c\"><f dr=\"0\"/><f dr=\"-3\" z=\"-99999999\" bd=\"-1\"><colorTransform a=\"99999\" "
+            "aM=\"-99999\"/></f></b>"
+            "<b name=\"c\"><f/></b><b name=\"ghost\"></b></mov></animation></animations>"
+            "<TextureAtlas><SubTexture name=\"t\" width=\"0\" height=\"-0\"/><SubTexture/></TextureAtlas></skeleton>",
+            true}),
     [](const ::testing::TestParamInfo<BadXmlCase>& info) { return testnames::fromLabel(info.param.label); });

@@ -204,8 +204,9 @@ namespace {
 // which do not nest) inside the innermost.
 std::string nestedXml(int depth, const std::string& noise = "")
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
-                      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+        "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
     out.reserve(out.size() + size_t(depth) * 15 + noise.size() + 32);
     for (int i = 0; i < depth; ++i) out += "<array>";
     out += noise + "<string>x</string>";
@@ -319,7 +320,8 @@ TEST(PlistValue, NestingIsBoundedBeforeTheLibraryReadsTheList)
         SCOPED_TRACE(c.name);
         log.clear();
         Value value;
-        const bool read = plistvalue::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), value);
+        const bool read =
+            plistvalue::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), value);
         EXPECT_EQ(read, c.nesting > 0);
         if (c.nesting) {
             EXPECT_EQ(nestingOf(value), c.nesting);

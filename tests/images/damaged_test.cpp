@@ -22,7 +22,8 @@ std::vector<Sample> samples()
     return {
         {"pvr2", [=] { return imgw::pvrV2(0x12, 8, 8, rgba); }},
         {"pvr3", [=] { return imgw::pvrV3(0x0808080861626772ULL, 8, 8, rgba, 1, false, "meta"); }},
-        {"pvr.ccz", [=] { return imgw::ccz(imgw::pvrV3(0x0404040461626772ULL, 8, 8, imgw::pack(pic, imgw::Packing::RGBA4444))); }},
+        {"pvr.ccz",
+         [=] { return imgw::ccz(imgw::pvrV3(0x0404040461626772ULL, 8, 8, imgw::pack(pic, imgw::Packing::RGBA4444))); }},
         {"pvr.gz", [=] { return fixture::gzip(imgw::pvrV2(0x13, 8, 8, imgw::pack(pic, imgw::Packing::RGB565))); }},
         {"pkm", [=] { return imgw::pkm(8, 8, imgw::etc1Blocks(pic)); }},
         {"ktx", [=] { return imgw::ktx(0x8D64, 8, 8, {imgw::etc1Blocks(pic)}); }},
@@ -86,8 +87,10 @@ std::string tiffClaiming(std::string tif, uint32_t w, uint32_t h)
         if (tag != 256 && tag != 257) continue;
         const uint32_t v = tag == 256 ? w : h;
         std::string value;
-        if (u16(entry + 2) == 3) imgw::put16(value, v); // SHORT: a claim past 65535 cannot be written
-        else imgw::put32(value, v);
+        if (u16(entry + 2) == 3)
+            imgw::put16(value, v); // SHORT: a claim past 65535 cannot be written
+        else
+            imgw::put32(value, v);
         tif.replace(entry + 8, value.size(), value);
     }
     return tif;

@@ -79,8 +79,8 @@ inline imgw::Bytes savedAs(const imgw::Picture& p, const char* name)
     cocos2d::Image* image = new cocos2d::Image();
     imgw::Bytes out;
     if (image->initWithRawData(reinterpret_cast<const unsigned char*>(p.px.data()), ssize_t(p.px.size() * 4), p.width,
-                               p.height, 8, false)
-        && image->saveToFile(dir.path() + name, true))
+                               p.height, 8, false) &&
+        image->saveToFile(dir.path() + name, true))
         out = imgw::readAll(dir.path() + name);
     image->release();
     return out;

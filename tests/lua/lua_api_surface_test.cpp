@@ -68,8 +68,8 @@ TEST_F(LuaApiSurfaceTest, EveryListedNameIsReachable)
         all.names += c.names;
         all.namesPresent += c.namesPresent;
     }
-    table << "| all | " << allClassesPresent << " of " << allClasses << " | " << all.namesPresent << " of "
-          << all.names << " |\n";
+    table << "| all | " << allClassesPresent << " of " << allClasses << " | " << all.namesPresent << " of " << all.names
+          << " |\n";
     EXPECT_EQ(entries.size(), size_t(all.names)) << "a module of the list is not in the table";
     std::ofstream(TULSK_BINARY_DIR "/api_surface.md") << table.str();
     std::ofstream(TULSK_BINARY_DIR "/api_surface_missing.txt") << missing.str();

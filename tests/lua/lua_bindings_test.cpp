@@ -125,8 +125,9 @@ TEST_F(LuaBindingsTest, WrongCallsAreLoggedNamingMethodAndArgumentAndChangeNothi
         {"cc.Node.setPosition(cc.Hide:create(), 1, 2)", "invalid 'self'", true},
         {"cc.SimpleAudioEngine.stopAllEffects(cc.Node:create())", "invalid 'self'", true},
     };
-    const char* state = "return table.concat({n:getPositionX(), n:getPositionY(), tostring(n:isVisible()), "
-                        "n:getColor().r, n:getName(), n:getChildrenCount(), n:getNumberOfRunningActions()}, ' ')";
+    const char* state =
+        "return table.concat({n:getPositionX(), n:getPositionY(), tostring(n:isVisible()), "
+        "n:getColor().r, n:getName(), n:getChildrenCount(), n:getNumberOfRunningActions()}, ' ')";
     for (const Case& c : cases) {
         eval("n = cc.Node:create() n:setPosition(4, 5) n:setName('keep')");
         const std::string before = eval(state);
@@ -135,7 +136,8 @@ TEST_F(LuaBindingsTest, WrongCallsAreLoggedNamingMethodAndArgumentAndChangeNothi
             EXPECT_NE(std::string::npos, error.find(c.message)) << c.call << " -> " << error;
         } else {
             // The call returns nothing, and the script goes on to the next statement.
-            const std::string logged = rejectionOf(std::string("local r = {") + c.call + "} assert(#r == 0) went_on = true");
+            const std::string logged =
+                rejectionOf(std::string("local r = {") + c.call + "} assert(#r == 0) went_on = true");
             EXPECT_NE(std::string::npos, logged.find(c.message)) << c.call << " -> " << logged;
             EXPECT_EQ(std::string::npos, logged.find('\n')) << "one line: " << logged;
             EXPECT_EQ("true", eval("local w = went_on went_on = nil return tostring(w)")) << c.call;
@@ -163,9 +165,9 @@ TEST_F(LuaBindingsTest, ScriptValuesFollowTheReferenceRules)
     struct Case {
         const char* call;
     };
-    const char* deadCalls[] = {"loose:getPosition()", "loose:setVisible(true)", "action:getDuration()",
-                               "removed:setTexture('a.png')", "removed:getTexture()",
-                               "loose:runAction(cc.Hide:create())"};
+    const char* deadCalls[] = {"loose:getPosition()",  "loose:setVisible(true)",
+                               "action:getDuration()", "removed:setTexture('a.png')",
+                               "removed:getTexture()", "loose:runAction(cc.Hide:create())"};
     for (const char* call : deadCalls) {
         std::string error = errorOf(call);
         EXPECT_TRUE(error.find("destroyed") != std::string::npos || error.find("invalid") != std::string::npos)

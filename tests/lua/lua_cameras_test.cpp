@@ -127,7 +127,8 @@ TEST_F(LuaCamerasTest, RemainingActionMethodsBehaveAsTheEngines)
         frame:setUserInfo({event = 'hit', damage = 3})
         local info = frame:getUserInfo()
         return info.event .. ' ' .. info.damage)"));
-    EXPECT_NE("", rejectionOf("cc.AnimationFrame:create(cc.SpriteFrame:create('', cc.rect(0, 0, 1, 1)), 1):setUserInfo(4)"));
+    EXPECT_NE(
+        "", rejectionOf("cc.AnimationFrame:create(cc.SpriteFrame:create('', cc.rect(0, 0, 1, 1)), 1):setUserInfo(4)"));
     // A cache of its own takes animations from a property list's content (format 2).
     EXPECT_EQ("true 2 0.25 nil", eval(R"(
         cc.SpriteFrameCache:getInstance():addSpriteFrame(cc.SpriteFrame:create('', cc.rect(0, 0, 2, 2)), 'walk1.png')

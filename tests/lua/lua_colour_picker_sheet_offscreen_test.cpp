@@ -13,7 +13,7 @@
 
 namespace {
 
-using Paint = std::function<fixture::RGBA(double x, double y)>;  // in source points, y from the top
+using Paint = std::function<fixture::RGBA(double x, double y)>; // in source points, y from the top
 
 // Coverage of a disc of radius r round (cx, cy) at (x, y), with a soft edge of a point.
 double disc(double x, double y, double cx, double cy, double r)
@@ -23,7 +23,9 @@ double disc(double x, double y, double cx, double cy, double r)
 
 fixture::RGBA rgba(double r, double g, double b, double a)
 {
-    auto byte = [](double v) { return static_cast<unsigned char>(std::lround(std::fmax(0.0, std::fmin(1.0, v)) * 255)); };
+    auto byte = [](double v) {
+        return static_cast<unsigned char>(std::lround(std::fmax(0.0, std::fmin(1.0, v)) * 255));
+    };
     return {byte(r), byte(g), byte(b), byte(a)};
 }
 
@@ -32,13 +34,13 @@ fixture::RGBA rgba(double r, double g, double b, double a)
 struct Frame {
     const char* name;
     int sourceW, sourceH;
-    int trimX, trimY, trimW, trimH;  // from the source's top-left corner
+    int trimX, trimY, trimW, trimH; // from the source's top-left corner
     int sheetX, sheetY;
     bool rotated;
     Paint paint;
 };
 
-constexpr int kScale = 2;  // sheet pixels per point
+constexpr int kScale = 2; // sheet pixels per point
 constexpr int kSheet = 1024;
 
 std::vector<Frame> frames()
@@ -69,7 +71,8 @@ std::vector<Frame> frames()
 
 std::string rectString(int x, int y, int w, int h)
 {
-    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," + std::to_string(h) + "}}";
+    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," + std::to_string(h) +
+           "}}";
 }
 
 // Writes the sheet's image and property list (format 2) under extensions/.
@@ -92,15 +95,16 @@ void writeSheet(const TempFolder& dir)
         const int ox = (f.trimX * 2 + f.trimW - f.sourceW) * kScale / 2;
         const int oy = -(f.trimY * 2 + f.trimH - f.sourceH) * kScale / 2;
         body += std::string("<key>") + f.name + "</key><dict>" + "<key>frame</key><string>" +
-                rectString(f.sheetX, f.sheetY, w, h) + "</string>" + "<key>offset</key><string>{" +
-                std::to_string(ox) + "," + std::to_string(oy) + "}</string>" + "<key>rotated</key>" +
-                (f.rotated ? "<true/>" : "<false/>") + "<key>sourceColorRect</key><string>" +
-                rectString(f.trimX * kScale, f.trimY * kScale, w, h) + "</string>" + "<key>sourceSize</key><string>{" +
-                std::to_string(f.sourceW * kScale) + "," + std::to_string(f.sourceH * kScale) + "}</string></dict>";
+                rectString(f.sheetX, f.sheetY, w, h) + "</string>" + "<key>offset</key><string>{" + std::to_string(ox) +
+                "," + std::to_string(oy) + "}</string>" + "<key>rotated</key>" + (f.rotated ? "<true/>" : "<false/>") +
+                "<key>sourceColorRect</key><string>" + rectString(f.trimX * kScale, f.trimY * kScale, w, h) +
+                "</string>" + "<key>sourceSize</key><string>{" + std::to_string(f.sourceW * kScale) + "," +
+                std::to_string(f.sourceH * kScale) + "}</string></dict>";
     }
-    body += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-            "<key>textureFileName</key><string>CCControlColourPickerSpriteSheet.png</string>"
-            "<key>size</key><string>{1024,1024}</string></dict>";
+    body +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>CCControlColourPickerSpriteSheet.png</string>"
+        "<key>size</key><string>{1024,1024}</string></dict>";
     fixture::writePng(dir, "extensions/CCControlColourPickerSpriteSheet.png", kSheet, kSheet,
                       [&](int x, int y) { return sheet[size_t(y) * kSheet + size_t(x)]; });
     dir.write("extensions/CCControlColourPickerSpriteSheet.plist", fixture::plist(body));
@@ -133,8 +137,9 @@ TEST_F(LuaColourPickerSheetTest, TrimmedAndTurnedFramesLieWhereTheirSourcesWould
     )");
     // The parts keep their sources' sizes: the panel's is the picker's.
     EXPECT_EQ(eval("local s = picker:getContentSize() return s.width .. 'x' .. s.height"), "196x176");
-    EXPECT_EQ(eval("local s = picker:getHuePicker():getBackground():getContentSize() return s.width .. 'x' .. s.height"),
-              "160x160");
+    EXPECT_EQ(
+        eval("local s = picker:getHuePicker():getBackground():getContentSize() return s.width .. 'x' .. s.height"),
+        "160x160");
     screenshot("lua_colour_picker_sheet.png");
 
     // The ring round (630, 384): red on its left, cyan on its right, nothing beyond it.

@@ -139,7 +139,8 @@ TEST_F(LuaDrawPrimitivesTest, WrongArgumentsAreLoggedNamingTheFunction)
         const char* call;
         const char* message;
     } cases[] = {
-        {"cc.DrawPrimitives.drawLine(cc.p(0, 0))", "cc.DrawPrimitives.drawLine has wrong number of arguments: 1, was expecting 2"},
+        {"cc.DrawPrimitives.drawLine(cc.p(0, 0))",
+         "cc.DrawPrimitives.drawLine has wrong number of arguments: 1, was expecting 2"},
         {"cc.DrawPrimitives.drawLine(cc.p(0, 0), 5)", "argument #2 is number, expected a point"},
         {"cc.DrawPrimitives.drawPoly({cc.p(0, 0)}, 3, true)", "no more than the number of points"},
         {"cc.DrawPrimitives.drawSolidPoly({cc.p(0, 0), 'x'}, 2, cc.c4f(1, 1, 1, 1))", "a table of points {x, y}"},

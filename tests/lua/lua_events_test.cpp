@@ -126,7 +126,7 @@ TEST_F(LuaEventsTest, TouchListenersHearTouchesThroughTheirScriptHandlers)
     EXPECT_EQ("true", eval("return tolua.type(copy) == 'cc.EventListenerTouchOneByOne'"));
     // A kind of handler the listener does not have is refused with a log line.
     EXPECT_NE("", rejectionOf("cc.EventListenerTouchOneByOne:create():registerScriptHandler(function() end, "
-                          "cc.Handler.EVENT_KEYBOARD_PRESSED)"));
+                              "cc.Handler.EVENT_KEYBOARD_PRESSED)"));
     // Removing the node's listeners silences them.
     eval("box:getEventDispatcher():removeEventListenersForTarget(box) log = {}");
     tap(150, 150);

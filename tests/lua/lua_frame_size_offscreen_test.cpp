@@ -37,8 +37,9 @@ TEST_P(LuaFrameSizes, TheSurfaceTakesTheFrameAndKeepsTheSceneWhole)
         right:setPosition(w - 6, 6)
         scene:addChild(right)
     )");
-    EXPECT_EQ(eval("local s = cc.Director:getInstance():getOpenGLView():getFrameSize() return s.width .. 'x' .. s.height"),
-              std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(
+        eval("local s = cc.Director:getInstance():getOpenGLView():getFrameSize() return s.width .. 'x' .. s.height"),
+        std::to_string(c.width) + "x" + std::to_string(c.height));
 
     const std::string shot = std::string(TULSK_BINARY_DIR) + "/lua_frame_" + c.name + ".png";
     captured::drawFramesToScreenshot(view, c.width, c.height, 2, shot);
@@ -51,7 +52,8 @@ TEST_P(LuaFrameSizes, TheSurfaceTakesTheFrameAndKeepsTheSceneWhole)
     for (int x : {10, c.width / 2, c.width - 10}) {
         for (int row = 1; row <= 4; ++row)
             EXPECT_TRUE(captured::pixelNear(px, c.width, c.height, float(x), top - row, 255, 0, 0, 8)) << "top rows";
-        EXPECT_TRUE(captured::pixelNear(px, c.width, c.height, float(x), top - 9, 0, 0, 255, 8)) << "below the top rows";
+        EXPECT_TRUE(captured::pixelNear(px, c.width, c.height, float(x), top - 9, 0, 0, 255, 8))
+            << "below the top rows";
     }
     EXPECT_TRUE(captured::pixelNear(px, c.width, c.height, 2, c.height / 2.0f, 0, 255, 0, 8)) << "left column";
     EXPECT_TRUE(captured::pixelNear(px, c.width, c.height, c.width - 3.0f, c.height / 2.0f, 255, 255, 0, 8))

@@ -13,9 +13,9 @@ namespace {
 constexpr int kFrameW = 900;
 constexpr int kFrameH = 640;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kWinW = 450;  // points
+constexpr double kWinW = 450; // points
 constexpr double kWinH = 320;
-constexpr double kGridW = 512;  // the power-of-two picture, in points
+constexpr double kGridW = 512; // the power-of-two picture, in points
 
 // The frame column (pixels) of a point (x, z) of the window's space: the director's perspective of
 // 60 degrees over the window's middle, its eye at height / 1.1566, two pixels per point.
@@ -42,7 +42,7 @@ std::pair<double, double> redEdges(double f)
 struct FlipCase {
     const char* name;
     float contentScale;
-    int frames;  // drawn before the capture
+    int frames; // drawn before the capture
 };
 
 void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }

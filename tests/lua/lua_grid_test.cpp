@@ -51,15 +51,16 @@ const char* const kSteps = "sx, sy = W / 4, H / 3 ";
 const SampleCase kSamples[] = {
     {"Waves3D", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 1)).z",
      "math.sin(math.pi * t * 2 * 2 + (sy + sx) * 0.01) * 10"},
-    {"Waves3DKeepsXY", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(2, 3)).x + g:getVertex(cc.p(2, 3)).y", "2 * sx + H"},
-    {"Ripple3D", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
-     "g:getVertex(cc.p(1, 1)).z",
+    {"Waves3DKeepsXY", "cc.Waves3D:create(1, cc.size(4, 3), 2, 10)", 0.3f,
+     "g:getVertex(cc.p(2, 3)).x + g:getVertex(cc.p(2, 3)).y", "2 * sx + H"},
+    {"Ripple3D", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f, "g:getVertex(cc.p(1, 1)).z",
      "(function() local r = 500 - math.sqrt((640 - sx) ^ 2 + (384 - sy) ^ 2) "
      "return math.sin(t * math.pi * 2 * 2 + r * 0.1) * 20 * (r / 500) ^ 2 end)()"},
     {"Ripple3DOutside", "cc.Ripple3D:create(1, cc.size(4, 3), cc.p(640, 384), 500, 2, 20)", 0.4f,
      "g:getVertex(cc.p(0, 0)).z", "0"},
     {"Lens3D", "cc.Lens3D:create(1, cc.size(4, 3), cc.p(640, 384), 400)", 0.2f, "g:getVertex(cc.p(1, 1)).z",
-     "(function() local r = 400 - math.sqrt((640 - sx) ^ 2 + (384 - sy) ^ 2) return math.exp(math.log(r / 400) * 0.7) * 400 * 0.7 end)()"},
+     "(function() local r = 400 - math.sqrt((640 - sx) ^ 2 + (384 - sy) ^ 2) return math.exp(math.log(r / 400) * 0.7) "
+     "* 400 * 0.7 end)()"},
     {"Liquid", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(1, 2)).x",
      "sx + math.sin(t * math.pi * 2 * 2 + sx * 0.01) * 10"},
     {"LiquidBorderStays", "cc.Liquid:create(1, cc.size(4, 3), 2, 10)", 0.3f, "g:getVertex(cc.p(4, 1)).x", "W"},
@@ -91,7 +92,8 @@ const SampleCase kSamples[] = {
     {"FadeOutTRNearCornerGone", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.4f,
      "g:getTile(cc.p(0, 0)).tr.x + g:getTile(cc.p(0, 0)).tr.y", "0"},
     {"FadeOutTRShrinking", "cc.FadeOutTRTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(2, 1)).bl.x",
-     "(function() local d = ((2 + 1) / (7 * t)) ^ 6 if d >= 1 then return 2 * sx end return 2 * sx + sx / 2 * (1 - d) end)()"},
+     "(function() local d = ((2 + 1) / (7 * t)) ^ 6 if d >= 1 then return 2 * sx end return 2 * sx + sx / 2 * (1 - d) "
+     "end)()"},
     {"FadeOutUpShrinking", "cc.FadeOutUpTiles:create(1, cc.size(4, 3))", 0.8f, "g:getTile(cc.p(3, 2)).tl.y",
      "(function() local d = (2 / (3 * t)) ^ 6 if d >= 1 then return H end return H - sy / 2 * (1 - d) end)()"},
     {"FadeOutDownTopGoneFirst", "cc.FadeOutDownTiles:create(1, cc.size(4, 3))", 0.5f, "g:getTile(cc.p(1, 2)).tl.y",
@@ -134,7 +136,8 @@ TEST_F(LuaGridTest, GridsAreLaidOutOverThePictureAndStopAndReuseAsTheEngineDoes)
     frames(6, 0.1f);
     // The first Waves ended at t = 1: x = sx + sin(2 pi + sy * 0.01) * 30, then y moved with that new x.
     eval(kSteps);
-    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).x", "sx + math.sin(2 * math.pi + sy * 0.01) * 30"));
+    EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).x",
+                            "sx + math.sin(2 * math.pi + sy * 0.01) * 30"));
     EXPECT_EQ("ok", compare("node2:getGrid():getOriginalVertex(cc.p(1, 1)).y",
                             "sy + math.sin(2 * math.pi + (sx + math.sin(sy * 0.01) * 30) * 0.01) * 30"));
     EXPECT_EQ("0", eval("return node2:getGrid():getReuseGrid()"));
@@ -191,7 +194,8 @@ TEST_F(LuaGridTest, WrongTargetsAndSizesAreRefusedWithoutHarm)
     EXPECT_NE("", rejectionOf("cc.Grid3D:create(cc.size(2, 2)):setVertex(cc.p(0, 0), 'up')"));
     // A zero range shakes nothing (rather than dividing by zero).
     run("cc.Shaky3D:create(0.3, cc.size(2, 2), 0, true)", 0.2f);
-    EXPECT_EQ("1024 512 0", eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
+    EXPECT_EQ("1024 512 0",
+              eval("local v = node:getGrid():getVertex(cc.p(1, 1)) return v.x .. ' ' .. v.y .. ' ' .. v.z"));
 }
 
 // An action whose grid was refused (far too many cells) or whose target is no grid node stops
@@ -211,8 +215,9 @@ TEST_F(LuaGridTest, AnActionWithoutAGridStopsAtOnce)
         EXPECT_TRUE(logContains("cannot be made"));
         EXPECT_TRUE(logContains("the action stops"));
     }
-    eval("plain = cc.Node:create() scene:addChild(plain) "
-         "plain:runAction(cc.Waves3D:create(5, cc.size(100000, 100000), 1, 5))");
+    eval(
+        "plain = cc.Node:create() scene:addChild(plain) "
+        "plain:runAction(cc.Waves3D:create(5, cc.size(100000, 100000), 1, 5))");
     frames(3, 0.1f);
     EXPECT_EQ("0", eval("return plain:getNumberOfRunningActions()"));
 }

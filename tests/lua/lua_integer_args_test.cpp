@@ -1,7 +1,7 @@
 // Numbers scripts pass where the engine takes integers. Quantities (tags, sizes, counts, bytes) are
 // truncated and held at the ends of their type's range; bit patterns (blend factors, clear flags,
-// visit flags, control events) and unsigned 32-bit arguments keep the low bits, so -1 is all bits set. A number no integer of the type can hold
-// never reaches a plain cast: each case here was undefined behaviour or wrapped before.
+// visit flags, control events) and unsigned 32-bit arguments keep the low bits, so -1 is all bits set. A number no
+// integer of the type can hold never reaches a plain cast: each case here was undefined behaviour or wrapped before.
 #include "lua_scene_fixture.h"
 
 #include "2d/CCFontFreeType.h"
@@ -61,13 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
 // "as many as there can be".
 INSTANTIATE_TEST_SUITE_P(
     Unsigned, ScriptIntegerTest,
-    ::testing::Values(
-        ScriptCase{"loops for ever", "local a = cc.Animation:create() a:setLoops(-1) return a:getLoops()",
-                   "4294967295"},
-        ScriptCase{"repeat for ever",
-                   "local r = cc.Repeat:create(cc.DelayTime:create(1), -1) return r:getDuration() > 1e9", "true"},
-        ScriptCase{"label width below zero", "local l = cc.Label:create() l:setDimensions(-1, 5) return l:getWidth()",
-                   "4294967295"}),
+    ::testing::Values(ScriptCase{"loops for ever", "local a = cc.Animation:create() a:setLoops(-1) return a:getLoops()",
+                                 "4294967295"},
+                      ScriptCase{"repeat for ever",
+                                 "local r = cc.Repeat:create(cc.DelayTime:create(1), -1) return r:getDuration() > 1e9",
+                                 "true"},
+                      ScriptCase{"label width below zero",
+                                 "local l = cc.Label:create() l:setDimensions(-1, 5) return l:getWidth()",
+                                 "4294967295"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(

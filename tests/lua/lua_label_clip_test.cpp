@@ -140,8 +140,9 @@ TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndAllButSystemFontLabelsHaveAnAtlas)
     // Bitmap-font and character-map labels have an atlas too, one per font, with the font's line
     // height; a label that changes to a TTF font takes that font's atlas.
     fixture::solidPng(dir, "fonts/page.png", 16, 16, {255, 255, 255, 255});
-    dir.write("fonts/one.fnt", "common lineHeight=14 base=11 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"page.png\"\n"
-                               "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n");
+    dir.write("fonts/one.fnt",
+              "common lineHeight=14 base=11 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"page.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n");
     EXPECT_EQ("cc.FontAtlas true cc.FontAtlas false true", eval(R"(
         local a = cc.Label:createWithBMFont('fonts/one.fnt', 'A')
         local b = cc.Label:createWithBMFont('fonts/one.fnt', 'AA')
@@ -157,5 +158,6 @@ TEST_F(LuaFontAtlasTest, OnlyTtfLabelsClipAndAllButSystemFontLabelsHaveAnAtlas)
         label:setClipMarginEnabled(true)
         local s = label:getContentSize()
         return s.width .. ' ' .. s.height)"));
-    EXPECT_NE(std::string::npos, rejectionOf("cc.Label:create():setClipMarginEnabled('x')").find("setClipMarginEnabled"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("cc.Label:create():setClipMarginEnabled('x')").find("setClipMarginEnabled"));
 }

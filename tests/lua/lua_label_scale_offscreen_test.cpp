@@ -22,10 +22,12 @@ protected:
             const bool bar = x < 32 ? (y >= 12 && y < 20) : (x >= 44 && x < 52 && y >= 24);
             return bar ? fixture::RGBA{255, 255, 255, 255} : fixture::RGBA{0, 0, 0, 0};
         });
-        std::string fnt = "info face=\"Bars\" size=32\ncommon lineHeight=32 base=28 scaleW=64 scaleH=32 pages=1\n"
-                          "page id=0 file=\"bars.png\"\n";
+        std::string fnt =
+            "info face=\"Bars\" size=32\ncommon lineHeight=32 base=28 scaleW=64 scaleH=32 pages=1\n"
+            "page id=0 file=\"bars.png\"\n";
         for (char c = '0'; c <= '9'; ++c)
-            fnt += "char id=" + std::to_string(int(c)) + " x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=40 page=0\n";
+            fnt += "char id=" + std::to_string(int(c)) +
+                   " x=0 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=40 page=0\n";
         fnt += "char id=46 x=32 y=0 width=32 height=32 xoffset=0 yoffset=0 xadvance=40 page=0\n";
         dir.write("fonts/bars.fnt", fnt);
         eval("fontPath = '" + fixture::ttfFont() + "'");
@@ -166,13 +168,13 @@ TEST_F(LuaLabelScaleOffscreenTest, LettersTakenByAScriptTurnWhileTheStringChange
                                    "tostring(label:getLetter(3) == last) .. ' ' .. last:getRotation()"));
     // The first digit still lies across its cell; the last one now stands upright.
     const float y = 400 + 8;
-    EXPECT_TRUE(near(500 + 8, y, 255, 255, 255));  // the first bar's middle
-    EXPECT_TRUE(near(500 + 2, y, 255, 255, 255));  // and its left part
-    const float x = 500 + 60 + 8;                   // the fourth cell's middle (3 x 20 points in)
+    EXPECT_TRUE(near(500 + 8, y, 255, 255, 255)); // the first bar's middle
+    EXPECT_TRUE(near(500 + 2, y, 255, 255, 255)); // and its left part
+    const float x = 500 + 60 + 8;                 // the fourth cell's middle (3 x 20 points in)
     EXPECT_TRUE(near(x, y, 255, 255, 255));
-    EXPECT_TRUE(near(x, y + 6, 255, 255, 255));  // upright: above and below the middle
+    EXPECT_TRUE(near(x, y + 6, 255, 255, 255)); // upright: above and below the middle
     EXPECT_TRUE(near(x, y - 6, 255, 255, 255));
-    EXPECT_TRUE(near(x - 6, y, 0, 0, 0));        // and nothing beside it
+    EXPECT_TRUE(near(x - 6, y, 0, 0, 0)); // and nothing beside it
     EXPECT_TRUE(near(x + 6, y, 0, 0, 0));
 }
 
@@ -222,10 +224,10 @@ TEST_F(LuaLabelScaleOffscreenTest, BitmapFontLettersDrawWithTheLabelsProgram)
     )");
     screenshot("lua_label_program.png");
     EXPECT_TRUE(near(400 + 8, 300 + 8, 255, 0, 0));
-    EXPECT_TRUE(near(400 + 28, 300 + 8, 255, 0, 0));       // the second letter too
-    EXPECT_TRUE(near(400 + 8, 400 + 8, 0, 0, 0));          // the green label is lifted 40 points
+    EXPECT_TRUE(near(400 + 28, 300 + 8, 255, 0, 0)); // the second letter too
+    EXPECT_TRUE(near(400 + 8, 400 + 8, 0, 0, 0));    // the green label is lifted 40 points
     EXPECT_TRUE(near(400 + 8, 400 + 8 + 40, 0, 255, 0));
-    EXPECT_TRUE(near(700 + 8, 300 + 8, 255, 255, 255));    // a label without a program of its own
+    EXPECT_TRUE(near(700 + 8, 300 + 8, 255, 255, 255)); // a label without a program of its own
 }
 
 TEST_F(LuaLabelScaleOffscreenTest, OutlinedLettersWithWideSpacingStayCentredInTheirBox)

@@ -124,7 +124,8 @@ TEST_F(LuaLayersOffscreenTest, ParallaxChildrenMoveAtTheirOwnRate)
     // Removing a child stops moving it; the form without ratio and offset is refused.
     EXPECT_EQ("1", eval("parallax:removeChild(far, true) parallax:setPosition(0, 0) parallax:visit() "
                         "return tostring(parallax:getChildrenCount())"));
-    EXPECT_NE(std::string::npos, rejectionOf("parallax:addChild(cc.Node:create(), 1)").find("cc.ParallaxNode:addChild"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("parallax:addChild(cc.Node:create(), 1)").find("cc.ParallaxNode:addChild"));
     EXPECT_EQ("0", eval("parallax:removeAllChildrenWithCleanup(true) return tostring(parallax:getChildrenCount())"));
 }
 

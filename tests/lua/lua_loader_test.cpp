@@ -82,7 +82,8 @@ TEST_F(LuaLoaderTest, FileUtilsAndUserDefaultForScripts)
         return fu:isFileExist("data.txt") and fu:getStringFromFile("data.txt") == "hello"
             and not fu:isFileExist("absent.txt") and #paths >= 1 and fu:getWritablePath() ~= ""
     )"));
-    EXPECT_NE(std::string::npos, rejectionOf("assert(cc.FileUtils:getInstance():isFileExist() == nil)").find("isFileExist"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("assert(cc.FileUtils:getInstance():isFileExist() == nil)").find("isFileExist"));
     EXPECT_EQ("true", eval(R"(
         local ud = cc.UserDefault:getInstance()
         ud:setIntegerForKey("level", 7)

@@ -154,5 +154,6 @@ TEST_F(LuaMenuItemsTest, AlignInColumnsAndRowsAsTheEngineDoes)
         menu:alignItemsInRows(1, 0, 2)
         menu:alignItemsInColumns(4)
         return positions(menu))"));
-    EXPECT_NE(std::string::npos, rejectionOf("cc.Menu:create():alignItemsInColumns('two')").find("alignItemsInColumns"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("cc.Menu:create():alignItemsInColumns('two')").find("alignItemsInColumns"));
 }

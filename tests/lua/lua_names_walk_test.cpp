@@ -377,7 +377,8 @@ TEST_F(LuaNamesWalkTest, EveryNameTakesTheArgumentCountsTheListGives)
                 break;
             }
             ++checked;
-            if (outcome == Outcome::CountRefused) refused.push_back(e.path + ":" + e.name + " with " + std::to_string(n) + ": " + said);
+            if (outcome == Outcome::CountRefused)
+                refused.push_back(e.path + ":" + e.name + " with " + std::to_string(n) + ": " + said);
         }
         if (!receiver) {
             unchecked << e.path << '\t' << e.name << '\n';
@@ -480,9 +481,12 @@ protected:
     void touch(int phase, float x, float y, intptr_t id = 1)
     {
         float fx = x, fy = kHeight - y;
-        if (phase == 0) view->handleTouchesBegin(1, &id, &fx, &fy);
-        else if (phase == 1) view->handleTouchesMove(1, &id, &fx, &fy);
-        else view->handleTouchesEnd(1, &id, &fx, &fy);
+        if (phase == 0)
+            view->handleTouchesBegin(1, &id, &fx, &fy);
+        else if (phase == 1)
+            view->handleTouchesMove(1, &id, &fx, &fy);
+        else
+            view->handleTouchesEnd(1, &id, &fx, &fy);
     }
     TempFolder dir{"tulsk-names"};
 };
@@ -551,10 +555,14 @@ TEST_F(LuaNamesSampleTest, BlendFunctionsTakeTwoNumbersOnEveryNode32TakesThemOn)
         lua_pop(L(), 1);
         ASSERT_NE(node, nullptr) << m.first;
         cocos2d::BlendFunc blend{};
-        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node)) blend = p->getBlendFunc();
-        else if (auto* l = dynamic_cast<cocos2d::LabelTTF*>(node)) blend = l->getBlendFunc();
-        else if (auto* b = dynamic_cast<cocos2d::LabelBMFont*>(node)) blend = b->getLabel()->getBlendFunc();
-        else ADD_FAILURE() << m.first << " has no blend function to read";
+        if (auto* p = dynamic_cast<cocos2d::BlendProtocol*>(node))
+            blend = p->getBlendFunc();
+        else if (auto* l = dynamic_cast<cocos2d::LabelTTF*>(node))
+            blend = l->getBlendFunc();
+        else if (auto* b = dynamic_cast<cocos2d::LabelBMFont*>(node))
+            blend = b->getLabel()->getBlendFunc();
+        else
+            ADD_FAILURE() << m.first << " has no blend function to read";
         EXPECT_EQ(770u, blend.src) << m.first;
         EXPECT_EQ(1u, blend.dst) << m.first;
         // The table form is taken too.
@@ -673,7 +681,8 @@ TEST_F(LuaNamesSampleTest, LayerKeypadAndAccelerometerHandlersHearTheirEvents)
     acc.timestamp = 3;
     cocos2d::EventAcceleration moved(acc);
     dispatcher->dispatchEvent(&moved);
-    EXPECT_EQ("backClicked menuClicked acc 0.5 -1 0.25 3 true", eval("return table.concat(heard, ' ') .. ' ' .. tostring(layer:isAccelerometerEnabled())"));
+    EXPECT_EQ("backClicked menuClicked acc 0.5 -1 0.25 3 true",
+              eval("return table.concat(heard, ' ') .. ' ' .. tostring(layer:isAccelerometerEnabled())"));
     // Taken back: nothing more is heard.
     eval("layer:unregisterScriptKeypadHandler() layer:unregisterScriptAccelerateHandler() heard = {}");
     cocos2d::EventKeyboard released(cocos2d::EventKeyboard::KeyCode::KEY_BACK, false);
@@ -923,15 +932,19 @@ TEST_F(LuaNamesSampleTest, NamesWithNothingBehindThemLogAndAnswerNothing)
         const char* logged;
     };
     const Case cases[] = {
-        {"return tostring((cc.Node:create():getPhysicsBody()))", "nil", "cc.Node:getPhysicsBody: this engine has no physics"},
-        {"cc.Node:create():setPhysicsBody(cc.Node:create()) return 'ok'", "ok", "cc.Node:setPhysicsBody: this engine has no physics"},
-        {"return tolua.type(cc.Scene:createWithPhysics())", "cc.Scene", "cc.Scene:createWithPhysics: this engine has no physics"},
+        {"return tostring((cc.Node:create():getPhysicsBody()))", "nil",
+         "cc.Node:getPhysicsBody: this engine has no physics"},
+        {"cc.Node:create():setPhysicsBody(cc.Node:create()) return 'ok'", "ok",
+         "cc.Node:setPhysicsBody: this engine has no physics"},
+        {"return tolua.type(cc.Scene:createWithPhysics())", "cc.Scene",
+         "cc.Scene:createWithPhysics: this engine has no physics"},
         {"return tostring((cc.Scene:create():getPhysicsWorld()))", "nil", "cc.Scene:getPhysicsWorld"},
         {"return tostring((cc.Director:getInstance():getConsole()))", "nil", "cc.Director:getConsole"},
         {"cc.Director:getInstance():drawScene() return 'ok'", "ok", "cc.Director:drawScene"},
         {"return tostring(cc.Director:getInstance():init())", "true", nullptr},
         {"cc.Sprite:create():draw() return 'ok'", "ok", "cc.Node:draw"},
-        {"return tostring((ccs.GUIReader:getInstance():widgetFromBinaryFile('a.csb')))", "nil", "ccs.GUIReader:widgetFromBinaryFile"},
+        {"return tostring((ccs.GUIReader:getInstance():widgetFromBinaryFile('a.csb')))", "nil",
+         "ccs.GUIReader:widgetFromBinaryFile"},
     };
     for (const Case& c : cases) {
         logCapture.clear();

@@ -132,8 +132,8 @@ TEST_F(LuaNodeTest, WrongArgumentsAreLoggedWrongSelvesRaise)
     };
     for (const Case& c : cases) {
         eval("n = cc.Node:create()");
-        const std::string outcome =
-            eval(std::string("local ok, err = pcall(function() ") + c.call + " end) return ok and 'ran' or tostring(err)");
+        const std::string outcome = eval(std::string("local ok, err = pcall(function() ") + c.call +
+                                         " end) return ok and 'ran' or tostring(err)");
         if (c.raises) {
             EXPECT_NE("ran", outcome) << c.call;
         } else {

@@ -142,10 +142,17 @@ Viewport viewportOf(const TurnCase& c)
     double scaleX = sx, scaleY = sy;
     switch (c.fit) {
     case Fit::Same:
-    case Fit::ShowAll: scaleX = scaleY = std::min(sx, sy); break;
-    case Fit::NoBorder: scaleX = scaleY = std::max(sx, sy); break;
-    case Fit::ExactFit: break;
-    case Fit::FixedHeight: scaleX = sy; break;
+    case Fit::ShowAll:
+        scaleX = scaleY = std::min(sx, sy);
+        break;
+    case Fit::NoBorder:
+        scaleX = scaleY = std::max(sx, sy);
+        break;
+    case Fit::ExactFit:
+        break;
+    case Fit::FixedHeight:
+        scaleX = sy;
+        break;
     }
     return {(c.frameW - kW * scaleX) / 2, (c.frameH - kH * scaleY) / 2, scaleX, scaleY};
 }
@@ -162,17 +169,26 @@ protected:
         int designW = kW;
         switch (c.fit) {
         case Fit::Same:
-        case Fit::ShowAll: break;
-        case Fit::NoBorder: policy = "NO_BORDER"; break;
-        case Fit::ExactFit: policy = "EXACT_FIT"; break;
+        case Fit::ShowAll:
+            break;
+        case Fit::NoBorder:
+            policy = "NO_BORDER";
+            break;
+        case Fit::ExactFit:
+            policy = "EXACT_FIT";
+            break;
         case Fit::FixedHeight:
             policy = "FIXED_HEIGHT";
             designW = 300;
             break;
         }
-        eval("local v = cc.Director:getInstance():getOpenGLView()\n"
-             "v:setFrameSize(" + std::to_string(c.frameW) + ", " + std::to_string(c.frameH) + ")\n"
-             "v:setDesignResolutionSize(" + std::to_string(designW) + ", 256, cc.ResolutionPolicy." + policy + ")");
+        eval(
+            "local v = cc.Director:getInstance():getOpenGLView()\n"
+            "v:setFrameSize(" +
+            std::to_string(c.frameW) + ", " + std::to_string(c.frameH) +
+            ")\n"
+            "v:setDesignResolutionSize(" +
+            std::to_string(designW) + ", 256, cc.ResolutionPolicy." + policy + ")");
     }
     void TearDown() override
     {
@@ -203,7 +219,7 @@ TEST_P(LuaPageTurn, TheTurningPageLiesWhereTheFormulaPutsIt)
     drawFrames(1);
     intptr_t id = 1;
     float tx = float(c.frameW) / 2, ty = float(c.frameH) / 2;
-    cocos2d::lastTouchTime = 0;  // a tap of an earlier test is long over
+    cocos2d::lastTouchTime = 0; // a tap of an earlier test is long over
     view->handleTouchesBegin(1, &id, &tx, &ty);
     view->handleTouchesEnd(1, &id, &tx, &ty);
     ASSERT_EQ("true", eval("return tostring(B ~= nil)"));

@@ -10,9 +10,9 @@ namespace {
 
 struct FormatCase {
     const char* what;
-    const char* luaFormat;  // the constant's name under cc
+    const char* luaFormat; // the constant's name under cc
     cocos2d::Texture2D::PixelFormat format;
-    int r, g, b, a;  // the clear colour (0.03, 0.35, 0.8, 0.65) as the format keeps it
+    int r, g, b, a; // the clear colour (0.03, 0.35, 0.8, 0.65) as the format keeps it
 };
 
 class LuaRenderTextureFormats : public LuaOffscreenScale2Test, public ::testing::WithParamInterface<FormatCase> {};
@@ -37,11 +37,12 @@ TEST_P(LuaRenderTextureFormats, TheTextureKeepsItsFormat)
     EXPECT_EQ(eval("return rt:getSprite():getTexture():getPixelFormat()"), std::to_string(int(c.format)));
     screenshot(std::string("lua_render_texture_") + c.what + ".png");
 
-    auto* rt = dynamic_cast<cocos2d::RenderTexture*>(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(7));
+    auto* rt =
+        dynamic_cast<cocos2d::RenderTexture*>(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(7));
     ASSERT_NE(rt, nullptr);
     cocos2d::Image* image = rt->newImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->getWidth(), 80);  // 40 points at content scale 2
+    EXPECT_EQ(image->getWidth(), 80); // 40 points at content scale 2
     const unsigned char* p = image->getData() + (size_t(40) * 80 + 40) * 4;
     EXPECT_NEAR(p[0], c.r, 3) << "red";
     EXPECT_NEAR(p[1], c.g, 3) << "green";

@@ -11,10 +11,7 @@
 
 namespace {
 
-std::string treeFolder()
-{
-    return std::string(TULSK_SOURCE_DIR) + "/tests/lua/data/old_script_tree";
-}
+std::string treeFolder() { return std::string(TULSK_SOURCE_DIR) + "/tests/lua/data/old_script_tree"; }
 
 // The resource root is chosen before the Lua engine starts, so that it finds the tree's scripts.
 class LuaScriptTreeTest : public LuaTest {
@@ -74,8 +71,9 @@ protected:
     std::string root() override
     {
         folder.write("DeprecatedEnum.lua", "stockStartOrder = {'enum'}\n");
-        folder.write("DeprecatedClass.lua", "stockStartOrder[#stockStartOrder + 1] = 'class'\n"
-                                            "rawset(CCNoSuchClass, 'old', function() end)\n");
+        folder.write("DeprecatedClass.lua",
+                     "stockStartOrder[#stockStartOrder + 1] = 'class'\n"
+                     "rawset(CCNoSuchClass, 'old', function() end)\n");
         folder.write("Deprecated.lua", "stockStartOrder[#stockStartOrder + 1] = 'functions'\n");
         return folder.path();
     }
@@ -162,7 +160,8 @@ TEST_F(LuaNilAndRejectedCallsTest, NilIsTakenWhereTheEngineTakesNoObject)
         {"o = cc.NodeGrid:create() o:setGrid(cc.Grid3D:create(cc.size(2, 2)))", "o:setGrid(nil)", "o:getGrid() == nil"},
         {"o = cc.NodeGrid:create() o:setTarget(cc.Node:create())", "o:setTarget(nil)", "true"},
         {"o = cc.Sprite:create()", "o:setTexture(nil)", "o:getTexture() ~= nil"},
-        {"o = cc.MoveBy:create(1, cc.p(1, 1)) cc.Node:create():runAction(o)", "o:setTarget(nil)", "o:getTarget() == nil"},
+        {"o = cc.MoveBy:create(1, cc.p(1, 1)) cc.Node:create():runAction(o)", "o:setTarget(nil)",
+         "o:getTarget() == nil"},
         {"o = cc.ClippingNode:create(cc.Node:create())", "o:setStencil(nil)", "o:getStencil() == nil"},
         {"o = cc.ProgressTimer:create(cc.Sprite:create())", "o:setSprite(nil)", "o:getSprite() == nil"},
         {"o = cc.Node:create() o:setUserObject(cc.Node:create())", "o:setUserObject(nil)", "o:getUserObject() == nil"},
@@ -186,7 +185,8 @@ TEST_F(LuaNilAndRejectedCallsTest, CallsTheEngineRefusesAreLoggedNotRaised)
     };
     const Case cases[] = {
         {"cc.Sprite:create():setTexture(cc.Node:create())", "'cc.Sprite:setTexture': argument #1 is cc.Node"},
-        {"cc.NodeGrid:create():setGrid(5)", "'cc.NodeGrid:setGrid': argument #1 is number, expected cc.GridBase or nil"},
+        {"cc.NodeGrid:create():setGrid(5)",
+         "'cc.NodeGrid:setGrid': argument #1 is number, expected cc.GridBase or nil"},
         {"cc.Node:create():setParent(cc.Sprite:create())", "no child of that parent"},
         {"cc.Node:create():runAction()", "cc.Node:runAction has wrong number of arguments: 0, was expecting 1"},
         {"cc.Sequence:create()", "cc.Sequence:create has wrong number of arguments: 0"},
@@ -218,7 +218,8 @@ TEST_F(LuaNilAndRejectedCallsTest, EveryBoundFunctionIsEnteredThroughTheGuard)
         ASSERT_TRUE(lua_istable(L, -1)) << module;
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
-            const std::string name = std::string(module) + "." + (lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "?");
+            const std::string name =
+                std::string(module) + "." + (lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "?");
             auto check = [&](const std::string& what) {
                 if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != lua_binding::guardedCall) {
                     unguarded.push_back(what);

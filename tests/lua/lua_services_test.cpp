@@ -110,9 +110,10 @@ TEST_F(LuaServicesTest, MusicMethodsAnswerUnderTheNamesScriptsCall)
     if (eval("return tostring(steps[2])") == "playing=false/true") {
         GTEST_SKIP() << "no audio device opened, not even the dummy one";
     }
-    EXPECT_EQ("preloaded=false/true,playing=true/true,paused=false/true,resumed=true/true,rewound=true/true,"
-              "volume=0.25,stopped=false/true,released=false/false",
-              eval("return table.concat(steps, ',')"));
+    EXPECT_EQ(
+        "preloaded=false/true,playing=true/true,paused=false/true,resumed=true/true,rewound=true/true,"
+        "volume=0.25,stopped=false/true,released=false/false",
+        eval("return table.concat(steps, ',')"));
 }
 
 TEST_F(LuaServicesTest, EffectsAndVolumes)

@@ -157,7 +157,8 @@ TEST_F(LuaShadersOffscreenTest, WrongUniformsAreRefusedOrReported)
         state:setUniformFloat('u_missing', 1)
     )");
     EXPECT_TRUE(logContains("Uniform not found: u_missing"));
-    EXPECT_NE(std::string::npos, rejectionOf("state:setUniformVec4('u_tint', 3)").find("cc.GLProgramState:setUniformVec4"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("state:setUniformVec4('u_tint', 3)").find("cc.GLProgramState:setUniformVec4"));
     EXPECT_NE(std::string::npos, rejectionOf("state:setUniformMat4('u_tint', {1, 2})").find("16 numbers"));
     EXPECT_NE(std::string::npos, rejectionOf("state:setUniformTexture('u_tint', 'x')").find("cc.Texture2D"));
     // A source that does not compile gives no program, and the log says why.

@@ -177,7 +177,8 @@ TEST_F(LuaTexturesTest, ParticlesClippingDrawNodesStreaksNineSlicesAndTransition
     )"));
     frames(10);
     EXPECT_EQ("true", eval("return particlesRef:getParticleCount() > 0 and particlesRef:isActive()"));
-    EXPECT_NE("", rejectionOf("cc.DrawNode:create():drawPolygon({cc.p(0, 0)}, 4, cc.c4f(1, 1, 1, 1), 0, cc.c4f(0, 0, 0, 0))"));
+    EXPECT_NE("", rejectionOf(
+                      "cc.DrawNode:create():drawPolygon({cc.p(0, 0)}, 4, cc.c4f(1, 1, 1, 1), 0, cc.c4f(0, 0, 0, 0))"));
     eval("cc.Director:getInstance():replaceScene(cc.TransitionFade:create(0.1, cc.Scene:create()))");
     frames(20);
     EXPECT_EQ("cc.Scene", eval("return tolua.type(cc.Director:getInstance():getRunningScene())"));

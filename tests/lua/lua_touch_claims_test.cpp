@@ -11,7 +11,7 @@ namespace {
 
 struct ClaimCase {
     const char* what;
-    const char* result;  // the Lua expression the began handler returns
+    const char* result; // the Lua expression the began handler returns
     bool claims;
 };
 
@@ -39,16 +39,15 @@ TEST_P(LuaTouchClaims, TheBeganResultClaimsAsAnIntegerOrABoolean)
     EXPECT_EQ(eval("return table.concat(log, ',')"), GetParam().claims ? "began,ended" : "began,all");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, LuaTouchClaims,
-    ::testing::Values(ClaimCase{"True", "true", true}, ClaimCase{"One", "1", true},
-                      ClaimCase{"StringOne", "'1'", true}, ClaimCase{"OneAndAHalf", "1.5", true},
-                      ClaimCase{"Two", "2", true}, ClaimCase{"False", "false", false},
-                      ClaimCase{"Zero", "0", false}, ClaimCase{"Half", "0.5", false},
-                      ClaimCase{"StringZero", "'0'", false}, ClaimCase{"Word", "'x'", false},
-                      ClaimCase{"Table", "{}", false}, ClaimCase{"Nil", "nil", false},
-                      ClaimCase{"Nothing", "", false}),
-    [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Results, LuaTouchClaims,
+                         ::testing::Values(ClaimCase{"True", "true", true}, ClaimCase{"One", "1", true},
+                                           ClaimCase{"StringOne", "'1'", true}, ClaimCase{"OneAndAHalf", "1.5", true},
+                                           ClaimCase{"Two", "2", true}, ClaimCase{"False", "false", false},
+                                           ClaimCase{"Zero", "0", false}, ClaimCase{"Half", "0.5", false},
+                                           ClaimCase{"StringZero", "'0'", false}, ClaimCase{"Word", "'x'", false},
+                                           ClaimCase{"Table", "{}", false}, ClaimCase{"Nil", "nil", false},
+                                           ClaimCase{"Nothing", "", false}),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.what); });
 
 namespace {
 
@@ -84,9 +83,9 @@ TEST_F(LuaWindowPressTest, OnlyPressesInsideTheViewportStartTouches)
         v:setFrameSize(900, 640)
         v:setDesignResolutionSize(480, 320, cc.ResolutionPolicy.FIXED_HEIGHT)
     )");
-    press(450, 320);  // inside: design x 225
-    press(900, 320);  // on the right edge: still inside
-    press(905, 320);  // beyond the right edge
+    press(450, 320); // inside: design x 225
+    press(900, 320); // on the right edge: still inside
+    press(905, 320); // beyond the right edge
     press(1200, 320);
     EXPECT_EQ(eval("return table.concat(log, ',')"), "began225,ended,began450,ended");
 

@@ -57,7 +57,8 @@ TEST_F(LuaViewTest, EachResolutionPolicyScalesTheDesignAsTheEngineDoes)
             << c.policy;
     }
     // A bad policy value is logged naming the method, and the call does nothing.
-    EXPECT_NE(std::string::npos, rejectionOf("view:setDesignResolutionSize(800, 600, 'wide')").find("setDesignResolutionSize"));
+    EXPECT_NE(std::string::npos,
+              rejectionOf("view:setDesignResolutionSize(800, 600, 'wide')").find("setDesignResolutionSize"));
 }
 
 TEST_F(LuaViewTest, DirectorSettingsAndFrameZoom)

@@ -189,7 +189,10 @@ public:
     {
         engineNetServices()->messageBox2(message, title, okText, cancelText, std::move(onOK), std::move(onCancel));
     }
-    void messageBox(const char* message, const char* title) override { engineNetServices()->messageBox(message, title); }
+    void messageBox(const char* message, const char* title) override
+    {
+        engineNetServices()->messageBox(message, title);
+    }
     void restartSoftly() override { engineNetServices()->restartSoftly(); }
     void endDirector() override { engineNetServices()->endDirector(); }
 };
@@ -282,7 +285,10 @@ TEST_F(EngineServices, ASoftRestartIsTheOneTheStartUpInstalled)
 }
 
 namespace {
-void postAtExit() { netServices()->performFunctionInMainThread([] {}); }
+void postAtExit()
+{
+    netServices()->performFunctionInMainThread([] {});
+}
 } // namespace
 
 TEST(EngineServicesAtExit, AResultPostedWhileTheProcessExitsIsDropped)

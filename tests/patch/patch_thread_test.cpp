@@ -272,7 +272,8 @@ TEST_F(PatchThreadTest, HostileOrOverlongFileNamesAreSkipped)
     server.set("/v.php", 200,
                listReply("{\"version\":\"1\",\"file\":\"../../etc/x\",\"size\":1},"
                          "{\"version\":\"1\",\"file\":\"/abs\",\"size\":1},"
-                         "{\"version\":\"1\",\"file\":\"" + std::string(300, 'a') + "\",\"size\":1}"));
+                         "{\"version\":\"1\",\"file\":\"" +
+                         std::string(300, 'a') + "\",\"size\":1}"));
     PatchCheckJob j = job(server.url("/v.php"));
     run(j);
     EXPECT_STREQ(patch_status::kFinished, j.state->status.load());
@@ -736,7 +737,8 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
     // prefix0 -> prefix1 -> ... -> prefix<hops-1> -> target
     auto chain = [&](const std::string& prefix, int hops, const std::string& target) {
         for (int i = 0; i < hops; ++i) {
-            server.redirect(prefix + std::to_string(i), server.url(i + 1 < hops ? prefix + std::to_string(i + 1) : target));
+            server.redirect(prefix + std::to_string(i),
+                            server.url(i + 1 < hops ? prefix + std::to_string(i + 1) : target));
         }
     };
     auto hopsTaken = [&](const std::string& prefix) {
@@ -762,7 +764,8 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
     // A download behind an endless chain fails the same way.
     chain("/dl", 60, "/f/a.bin");
     server.set("/f/a.bin", 200, "a");
-    server.set("/v2.php", 200, "{\"patch_list\":[{\"version\":\"1\",\"file\":\"" + server.url("/dl0") + "\",\"size\":1}]}");
+    server.set("/v2.php", 200,
+               "{\"patch_list\":[{\"version\":\"1\",\"file\":\"" + server.url("/dl0") + "\",\"size\":1}]}");
     PatchCheckJob download = job(server.url("/v2.php"));
     run(download);
     EXPECT_STREQ(patch_status::kDownloadFailed1, download.state->status.load());
@@ -775,8 +778,8 @@ TEST_F(PatchThreadTest, RedirectsAreFollowedFourTimesAtMost)
 TEST_F(PatchThreadTest, ZipItemsInFoldersWithoutFolderItemsAreUnpacked)
 {
     LogCapture capture;
-    std::string zip = makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"},
-                                                     {"../out.txt", "no"}});
+    std::string zip =
+        makeZip(root + "scratch.zip", {{"sub/deeper/x.txt", "hello"}, {"top.txt", "top"}, {"../out.txt", "no"}});
     server.set("/f/pack.zip", 200, zip);
     server.set("/v.php", 200,
                listReply("{\"version\":\"1\",\"file\":\"pack.zip\",\"size\":" + std::to_string(zip.size()) + "}"));
@@ -809,9 +812,15 @@ TEST(PatchUnpack, EverySkippedItemSaysWhy)
     };
     const Case cases[] = {
         {"leaves the folder", {{"a/../../x", "x"}}, 0, 0, "its name would leave the patch directory"},
-        {"archive too large", {{"res.data", std::string(200, 'r')}}, 100, 0,
+        {"archive too large",
+         {{"res.data", std::string(200, 'r')}},
+         100,
+         0,
          "its 200 bytes are more than the entry's archive size of 100"},
-        {"beyond the budget", {{"one.txt", std::string(600, '1')}, {"two.txt", std::string(600, '2')}}, 0, 1000,
+        {"beyond the budget",
+         {{"one.txt", std::string(600, '1')}, {"two.txt", std::string(600, '2')}},
+         0,
+         1000,
          "its 600 bytes would unpack the package beyond 1000 bytes"},
         {"a file where its folder goes", {{"top.txt", "t"}, {"top.txt/x", "x"}}, 0, 0, "its file cannot be created"},
     };

@@ -64,8 +64,7 @@ TEST_F(LabelMetricsTest, TextIsRasterisedAtTheContentScaleAndMeasuredInPoints)
          }},
         {"system-font label", [] { return Label::createWithSystemFont("Hello", "DejaVu Sans", 24); }},
         {"LabelTTF", [] { return LabelTTF::create("Hello", "DejaVu Sans", 24)->getRenderLabel(); }},
-        {"menu font item",
-         [] { return findLabel(MenuItemFont::create("Hello")); }},
+        {"menu font item", [] { return findLabel(MenuItemFont::create("Hello")); }},
         {"ui text", [] { return findLabel(ui::Text::create("Hello", "DejaVu Sans", 24)->getVirtualRenderer()); }},
         {"ui text field",
          [] {
@@ -134,7 +133,7 @@ TEST_F(LabelMetricsTest, SystemFontLabelsMeasureTheirInkAndTheFacesBox)
         {"menu label at scale 2", "LABELITEM", 20, 2, Size::ZERO, Size(106.5f, 34)},
         {"spaces around take no room", "  LABELITEM ", 20, 2, Size::ZERO, Size(106.5f, 34)},
         {"scale 1", "LABELITEM", 20, 1, Size::ZERO, Size(109, 34)},
-        {"two lines", "LABEL\nITEM", 20, 1, Size::ZERO, Size(63, 57)},  // 34 + 23
+        {"two lines", "LABEL\nITEM", 20, 1, Size::ZERO, Size(63, 57)}, // 34 + 23
         {"an empty last line is no line", "LABELITEM\n", 20, 1, Size::ZERO, Size(109, 34)},
         {"a fractional size is truncated", "LABELITEM", 20.9f, 1, Size::ZERO, Size(109, 34)},
         {"dimensions widen and heighten", "LABELITEM", 20, 2, Size(150, 40), Size(150, 40)},
@@ -169,14 +168,14 @@ TEST_F(LabelMetricsTest, BitmapFontLabelsFollowTheBitmapFontMetrics)
         Size dimensions;
         Size expected;
     } cases[] = {
-        {"advances and kerning", "AB", 1, 0, Size::ZERO, Size(18, 20)},          // 9 + 10 - 1
-        {"last image past its advance", "Bk", 1, 0, Size::ZERO, Size(24, 20)},   // 10 + 2 + 9, then 12 - 9 more
+        {"advances and kerning", "AB", 1, 0, Size::ZERO, Size(18, 20)},        // 9 + 10 - 1
+        {"last image past its advance", "Bk", 1, 0, Size::ZERO, Size(24, 20)}, // 10 + 2 + 9, then 12 - 9 more
         {"one letter", "k", 1, 0, Size::ZERO, Size(12, 20)},
         {"a trailing space counts", "AB ", 1, 0, Size::ZERO, Size(23, 20)},
         {"a space between", "A B", 1, 0, Size::ZERO, Size(24, 20)},
         {"two lines", "A\nk", 1, 0, Size::ZERO, Size(12, 40)},
         {"letters the font lacks take no room", "AxB", 1, 0, Size::ZERO, Size(19, 20)},
-        {"spacing, the pen in whole pixels", "AB", 1, 2.5f, Size::ZERO, Size(22, 20)},  // 11, then 20 + 2.5
+        {"spacing, the pen in whole pixels", "AB", 1, 2.5f, Size::ZERO, Size(22, 20)}, // 11, then 20 + 2.5
         {"spacing after a single letter", "k", 1, 4, Size::ZERO, Size(12, 20)},
         {"scale 2", "Bk", 2, 0, Size::ZERO, Size(12, 10)},
         {"scale 2 odd pixels", "AB ", 2, 0, Size::ZERO, Size(11.5f, 10)},
@@ -187,7 +186,8 @@ TEST_F(LabelMetricsTest, BitmapFontLabelsFollowTheBitmapFontMetrics)
         auto* label = Label::createWithBMFont("fonts/m.fnt", c.text);
         ASSERT_NE(label, nullptr) << c.name;
         label->setAdditionalKerning(c.spacing);
-        if (!c.dimensions.equals(Size::ZERO)) label->setDimensions(unsigned(c.dimensions.width), unsigned(c.dimensions.height));
+        if (!c.dimensions.equals(Size::ZERO))
+            label->setDimensions(unsigned(c.dimensions.width), unsigned(c.dimensions.height));
         EXPECT_TRUE(label->getContentSize().equals(c.expected))
             << c.name << ": " << label->getContentSize().width << " x " << label->getContentSize().height;
         EXPECT_FLOAT_EQ(label->getLineHeight(), 20 / c.scale) << c.name;
@@ -200,7 +200,7 @@ TEST_F(LabelMetricsTest, BitmapFontLabelsFollowTheBitmapFontMetrics)
         Vec2 b;
         Vec2 k;
     } places[] = {
-        {1, Vec2(4, 10), Vec2(18, 11)},   // B: (0, 20 - 3) + (4, -7); k: (10 + 2, 20 - 1) + (6, -8)
+        {1, Vec2(4, 10), Vec2(18, 11)}, // B: (0, 20 - 3) + (4, -7); k: (10 + 2, 20 - 1) + (6, -8)
         {2, Vec2(2, 5), Vec2(9, 5.5f)},
     };
     for (const auto& p : places) {

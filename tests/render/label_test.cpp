@@ -65,7 +65,7 @@ TEST_F(LabelTest, WrappingDimensionsAndAlignment)
     // Chinese text wraps between any two characters.
     auto* cjk = Label::createWithSystemFont("\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd\xe4\xb8\xad\xe5\x9b\xbd", "hei", 20);
     const float cjkWidth = cjk->getContentSize().width;
-    cjk->setMaxLineWidth(unsigned(cjkWidth / 2) + 4);  // the label is as wide as its ink: a little less than 6 advances
+    cjk->setMaxLineWidth(unsigned(cjkWidth / 2) + 4); // the label is as wide as its ink: a little less than 6 advances
     EXPECT_EQ(cjk->getStringNumLines(), 2);
 }
 
@@ -107,10 +107,10 @@ TEST_F(LabelTest, SystemFontsAreFilesOnTheSearchPathsOrFontconfigMatches)
         const char* name;
         std::string file;
     } cases[] = {
-        {"fonts/own.ttf", dir.path() + "fonts/own.ttf"},  // a file shipped with the program
-        {"found.TTF", dir.path() + "extra/found.TTF"},     // through a search path, any case
-        {"fonts/missing.ttf", font},                      // no such file: fontconfig's match of the name
-        {"Arial", font},                                  // not installed: fontconfig's closest match
+        {"fonts/own.ttf", dir.path() + "fonts/own.ttf"}, // a file shipped with the program
+        {"found.TTF", dir.path() + "extra/found.TTF"},   // through a search path, any case
+        {"fonts/missing.ttf", font},                     // no such file: fontconfig's match of the name
+        {"Arial", font},                                 // not installed: fontconfig's closest match
         {"hei", font},
         {"WenQuanYi Micro Hei", wqy},
     };
@@ -141,14 +141,15 @@ TEST_F(LabelTest, TextDefinitionGivesTheShadowAndStrokeItNames)
         return rgba;
     };
     const std::vector<unsigned char> expected = pixels(LabelTTF::createWithFontDefinition("Hello", shadowed));
-    ASSERT_FALSE(expected == pixels(LabelTTF::createWithFontDefinition("Hello", plain)));  // the shadow shows
+    ASSERT_FALSE(expected == pixels(LabelTTF::createWithFontDefinition("Hello", plain))); // the shadow shows
     struct Case {
         const char* name;
         std::function<void(LabelTTF*)> before;
     } cases[] = {
         {"had nothing", [](LabelTTF*) {}},
         {"had a stroke", [](LabelTTF* l) { l->enableStroke(Color3B::RED, 2); }},
-        {"had both", [](LabelTTF* l) {
+        {"had both",
+         [](LabelTTF* l) {
              l->enableStroke(Color3B::RED, 2);
              l->enableShadow(Size(-5, 5), 0.5f, 0);
          }},

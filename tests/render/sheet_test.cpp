@@ -41,23 +41,31 @@ TEST_F(SheetTest, EveryPlistFormatGivesRectOffsetSizeAndRotation)
         Size original;
     };
     const Case cases[] = {
-        {0, "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>10</real><key>height</key><real>12</real>"
-            "<key>offsetX</key><real>3</real><key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-16</integer>"
-            "<key>originalHeight</key><integer>18</integer>",
+        {0,
+         "<key>x</key><real>1</real><key>y</key><real>2</real><key>width</key><real>10</real><key>height</"
+         "key><real>12</real>"
+         "<key>offsetX</key><real>3</real><key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-16</"
+         "integer>"
+         "<key>originalHeight</key><integer>18</integer>",
          Rect(1, 2, 10, 12), false, Vec2(3, -1), Size(16, 18)},
         // Sizes beyond int's range, as a damaged sheet may give them, are held at its ends.
-        {0, "<key>x</key><real>0</real><key>y</key><real>0</real><key>width</key><real>4</real><key>height</key><real>4</real>"
-            "<key>originalWidth</key><real>1e20</real><key>originalHeight</key><real>-3e9</real>",
+        {0,
+         "<key>x</key><real>0</real><key>y</key><real>0</real><key>width</key><real>4</real><key>height</key><real>4</"
+         "real>"
+         "<key>originalWidth</key><real>1e20</real><key>originalHeight</key><real>-3e9</real>",
          Rect(0, 0, 4, 4), false, Vec2(0, 0), Size(2147483648.0f, 2147483648.0f)},
-        {1, "<key>frame</key><string>{{4,5},{20,10}}</string><key>offset</key><string>{1,2}</string>"
-            "<key>sourceSize</key><string>{22,14}</string>",
+        {1,
+         "<key>frame</key><string>{{4,5},{20,10}}</string><key>offset</key><string>{1,2}</string>"
+         "<key>sourceSize</key><string>{22,14}</string>",
          Rect(4, 5, 20, 10), false, Vec2(1, 2), Size(22, 14)},
-        {2, "<key>frame</key><string>{{30,0},{8,16}}</string><key>offset</key><string>{0,0}</string>"
-            "<key>rotated</key><true/><key>sourceSize</key><string>{8,16}</string>",
+        {2,
+         "<key>frame</key><string>{{30,0},{8,16}}</string><key>offset</key><string>{0,0}</string>"
+         "<key>rotated</key><true/><key>sourceSize</key><string>{8,16}</string>",
          Rect(30, 0, 8, 16), true, Vec2(0, 0), Size(8, 16)},
-        {3, "<key>spriteSize</key><string>{6,7}</string><key>spriteOffset</key><string>{-1,1}</string>"
-            "<key>spriteSourceSize</key><string>{8,9}</string><key>textureRect</key><string>{{40,41},{7,6}}</string>"
-            "<key>textureRotated</key><true/><key>aliases</key><array><string>alias_a</string></array>",
+        {3,
+         "<key>spriteSize</key><string>{6,7}</string><key>spriteOffset</key><string>{-1,1}</string>"
+         "<key>spriteSourceSize</key><string>{8,9}</string><key>textureRect</key><string>{{40,41},{7,6}}</string>"
+         "<key>textureRotated</key><true/><key>aliases</key><array><string>alias_a</string></array>",
          Rect(40, 41, 6, 7), true, Vec2(-1, 1), Size(8, 9)},
     };
     for (const Case& c : cases) {

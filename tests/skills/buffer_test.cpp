@@ -94,9 +94,10 @@ TEST_F(BufferTest, ScriptEnvironmentAndDuration) {
     // A script that makes the globals strict refuses the read of a duration it did not set: an
     // error of the script like the others, not the end of the process.
     // (The scripts share one state: the last one puts the globals' own metatable back.)
-    buffer_script(4007, "addEffect(buffer, 16)\n"
-                        "rawset(_G, 'KEPT_MT', getmetatable(_G))\n"
-                        "setmetatable(_G, {__index = function(_, k) error('no global ' .. k) end})\n");
+    buffer_script(4007,
+                  "addEffect(buffer, 16)\n"
+                  "rawset(_G, 'KEPT_MT', getmetatable(_G))\n"
+                  "setmetatable(_G, {__index = function(_, k) error('no global ' .. k) end})\n");
     buffer_script(4008, "setmetatable(_G, rawget(_G, 'KEPT_MT'))\n");
     b = buffer_new(4007, &bf, O->id, 0);
     ASSERT_TRUE(b->effects_head);

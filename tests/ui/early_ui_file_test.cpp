@@ -73,11 +73,14 @@ TEST_F(EarlyUiFileTest, WidgetTreeComesOutAsTheEarlyReaderBuildsIt)
             Widget* parent = Helper::seekWidgetByName(root, e.parent);
             Node* holder = w->getParent();
             // A scroll view holds its children in its inner container.
-            if (auto* scroll = dynamic_cast<ScrollView*>(parent)) EXPECT_EQ(holder, scroll->getInnerContainer()) << e.name;
-            else EXPECT_EQ(holder, parent) << e.name;
+            if (auto* scroll = dynamic_cast<ScrollView*>(parent))
+                EXPECT_EQ(holder, scroll->getInnerContainer()) << e.name;
+            else
+                EXPECT_EQ(holder, parent) << e.name;
         }
     }
-    EXPECT_EQ(Helper::seekWidgetByName(root, "unknown_early"), nullptr) << "a class the early files never had is left out";
+    EXPECT_EQ(Helper::seekWidgetByName(root, "unknown_early"), nullptr)
+        << "a class the early files never had is left out";
     EXPECT_EQ(Helper::seekWidgetByName(root, "lost"), nullptr);
 
     auto* panel = static_cast<Layout*>(root);
@@ -156,7 +159,7 @@ namespace {
 
 struct VersionCase {
     const char* label;
-    const char* version;  // the JSON value of "version"; null: no version at all
+    const char* version; // the JSON value of "version"; null: no version at all
     bool early;
 };
 
@@ -189,15 +192,12 @@ TEST_P(UiFileVersionTest, VersionChoosesTheReader)
     EXPECT_EQ(inner->getPosition(), c.early ? Vec2(1, 2) : Vec2(1 + 12, 2 + 12));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, UiFileVersionTest,
-                         ::testing::Values(VersionCase{"none", nullptr, true}, VersionCase{"early", "\"0.2.0.0\"", true},
-                                           VersionCase{"short", "\"1.0\"", true},
-                                           VersionCase{"number", "1200", true},
-                                           VersionCase{"first current", "\"0.2.5.0\"", false},
-                                           VersionCase{"current", "\"1.2.0.0\"", false}),
-                         [](const ::testing::TestParamInfo<VersionCase>& info) {
-                             return testnames::fromLabel(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, UiFileVersionTest,
+    ::testing::Values(VersionCase{"none", nullptr, true}, VersionCase{"early", "\"0.2.0.0\"", true},
+                      VersionCase{"short", "\"1.0\"", true}, VersionCase{"number", "1200", true},
+                      VersionCase{"first current", "\"0.2.5.0\"", false}, VersionCase{"current", "\"1.2.0.0\"", false}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return testnames::fromLabel(info.param.label); });
 
 TEST_F(EarlyUiFileTest, EarlyRootWithoutSizeTakesTheDesignSize)
 {
@@ -212,7 +212,7 @@ TEST_F(EarlyUiFileTest, EarlyRootWithoutSizeTakesTheDesignSize)
 // a scroll direction of 1e30 and font sizes of 3e9 are held or refused, never cast as they are.
 struct WildChildCase {
     const char* label;
-    const char* child;  // the JSON of the root panel's one child, named "child"
+    const char* child; // the JSON of the root panel's one child, named "child"
     const std::type_info* type;
 };
 

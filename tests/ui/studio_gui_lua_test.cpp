@@ -54,7 +54,8 @@ TEST_F(StudioGuiLuaTest, ReaderBuildsWidgetsThatScriptsFindAndTouch)
     tap(120, 80);
     frames(1);
     EXPECT_EQ("1", eval("return clicks"));
-    EXPECT_NE(rejectionOf("ccs.GUIReader:getInstance():widgetFromJsonFile({})").find("widgetFromJsonFile"), std::string::npos);
+    EXPECT_NE(rejectionOf("ccs.GUIReader:getInstance():widgetFromJsonFile({})").find("widgetFromJsonFile"),
+              std::string::npos);
 }
 
 TEST_F(StudioGuiLuaTest, AnimationsPlayWithAFinishingCallFunc)

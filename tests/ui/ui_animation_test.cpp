@@ -258,7 +258,10 @@ TEST_F(UiAnimationTest, FrameNumbersAreKeptWithinTheBound)
     struct Case {
         int set;
         int kept;
-    } cases[] = {{2147483647, datareader::kMaxFrames}, {-2147483647 - 1, -datareader::kMaxFrames}, {-5, -5}, {datareader::kMaxFrames, datareader::kMaxFrames}};
+    } cases[] = {{2147483647, datareader::kMaxFrames},
+                 {-2147483647 - 1, -datareader::kMaxFrames},
+                 {-5, -5},
+                 {datareader::kMaxFrames, datareader::kMaxFrames}};
     for (const Case& c : cases) {
         auto* frame = new ActionMoveFrame();
         frame->setFrameIndex(c.set);

@@ -61,9 +61,14 @@ TEST_F(WordFilterTest, MaskingTable)
         {"ab\nabcd\n", "abcx", "**cx", true},
         {"ab\nabcd\n", "abcd!", "****!", true},
         // Chinese words; one asterisk per unit.
-        {"\xe5\x9d\x8f\xe4\xba\xba\n", "\xe4\xbd\xa0\xe6\x98\xaf\xe5\x9d\x8f\xe4\xba\xba", "\xe4\xbd\xa0\xe6\x98\xaf**", true},
+        {"\xe5\x9d\x8f\xe4\xba\xba\n", "\xe4\xbd\xa0\xe6\x98\xaf\xe5\x9d\x8f\xe4\xba\xba", "\xe4\xbd\xa0\xe6\x98\xaf**",
+         true},
         // A character outside the basic plane is two units, so two asterisks.
-        {"a\xf0\x9f\x98\x80" "b\n", "xa\xf0\x9f\x98\x80" "by", "x****y", true},
+        {"a\xf0\x9f\x98\x80"
+         "b\n",
+         "xa\xf0\x9f\x98\x80"
+         "by",
+         "x****y", true},
         // Words next to each other and repeated.
         {"ab\ncd\n", "abcdab", "******", true},
         // No word: unchanged, and changed stays false.

@@ -22,16 +22,15 @@ GLubyte byteOf(DictionaryHelper* dict, const rapidjson::Value& options, const ch
 void LayoutReader::setBackGroundColorsFromOptions(Layout* panel, const rapidjson::Value& options)
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
-    panel->setBackGroundColorVector(Vec2(dict->getFloatValue_json(options, "vectorX"),
-                                         dict->getFloatValue_json(options, "vectorY")));
+    panel->setBackGroundColorVector(
+        Vec2(dict->getFloatValue_json(options, "vectorX"), dict->getFloatValue_json(options, "vectorY")));
     int colorType = dict->getIntValue_json(options, "colorType");
     if (colorType < 0 || colorType > 2) colorType = 0;
     panel->setBackGroundColorType(Layout::BackGroundColorType(colorType));
-    panel->setBackGroundColor(
-        Color3B(byteOf(dict, options, "bgStartColorR"), byteOf(dict, options, "bgStartColorG"),
-                byteOf(dict, options, "bgStartColorB")),
-        Color3B(byteOf(dict, options, "bgEndColorR"), byteOf(dict, options, "bgEndColorG"),
-                byteOf(dict, options, "bgEndColorB")));
+    panel->setBackGroundColor(Color3B(byteOf(dict, options, "bgStartColorR"), byteOf(dict, options, "bgStartColorG"),
+                                      byteOf(dict, options, "bgStartColorB")),
+                              Color3B(byteOf(dict, options, "bgEndColorR"), byteOf(dict, options, "bgEndColorG"),
+                                      byteOf(dict, options, "bgEndColorB")));
     panel->setBackGroundColor(Color3B(byteOf(dict, options, "bgColorR"), byteOf(dict, options, "bgColorG"),
                                       byteOf(dict, options, "bgColorB")));
     panel->setBackGroundColorOpacity(byteOf(dict, options, "bgColorOpacity"));

@@ -22,15 +22,9 @@ Widget* make()
     return W::create();
 }
 
-DictionaryHelper* dict()
-{
-    return DictionaryHelper::getInstance();
-}
+DictionaryHelper* dict() { return DictionaryHelper::getInstance(); }
 
-bool has(const rapidjson::Value& options, const char* key)
-{
-    return dict()->checkObjectExist_json(options, key);
-}
+bool has(const rapidjson::Value& options, const char* key) { return dict()->checkObjectExist_json(options, key); }
 
 GLubyte byteOf(const rapidjson::Value& options, const char* key, int def = 0)
 {
@@ -87,7 +81,7 @@ Widget* LegacyWidgetReader::createWidget(const std::string& className, const rap
 Widget::TextureResType LegacyWidgetReader::imageType(const rapidjson::Value& options)
 {
     return dict()->getBooleanValue_json(options, "useMergedTexture") ? Widget::TextureResType::PLIST
-                                                                      : Widget::TextureResType::LOCAL;
+                                                                     : Widget::TextureResType::LOCAL;
 }
 
 std::string LegacyWidgetReader::imagePath(const rapidjson::Value& options, const char* key)
@@ -97,7 +91,8 @@ std::string LegacyWidgetReader::imagePath(const rapidjson::Value& options, const
 
 void LegacyWidgetReader::setPropsFromJsonDictionary(Widget* widget, const rapidjson::Value& options)
 {
-    if (has(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(dict()->getBooleanValue_json(options, "ignoreSize"));
+    if (has(options, "ignoreSize"))
+        widget->ignoreContentAdaptWithSize(dict()->getBooleanValue_json(options, "ignoreSize"));
     widget->setSize(Size(dict()->getFloatValue_json(options, "width"), dict()->getFloatValue_json(options, "height")));
     setCommonPropsFromJsonDictionary(widget, options);
 }
@@ -114,8 +109,8 @@ void LegacyWidgetReader::applyButton(Widget* widget, const rapidjson::Value& opt
         setScale9SizeFromOptions(button, options);
     }
     if (const char* title = dict()->getStringValue_json(options, "text")) button->setTitleText(title);
-    button->setTitleColor(
-        Color3B(byteOf(options, "textColorR", 255), byteOf(options, "textColorG", 255), byteOf(options, "textColorB", 255)));
+    button->setTitleColor(Color3B(byteOf(options, "textColorR", 255), byteOf(options, "textColorG", 255),
+                                  byteOf(options, "textColorB", 255)));
     if (has(options, "fontSize")) button->setTitleFontSize(float(dict()->getIntValue_json(options, "fontSize")));
     if (has(options, "fontName")) button->setTitleFontName(text(options, "fontName"));
 }
@@ -184,7 +179,7 @@ void LegacyWidgetReader::applyLoadingBar(Widget* widget, const rapidjson::Value&
     auto* bar = static_cast<LoadingBar*>(widget);
     bar->loadTexture(imagePath(options, "texture"), imageType(options));
     bar->setDirection(dict()->getIntValue_json(options, "direction") == 1 ? LoadingBar::Direction::RIGHT
-                                                                           : LoadingBar::Direction::LEFT);
+                                                                          : LoadingBar::Direction::LEFT);
     bar->setPercent(float(dict()->getIntValue_json(options, "percent")));
 }
 

@@ -29,15 +29,16 @@ Rect WidgetReader::capInsetsFromOptions(const rapidjson::Value& options)
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     return Rect(dict->getFloatValue_json(options, "capInsetsX"), dict->getFloatValue_json(options, "capInsetsY"),
-                dict->getFloatValue_json(options, "capInsetsWidth"), dict->getFloatValue_json(options, "capInsetsHeight"));
+                dict->getFloatValue_json(options, "capInsetsWidth"),
+                dict->getFloatValue_json(options, "capInsetsHeight"));
 }
 
 void WidgetReader::setScale9SizeFromOptions(Widget* widget, const rapidjson::Value& options)
 {
     DictionaryHelper* dict = DictionaryHelper::getInstance();
     if (dict->checkObjectExist_json(options, "scale9Width") && dict->checkObjectExist_json(options, "scale9Height"))
-        widget->setSize(Size(dict->getFloatValue_json(options, "scale9Width"),
-                             dict->getFloatValue_json(options, "scale9Height")));
+        widget->setSize(
+            Size(dict->getFloatValue_json(options, "scale9Width"), dict->getFloatValue_json(options, "scale9Height")));
 }
 
 Widget::TextureResType WidgetReader::resourceType(const rapidjson::Value& dict)

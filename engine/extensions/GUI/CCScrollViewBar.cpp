@@ -41,10 +41,7 @@ void ScrollView::setDefaultScrollerBar(const std::string& trackImage, const std:
     defaultBarImages() = {trackImage, thumbImage};
 }
 
-void ScrollView::makeDefaultScrollerBar()
-{
-    setScrollerBar(defaultBarImages().first, defaultBarImages().second);
-}
+void ScrollView::makeDefaultScrollerBar() { setScrollerBar(defaultBarImages().first, defaultBarImages().second); }
 
 void ScrollView::setScrollerBar(std::string trackImage, std::string thumbImage)
 {

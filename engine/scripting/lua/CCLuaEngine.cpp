@@ -251,10 +251,14 @@ namespace {
 const char* touchEventName(EventTouch::EventCode code)
 {
     switch (code) {
-    case EventTouch::EventCode::BEGAN: return "began";
-    case EventTouch::EventCode::MOVED: return "moved";
-    case EventTouch::EventCode::ENDED: return "ended";
-    default: return "cancelled";
+    case EventTouch::EventCode::BEGAN:
+        return "began";
+    case EventTouch::EventCode::MOVED:
+        return "moved";
+    case EventTouch::EventCode::ENDED:
+        return "ended";
+    default:
+        return "cancelled";
     }
 }
 
@@ -266,7 +270,8 @@ int LuaEngine::handleTouchEvent(void* data)
 {
     auto* touch = static_cast<TouchScriptData*>(data);
     if (!touch || !touch->nativeObject || !touch->touch) return 0;
-    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(touch->nativeObject, ScriptHandlerMgr::HandlerType::TOUCHES);
+    const int handler =
+        ScriptHandlerMgr::getInstance()->getObjectHandler(touch->nativeObject, ScriptHandlerMgr::HandlerType::TOUCHES);
     if (handler == 0) return 0;
     const Vec2 location = touch->touch->getLocation();
     _stack->pushString(touchEventName(touch->actionType));
@@ -280,7 +285,8 @@ int LuaEngine::handleTouchesEvent(void* data)
 {
     auto* touches = static_cast<TouchesScriptData*>(data);
     if (!touches || !touches->nativeObject) return 0;
-    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(touches->nativeObject, ScriptHandlerMgr::HandlerType::TOUCHES);
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(touches->nativeObject,
+                                                                          ScriptHandlerMgr::HandlerType::TOUCHES);
     if (handler == 0) return 0;
     lua_State* L = _stack->getLuaState();
     _stack->pushString(touchEventName(touches->actionType));
@@ -308,7 +314,8 @@ int LuaEngine::handleKeypadEvent(void* data)
     if (key->actionType == EventKeyboard::KeyCode::KEY_BACK) name = "backClicked";
     if (key->actionType == EventKeyboard::KeyCode::KEY_MENU) name = "menuClicked";
     if (name == nullptr) return 0;
-    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(key->nativeObject, ScriptHandlerMgr::HandlerType::KEYPAD);
+    const int handler =
+        ScriptHandlerMgr::getInstance()->getObjectHandler(key->nativeObject, ScriptHandlerMgr::HandlerType::KEYPAD);
     if (handler == 0) return 0;
     _stack->pushString(name);
     return _stack->executeFunctionByHandler(handler, 1);
@@ -319,7 +326,8 @@ int LuaEngine::handleAccelerometerEvent(void* data)
 {
     auto* basic = static_cast<BasicScriptData*>(data);
     if (!basic || !basic->nativeObject || !basic->value) return 0;
-    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(basic->nativeObject, ScriptHandlerMgr::HandlerType::ACCELEROMETER);
+    const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(basic->nativeObject,
+                                                                          ScriptHandlerMgr::HandlerType::ACCELEROMETER);
     if (handler == 0) return 0;
     auto* acc = static_cast<Acceleration*>(basic->value);
     _stack->pushFloat(float(acc->x));

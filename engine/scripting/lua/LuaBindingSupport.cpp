@@ -92,8 +92,9 @@ int lua_binding_args_error(lua_State* L, const char* func)
     for (int i = 2; i <= argc + 1; ++i) {
         got += (i > 2 ? ", " : "") + std::string(lua_binding::luaKindOf(L, i));
     }
-    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + func + "': got " + std::to_string(argc) +
-                            (argc == 1 ? " argument" : " arguments") + (argc > 0 ? " (" + got + ")" : std::string()));
+    lua_binding::rejectCall(L, std::string("invalid arguments in function '") + func + "': got " +
+                                   std::to_string(argc) + (argc == 1 ? " argument" : " arguments") +
+                                   (argc > 0 ? " (" + got + ")" : std::string()));
 }
 
 bool lua_binding_reopen_class(lua_State* L, const char* module, const char* name)

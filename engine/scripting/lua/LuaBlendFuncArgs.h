@@ -20,4 +20,5 @@ void setBlendTable(T* self, const cocos2d::BlendFunc& blend)
 
 } // namespace lua_binding
 
-#define LUA_BLEND_FUNC(CLASS) LUA_OVERLOADS(LUA_W(&lua_binding::setBlendPair<CLASS>), LUA_W(&lua_binding::setBlendTable<CLASS>))
+#define LUA_BLEND_FUNC(CLASS) \
+    LUA_OVERLOADS(LUA_W(&lua_binding::setBlendPair<CLASS>), LUA_W(&lua_binding::setBlendTable<CLASS>))

@@ -250,55 +250,60 @@ LabelAtlas* labelAtlasFromPlist(const std::string& text, const std::string& file
 int lua_register_cocos2dx_LayerColor(lua_State* L)
 {
     using namespace lua_binding;
-    defineClass<LayerColor>(L, "LayerColor", "cc.LayerColor", "cc.Layer", {
-        {"create", lua_LayerColor_create},
-        {"changeWidth", LUA_FN(&LayerColor::changeWidth)},
-        {"changeHeight", LUA_FN(&LayerColor::changeHeight)},
-        {"changeWidthAndHeight", LUA_FN(&LayerColor::changeWidthAndHeight)},
-        {"getBlendFunc", LUA_FN(&LayerColor::getBlendFunc)},
-        {"setBlendFunc", LUA_BLEND_FUNC(LayerColor)},
-    });
+    defineClass<LayerColor>(L, "LayerColor", "cc.LayerColor", "cc.Layer",
+                            {
+                                {"create", lua_LayerColor_create},
+                                {"changeWidth", LUA_FN(&LayerColor::changeWidth)},
+                                {"changeHeight", LUA_FN(&LayerColor::changeHeight)},
+                                {"changeWidthAndHeight", LUA_FN(&LayerColor::changeWidthAndHeight)},
+                                {"getBlendFunc", LUA_FN(&LayerColor::getBlendFunc)},
+                                {"setBlendFunc", LUA_BLEND_FUNC(LayerColor)},
+                            });
     return 1;
 }
 
 int lua_register_cocos2dx_Sprite(lua_State* L)
 {
     using namespace lua_binding;
-    defineClass<Sprite>(L, "Sprite", "cc.Sprite", "cc.Node", {
-        {"create", lua_Sprite_create},
-        {"createWithSpriteFrameName", lua_Sprite_createWithSpriteFrameName},
-        {"createWithSpriteFrame", LUA_FN(&Sprite::createWithSpriteFrame)},
-        {"createWithTexture", LUA_OVERLOADS(LUA_F(&spriteWithTexture), LUA_F(&spriteWithTextureRect),
-                                            LUA_F(&spriteWithTextureRectRotated))},
-        {"setTexture", LUA_OVERLOADS(LUA_W(spriteSetTextureFile), LUA_W(spriteSetTexture))},
-        {"getTexture", LUA_FN(&Sprite::getTexture)},
-        {"setSpriteFrame", LUA_OVERLOADS(LUA_W(spriteSetFrameName), LUA_W(spriteSetFrame))},
-        {"setDisplayFrame", LUA_FN(&Sprite::setDisplayFrame)},
-        {"getSpriteFrame", LUA_FN(&Sprite::getSpriteFrame)},
-        {"getDisplayFrame", LUA_FN(&Sprite::getDisplayFrame)},
-        {"isFrameDisplayed", LUA_FN(&Sprite::isFrameDisplayed)},
-        {"setDisplayFrameWithAnimationName", LUA_FN(&Sprite::setDisplayFrameWithAnimationName)},
-        {"setTextureRect", LUA_OVERLOADS(LUA_W(spriteSetTextureRect),
-                                         LUA_M(Sprite, setTextureRect, void(const Rect&, bool, const Size&)))},
-        {"getTextureRect", LUA_FN(&Sprite::getTextureRect)},
-        {"getOffsetPosition", LUA_FN(&Sprite::getOffsetPosition)},
-        {"getBatchNode", LUA_FN(&Sprite::getBatchNode)},
-        {"setFlippedX", LUA_FN(&Sprite::setFlippedX)},
-        {"setFlippedY", LUA_FN(&Sprite::setFlippedY)},
-        {"isFlippedX", LUA_OVERLOADS(LUA_W(spriteIsFlippedX))},
-        {"isFlippedY", LUA_OVERLOADS(LUA_W(spriteIsFlippedY))},
-        {"getBlendFunc", LUA_FN(&Sprite::getBlendFunc)},
-        {"setBlendFunc", LUA_BLEND_FUNC(Sprite)},
-    });
-    defineClass<SpriteBatchNode>(L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", {
-        {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
-        {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture), LUA_F(&batchWithTextureCapacity))},
-        {"getTexture", LUA_FN(&SpriteBatchNode::getTexture)},
-        {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
-        {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},
-        {"getBlendFunc", LUA_FN(&SpriteBatchNode::getBlendFunc)},
-        {"setBlendFunc", LUA_BLEND_FUNC(SpriteBatchNode)},
-    });
+    defineClass<Sprite>(
+        L, "Sprite", "cc.Sprite", "cc.Node",
+        {
+            {"create", lua_Sprite_create},
+            {"createWithSpriteFrameName", lua_Sprite_createWithSpriteFrameName},
+            {"createWithSpriteFrame", LUA_FN(&Sprite::createWithSpriteFrame)},
+            {"createWithTexture", LUA_OVERLOADS(LUA_F(&spriteWithTexture), LUA_F(&spriteWithTextureRect),
+                                                LUA_F(&spriteWithTextureRectRotated))},
+            {"setTexture", LUA_OVERLOADS(LUA_W(spriteSetTextureFile), LUA_W(spriteSetTexture))},
+            {"getTexture", LUA_FN(&Sprite::getTexture)},
+            {"setSpriteFrame", LUA_OVERLOADS(LUA_W(spriteSetFrameName), LUA_W(spriteSetFrame))},
+            {"setDisplayFrame", LUA_FN(&Sprite::setDisplayFrame)},
+            {"getSpriteFrame", LUA_FN(&Sprite::getSpriteFrame)},
+            {"getDisplayFrame", LUA_FN(&Sprite::getDisplayFrame)},
+            {"isFrameDisplayed", LUA_FN(&Sprite::isFrameDisplayed)},
+            {"setDisplayFrameWithAnimationName", LUA_FN(&Sprite::setDisplayFrameWithAnimationName)},
+            {"setTextureRect", LUA_OVERLOADS(LUA_W(spriteSetTextureRect),
+                                             LUA_M(Sprite, setTextureRect, void(const Rect&, bool, const Size&)))},
+            {"getTextureRect", LUA_FN(&Sprite::getTextureRect)},
+            {"getOffsetPosition", LUA_FN(&Sprite::getOffsetPosition)},
+            {"getBatchNode", LUA_FN(&Sprite::getBatchNode)},
+            {"setFlippedX", LUA_FN(&Sprite::setFlippedX)},
+            {"setFlippedY", LUA_FN(&Sprite::setFlippedY)},
+            {"isFlippedX", LUA_OVERLOADS(LUA_W(spriteIsFlippedX))},
+            {"isFlippedY", LUA_OVERLOADS(LUA_W(spriteIsFlippedY))},
+            {"getBlendFunc", LUA_FN(&Sprite::getBlendFunc)},
+            {"setBlendFunc", LUA_BLEND_FUNC(Sprite)},
+        });
+    defineClass<SpriteBatchNode>(
+        L, "SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node",
+        {
+            {"create", LUA_OVERLOADS(LUA_F(&batchCreate), LUA_F(&batchCreateCapacity))},
+            {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture), LUA_F(&batchWithTextureCapacity))},
+            {"getTexture", LUA_FN(&SpriteBatchNode::getTexture)},
+            {"setTexture", LUA_FN(&SpriteBatchNode::setTexture)},
+            {"removeChildAtIndex", LUA_FN(&SpriteBatchNode::removeChildAtIndex)},
+            {"getBlendFunc", LUA_FN(&SpriteBatchNode::getBlendFunc)},
+            {"setBlendFunc", LUA_BLEND_FUNC(SpriteBatchNode)},
+        });
     return 1;
 }
 
@@ -345,14 +350,17 @@ int lua_register_cocos2dx_Label(lua_State* L)
         {"getBlendFunc", LUA_FN(&Label::getBlendFunc)},
         {"setBlendFunc", LUA_FN(&Label::setBlendFunc)},
     });
-    defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.AtlasNode", {
-        {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
-        // 3.2's full creator under this name: bare, from a char-map plist, or from an image.
-        {"_create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist), LUA_F(&labelAtlasFromImage))},
-        {"setString", LUA_FN(&LabelAtlas::setString)},
-        {"getString", LUA_FN(&LabelAtlas::getString)},
-        {"getTexture", LUA_FN(&LabelAtlas::getTexture)},
-        {"setTexture", LUA_FN(&LabelAtlas::setTexture)},
-    });
+    defineClass<LabelAtlas>(L, "LabelAtlas", "cc.LabelAtlas", "cc.AtlasNode",
+                            {
+                                {"create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist),
+                                                         LUA_F(&labelAtlasFromImage))},
+                                // 3.2's full creator under this name: bare, from a char-map plist, or from an image.
+                                {"_create", LUA_OVERLOADS(LUA_F(&labelAtlasCreateEmpty), LUA_F(&labelAtlasFromPlist),
+                                                          LUA_F(&labelAtlasFromImage))},
+                                {"setString", LUA_FN(&LabelAtlas::setString)},
+                                {"getString", LUA_FN(&LabelAtlas::getString)},
+                                {"getTexture", LUA_FN(&LabelAtlas::getTexture)},
+                                {"setTexture", LUA_FN(&LabelAtlas::setTexture)},
+                            });
     return 1;
 }

@@ -131,7 +131,10 @@ TintTo* tintToCreate(float d, GLubyte r, GLubyte g, GLubyte b) { return TintTo::
 TintBy* tintByCreate(float d, GLshort r, GLshort g, GLshort b) { return TintBy::create(d, r, g, b); }
 FadeTo* fadeToCreate(float d, GLubyte opacity) { return FadeTo::create(d, opacity); }
 // The count keeps its low 32 bits, as every unsigned argument: -1 repeats as long as there can be.
-Repeat* repeatCreate(FiniteTimeAction* action, double times) { return Repeat::create(action, u32_bits_from_double(times)); }
+Repeat* repeatCreate(FiniteTimeAction* action, double times)
+{
+    return Repeat::create(action, u32_bits_from_double(times));
+}
 
 template <class E>
 E* easeCreate(ActionInterval* action)
@@ -198,22 +201,23 @@ void lua_action_start_with_target(Action* action, Node* target)
 int lua_register_cocos2dx_Actions(lua_State* L)
 {
     using namespace lua_binding;
-    defineClass<Action>(L, "Action", "cc.Action", "cc.Ref", {
-        {"clone", LUA_OVERLOADS(LUA_W(actionClone))},
-        {"reverse", LUA_OVERLOADS(LUA_W(actionReverse))},
-        {"isDone", LUA_FN(&Action::isDone)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-        {"stop", LUA_FN(&Action::stop)},
-        {"step", LUA_FN(&Action::step)},
-        {"update", LUA_FN(&Action::update)},
-        {"getTarget", LUA_FN(&Action::getTarget)},
-        {"setTarget", LUA_FN(&Action::setTarget)},
-        {"getOriginalTarget", LUA_FN(&Action::getOriginalTarget)},
-        {"setOriginalTarget", LUA_FN(&Action::setOriginalTarget)},
-        {"getTag", LUA_FN(&Action::getTag)},
-        {"setTag", LUA_FN(&Action::setTag)},
-        {"description", LUA_FN(&Action::description)},
-    });
+    defineClass<Action>(L, "Action", "cc.Action", "cc.Ref",
+                        {
+                            {"clone", LUA_OVERLOADS(LUA_W(actionClone))},
+                            {"reverse", LUA_OVERLOADS(LUA_W(actionReverse))},
+                            {"isDone", LUA_FN(&Action::isDone)},
+                            {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                            {"stop", LUA_FN(&Action::stop)},
+                            {"step", LUA_FN(&Action::step)},
+                            {"update", LUA_FN(&Action::update)},
+                            {"getTarget", LUA_FN(&Action::getTarget)},
+                            {"setTarget", LUA_FN(&Action::setTarget)},
+                            {"getOriginalTarget", LUA_FN(&Action::getOriginalTarget)},
+                            {"setOriginalTarget", LUA_FN(&Action::setOriginalTarget)},
+                            {"getTag", LUA_FN(&Action::getTag)},
+                            {"setTag", LUA_FN(&Action::setTag)},
+                            {"description", LUA_FN(&Action::description)},
+                        });
     defineClass<FiniteTimeAction>(L, "FiniteTimeAction", "cc.FiniteTimeAction", "cc.Action", {
         {"getDuration", LUA_FN(&FiniteTimeAction::getDuration)},
         {"setDuration", LUA_FN(&FiniteTimeAction::setDuration)},

@@ -187,31 +187,34 @@ void splineUpdatePosition(CardinalSplineTo* self, const Vec2& position) { self->
 int lua_register_cocos2dx_Cameras(lua_State* L)
 {
     using namespace lua_binding;
-    defineClass<ActionCamera>(L, "ActionCamera", "cc.ActionCamera", "cc.ActionInterval", {
-        {"new", LUA_FN(&cameraNew)},
-        {"clone", LUA_FN(&ActionCamera::clone)},
-        {"reverse", LUA_FN(&ActionCamera::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-        {"getEye", &cameraGet<&ActionCamera::getEye>},
-        {"getCenter", &cameraGet<&ActionCamera::getCenter>},
-        {"getUp", &cameraGet<&ActionCamera::getUp>},
-        {"setEye", &cameraSetEye},
-        {"setCenter", &cameraSet<&ActionCamera::setCenter>},
-        {"setUp", &cameraSet<&ActionCamera::setUp>},
-    });
-    defineClass<OrbitCamera>(L, "OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", {
-        {"create", LUA_FN(&OrbitCamera::create)},
-        {"clone", LUA_FN(&OrbitCamera::clone)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-        {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
-    });
-    defineClass<ActionTween>(L, "ActionTween", "cc.ActionTween", "cc.ActionInterval", {
-        {"create", LUA_FN(&ActionTween::create)},
-        {"clone", LUA_FN(&ActionTween::clone)},
-        {"reverse", LUA_FN(&ActionTween::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-        {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
-    });
+    defineClass<ActionCamera>(L, "ActionCamera", "cc.ActionCamera", "cc.ActionInterval",
+                              {
+                                  {"new", LUA_FN(&cameraNew)},
+                                  {"clone", LUA_FN(&ActionCamera::clone)},
+                                  {"reverse", LUA_FN(&ActionCamera::reverse)},
+                                  {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                                  {"getEye", &cameraGet<&ActionCamera::getEye>},
+                                  {"getCenter", &cameraGet<&ActionCamera::getCenter>},
+                                  {"getUp", &cameraGet<&ActionCamera::getUp>},
+                                  {"setEye", &cameraSetEye},
+                                  {"setCenter", &cameraSet<&ActionCamera::setCenter>},
+                                  {"setUp", &cameraSet<&ActionCamera::setUp>},
+                              });
+    defineClass<OrbitCamera>(L, "OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera",
+                             {
+                                 {"create", LUA_FN(&OrbitCamera::create)},
+                                 {"clone", LUA_FN(&OrbitCamera::clone)},
+                                 {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                                 {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
+                             });
+    defineClass<ActionTween>(L, "ActionTween", "cc.ActionTween", "cc.ActionInterval",
+                             {
+                                 {"create", LUA_FN(&ActionTween::create)},
+                                 {"clone", LUA_FN(&ActionTween::clone)},
+                                 {"reverse", LUA_FN(&ActionTween::reverse)},
+                                 {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                                 {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
+                             });
 
     extendClass(L, "ActionManager", "cc.ActionManager", {
         {"new", LUA_FN(&actionManagerNew)},

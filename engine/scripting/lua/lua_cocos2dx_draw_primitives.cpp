@@ -384,10 +384,7 @@ int gl_glNodeCreate(lua_State* L)
     return 1;
 }
 
-void setFunction(lua_State* L, const char* name, lua_CFunction f)
-{
-    lua_binding::addFunction(L, name, f);
-}
+void setFunction(lua_State* L, const char* name, lua_CFunction f) { lua_binding::addFunction(L, name, f); }
 
 void registerGlobal(lua_State* L, const char* name, lua_CFunction f)
 {

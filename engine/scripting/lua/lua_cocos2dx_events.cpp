@@ -228,25 +228,28 @@ Vec2 touchLocation(Touch* self) { return self->getLocation(); }
 int lua_register_cocos2dx_Events(lua_State* L)
 {
     using namespace lua_binding;
-    defineClass<EventDispatcher>(L, "EventDispatcher", "cc.EventDispatcher", "cc.Ref", {
-        {"addEventListenerWithSceneGraphPriority", LUA_FN(&EventDispatcher::addEventListenerWithSceneGraphPriority)},
-        {"addEventListenerWithFixedPriority", LUA_FN(&EventDispatcher::addEventListenerWithFixedPriority)},
-        {"removeEventListener", LUA_FN(&EventDispatcher::removeEventListener)},
-        {"removeEventListenersForTarget",
-         LUA_OVERLOADS(LUA_W(removeListenersForTarget), LUA_F(&EventDispatcher::removeEventListenersForTarget))},
-        {"removeEventListenersForType", LUA_OVERLOADS(LUA_W(removeListenersForType))},
-        {"removeCustomEventListeners", LUA_FN(&EventDispatcher::removeCustomEventListeners)},
-        {"removeAllEventListeners", LUA_FN(&EventDispatcher::removeAllEventListeners)},
-        {"pauseEventListenersForTarget",
-         LUA_OVERLOADS(LUA_W(pauseListenersForTarget), LUA_F(&EventDispatcher::pauseEventListenersForTarget))},
-        {"resumeEventListenersForTarget",
-         LUA_OVERLOADS(LUA_W(resumeListenersForTarget), LUA_F(&EventDispatcher::resumeEventListenersForTarget))},
-        {"setPriority", LUA_FN(&EventDispatcher::setPriority)},
-        {"setEnabled", LUA_FN(&EventDispatcher::setEnabled)},
-        {"isEnabled", LUA_FN(&EventDispatcher::isEnabled)},
-        {"dispatchEvent", boundedDispatch<LUA_FN(&EventDispatcher::dispatchEvent)>},
-        {"dispatchCustomEvent", boundedDispatch<LUA_OVERLOADS(LUA_W(dispatchCustom))>},
-    });
+    defineClass<EventDispatcher>(
+        L, "EventDispatcher", "cc.EventDispatcher", "cc.Ref",
+        {
+            {"addEventListenerWithSceneGraphPriority",
+             LUA_FN(&EventDispatcher::addEventListenerWithSceneGraphPriority)},
+            {"addEventListenerWithFixedPriority", LUA_FN(&EventDispatcher::addEventListenerWithFixedPriority)},
+            {"removeEventListener", LUA_FN(&EventDispatcher::removeEventListener)},
+            {"removeEventListenersForTarget",
+             LUA_OVERLOADS(LUA_W(removeListenersForTarget), LUA_F(&EventDispatcher::removeEventListenersForTarget))},
+            {"removeEventListenersForType", LUA_OVERLOADS(LUA_W(removeListenersForType))},
+            {"removeCustomEventListeners", LUA_FN(&EventDispatcher::removeCustomEventListeners)},
+            {"removeAllEventListeners", LUA_FN(&EventDispatcher::removeAllEventListeners)},
+            {"pauseEventListenersForTarget",
+             LUA_OVERLOADS(LUA_W(pauseListenersForTarget), LUA_F(&EventDispatcher::pauseEventListenersForTarget))},
+            {"resumeEventListenersForTarget",
+             LUA_OVERLOADS(LUA_W(resumeListenersForTarget), LUA_F(&EventDispatcher::resumeEventListenersForTarget))},
+            {"setPriority", LUA_FN(&EventDispatcher::setPriority)},
+            {"setEnabled", LUA_FN(&EventDispatcher::setEnabled)},
+            {"isEnabled", LUA_FN(&EventDispatcher::isEnabled)},
+            {"dispatchEvent", boundedDispatch<LUA_FN(&EventDispatcher::dispatchEvent)>},
+            {"dispatchCustomEvent", boundedDispatch<LUA_OVERLOADS(LUA_W(dispatchCustom))>},
+        });
     defineClass<EventListener>(L, "EventListener", "cc.EventListener", "cc.Ref", {
         {"setEnabled", LUA_FN(&EventListener::setEnabled)},
         {"isEnabled", LUA_FN(&EventListener::isEnabled)},

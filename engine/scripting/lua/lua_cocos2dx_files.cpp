@@ -228,26 +228,27 @@ int lua_register_cocos2dx_FileUtils(lua_State* L)
     tolua_usertype(L, "cc.FileUtils");
     tolua_cclass(L, "FileUtils", "cc.FileUtils", "", nullptr);
     tolua_beginmodule(L, "FileUtils");
-    lua_binding::addMethods(L, "cc.FileUtils", {
-        {"getInstance", lua_FileUtils_getInstance},
-        {"fullPathForFilename", fileUtilsPathMethod<&FileUtils::fullPathForFilename>},
-        {"getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>},
-        {"isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>},
-        {"isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>},
-        {"isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>},
-        {"createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>},
-        {"removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>},
-        {"removeFile", fileUtilsPathMethod<&FileUtils::removeFile>},
-        {"getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>},
-        {"getWritablePath", lua_FileUtils_getWritablePath},
-        {"addSearchPath", lua_FileUtils_addSearchPath},
-        {"getSearchPaths", lua_FileUtils_getSearchPaths},
-        {"setSearchPaths", lua_FileUtils_setSearchPaths},
-        {"purgeCachedEntries", lua_FileUtils_purgeCachedEntries},
-        {"getValueMapFromFile", lua_FileUtils_getValueMapFromFile},
-        {"getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile},
-        {"renameFile", lua_FileUtils_renameFile},
-    });
+    lua_binding::addMethods(L, "cc.FileUtils",
+                            {
+                                {"getInstance", lua_FileUtils_getInstance},
+                                {"fullPathForFilename", fileUtilsPathMethod<&FileUtils::fullPathForFilename>},
+                                {"getStringFromFile", fileUtilsPathMethod<&FileUtils::getStringFromFile>},
+                                {"isFileExist", fileUtilsPathMethod<&FileUtils::isFileExist>},
+                                {"isAbsolutePath", fileUtilsPathMethod<&FileUtils::isAbsolutePath>},
+                                {"isDirectoryExist", fileUtilsPathMethod<&FileUtils::isDirectoryExist>},
+                                {"createDirectory", fileUtilsPathMethod<&FileUtils::createDirectory>},
+                                {"removeDirectory", fileUtilsPathMethod<&FileUtils::removeDirectory>},
+                                {"removeFile", fileUtilsPathMethod<&FileUtils::removeFile>},
+                                {"getFileSize", fileUtilsPathMethod<&FileUtils::getFileSize>},
+                                {"getWritablePath", lua_FileUtils_getWritablePath},
+                                {"addSearchPath", lua_FileUtils_addSearchPath},
+                                {"getSearchPaths", lua_FileUtils_getSearchPaths},
+                                {"setSearchPaths", lua_FileUtils_setSearchPaths},
+                                {"purgeCachedEntries", lua_FileUtils_purgeCachedEntries},
+                                {"getValueMapFromFile", lua_FileUtils_getValueMapFromFile},
+                                {"getValueVectorFromFile", lua_FileUtils_getValueVectorFromFile},
+                                {"renameFile", lua_FileUtils_renameFile},
+                            });
     tolua_endmodule(L);
     g_typeCast["FileUtils"] = "cc.FileUtils";
     return 1;
@@ -258,20 +259,21 @@ int lua_register_cocos2dx_UserDefault(lua_State* L)
     tolua_usertype(L, "cc.UserDefault");
     tolua_cclass(L, "UserDefault", "cc.UserDefault", "", nullptr);
     tolua_beginmodule(L, "UserDefault");
-    lua_binding::addMethods(L, "cc.UserDefault", {
-        {"getInstance", lua_UserDefault_getInstance},
-        {"getBoolForKey", userDefaultGet<bool>},
-        {"getIntegerForKey", userDefaultGet<int>},
-        {"getFloatForKey", userDefaultGet<float>},
-        {"getDoubleForKey", userDefaultGet<double>},
-        {"getStringForKey", userDefaultGet<std::string>},
-        {"setBoolForKey", userDefaultSet<bool>},
-        {"setIntegerForKey", userDefaultSet<int>},
-        {"setFloatForKey", userDefaultSet<float>},
-        {"setDoubleForKey", userDefaultSet<double>},
-        {"setStringForKey", userDefaultSet<std::string>},
-        {"flush", lua_UserDefault_flush},
-    });
+    lua_binding::addMethods(L, "cc.UserDefault",
+                            {
+                                {"getInstance", lua_UserDefault_getInstance},
+                                {"getBoolForKey", userDefaultGet<bool>},
+                                {"getIntegerForKey", userDefaultGet<int>},
+                                {"getFloatForKey", userDefaultGet<float>},
+                                {"getDoubleForKey", userDefaultGet<double>},
+                                {"getStringForKey", userDefaultGet<std::string>},
+                                {"setBoolForKey", userDefaultSet<bool>},
+                                {"setIntegerForKey", userDefaultSet<int>},
+                                {"setFloatForKey", userDefaultSet<float>},
+                                {"setDoubleForKey", userDefaultSet<double>},
+                                {"setStringForKey", userDefaultSet<std::string>},
+                                {"flush", lua_UserDefault_flush},
+                            });
     tolua_endmodule(L);
     g_typeCast["UserDefault"] = "cc.UserDefault";
     return 1;

@@ -152,20 +152,21 @@ TextureCache* textureCacheNew()
 int lua_register_cocos2dx_FilesMore(lua_State* L)
 {
     using namespace lua_binding;
-    extendClass(L, "FileUtils", "cc.FileUtils", {
-        {"destroyInstance", lua_FileUtils_destroyInstance},
-        {"fullPathFromRelativeFile", lua_FileUtils_fullPathFromRelativeFile},
-        {"loadFilenameLookupDictionaryFromFile", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
-        // The name 3.2's binding gives the same method.
-        {"loadFilenameLookup", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
-        {"setFilenameLookupDictionary", lua_FileUtils_setFilenameLookupDictionary},
-        {"setSearchResolutionsOrder", lua_FileUtils_setSearchResolutionsOrder},
-        {"addSearchResolutionsOrder", lua_FileUtils_addSearchResolutionsOrder},
-        {"getSearchResolutionsOrder", lua_FileUtils_getSearchResolutionsOrder},
-        {"writeToFile", lua_FileUtils_writeToFile},
-        {"setPopupNotify", lua_FileUtils_setPopupNotify},
-        {"isPopupNotify", lua_FileUtils_isPopupNotify},
-    });
+    extendClass(L, "FileUtils", "cc.FileUtils",
+                {
+                    {"destroyInstance", lua_FileUtils_destroyInstance},
+                    {"fullPathFromRelativeFile", lua_FileUtils_fullPathFromRelativeFile},
+                    {"loadFilenameLookupDictionaryFromFile", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
+                    // The name 3.2's binding gives the same method.
+                    {"loadFilenameLookup", lua_FileUtils_loadFilenameLookupDictionaryFromFile},
+                    {"setFilenameLookupDictionary", lua_FileUtils_setFilenameLookupDictionary},
+                    {"setSearchResolutionsOrder", lua_FileUtils_setSearchResolutionsOrder},
+                    {"addSearchResolutionsOrder", lua_FileUtils_addSearchResolutionsOrder},
+                    {"getSearchResolutionsOrder", lua_FileUtils_getSearchResolutionsOrder},
+                    {"writeToFile", lua_FileUtils_writeToFile},
+                    {"setPopupNotify", lua_FileUtils_setPopupNotify},
+                    {"isPopupNotify", lua_FileUtils_isPopupNotify},
+                });
     extendClass(L, "UserDefault", "cc.UserDefault", {
         {"destroyInstance", lua_UserDefault_destroyInstance},
         {"getXMLFilePath", lua_UserDefault_getXMLFilePath},

@@ -416,8 +416,10 @@ int gl_queryCall(lua_State* L)
     argCount(L, row->argc);
     numberArgs(L, 1, row->argc, args);
     const double result = glReady() ? row->call(args) : 0;
-    if (row->boolean) lua_pushboolean(L, result != 0);
-    else lua_pushnumber(L, result);
+    if (row->boolean)
+        lua_pushboolean(L, result != 0);
+    else
+        lua_pushnumber(L, result);
     return 1;
 }
 
@@ -578,17 +580,48 @@ int gl_getUniform(lua_State* L)
         int n = 0;
         bool isFloat = true;
         switch (type) {
-        case GL_FLOAT: n = 1; break;
-        case GL_FLOAT_VEC2: n = 2; break;
-        case GL_FLOAT_VEC3: n = 3; break;
-        case GL_FLOAT_VEC4: case GL_FLOAT_MAT2: n = 4; break;
-        case GL_FLOAT_MAT3: n = 9; break;
-        case GL_FLOAT_MAT4: n = 16; break;
-        case GL_INT: case GL_BOOL: case GL_SAMPLER_2D: n = 1; isFloat = false; break;
-        case GL_INT_VEC2: case GL_BOOL_VEC2: n = 2; isFloat = false; break;
-        case GL_INT_VEC3: case GL_BOOL_VEC3: n = 3; isFloat = false; break;
-        case GL_INT_VEC4: case GL_BOOL_VEC4: n = 4; isFloat = false; break;
-        default: break;
+        case GL_FLOAT:
+            n = 1;
+            break;
+        case GL_FLOAT_VEC2:
+            n = 2;
+            break;
+        case GL_FLOAT_VEC3:
+            n = 3;
+            break;
+        case GL_FLOAT_VEC4:
+        case GL_FLOAT_MAT2:
+            n = 4;
+            break;
+        case GL_FLOAT_MAT3:
+            n = 9;
+            break;
+        case GL_FLOAT_MAT4:
+            n = 16;
+            break;
+        case GL_INT:
+        case GL_BOOL:
+        case GL_SAMPLER_2D:
+            n = 1;
+            isFloat = false;
+            break;
+        case GL_INT_VEC2:
+        case GL_BOOL_VEC2:
+            n = 2;
+            isFloat = false;
+            break;
+        case GL_INT_VEC3:
+        case GL_BOOL_VEC3:
+            n = 3;
+            isFloat = false;
+            break;
+        case GL_INT_VEC4:
+        case GL_BOOL_VEC4:
+            n = 4;
+            isFloat = false;
+            break;
+        default:
+            break;
         }
         GLfloat fv[16] = {};
         GLint iv[16] = {};
@@ -839,13 +872,21 @@ bool imageBytes(GLenum format, GLenum type, double width, double height, size_t*
     size_t perPixel = 0;
     switch (type) {
     case GL_UNSIGNED_BYTE:
-        perPixel = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_LUMINANCE_ALPHA ? 2
-                 : (format == GL_ALPHA || format == GL_LUMINANCE) ? 1 : 0;
+        perPixel = format == GL_RGBA                                ? 4
+                   : format == GL_RGB                               ? 3
+                   : format == GL_LUMINANCE_ALPHA                   ? 2
+                   : (format == GL_ALPHA || format == GL_LUMINANCE) ? 1
+                                                                    : 0;
         break;
-    case GL_UNSIGNED_SHORT_5_6_5: perPixel = format == GL_RGB ? 2 : 0; break;
+    case GL_UNSIGNED_SHORT_5_6_5:
+        perPixel = format == GL_RGB ? 2 : 0;
+        break;
     case GL_UNSIGNED_SHORT_4_4_4_4:
-    case GL_UNSIGNED_SHORT_5_5_5_1: perPixel = format == GL_RGBA ? 2 : 0; break;
-    default: break;
+    case GL_UNSIGNED_SHORT_5_5_5_1:
+        perPixel = format == GL_RGBA ? 2 : 0;
+        break;
+    default:
+        break;
     }
     *bytes = held_from_double<size_t>(width) * held_from_double<size_t>(height) * perPixel;
     return perPixel != 0;

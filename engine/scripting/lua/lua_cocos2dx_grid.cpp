@@ -169,13 +169,14 @@ int lua_register_cocos2dx_Grid(lua_State* L)
         {"getTarget", LUA_FN(&NodeGrid::getTarget)},
     });
 
-    defineClass<GridAction>(L, "GridAction", "cc.GridAction", "cc.ActionInterval", {
-        {"getGrid", LUA_FN(&GridAction::getGrid)},
-        {"clone", LUA_FN(&GridAction::clone)},
-        {"reverse", LUA_FN(&GridAction::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-        {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
-    });
+    defineClass<GridAction>(L, "GridAction", "cc.GridAction", "cc.ActionInterval",
+                            {
+                                {"getGrid", LUA_FN(&GridAction::getGrid)},
+                                {"clone", LUA_FN(&GridAction::clone)},
+                                {"reverse", LUA_FN(&GridAction::reverse)},
+                                {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                                {"update", LUA_OVERLOADS(LUA_W(actionUpdate))},
+                            });
     defineClass<Grid3DAction>(L, "Grid3DAction", "cc.Grid3DAction", "cc.GridAction", {
         cloneOf<Grid3DAction>(),
         {"getGrid", LUA_FN(&Grid3DAction::getGrid)},
@@ -190,18 +191,20 @@ int lua_register_cocos2dx_Grid(lua_State* L)
         {"getOriginalTile", &getAt<TiledGrid3DAction, Quad3, &TiledGrid3DAction::getOriginalTile>},
         {"setTile", &setAt<TiledGrid3DAction, Quad3, &TiledGrid3DAction::setTile>},
     });
-    defineClass<StopGrid>(L, "StopGrid", "cc.StopGrid", "cc.ActionInstant", {
-        {"create", LUA_FN(&StopGrid::create)},
-        cloneOf<StopGrid>(),
-        {"reverse", LUA_FN(&StopGrid::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-    });
-    defineClass<ReuseGrid>(L, "ReuseGrid", "cc.ReuseGrid", "cc.ActionInstant", {
-        {"create", LUA_FN(&ReuseGrid::create)},
-        cloneOf<ReuseGrid>(),
-        {"reverse", LUA_FN(&ReuseGrid::reverse)},
-        {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
-    });
+    defineClass<StopGrid>(L, "StopGrid", "cc.StopGrid", "cc.ActionInstant",
+                          {
+                              {"create", LUA_FN(&StopGrid::create)},
+                              cloneOf<StopGrid>(),
+                              {"reverse", LUA_FN(&StopGrid::reverse)},
+                              {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                          });
+    defineClass<ReuseGrid>(L, "ReuseGrid", "cc.ReuseGrid", "cc.ActionInstant",
+                           {
+                               {"create", LUA_FN(&ReuseGrid::create)},
+                               cloneOf<ReuseGrid>(),
+                               {"reverse", LUA_FN(&ReuseGrid::reverse)},
+                               {"startWithTarget", LUA_OVERLOADS(LUA_W(lua_action_start_with_target))},
+                           });
 
     // Effects on the shared vertices.
 #define CC_AMPLITUDE_METHODS(T)                                                                            \

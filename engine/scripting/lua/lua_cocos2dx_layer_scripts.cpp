@@ -59,16 +59,19 @@ int lua_register_cocos2dx_LayerScripts(lua_State* L)
 {
     using namespace lua_binding;
     using Input = Layer::ScriptInput;
-    extendClass(L, "Layer", "cc.Layer", {
-        {"registerScriptTouchHandler", lua_Layer_registerScriptTouchHandler},
-        {"unregisterScriptTouchHandler", lua_Layer_unregisterHandler<Kind::TOUCHES, Input::TOUCHES>},
-        {"registerScriptKeypadHandler", lua_Layer_registerHandler<Kind::KEYPAD, Input::KEYPAD>},
-        {"unregisterScriptKeypadHandler", lua_Layer_unregisterHandler<Kind::KEYPAD, Input::KEYPAD>},
-        {"registerScriptAccelerateHandler", lua_Layer_registerHandler<Kind::ACCELEROMETER, Input::ACCELEROMETER>},
-        {"unregisterScriptAccelerateHandler", lua_Layer_unregisterHandler<Kind::ACCELEROMETER, Input::ACCELEROMETER>},
-        {"setAccelerometerEnabled", LUA_FN(&Layer::setAccelerometerEnabled)},
-        {"isAccelerometerEnabled", LUA_FN(&Layer::isAccelerometerEnabled)},
-        {"setAccelerometerInterval", LUA_FN(&Layer::setAccelerometerInterval)},
-    });
+    extendClass(
+        L, "Layer", "cc.Layer",
+        {
+            {"registerScriptTouchHandler", lua_Layer_registerScriptTouchHandler},
+            {"unregisterScriptTouchHandler", lua_Layer_unregisterHandler<Kind::TOUCHES, Input::TOUCHES>},
+            {"registerScriptKeypadHandler", lua_Layer_registerHandler<Kind::KEYPAD, Input::KEYPAD>},
+            {"unregisterScriptKeypadHandler", lua_Layer_unregisterHandler<Kind::KEYPAD, Input::KEYPAD>},
+            {"registerScriptAccelerateHandler", lua_Layer_registerHandler<Kind::ACCELEROMETER, Input::ACCELEROMETER>},
+            {"unregisterScriptAccelerateHandler",
+             lua_Layer_unregisterHandler<Kind::ACCELEROMETER, Input::ACCELEROMETER>},
+            {"setAccelerometerEnabled", LUA_FN(&Layer::setAccelerometerEnabled)},
+            {"isAccelerometerEnabled", LUA_FN(&Layer::isAccelerometerEnabled)},
+            {"setAccelerometerInterval", LUA_FN(&Layer::setAccelerometerInterval)},
+        });
     return 1;
 }

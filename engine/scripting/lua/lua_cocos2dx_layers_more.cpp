@@ -81,12 +81,13 @@ int lua_register_cocos2dx_LayersMore(lua_State* L)
         {"removeChild", LUA_OVERLOADS(LUA_W(parallaxRemoveChild))},
         {"removeAllChildrenWithCleanup", LUA_OVERLOADS(LUA_W(parallaxRemoveAll))},
     });
-    extendClass(L, "MotionStreak", "cc.MotionStreak", {
-        {"setBlendFunc", LUA_BLEND_FUNC(MotionStreak)},
-        {"isFastMode", LUA_FN(&MotionStreak::isFastMode)},
-        {"setFastMode", LUA_FN(&MotionStreak::setFastMode)},
-        {"isStartingPositionInitialized", LUA_FN(&MotionStreak::isStartingPositionInitialized)},
-        {"setStartingPositionInitialized", LUA_FN(&MotionStreak::setStartingPositionInitialized)},
-    });
+    extendClass(L, "MotionStreak", "cc.MotionStreak",
+                {
+                    {"setBlendFunc", LUA_BLEND_FUNC(MotionStreak)},
+                    {"isFastMode", LUA_FN(&MotionStreak::isFastMode)},
+                    {"setFastMode", LUA_FN(&MotionStreak::setFastMode)},
+                    {"isStartingPositionInitialized", LUA_FN(&MotionStreak::isStartingPositionInitialized)},
+                    {"setStartingPositionInitialized", LUA_FN(&MotionStreak::setStartingPositionInitialized)},
+                });
     return 1;
 }

@@ -55,7 +55,10 @@ void bmFontSetBlend(LabelBMFont* self, const BlendFunc& blend)
 {
     if (self->getLabel()) self->getLabel()->setBlendFunc(blend);
 }
-void bmFontSetBlendPair(LabelBMFont* self, unsigned int src, unsigned int dst) { bmFontSetBlend(self, BlendFunc{src, dst}); }
+void bmFontSetBlendPair(LabelBMFont* self, unsigned int src, unsigned int dst)
+{
+    bmFontSetBlend(self, BlendFunc{src, dst});
+}
 
 LabelTTF* ttfNew() { return lua_binding::newAutoreleased<LabelTTF>(); }
 
@@ -171,7 +174,8 @@ template <int Least, int Most>
 void checkCount(lua_State* L, int argc)
 {
     if (argc < Least || argc > Most)
-        lua_binding::raiseArgCount(L, argc, std::to_string(Least) + (Least == Most ? "" : " to " + std::to_string(Most)));
+        lua_binding::raiseArgCount(L, argc,
+                                   std::to_string(Least) + (Least == Most ? "" : " to " + std::to_string(Most)));
 }
 
 template <int Count>
@@ -221,48 +225,56 @@ int lua_Director_init(lua_State* L)
 int lua_register_cocos2dx_NamesRest(lua_State* L)
 {
     using namespace lua_binding;
-    extendClass(L, "LabelBMFont", "cc.LabelBMFont", {
-        {"new", LUA_FN(&bmFontNew)},
-        {"initWithString", LUA_OVERLOADS(LUA_W(bmFontInit2), LUA_W(bmFontInit3), LUA_W(bmFontInit4), LUA_W(bmFontInit5))},
-        {"getBlendFunc", LUA_OVERLOADS(LUA_W(bmFontGetBlend))},
-        {"setBlendFunc", LUA_OVERLOADS(LUA_W(bmFontSetBlendPair), LUA_W(bmFontSetBlend))},
-    });
+    extendClass(L, "LabelBMFont", "cc.LabelBMFont",
+                {
+                    {"new", LUA_FN(&bmFontNew)},
+                    {"initWithString",
+                     LUA_OVERLOADS(LUA_W(bmFontInit2), LUA_W(bmFontInit3), LUA_W(bmFontInit4), LUA_W(bmFontInit5))},
+                    {"getBlendFunc", LUA_OVERLOADS(LUA_W(bmFontGetBlend))},
+                    {"setBlendFunc", LUA_OVERLOADS(LUA_W(bmFontSetBlendPair), LUA_W(bmFontSetBlend))},
+                });
     extendClass(L, "LabelTTF", "cc.LabelTTF", {{"new", LUA_FN(&ttfNew)}});
-    extendClass(L, "ScrollView", "cc.ScrollView", {
-        {"new", LUA_FN(&scrollViewNew)},
-        {"init", LUA_OVERLOADS(LUA_W(scrollViewInit))},
-        {"onTouchBegan", LUA_OVERLOADS(LUA_W(scrollTouchBegan))},
-        {"onTouchMoved", LUA_OVERLOADS(LUA_W(scrollTouchMoved))},
-        {"onTouchEnded", LUA_OVERLOADS(LUA_W(scrollTouchEnded))},
-        {"onTouchCancelled", LUA_OVERLOADS(LUA_W(scrollTouchCancelled))},
-        {"updateTweenAction", LUA_OVERLOADS(LUA_W(scrollTween))},
-    });
+    extendClass(L, "ScrollView", "cc.ScrollView",
+                {
+                    {"new", LUA_FN(&scrollViewNew)},
+                    {"init", LUA_OVERLOADS(LUA_W(scrollViewInit))},
+                    {"onTouchBegan", LUA_OVERLOADS(LUA_W(scrollTouchBegan))},
+                    {"onTouchMoved", LUA_OVERLOADS(LUA_W(scrollTouchMoved))},
+                    {"onTouchEnded", LUA_OVERLOADS(LUA_W(scrollTouchEnded))},
+                    {"onTouchCancelled", LUA_OVERLOADS(LUA_W(scrollTouchCancelled))},
+                    {"updateTweenAction", LUA_OVERLOADS(LUA_W(scrollTween))},
+                });
     extendClass(L, "TableView", "cc.TableView", {{"new", LUA_FN(&tableViewNew)}});
     extendClass(L, "Texture2D", "cc.Texture2D", {{"setTexParameters", LUA_OVERLOADS(LUA_W(textureSetParameters))}});
-    extendClass(L, "SpriteBatchNode", "cc.SpriteBatchNode", {{"getDescendants", LUA_OVERLOADS(LUA_W(batchDescendants))}});
-    extendClass(L, "GLProgramState", "cc.GLProgramState", {
-        {"setVertexAttribPointer", lua_GLProgramState_setVertexAttribPointer},
-        {"applyAttributes", LUA_OVERLOADS(LUA_W(stateApplyAttributes), LUA_W(stateApplyAttributesFlags))},
-    });
-    extendClass(L, "Node", "cc.Node", {
-        {"getPosition3D", lua_Node_getVec3<&Node::getPosition3D>},
-        {"setPosition3D", lua_Node_setVec3<&Node::setPosition3D>},
-        {"getRotation3D", lua_Node_getVec3<&Node::getRotation3D>},
-        {"setRotation3D", lua_Node_setVec3<&Node::setRotation3D>},
-        {"getPhysicsBody", lua_noPhysics<0>},
-        {"setPhysicsBody", lua_noPhysics<1>},
-        {"draw", lua_notHere<0, 3>},
-    });
-    extendClass(L, "Scene", "cc.Scene", {
-        {"createWithPhysics", lua_Scene_createWithPhysics},
-        {"getPhysicsWorld", lua_noPhysics<0>},
-    });
-    extendClass(L, "Director", "cc.Director", {
-        {"init", lua_Director_init},
-        {"mainLoop", lua_notHere<0, 0>},
-        {"drawScene", lua_notHere<0, 0>},
-        {"getConsole", lua_notHere<0, 0>},
-    });
+    extendClass(L, "SpriteBatchNode", "cc.SpriteBatchNode",
+                {{"getDescendants", LUA_OVERLOADS(LUA_W(batchDescendants))}});
+    extendClass(L, "GLProgramState", "cc.GLProgramState",
+                {
+                    {"setVertexAttribPointer", lua_GLProgramState_setVertexAttribPointer},
+                    {"applyAttributes", LUA_OVERLOADS(LUA_W(stateApplyAttributes), LUA_W(stateApplyAttributesFlags))},
+                });
+    extendClass(L, "Node", "cc.Node",
+                {
+                    {"getPosition3D", lua_Node_getVec3<&Node::getPosition3D>},
+                    {"setPosition3D", lua_Node_setVec3<&Node::setPosition3D>},
+                    {"getRotation3D", lua_Node_getVec3<&Node::getRotation3D>},
+                    {"setRotation3D", lua_Node_setVec3<&Node::setRotation3D>},
+                    {"getPhysicsBody", lua_noPhysics<0>},
+                    {"setPhysicsBody", lua_noPhysics<1>},
+                    {"draw", lua_notHere<0, 3>},
+                });
+    extendClass(L, "Scene", "cc.Scene",
+                {
+                    {"createWithPhysics", lua_Scene_createWithPhysics},
+                    {"getPhysicsWorld", lua_noPhysics<0>},
+                });
+    extendClass(L, "Director", "cc.Director",
+                {
+                    {"init", lua_Director_init},
+                    {"mainLoop", lua_notHere<0, 0>},
+                    {"drawScene", lua_notHere<0, 0>},
+                    {"getConsole", lua_notHere<0, 0>},
+                });
     extendClass(L, "DrawNode", "cc.DrawNode", {{"onDraw", lua_notHere<2, 2>}});
     extendClass(L, "OrbitCamera", "cc.OrbitCamera", {{"sphericalRadius", LUA_OVERLOADS(LUA_W(orbitSphericalRadius))}});
     return 1;
@@ -271,14 +283,16 @@ int lua_register_cocos2dx_NamesRest(lua_State* L)
 int lua_register_cocos2dx_studio_NamesRest(lua_State* L)
 {
     using namespace lua_binding;
-    extendClass(L, "Armature", "ccs.Armature", {
-        {"drawContour", lua_notInThisEngine<0, 0>},
-        {"updateOffsetPoint", lua_notInThisEngine<0, 0>},
-    });
-    extendClass(L, "Bone", "ccs.Bone", {
-        {"getColliderDetector", lua_notInThisEngine<0, 0>},
-        {"getIgnoreMovementBoneData", LUA_OVERLOADS(LUA_W(boneIgnoresMovementData))},
-    });
+    extendClass(L, "Armature", "ccs.Armature",
+                {
+                    {"drawContour", lua_notInThisEngine<0, 0>},
+                    {"updateOffsetPoint", lua_notInThisEngine<0, 0>},
+                });
+    extendClass(L, "Bone", "ccs.Bone",
+                {
+                    {"getColliderDetector", lua_notInThisEngine<0, 0>},
+                    {"getIgnoreMovementBoneData", LUA_OVERLOADS(LUA_W(boneIgnoresMovementData))},
+                });
     extendClass(L, "GUIReader", "ccs.GUIReader", {{"widgetFromBinaryFile", lua_notInThisEngine<1, 1>}});
     return 1;
 }

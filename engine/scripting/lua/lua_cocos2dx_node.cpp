@@ -581,7 +581,8 @@ int lua_Node_setParent(lua_State* L)
     }
     if (!parent->getChildren().contains(self)) {
         // The engine 3.2 would keep a pointer to a parent that does not hold the node.
-        lua_binding::rejectCall(L, std::string(lua_binding::boundName(L)) + ": the node is no child of that parent; use addChild");
+        lua_binding::rejectCall(
+            L, std::string(lua_binding::boundName(L)) + ": the node is no child of that parent; use addChild");
     }
     self->setParent(parent);
     return 0;

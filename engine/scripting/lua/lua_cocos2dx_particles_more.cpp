@@ -75,23 +75,25 @@ int lua_register_cocos2dx_ParticlesMore(lua_State* L)
         {"setTextureWithRect", LUA_FN(&ParticleSystem::setTextureWithRect)},
         {"listenRendererRecreated", LUA_OVERLOADS(LUA_W(listenRendererRecreated))},
     });
-    defineClass<ParticleBatchNode>(L, "ParticleBatchNode", "cc.ParticleBatchNode", "cc.Node", {
-        {"create", LUA_OVERLOADS(LUA_F(&batchCreate1), LUA_F(&batchCreate2))},
-        {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture1), LUA_F(&batchWithTexture2))},
-        {"addChild", LUA_OVERLOADS(LUA_W(batchAdd1), LUA_W(batchAdd2), LUA_W(batchAdd3))},
-        {"removeChild", LUA_OVERLOADS(LUA_W(batchRemove))},
-        {"removeChildAtIndex", LUA_FN(&ParticleBatchNode::removeChildAtIndex)},
-        {"removeAllChildrenWithCleanup", LUA_OVERLOADS(LUA_W(batchRemoveAll))},
-        {"reorderChild", LUA_FN(&ParticleBatchNode::reorderChild)},
-        {"disableParticle", LUA_FN(&ParticleBatchNode::disableParticle)},
-        {"getTexture", LUA_FN(&ParticleBatchNode::getTexture)},
-        {"setTexture", LUA_FN(&ParticleBatchNode::setTexture)},
-        {"getBlendFunc", LUA_FN(&ParticleBatchNode::getBlendFunc)},
-        {"setBlendFunc", LUA_BLEND_FUNC(ParticleBatchNode)},
-        {"getTextureAtlas", LUA_FN(&ParticleBatchNode::getTextureAtlas)},
-        {"setTextureAtlas", LUA_FN(&ParticleBatchNode::setTextureAtlas)},
-        {"insertChild", LUA_FN(&ParticleBatchNode::insertChild)},
-    });
+    defineClass<ParticleBatchNode>(
+        L, "ParticleBatchNode", "cc.ParticleBatchNode", "cc.Node",
+        {
+            {"create", LUA_OVERLOADS(LUA_F(&batchCreate1), LUA_F(&batchCreate2))},
+            {"createWithTexture", LUA_OVERLOADS(LUA_F(&batchWithTexture1), LUA_F(&batchWithTexture2))},
+            {"addChild", LUA_OVERLOADS(LUA_W(batchAdd1), LUA_W(batchAdd2), LUA_W(batchAdd3))},
+            {"removeChild", LUA_OVERLOADS(LUA_W(batchRemove))},
+            {"removeChildAtIndex", LUA_FN(&ParticleBatchNode::removeChildAtIndex)},
+            {"removeAllChildrenWithCleanup", LUA_OVERLOADS(LUA_W(batchRemoveAll))},
+            {"reorderChild", LUA_FN(&ParticleBatchNode::reorderChild)},
+            {"disableParticle", LUA_FN(&ParticleBatchNode::disableParticle)},
+            {"getTexture", LUA_FN(&ParticleBatchNode::getTexture)},
+            {"setTexture", LUA_FN(&ParticleBatchNode::setTexture)},
+            {"getBlendFunc", LUA_FN(&ParticleBatchNode::getBlendFunc)},
+            {"setBlendFunc", LUA_BLEND_FUNC(ParticleBatchNode)},
+            {"getTextureAtlas", LUA_FN(&ParticleBatchNode::getTextureAtlas)},
+            {"setTextureAtlas", LUA_FN(&ParticleBatchNode::setTextureAtlas)},
+            {"insertChild", LUA_FN(&ParticleBatchNode::insertChild)},
+        });
     // The emitter modes and "same as the start" values under their 3.2 names.
     const struct {
         const char* name;

@@ -86,7 +86,8 @@ int lua_GLProgram_uniformArray(lua_State* L)
 }
 
 // A uniform or attribute of the linked program as 3.2 gives it: {location|index, size, type, name}.
-void pushUniformRecord(lua_State* L, GLint location, GLint size, GLenum type, const std::string& name, const char* place)
+void pushUniformRecord(lua_State* L, GLint location, GLint size, GLenum type, const std::string& name,
+                       const char* place)
 {
     lua_createtable(L, 0, 4);
     lua_pushinteger(L, location);
@@ -290,29 +291,32 @@ void registerShaderNames(lua_State* L)
 int lua_register_cocos2dx_Shaders(lua_State* L)
 {
     using namespace lua_binding;
-    extendClass(L, "GLProgram", "cc.GLProgram", {
-        {"new", LUA_FN(&programNew)},
-        {"create", LUA_FN(&programCreate)},
-        {"initWithByteArrays", LUA_OVERLOADS(LUA_W(programInitWithByteArrays))},
-        {"initWithFilenames", LUA_FN(&GLProgram::initWithFilenames)},
-        {"setUniformLocationWith3i", LUA_FN(&GLProgram::setUniformLocationWith3i)},
-        {"setUniformLocationWith4i", LUA_FN(&GLProgram::setUniformLocationWith4i)},
-        {"setUniformLocationF32", lua_GLProgram_setUniformLocationF32},
-        {"setUniformLocationWith1fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith1fv, 1>},
-        {"setUniformLocationWith2fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2fv, 2>},
-        {"setUniformLocationWith3fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3fv, 3>},
-        {"setUniformLocationWith4fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4fv, 4>},
-        {"setUniformLocationWithMatrix4fv",
-         lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix4fv, 16>},
-        {"setUniformLocationI32", LUA_FN(&GLProgram::setUniformLocationWith1i)},
-        {"setUniformLocationWith2iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2iv, 2>},
-        {"setUniformLocationWith3iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3iv, 3>},
-        {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4iv, 4>},
-        {"setUniformLocationWithMatrix2fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix2fv, 4>},
-        {"setUniformLocationWithMatrix3fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix3fv, 9>},
-        {"getUniform", lua_GLProgram_record<true>},
-        {"getVertexAttrib", lua_GLProgram_record<false>},
-    });
+    extendClass(L, "GLProgram", "cc.GLProgram",
+                {
+                    {"new", LUA_FN(&programNew)},
+                    {"create", LUA_FN(&programCreate)},
+                    {"initWithByteArrays", LUA_OVERLOADS(LUA_W(programInitWithByteArrays))},
+                    {"initWithFilenames", LUA_FN(&GLProgram::initWithFilenames)},
+                    {"setUniformLocationWith3i", LUA_FN(&GLProgram::setUniformLocationWith3i)},
+                    {"setUniformLocationWith4i", LUA_FN(&GLProgram::setUniformLocationWith4i)},
+                    {"setUniformLocationF32", lua_GLProgram_setUniformLocationF32},
+                    {"setUniformLocationWith1fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith1fv, 1>},
+                    {"setUniformLocationWith2fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2fv, 2>},
+                    {"setUniformLocationWith3fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3fv, 3>},
+                    {"setUniformLocationWith4fv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4fv, 4>},
+                    {"setUniformLocationWithMatrix4fv",
+                     lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix4fv, 16>},
+                    {"setUniformLocationI32", LUA_FN(&GLProgram::setUniformLocationWith1i)},
+                    {"setUniformLocationWith2iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith2iv, 2>},
+                    {"setUniformLocationWith3iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith3iv, 3>},
+                    {"setUniformLocationWith4iv", lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWith4iv, 4>},
+                    {"setUniformLocationWithMatrix2fv",
+                     lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix2fv, 4>},
+                    {"setUniformLocationWithMatrix3fv",
+                     lua_GLProgram_uniformArray<&GLProgram::setUniformLocationWithMatrix3fv, 9>},
+                    {"getUniform", lua_GLProgram_record<true>},
+                    {"getVertexAttrib", lua_GLProgram_record<false>},
+                });
     defineClass<GLProgramState>(L, "GLProgramState", "cc.GLProgramState", "cc.Ref", {
         {"create", LUA_FN(&GLProgramState::create)},
         {"getOrCreateWithGLProgram", LUA_FN(&GLProgramState::getOrCreateWithGLProgram)},

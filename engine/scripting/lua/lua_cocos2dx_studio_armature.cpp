@@ -24,7 +24,10 @@ Armature* armatureCreate1(const std::string& name) { return Armature::create(nam
 Armature* armatureCreate2(const std::string& name, Bone* parent) { return Armature::create(name, parent); }
 bool armatureInit(Armature* self, const std::string& name) { return self->init(name); }
 bool armatureInitBare(Armature* self) { return self->init(); }
-bool armatureInitInBone(Armature* self, const std::string& name, Bone* parentBone) { return self->init(name, parentBone); }
+bool armatureInitInBone(Armature* self, const std::string& name, Bone* parentBone)
+{
+    return self->init(name, parentBone);
+}
 Rect armatureBoundingBox(Armature* self) { return self->getBoundingBox(); }
 void armatureSetBlend(Armature* self, lua_binding::Bits<GLenum> src, lua_binding::Bits<GLenum> dst)
 {
@@ -188,24 +191,26 @@ void setIntField(lua_State* L, const char* name, int value)
 
 void register_cocos2dx_studio_armature(lua_State* L)
 {
-    lua_binding::defineClass<Armature>(L, "Armature", "ccs.Armature", "cc.Node", {
-        {"create", LUA_OVERLOADS(LUA_F(&armatureCreate0), LUA_F(&armatureCreate1), LUA_F(&armatureCreate2))},
-        {"new", LUA_FN(&lua_binding::newAutoreleased<Armature>)},
-        {"init", LUA_OVERLOADS(LUA_W(&armatureInitBare), LUA_W(&armatureInit), LUA_W(&armatureInitInBone))},
-        {"getAnimation", LUA_FN(&Armature::getAnimation)},
-        {"getBone", LUA_FN(&Armature::getBone)},
-        {"getBoneDic", lua_Armature_getBoneDic},
-        {"addBone", LUA_OVERLOADS(LUA_W(&armatureAddBone))},
-        {"removeBone", LUA_OVERLOADS(LUA_W(&armatureRemoveBone))},
-        {"changeBoneParent", LUA_OVERLOADS(LUA_W(&armatureChangeBoneParent))},
-        {"getBoneAtPoint", LUA_FN(&Armature::getBoneAtPoint)},
-        {"getBoundingBox", LUA_OVERLOADS(LUA_W(&armatureBoundingBox))},
-        {"setBlendFunc", LUA_OVERLOADS(LUA_W(&armatureSetBlend), LUA_W(&armatureSetBlendFunc))},
-        {"getBlendFunc", LUA_OVERLOADS(LUA_W(&armatureGetBlendFunc))},
-        {"getParentBone", LUA_FN(&Armature::getParentBone)},
-        {"setParentBone", LUA_FN(&Armature::setParentBone)},
-        {"getVersion", LUA_FN(&Armature::getVersion)},
-    });
+    lua_binding::defineClass<Armature>(
+        L, "Armature", "ccs.Armature", "cc.Node",
+        {
+            {"create", LUA_OVERLOADS(LUA_F(&armatureCreate0), LUA_F(&armatureCreate1), LUA_F(&armatureCreate2))},
+            {"new", LUA_FN(&lua_binding::newAutoreleased<Armature>)},
+            {"init", LUA_OVERLOADS(LUA_W(&armatureInitBare), LUA_W(&armatureInit), LUA_W(&armatureInitInBone))},
+            {"getAnimation", LUA_FN(&Armature::getAnimation)},
+            {"getBone", LUA_FN(&Armature::getBone)},
+            {"getBoneDic", lua_Armature_getBoneDic},
+            {"addBone", LUA_OVERLOADS(LUA_W(&armatureAddBone))},
+            {"removeBone", LUA_OVERLOADS(LUA_W(&armatureRemoveBone))},
+            {"changeBoneParent", LUA_OVERLOADS(LUA_W(&armatureChangeBoneParent))},
+            {"getBoneAtPoint", LUA_FN(&Armature::getBoneAtPoint)},
+            {"getBoundingBox", LUA_OVERLOADS(LUA_W(&armatureBoundingBox))},
+            {"setBlendFunc", LUA_OVERLOADS(LUA_W(&armatureSetBlend), LUA_W(&armatureSetBlendFunc))},
+            {"getBlendFunc", LUA_OVERLOADS(LUA_W(&armatureGetBlendFunc))},
+            {"getParentBone", LUA_FN(&Armature::getParentBone)},
+            {"setParentBone", LUA_FN(&Armature::setParentBone)},
+            {"getVersion", LUA_FN(&Armature::getVersion)},
+        });
     lua_binding::defineClass<Bone>(L, "Bone", "ccs.Bone", "cc.Node", {
         {"create", LUA_OVERLOADS(LUA_F(&boneCreate0), LUA_F(&boneCreate1))},
         {"new", LUA_FN(&lua_binding::newAutoreleased<Bone>)},
@@ -225,30 +230,32 @@ void register_cocos2dx_studio_armature(lua_State* L)
         {"isIgnoreMovementBoneData", LUA_FN(&Bone::isIgnoreMovementBoneData)},
         {"getWorldPosition", LUA_OVERLOADS(LUA_W(&boneWorldPosition))},
     });
-    lua_binding::defineClass<ArmatureAnimation>(L, "ArmatureAnimation", "ccs.ArmatureAnimation", "cc.Ref", {
-        {"new", LUA_FN(&lua_binding::newAutoreleased<ArmatureAnimation>)},
-        {"play", LUA_OVERLOADS(LUA_W(&animPlay1), LUA_W(&animPlay2), LUA_W(&animPlay3))},
-        {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
-        {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
-        {"playWithNames", lua_ArmatureAnimation_playWithNames},
-        {"pause", LUA_FN(&ArmatureAnimation::pause)},
-        {"resume", LUA_FN(&ArmatureAnimation::resume)},
-        {"stop", LUA_FN(&ArmatureAnimation::stop)},
-        {"gotoAndPlay", LUA_FN(&ArmatureAnimation::gotoAndPlay)},
-        {"gotoAndPause", LUA_FN(&ArmatureAnimation::gotoAndPause)},
-        {"getCurrentMovementID", LUA_FN(&ArmatureAnimation::getCurrentMovementID)},
-        {"getMovementCount", LUA_OVERLOADS(LUA_W(&animMovementCount))},
-        {"isPlaying", LUA_FN(&ArmatureAnimation::isPlaying)},
-        {"isComplete", LUA_FN(&ArmatureAnimation::isComplete)},
-        {"isPause", LUA_FN(&ArmatureAnimation::isPause)},
-        {"setSpeedScale", LUA_FN(&ArmatureAnimation::setSpeedScale)},
-        {"getSpeedScale", LUA_FN(&ArmatureAnimation::getSpeedScale)},
-        {"setAnimationScale", LUA_FN(&ArmatureAnimation::setAnimationScale)},
-        {"getAnimationScale", LUA_FN(&ArmatureAnimation::getAnimationScale)},
-        {"getCurrentFrameIndex", LUA_FN(&ArmatureAnimation::getCurrentFrameIndex)},
-        {"setMovementEventCallFunc", lua_ArmatureAnimation_setMovementEventCallFunc},
-        {"setFrameEventCallFunc", lua_ArmatureAnimation_setFrameEventCallFunc},
-    });
+    lua_binding::defineClass<ArmatureAnimation>(
+        L, "ArmatureAnimation", "ccs.ArmatureAnimation", "cc.Ref",
+        {
+            {"new", LUA_FN(&lua_binding::newAutoreleased<ArmatureAnimation>)},
+            {"play", LUA_OVERLOADS(LUA_W(&animPlay1), LUA_W(&animPlay2), LUA_W(&animPlay3))},
+            {"playWithIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
+            {"playByIndex", LUA_OVERLOADS(LUA_W(&animPlayIndex1), LUA_W(&animPlayIndex2), LUA_W(&animPlayIndex3))},
+            {"playWithNames", lua_ArmatureAnimation_playWithNames},
+            {"pause", LUA_FN(&ArmatureAnimation::pause)},
+            {"resume", LUA_FN(&ArmatureAnimation::resume)},
+            {"stop", LUA_FN(&ArmatureAnimation::stop)},
+            {"gotoAndPlay", LUA_FN(&ArmatureAnimation::gotoAndPlay)},
+            {"gotoAndPause", LUA_FN(&ArmatureAnimation::gotoAndPause)},
+            {"getCurrentMovementID", LUA_FN(&ArmatureAnimation::getCurrentMovementID)},
+            {"getMovementCount", LUA_OVERLOADS(LUA_W(&animMovementCount))},
+            {"isPlaying", LUA_FN(&ArmatureAnimation::isPlaying)},
+            {"isComplete", LUA_FN(&ArmatureAnimation::isComplete)},
+            {"isPause", LUA_FN(&ArmatureAnimation::isPause)},
+            {"setSpeedScale", LUA_FN(&ArmatureAnimation::setSpeedScale)},
+            {"getSpeedScale", LUA_FN(&ArmatureAnimation::getSpeedScale)},
+            {"setAnimationScale", LUA_FN(&ArmatureAnimation::setAnimationScale)},
+            {"getAnimationScale", LUA_FN(&ArmatureAnimation::getAnimationScale)},
+            {"getCurrentFrameIndex", LUA_FN(&ArmatureAnimation::getCurrentFrameIndex)},
+            {"setMovementEventCallFunc", lua_ArmatureAnimation_setMovementEventCallFunc},
+            {"setFrameEventCallFunc", lua_ArmatureAnimation_setFrameEventCallFunc},
+        });
 
     tolua_usertype(L, "ccs.SceneReader");
     tolua_cclass(L, "SceneReader", "ccs.SceneReader", "", nullptr);

@@ -153,11 +153,12 @@ int lua_register_cocos2dx_TextureString(lua_State* L)
         {"initWithString", LUA_OVERLOADS(LUA_W(initWithDefinition), LUA_W(initWithFont), LUA_W(initWithDimensions),
                                          LUA_W(initAligned), LUA_W(initAlignedBoth))},
     });
-    extendClass(L, "LabelTTF", "cc.LabelTTF", {
-        {"createWithFontDefinition", LUA_FN(&LabelTTF::createWithFontDefinition)},
-        {"initWithStringAndTextDefinition", LUA_FN(&LabelTTF::initWithStringAndTextDefinition)},
-        {"setTextDefinition", LUA_FN(&LabelTTF::setTextDefinition)},
-        {"getTextDefinition", lua_LabelTTF_getTextDefinition},
-    });
+    extendClass(L, "LabelTTF", "cc.LabelTTF",
+                {
+                    {"createWithFontDefinition", LUA_FN(&LabelTTF::createWithFontDefinition)},
+                    {"initWithStringAndTextDefinition", LUA_FN(&LabelTTF::initWithStringAndTextDefinition)},
+                    {"setTextDefinition", LUA_FN(&LabelTTF::setTextDefinition)},
+                    {"getTextDefinition", lua_LabelTTF_getTextDefinition},
+                });
     return 1;
 }

@@ -160,19 +160,20 @@ int lua_Node_visit(lua_State* L)
 int lua_register_cocos2dx_Transforms(lua_State* L)
 {
     using namespace lua_binding;
-    extendClass(L, "Node", "cc.Node", {
-        {"getNodeToParentTransform", nodeMatrix<&nodeToParent>},
-        {"getNodeToWorldTransform", nodeMatrix<&nodeToWorld>},
-        {"getParentToNodeTransform", nodeMatrix<&parentToNode>},
-        {"getWorldToNodeTransform", nodeMatrix<&worldToNode>},
-        {"getNodeToParentAffineTransform", nodeAffine<&nodeToParentAffine>},
-        {"getNodeToWorldAffineTransform", nodeAffine<&nodeToWorldAffine>},
-        {"getParentToNodeAffineTransform", nodeAffine<&parentToNodeAffine>},
-        {"getWorldToNodeAffineTransform", nodeAffine<&worldToNodeAffine>},
-        {"setNodeToParentTransform", lua_Node_setNodeToParentTransform},
-        {"setAdditionalTransform", lua_Node_setAdditionalTransform},
-        {"visit", lua_Node_visit},
-    });
+    extendClass(L, "Node", "cc.Node",
+                {
+                    {"getNodeToParentTransform", nodeMatrix<&nodeToParent>},
+                    {"getNodeToWorldTransform", nodeMatrix<&nodeToWorld>},
+                    {"getParentToNodeTransform", nodeMatrix<&parentToNode>},
+                    {"getWorldToNodeTransform", nodeMatrix<&worldToNode>},
+                    {"getNodeToParentAffineTransform", nodeAffine<&nodeToParentAffine>},
+                    {"getNodeToWorldAffineTransform", nodeAffine<&nodeToWorldAffine>},
+                    {"getParentToNodeAffineTransform", nodeAffine<&parentToNodeAffine>},
+                    {"getWorldToNodeAffineTransform", nodeAffine<&worldToNodeAffine>},
+                    {"setNodeToParentTransform", lua_Node_setNodeToParentTransform},
+                    {"setAdditionalTransform", lua_Node_setAdditionalTransform},
+                    {"visit", lua_Node_visit},
+                });
     extendClass(L, "Director", "cc.Director", {
         {"getMatrix", lua_Director_getMatrix},
         {"loadMatrix", directorWithMatrix<&Director::loadMatrix>},

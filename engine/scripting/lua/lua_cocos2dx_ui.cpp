@@ -317,61 +317,64 @@ int lua_register_cocos2dx_ui_LinearLayoutParameter(lua_State* L)
 
 int lua_register_cocos2dx_ui_Widget(lua_State* L)
 {
-    defineClass<Widget>(L, "Widget", "ccui.Widget", "cc.ProtectedNode", {
-        {"create", LUA_FN(&widgetCreate)},
-        {"setEnabled", LUA_FN(&Widget::setEnabled)},
-        {"isEnabled", LUA_FN(&Widget::isEnabled)},
-        {"setBright", LUA_FN(&Widget::setBright)},
-        {"isBright", LUA_FN(&Widget::isBright)},
-        {"setTouchEnabled", LUA_FN(&Widget::setTouchEnabled)},
-        {"isTouchEnabled", LUA_FN(&Widget::isTouchEnabled)},
-        {"setBrightStyle", LUA_FN(&Widget::setBrightStyle)},
-        {"setHighlighted", LUA_FN(&Widget::setHighlighted)},
-        {"isHighlighted", LUA_FN(&Widget::isHighlighted)},
-        {"getLeftBoundary", LUA_FN(&Widget::getLeftBoundary)},
-        {"getBottomBoundary", LUA_FN(&Widget::getBottomBoundary)},
-        {"getRightBoundary", LUA_FN(&Widget::getRightBoundary)},
-        {"getTopBoundary", LUA_FN(&Widget::getTopBoundary)},
-        {"setPositionPercent", LUA_FN(&Widget::setPositionPercent)},
-        {"getPositionPercent", LUA_FN(&Widget::getPositionPercent)},
-        {"setPositionType", LUA_FN(&Widget::setPositionType)},
-        {"getPositionType", LUA_FN(&Widget::getPositionType)},
-        {"setFlippedX", LUA_FN(&Widget::setFlippedX)},
-        {"isFlippedX", LUA_FN(&Widget::isFlippedX)},
-        {"setFlippedY", LUA_FN(&Widget::setFlippedY)},
-        {"isFlippedY", LUA_FN(&Widget::isFlippedY)},
-        {"isClippingParentContainsPoint", LUA_FN(&Widget::isClippingParentContainsPoint)},
-        {"getTouchBeganPosition", LUA_FN(&Widget::getTouchBeganPosition)},
-        {"getTouchMovePosition", LUA_FN(&Widget::getTouchMovePosition)},
-        {"getTouchEndPosition", LUA_FN(&Widget::getTouchEndPosition)},
-        {"setSize", LUA_FN(&Widget::setSize)},
-        {"getSize", LUA_FN(&Widget::getSize)},
-        {"setSizePercent", LUA_FN(&Widget::setSizePercent)},
-        {"getSizePercent", LUA_FN(&Widget::getSizePercent)},
-        {"setSizeType", LUA_FN(&Widget::setSizeType)},
-        {"getSizeType", LUA_FN(&Widget::getSizeType)},
-        {"getCustomSize", LUA_FN(&Widget::getCustomSize)},
-        {"getLayoutSize", LUA_FN(&Widget::getLayoutSize)},
-        {"hitTest", LUA_FN(&Widget::hitTest)},
-        {"setLayoutParameter", LUA_FN(&Widget::setLayoutParameter)},
-        {"getLayoutParameter", LUA_OVERLOADS(LUA_M(Widget, getLayoutParameter, LayoutParameter*() const),
-                                             LUA_M(Widget, getLayoutParameter, LayoutParameter*(LayoutParameter::Type)))},
-        {"ignoreContentAdaptWithSize", LUA_FN(&Widget::ignoreContentAdaptWithSize)},
-        {"isIgnoreContentAdaptWithSize", LUA_FN(&Widget::isIgnoreContentAdaptWithSize)},
-        {"getWorldPosition", LUA_FN(&Widget::getWorldPosition)},
-        {"getVirtualRenderer", LUA_FN(&Widget::getVirtualRenderer)},
-        {"getVirtualRendererSize", LUA_FN(&Widget::getVirtualRendererSize)},
-        {"getDescription", LUA_FN(&Widget::getDescription)},
-        {"clone", LUA_FN(&Widget::clone)},
-        {"updateSizeAndPosition", LUA_OVERLOADS(LUA_M(Widget, updateSizeAndPosition, void()),
-                                                LUA_M(Widget, updateSizeAndPosition, void(const Size&)))},
-        {"setActionTag", LUA_FN(&Widget::setActionTag)},
-        {"getActionTag", LUA_FN(&Widget::getActionTag)},
-        {"setPropagateTouchEvents", LUA_FN(&Widget::setPropagateTouchEvents)},
-        {"isPropagateTouchEvents", LUA_FN(&Widget::isPropagateTouchEvents)},
-        {"setSwallowTouches", LUA_FN(&Widget::setSwallowTouches)},
-        {"isSwallowTouches", LUA_FN(&Widget::isSwallowTouches)},
-    });
+    defineClass<Widget>(
+        L, "Widget", "ccui.Widget", "cc.ProtectedNode",
+        {
+            {"create", LUA_FN(&widgetCreate)},
+            {"setEnabled", LUA_FN(&Widget::setEnabled)},
+            {"isEnabled", LUA_FN(&Widget::isEnabled)},
+            {"setBright", LUA_FN(&Widget::setBright)},
+            {"isBright", LUA_FN(&Widget::isBright)},
+            {"setTouchEnabled", LUA_FN(&Widget::setTouchEnabled)},
+            {"isTouchEnabled", LUA_FN(&Widget::isTouchEnabled)},
+            {"setBrightStyle", LUA_FN(&Widget::setBrightStyle)},
+            {"setHighlighted", LUA_FN(&Widget::setHighlighted)},
+            {"isHighlighted", LUA_FN(&Widget::isHighlighted)},
+            {"getLeftBoundary", LUA_FN(&Widget::getLeftBoundary)},
+            {"getBottomBoundary", LUA_FN(&Widget::getBottomBoundary)},
+            {"getRightBoundary", LUA_FN(&Widget::getRightBoundary)},
+            {"getTopBoundary", LUA_FN(&Widget::getTopBoundary)},
+            {"setPositionPercent", LUA_FN(&Widget::setPositionPercent)},
+            {"getPositionPercent", LUA_FN(&Widget::getPositionPercent)},
+            {"setPositionType", LUA_FN(&Widget::setPositionType)},
+            {"getPositionType", LUA_FN(&Widget::getPositionType)},
+            {"setFlippedX", LUA_FN(&Widget::setFlippedX)},
+            {"isFlippedX", LUA_FN(&Widget::isFlippedX)},
+            {"setFlippedY", LUA_FN(&Widget::setFlippedY)},
+            {"isFlippedY", LUA_FN(&Widget::isFlippedY)},
+            {"isClippingParentContainsPoint", LUA_FN(&Widget::isClippingParentContainsPoint)},
+            {"getTouchBeganPosition", LUA_FN(&Widget::getTouchBeganPosition)},
+            {"getTouchMovePosition", LUA_FN(&Widget::getTouchMovePosition)},
+            {"getTouchEndPosition", LUA_FN(&Widget::getTouchEndPosition)},
+            {"setSize", LUA_FN(&Widget::setSize)},
+            {"getSize", LUA_FN(&Widget::getSize)},
+            {"setSizePercent", LUA_FN(&Widget::setSizePercent)},
+            {"getSizePercent", LUA_FN(&Widget::getSizePercent)},
+            {"setSizeType", LUA_FN(&Widget::setSizeType)},
+            {"getSizeType", LUA_FN(&Widget::getSizeType)},
+            {"getCustomSize", LUA_FN(&Widget::getCustomSize)},
+            {"getLayoutSize", LUA_FN(&Widget::getLayoutSize)},
+            {"hitTest", LUA_FN(&Widget::hitTest)},
+            {"setLayoutParameter", LUA_FN(&Widget::setLayoutParameter)},
+            {"getLayoutParameter",
+             LUA_OVERLOADS(LUA_M(Widget, getLayoutParameter, LayoutParameter * () const),
+                           LUA_M(Widget, getLayoutParameter, LayoutParameter * (LayoutParameter::Type)))},
+            {"ignoreContentAdaptWithSize", LUA_FN(&Widget::ignoreContentAdaptWithSize)},
+            {"isIgnoreContentAdaptWithSize", LUA_FN(&Widget::isIgnoreContentAdaptWithSize)},
+            {"getWorldPosition", LUA_FN(&Widget::getWorldPosition)},
+            {"getVirtualRenderer", LUA_FN(&Widget::getVirtualRenderer)},
+            {"getVirtualRendererSize", LUA_FN(&Widget::getVirtualRendererSize)},
+            {"getDescription", LUA_FN(&Widget::getDescription)},
+            {"clone", LUA_FN(&Widget::clone)},
+            {"updateSizeAndPosition", LUA_OVERLOADS(LUA_M(Widget, updateSizeAndPosition, void()),
+                                                    LUA_M(Widget, updateSizeAndPosition, void(const Size&)))},
+            {"setActionTag", LUA_FN(&Widget::setActionTag)},
+            {"getActionTag", LUA_FN(&Widget::getActionTag)},
+            {"setPropagateTouchEvents", LUA_FN(&Widget::setPropagateTouchEvents)},
+            {"isPropagateTouchEvents", LUA_FN(&Widget::isPropagateTouchEvents)},
+            {"setSwallowTouches", LUA_FN(&Widget::setSwallowTouches)},
+            {"isSwallowTouches", LUA_FN(&Widget::isSwallowTouches)},
+        });
     return 1;
 }
 
@@ -481,31 +484,33 @@ int lua_register_cocos2dx_ui_ImageView(lua_State* L)
 
 int lua_register_cocos2dx_ui_Text(lua_State* L)
 {
-    defineClass<Text>(L, "Text", "ccui.Text", "ccui.Widget", {
-        {"create", LUA_OVERLOADS(LUA_F(&textCreate0), LUA_F(&textCreate3))},
-        {"setString", LUA_FN(&Text::setString)},
-        {"getString", LUA_FN(&Text::getString)},
-        {"getStringLength", LUA_FN(&Text::getStringLength)},
-        {"setFontSize", LUA_FN(&Text::setFontSize)},
-        {"getFontSize", LUA_FN(&Text::getFontSize)},
-        {"setFontName", LUA_FN(&Text::setFontName)},
-        {"getFontName", LUA_FN(&Text::getFontName)},
-        {"getType", LUA_FN(&Text::getType)},
-        {"setTouchScaleChangeEnabled", LUA_FN(&Text::setTouchScaleChangeEnabled)},
-        {"isTouchScaleChangeEnabled", LUA_FN(&Text::isTouchScaleChangeEnabled)},
-        {"setTextAreaSize", LUA_FN(&Text::setTextAreaSize)},
-        {"getTextAreaSize", LUA_FN(&Text::getTextAreaSize)},
-        {"setTextHorizontalAlignment", LUA_FN(&Text::setTextHorizontalAlignment)},
-        {"getTextHorizontalAlignment", LUA_FN(&Text::getTextHorizontalAlignment)},
-        {"setTextVerticalAlignment", LUA_FN(&Text::setTextVerticalAlignment)},
-        {"getTextVerticalAlignment", LUA_FN(&Text::getTextVerticalAlignment)},
-        {"setTextColor", LUA_FN(&Text::setTextColor)},
-        {"getTextColor", LUA_FN(&Text::getTextColor)},
-        {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow1), LUA_W(textShadow2), LUA_W(textShadow3))},
-        {"enableOutline", LUA_OVERLOADS(LUA_W(textOutline1), LUA_W(textOutline2))},
-        {"enableGlow", LUA_FN(&Text::enableGlow)},
-        {"disableEffect", LUA_FN(&Text::disableEffect)},
-    });
+    defineClass<Text>(L, "Text", "ccui.Text", "ccui.Widget",
+                      {
+                          {"create", LUA_OVERLOADS(LUA_F(&textCreate0), LUA_F(&textCreate3))},
+                          {"setString", LUA_FN(&Text::setString)},
+                          {"getString", LUA_FN(&Text::getString)},
+                          {"getStringLength", LUA_FN(&Text::getStringLength)},
+                          {"setFontSize", LUA_FN(&Text::setFontSize)},
+                          {"getFontSize", LUA_FN(&Text::getFontSize)},
+                          {"setFontName", LUA_FN(&Text::setFontName)},
+                          {"getFontName", LUA_FN(&Text::getFontName)},
+                          {"getType", LUA_FN(&Text::getType)},
+                          {"setTouchScaleChangeEnabled", LUA_FN(&Text::setTouchScaleChangeEnabled)},
+                          {"isTouchScaleChangeEnabled", LUA_FN(&Text::isTouchScaleChangeEnabled)},
+                          {"setTextAreaSize", LUA_FN(&Text::setTextAreaSize)},
+                          {"getTextAreaSize", LUA_FN(&Text::getTextAreaSize)},
+                          {"setTextHorizontalAlignment", LUA_FN(&Text::setTextHorizontalAlignment)},
+                          {"getTextHorizontalAlignment", LUA_FN(&Text::getTextHorizontalAlignment)},
+                          {"setTextVerticalAlignment", LUA_FN(&Text::setTextVerticalAlignment)},
+                          {"getTextVerticalAlignment", LUA_FN(&Text::getTextVerticalAlignment)},
+                          {"setTextColor", LUA_FN(&Text::setTextColor)},
+                          {"getTextColor", LUA_FN(&Text::getTextColor)},
+                          {"enableShadow", LUA_OVERLOADS(LUA_W(textShadow0), LUA_W(textShadow1), LUA_W(textShadow2),
+                                                         LUA_W(textShadow3))},
+                          {"enableOutline", LUA_OVERLOADS(LUA_W(textOutline1), LUA_W(textOutline2))},
+                          {"enableGlow", LUA_FN(&Text::enableGlow)},
+                          {"disableEffect", LUA_FN(&Text::disableEffect)},
+                      });
     return 1;
 }
 
@@ -558,9 +563,10 @@ int lua_register_cocos2dx_ui_RichElement(lua_State* L)
 
 int lua_register_cocos2dx_ui_RichElementText(lua_State* L)
 {
-    defineClass<RichElementText>(L, "RichElementText", "ccui.RichElementText", "ccui.RichElement", {
-        {"create", LUA_FN(&RichElementText::create)},
-    });
+    defineClass<RichElementText>(L, "RichElementText", "ccui.RichElementText", "ccui.RichElement",
+                                 {
+                                     {"create", LUA_FN(&RichElementText::create)},
+                                 });
     return 1;
 }
 
@@ -686,10 +692,11 @@ int register_all_cocos2dx_ui_manual(lua_State* L)
         {"addEventListener", lua_Slider_addEventListener},
         {"addEventListenerSlider", lua_Slider_addEventListener},
     });
-    lua_binding::extendClass(L, "ScrollView", "ccui.ScrollView", {
-        {"addEventListener", lua_ScrollView_addEventListener},
-        {"addEventListenerScrollView", lua_ScrollView_addEventListener},
-    });
+    lua_binding::extendClass(L, "ScrollView", "ccui.ScrollView",
+                             {
+                                 {"addEventListener", lua_ScrollView_addEventListener},
+                                 {"addEventListenerScrollView", lua_ScrollView_addEventListener},
+                             });
     tolua_endmodule(L);
     registerEnums(L);
     return 1;

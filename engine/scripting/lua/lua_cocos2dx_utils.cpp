@@ -58,10 +58,11 @@ int lua_utils_findChildren(lua_State* L)
 int lua_register_cocos2dx_utils(lua_State* L)
 {
     lua_newtable(L);
-    lua_binding::addMethods(L, "cc.utils", {
-        {"captureScreen", lua_utils_captureScreen},
-        {"findChildren", lua_utils_findChildren},
-    });
+    lua_binding::addMethods(L, "cc.utils",
+                            {
+                                {"captureScreen", lua_utils_captureScreen},
+                                {"findChildren", lua_utils_findChildren},
+                            });
     lua_setfield(L, -2, "utils");
     return 1;
 }

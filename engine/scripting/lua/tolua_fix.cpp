@@ -133,7 +133,7 @@ TOLUA_API int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
 
     // Drop tolua++'s cache entry as well, or a new object at the same address would be handed the
     // dead object's userdata (and its script fields).
-    if (!lua_getmetatable(L, -1)) {                      /* ... ud mt */
+    if (!lua_getmetatable(L, -1)) { /* ... ud mt */
         lua_pushnil(L);
     }
     toluafix_forget_userdata(L, -1, ptr, ud);
