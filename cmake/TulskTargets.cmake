@@ -102,3 +102,12 @@ function(tulsk_library name)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# Compiles a target's sources with the engine's precompiled header (TULSK_PCH): for the targets
+# whose sources include the engine's headers.
+function(tulsk_reuse_engine_pch target)
+  if(TULSK_PCH)
+    target_precompile_headers(${target} REUSE_FROM engine)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  endif()
+endfunction()
