@@ -25,6 +25,12 @@ function(tulsk_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE
     TULSK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TULSK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests of the engine and the client read its headers: they share its precompiled header.
+  set(engine_libs ${T_LIBS})
+  list(FILTER engine_libs INCLUDE REGEX "^(engine|engine_changes|platform|client)$")
+  if(engine_libs)
+    tulsk_reuse_engine_pch(${name})
+  endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -100,5 +106,19 @@ function(tulsk_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${L_INCLUDES})
     target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
+
+# Compiles a target's sources with the engine's precompiled header (TULSK_PCH): for the targets
+# whose sources include the engine's headers.
+function(tulsk_reuse_engine_pch target)
+  if(TULSK_PCH)
+    target_precompile_headers(${target} REUSE_FROM engine)
+    # The header is compiled as the libraries' code is (-fPIC); a program's code would be -fPIE,
+    # which the compiler refuses the header for. -fPIC code links into a program just as well.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fPIC>)
+    endif()
   endif()
 endfunction()
