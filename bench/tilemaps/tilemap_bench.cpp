@@ -16,34 +16,13 @@
 
 #include "../../tests/support/offscreen_director.h"
 #include "cocos2d.h"
+#include "tile_set_folder.h"
 
 using namespace cocos2d;
 
 namespace {
 
-// Writes a 32 x 32 tile set (16 tiles of 8 pixels) and answers the folder holding it.
-const std::string& resources()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/tulsk-tilemap-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        const std::string path = made ? std::string(made) : std::string("/tmp");
-        std::vector<unsigned char> rgba(32 * 32 * 4);
-        for (size_t p = 0; p < rgba.size(); p += 4) {
-            const size_t tile = (p / 4 % 32) / 8 + (p / 4 / 32) / 8 * 4;
-            rgba[p] = static_cast<unsigned char>(40 + tile * 53 % 180);
-            rgba[p + 1] = static_cast<unsigned char>(40 + tile * 97 % 180);
-            rgba[p + 2] = static_cast<unsigned char>(40 + tile * 29 % 180);
-            rgba[p + 3] = 255;
-        }
-        auto* image = new Image();
-        image->initWithRawData(rgba.data(), ssize_t(rgba.size()), 32, 32, 8, false);
-        image->saveToFile(path + "/tiles.png", false);
-        image->release();
-        return path;
-    }();
-    return dir;
-}
+const std::string& resources() { return tileSetFolder(); }
 
 // A side x side map of `layers` full layers.
 std::string mapXml(int layers, int side = 100)

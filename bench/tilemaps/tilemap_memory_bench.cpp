@@ -19,27 +19,13 @@
 
 #include "../../tests/support/offscreen_director.h"
 #include "cocos2d.h"
+#include "tile_set_folder.h"
 
 using namespace cocos2d;
 
 namespace {
 
-// Writes a 32 x 32 tile set (16 tiles of 8 pixels) and answers the folder holding it.
-const std::string& resources()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/tulsk-tilemap-memory-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        const std::string path = made ? std::string(made) : std::string("/tmp");
-        std::vector<unsigned char> rgba(32 * 32 * 4, 200);
-        auto* image = new Image();
-        image->initWithRawData(rgba.data(), ssize_t(rgba.size()), 32, 32, 8, false);
-        image->saveToFile(path + "/tiles.png", false);
-        image->release();
-        return path;
-    }();
-    return dir;
-}
+const std::string& resources() { return tileSetFolder(); }
 
 std::string base64(const std::string& in)
 {

@@ -136,7 +136,7 @@ bool ParticleSystem::initWithDictionary(ValueMap& dictionary)
 bool ParticleSystem::initWithDictionary(ValueMap& d, const std::string& dirname)
 {
     int maxParticles = getInt(d, "maxParticles");
-    if (maxParticles <= 0 || maxParticles > TextureAtlas::kMaxCapacity || !initWithTotalParticles(maxParticles)) {
+    if (maxParticles <= 0 || maxParticles > kMaxParticles || !initWithTotalParticles(maxParticles)) {
         return false;
     }
     _angle = getFloat(d, "angle");
@@ -227,8 +227,8 @@ bool ParticleSystem::initWithDictionary(ValueMap& d, const std::string& dirname)
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles)
 {
-    if (numberOfParticles > TextureAtlas::kMaxCapacity) {
-        log("ParticleSystem: %d particles are too many (at most %zd)", numberOfParticles, TextureAtlas::kMaxCapacity);
+    if (numberOfParticles > kMaxParticles) {
+        log("ParticleSystem: %d particles are too many (at most %d)", numberOfParticles, kMaxParticles);
         return false;
     }
     if (!Node::init() || numberOfParticles <= 0) return false;
@@ -249,7 +249,7 @@ bool ParticleSystem::initWithTotalParticles(int numberOfParticles)
 
 void ParticleSystem::setTotalParticles(int total)
 {
-    if (total <= 0 || total > TextureAtlas::kMaxCapacity) return;
+    if (total <= 0 || total > kMaxParticles) return;
     _totalParticles = total;
     _particles.resize(size_t(total));
     _quads.resize(size_t(total));

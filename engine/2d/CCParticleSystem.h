@@ -44,6 +44,10 @@ struct tParticle {
 // drawn as one textured quad per particle.
 class ParticleSystem : public Node, public TextureProtocol {
 public:
+    // The most particles a system may have (from a file or a script); more are refused with a log
+    // line before anything is allocated.
+    static constexpr int kMaxParticles = 100000;
+
     enum class Mode { GRAVITY, RADIUS };
     enum class PositionType { FREE, RELATIVE, GROUPED };
     enum { DURATION_INFINITY = -1, START_SIZE_EQUAL_TO_END_SIZE = -1, START_RADIUS_EQUAL_TO_END_RADIUS = -1 };

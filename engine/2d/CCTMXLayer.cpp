@@ -82,11 +82,12 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
             log("TMXLayer: layer \"%s\": cannot load the tile set image \"%s\"; the layer stays empty",
                 layerInfo->_name.c_str(), tilesetInfo->_sourceImage.c_str());
     }
-    // Room for the tiles there are; the atlas grows when tiles are added.
+    // Room for the tiles there are (a full layer of the largest size fills the largest atlas); the
+    // atlas grows when tiles are added.
     const size_t tiles = size_t(
         std::count_if(layerInfo->_tiles.begin(), layerInfo->_tiles.end(), [](uint32_t gid) { return gid != 0; }));
     auto* atlas = new TextureAtlas();
-    atlas->initWithTexture(texture, ssize_t(tiles + 1));
+    atlas->initWithTexture(texture, ssize_t(std::max<size_t>(tiles, 1)));
     setTextureAtlas(atlas);
     atlas->release();
     updateBlendFunc();
@@ -353,7 +354,8 @@ Sprite* TMXLayer::tileSpriteOfIndex(ssize_t z) const { return static_cast<Sprite
 void TMXLayer::reserveQuad()
 {
     const ssize_t total = _textureAtlas->getTotalQuads();
-    if (total >= _textureAtlas->getCapacity()) _textureAtlas->resizeCapacity(total * 4 / 3 + 1);
+    if (total >= _textureAtlas->getCapacity())
+        _textureAtlas->resizeCapacity(std::min(total * 4 / 3 + 1, TextureAtlas::kMaxCapacity));
 }
 
 void TMXLayer::appendTile(uint32_t gid, ssize_t z)

@@ -18,9 +18,10 @@ class Texture2D;
 // operation reads them) is logged and the call changes nothing.
 class TextureAtlas : public Ref {
 public:
-    // The most quads an atlas holds, as many as a particle system may have: a larger capacity
-    // (from a script, a file) is refused with a log line before anything is allocated.
-    static constexpr ssize_t kMaxCapacity = 100000;
+    // The most quads an atlas holds: the tiles of the largest tile map layer (2048 x 2048), which
+    // draws from one atlas, about 400 MB of quads. A larger capacity (from a script, a file) is
+    // refused with a log line before anything is allocated.
+    static constexpr ssize_t kMaxCapacity = ssize_t(1) << 22;
 
     // Null when the image cannot be loaded or the capacity is negative or above kMaxCapacity.
     static TextureAtlas* create(const std::string& file, ssize_t capacity);

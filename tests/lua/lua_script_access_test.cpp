@@ -174,10 +174,12 @@ TEST_F(LuaScriptAccessTest, AtlasCapacitiesAndParticleCountsAreBounded)
     } cases[] = {
         {"return tostring(atlas:resizeCapacity(1e12)) .. ' ' .. atlas:getCapacity()", "false 4", "out of range"},
         {"return tostring(atlas:resizeCapacity(-1)) .. ' ' .. atlas:getCapacity()", "false 4", "out of range"},
-        {"return tostring(atlas:resizeCapacity(100001)) .. ' ' .. atlas:getCapacity()", "false 4", "out of range"},
+        {"return tostring(atlas:resizeCapacity(4194305)) .. ' ' .. atlas:getCapacity()", "false 4", "out of range"},
         {"return tostring(atlas:resizeCapacity(100000)) .. ' ' .. atlas:getCapacity()", "true 100000", ""},
         {"return tostring(cc.TextureAtlas:createWithTexture(cc.Texture2D:new(), 1e12))", "nil", "invalid"},
         {"return tostring(cc.ParticleSystemQuad:createWithTotalParticles(1e12))", "nil", "too many"},
+        {"return tostring(cc.ParticleSystemQuad:createWithTotalParticles(100001))", "nil", "too many"},
+        {"return cc.ParticleSystemQuad:createWithTotalParticles(100000):getTotalParticles()", "100000", ""},
     };
     for (const Case& c : cases) {
         logCapture.clear();

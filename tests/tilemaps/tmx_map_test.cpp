@@ -310,3 +310,17 @@ TEST_F(TmxTest, VertexZFromLayerProperties)
 }
 
 } // namespace
+
+// A layer of more tiles than a particle system has particles still draws from one atlas: the
+// atlas's bound is the largest layer's.
+TEST_F(TmxTest, ALargeLayerHoldsEveryTileInItsAtlas)
+{
+    const int side = 400; // 160,000 tiles
+    TMXTiledMap* map = fromXml(oneLayer("orthogonal", side, side, std::vector<uint32_t>(size_t(side) * side, 3)));
+    ASSERT_NE(map, nullptr) << log();
+    TMXLayer* layer = map->getLayer("ground");
+    ASSERT_NE(layer, nullptr) << log();
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), ssize_t(side) * side);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(side - 1, side - 1)), 3u);
+    EXPECT_FALSE(logContains("invalid")) << log();
+}
