@@ -239,24 +239,27 @@ void GLViewSDL::setFrameZoomFactor(float zoomFactor)
     if (Director::getInstance()->getOpenGLView() == this) Director::getInstance()->setViewport();
 }
 
+GLViewSDL::PixelBox GLViewSDL::pixelBoxInPoints(float x, float y, float w, float h) const
+{
+    const double zoom = _frameZoomFactor;
+    return {held_from_double<GLint>((double(x) * _scaleX + _viewPortRect.origin.x) * zoom),
+            held_from_double<GLint>((double(y) * _scaleY + _viewPortRect.origin.y) * zoom),
+            held_from_double<GLsizei>(double(w) * _scaleX * zoom),
+            held_from_double<GLsizei>(double(h) * _scaleY * zoom)};
+}
+
 void GLViewSDL::setViewPortInPoints(float x, float y, float w, float h)
 {
     if (!isOpenGLReady()) return;
-    const double zoom = _frameZoomFactor;
-    glViewport(held_from_double<GLint>((double(x) * _scaleX + _viewPortRect.origin.x) * zoom),
-               held_from_double<GLint>((double(y) * _scaleY + _viewPortRect.origin.y) * zoom),
-               held_from_double<GLsizei>(double(w) * _scaleX * zoom),
-               held_from_double<GLsizei>(double(h) * _scaleY * zoom));
+    const PixelBox box = pixelBoxInPoints(x, y, w, h);
+    glViewport(box.x, box.y, box.width, box.height);
 }
 
 void GLViewSDL::setScissorInPoints(float x, float y, float w, float h)
 {
     if (!isOpenGLReady()) return;
-    const double zoom = _frameZoomFactor;
-    glScissor(held_from_double<GLint>((double(x) * _scaleX + _viewPortRect.origin.x) * zoom),
-              held_from_double<GLint>((double(y) * _scaleY + _viewPortRect.origin.y) * zoom),
-              held_from_double<GLsizei>(double(w) * _scaleX * zoom),
-              held_from_double<GLsizei>(double(h) * _scaleY * zoom));
+    const PixelBox box = pixelBoxInPoints(x, y, w, h);
+    glScissor(box.x, box.y, box.width, box.height);
 }
 
 Rect GLViewSDL::getScissorRect() const

@@ -74,6 +74,14 @@ protected:
     // False when the display refused the frame's surface (it keeps its size).
     bool resizeDisplayToFrame();
 
+    // A box in design points as the surface's pixels: the policy's scale and offset, then the
+    // frame zoom; held at GL's integer ends.
+    struct PixelBox {
+        int x, y;
+        int width, height;
+    };
+    PixelBox pixelBoxInPoints(float x, float y, float w, float h) const;
+
     SDLDisplay* _display;
     std::string _pendingScreenshot;
     bool _screenshotWritten;

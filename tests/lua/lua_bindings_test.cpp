@@ -4,15 +4,7 @@ using namespace cocos2d;
 
 namespace {
 
-class LuaBindingsTest : public LuaSceneTest {
-protected:
-    void SetUp() override
-    {
-        LuaSceneTest::SetUp();
-        eval("scene = cc.Scene:create() cc.Director:getInstance():runWithScene(scene)");
-        frames(2);
-    }
-};
+using LuaBindingsTest = LuaRunningSceneTest;
 
 } // namespace
 

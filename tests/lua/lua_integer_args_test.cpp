@@ -11,15 +11,7 @@ using namespace cocos2d;
 
 namespace {
 
-class LuaIntegerArgsTest : public LuaSceneTest {
-protected:
-    void SetUp() override
-    {
-        LuaSceneTest::SetUp();
-        eval("scene = cc.Scene:create() cc.Director:getInstance():runWithScene(scene)");
-        frames(2);
-    }
-};
+using LuaIntegerArgsTest = LuaRunningSceneTest;
 
 struct ScriptCase {
     const char* label;

@@ -5,15 +5,7 @@
 
 namespace {
 
-class LuaNilArgumentsTest : public LuaSceneTest {
-protected:
-    void SetUp() override
-    {
-        LuaSceneTest::SetUp();
-        eval("scene = cc.Scene:create() cc.Director:getInstance():runWithScene(scene)");
-        frames(2);
-    }
-};
+using LuaNilArgumentsTest = LuaRunningSceneTest;
 
 } // namespace
 

@@ -25,6 +25,17 @@ protected:
     }
 };
 
+// The same with a scene running (the global `scene`), two frames in.
+class LuaRunningSceneTest : public LuaSceneTest {
+protected:
+    void SetUp() override
+    {
+        LuaSceneTest::SetUp();
+        eval("scene = cc.Scene:create() cc.Director:getInstance():runWithScene(scene)");
+        frames(2);
+    }
+};
+
 #include "temp_folder.h"
 #include "cocos2d.h"
 
